@@ -10,12 +10,16 @@
 
 #include "editor/document/EditorHost.h"
 #include "editor/document/ErrorSink.h"
+#include "testsupport/Notice.h"
 
 // The main frame: records posts, progress and repaints; a key press is pending after
-// the given number of cancel tests (0: never).
+// the given number of cancel tests (0: never). Every post and every step of node status
+// wakes Await, so a test waits for what node status learned without looking again and
+// again.
 class RecordingFrame : public IMainFrame {
 public:
     bool PostNodeStatus(uint32_t message, bool online, std::unique_ptr<VavMacAddress> mac) override;
+    void NodeStatusStepped() override { notice_.Notify(); }
     bool TakePendingKeyDown() override;
     void BeginProgress(int range) override { progress.push_back("range " + std::to_string(range)); }
     void SetProgress(int position) override { progress.push_back(std::to_string(position)); }
@@ -24,6 +28,9 @@ public:
 
     // "on 02:18:00:00:00:02" / "off ..." for each message posted.
     std::vector<std::string> Posts();
+    // True once `done` holds, looked at now and after each post and step of node status;
+    // false when it does not within `ms` of real time.
+    bool Await(const std::function<bool()>& done, int ms = 5000) { return notice_.Await(done, ms); }
 
     bool refusePosts = false;
     int keyAfterTests = 0;
@@ -34,6 +41,7 @@ public:
 private:
     std::mutex lock_;
     std::vector<std::string> posts_;
+    ixo::testsupport::Notice notice_;
 };
 
 // The error sink whose questions run a hook first (for a test to act while the user
@@ -48,5 +56,3 @@ public:
     }
     std::function<void(const std::string&)> onQuestion;
 };
-
-bool WaitFor(const std::function<bool()>& done, int ms = 3000);
