@@ -7,11 +7,13 @@
 #include "framework/drawing/GdiObjects.h"
 #include "grid/core/CGXAbstractFeatures.h"
 
-#include <map>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CGXCalcSizeImp : public CGXAbstractCalcSizeImp {
@@ -28,22 +30,53 @@ public:
         ~HeightFit();
         HeightFit(const HeightFit&) = delete;
         HeightFit& operator=(const HeightFit&) = delete;
+        // Before each row's cells: the heights of the rows fitted so far may have changed.
+        void StartRow();
+        // The cell about to be measured is known to be covered by no other.
+        void Uncovered(ROWCOL row, ROWCOL col);
 
     private:
         CGXCalcSizeImp* imp_;
+        bool owner_ = true;
     };
 
 private:
+    // A wrapped text's place in the memory: (font's place, text width, format, text).
+    struct WrapKey {
+        std::size_t font;
+        int width;
+        unsigned format;
+        std::string_view text;
+    };
+    struct WrapKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const WrapKey& k) const;
+    };
+    struct WrapKeyEqual {
+        using is_transparent = void;
+        bool operator()(const WrapKey& a, const WrapKey& b) const {
+            return a.font == b.font && a.width == b.width && a.format == b.format &&
+                   a.text == b.text;
+        }
+    };
     struct Memo {
-        // The font a style names (none: the context's own) and its line height.
-        std::vector<std::pair<std::optional<fw::LogFont>, int>> lineHeights;
-        // (font's place above, text width, format, text) to lines.
-        std::map<std::tuple<std::size_t, int, unsigned, std::string>, int, std::less<>>
-            wrappedLines;
+        // The font record a style names (none: the context's own) and its line height;
+        // equal records name the same font.
+        std::vector<std::pair<std::optional<std::uint64_t>, int>> lineHeights;
+        // The lines of each wrapped text; the keys view the texts kept beside them.
+        std::unordered_map<WrapKey, int, WrapKeyHash, WrapKeyEqual> wrappedLines;
+        std::deque<std::string> texts;
+        // Column widths do not change while rows are fitted (-1: not yet asked); a row's
+        // height not while its cells are measured.
+        std::vector<int> colWidths;
+        ROWCOL heightRow = GX_INVALID;
+        int rowHeight = 0;
+        ROWCOL uncoveredRow = GX_INVALID, uncoveredCol = GX_INVALID;
     };
     int Height(CGXGridCore* grid, CGXControl* control, fw::DeviceContext& dc, ROWCOL row,
                ROWCOL col, const CGXStyle& style, const std::string& text);
     std::size_t FontIndex(CGXGridCore* grid, fw::DeviceContext& dc, const CGXStyle& style);
+    fw::Rect FitSpanRect(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 
     std::unique_ptr<Memo> memo_;
 };
