@@ -1,0 +1,267 @@
+// What a technician meets in the first hour with the editor: nodes chosen by their row
+// headers for Delete Node and the network commands, a summary of what each network command
+// did, the help when no browser is there, and a start that fails on a file it cannot open.
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/ui/TessalyResources.h"
+#include "editor/ui/tests/TessalyFixture.h"
+#include "framework/base/CommandIds.h"
+#include "framework/controls/StatusBar.h"
+#include "framework/dialogs/MessageBox.h"
+#include "framework/drawing/DeviceContext.h"
+#include "framework/drawing/GdiObjects.h"
+#include "framework/persist/StringTable.h"
+
+namespace tessaly::test {
+namespace {
+
+class FirstHour : public TessalyFixture {
+protected:
+    // Clicks the row header of the node with that number, as the user does.
+    void ClickRowHeader(int n, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const ROWCOL row = RowOfNode(n);
+        ASSERT_NE(row, 0u) << "node " << n;
+        const fw::Rect r = View().CalcRectFromRowCol(row, 0);
+        QTest::mouseClick(&View(), Qt::LeftButton, modifiers,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // The colour the view shows in the middle of a cell.
+    QRgb Shown(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = View().CalcRectFromRowCol(row, col);
+        return View().grab().toImage().pixel((r.left + r.right) / 2, r.top + 2);
+    }
+    std::string MessageBar() { return Frame().GetStatusBar()->GetPaneText(0); }
+};
+
+TEST_F(FirstHour, ARowHeaderClickSelectsTheNodeForDeleteAndTheNetworkCommands) {
+    Start();
+    for (int n : {2, 3, 4}) AddDocNode(AddSimNode(n));
+    View().RebuildGrid();
+    QApplication::processEvents();
+    ASSERT_NE(RowOfNode(4), 0u);
+    const ROWCOL second = RowOfNode(3) + 1;  // the second port row of node 3
+    const QRgb unselected = Shown(second, 3);
+    EXPECT_FALSE(Frame().QueryCommandState(ID_EDIT_DELETE_NODE).enabled().value_or(true));
+
+    ClickRowHeader(3);
+    std::vector<ROWCOL> rows;
+    View().GetSelectedRows(rows, true, false);
+    EXPECT_EQ(rows, (std::vector<ROWCOL>{RowOfNode(3), RowOfNode(3) + 1}));
+    EXPECT_NE(Shown(second, 3), unselected) << "the selected node does not look selected";
+    EXPECT_EQ(Shown(RowOfNode(4), 3), unselected);
+    Screenshot(Frame(), "node-selected");
+    EXPECT_TRUE(Frame().QueryCommandState(ID_EDIT_DELETE_NODE).enabled().value_or(false));
+
+    // Ctrl adds a node; the network commands then ask about the selected nodes.
+    ClickRowHeader(4, Qt::ControlModifier);
+    EXPECT_EQ(View().SelectedNodes().size(), 2u);
+    {
+        fw::ScopedMessageBoxAnswers no({fw::IDNO});
+        Frame().ExecuteCommand(ID_NET_REBOOT);
+        ASSERT_EQ(no.asked.size(), 1u);
+        EXPECT_EQ(no.asked[0].text, fw::LoadString(IDS_REBOOT_SELECTED));
+    }
+    // A click without Ctrl starts afresh.
+    ClickRowHeader(2);
+    EXPECT_EQ(View().SelectedNodes().size(), 1u);
+    {
+        fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+        Frame().ExecuteCommand(ID_EDIT_DELETE_NODE);
+        ASSERT_EQ(yes.asked.size(), 1u);
+    }
+    EXPECT_EQ(Doc().GetNodeCount(), 2);
+    EXPECT_EQ(RowOfNode(2), 0u);
+    EXPECT_NE(RowOfNode(3), 0u);
+}
+
+TEST_F(FirstHour, AnInsertedNodeCanBeSelectedAndRemoved) {
+    Start();
+    const unsigned insert = ID_INSERT_FIRST + 1;  // Kolt 2 Port Node
+    View().InsertNode(insert);
+    ASSERT_EQ(Doc().GetNodeCount(), 1);
+    const fw::Rect r = View().CalcRectFromRowCol(View().HeaderRows() + 1, 0);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+    QTest::keyClick(&View(), Qt::Key_Delete);  // Delete with whole rows selected
+    EXPECT_EQ(yes.asked.size(), 1u);
+    EXPECT_EQ(Doc().GetNodeCount(), 0);
+}
+
+// Each network command says in the message bar what it did, to how many nodes, and what
+// failed.
+TEST_F(FirstHour, NetworkCommandsSayWhatTheyDid) {
+    Start();
+    AddDocNode(AddSimNode(2));
+    AddDocNode(AddSimNode(3));
+    AddDocNode(AddSimNode(4, false));  // bound but off line
+    View().RebuildGrid();
+    struct Case {
+        unsigned command;
+        const char* expected;
+    };
+    for (const Case& c : {Case{ID_NET_GET_CONFIG, "Configuration read from 2 nodes."},
+                          Case{ID_NET_REBOOT, "Reboot sent to 2 nodes."}}) {
+        fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+        Frame().ExecuteCommand(c.command);
+        EXPECT_EQ(MessageBar(), std::string(c.expected) + " 1 node off line, skipped.");
+    }
+    ClickRowHeader(4);
+    fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+    Frame().ExecuteCommand(ID_NET_SEND_CONFIG);
+    EXPECT_EQ(MessageBar(), "Configuration sent to 0 nodes. 1 node off line, skipped.");
+}
+
+// Help with no program to show web pages says so, with the page to open by hand: whether the
+// opener is missing or finds no browser.
+TEST_F(FirstHour, HelpWithoutABrowserSaysSo) {
+    Start();
+    const std::filesystem::path bin = dir_.Path() / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        const char* name;
+        const char* opener;  // null: none on the PATH
+        const char* expected;
+    };
+    for (const Case& c : {Case{"no opener", nullptr, "no program to open web pages"},
+                          Case{"no browser", "#!/bin/sh\nexit 3\n", "no web browser"}}) {
+        std::filesystem::remove(bin / "xdg-open");
+        if (c.opener) {
+            std::ofstream(bin / "xdg-open") << c.opener;
+            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        setenv("PATH", bin.c_str(), 1);
+        fw::ScopedMessageBoxAnswers ok({fw::IDOK});
+        QTest::keyClick(&Frame(), Qt::Key_F1);
+        EXPECT_TRUE(PumpUntil([&] { return !ok.asked.empty(); })) << c.name;
+        setenv("PATH", path.c_str(), 1);
+        ASSERT_FALSE(ok.asked.empty()) << c.name;
+        EXPECT_NE(ok.asked[0].text.find(c.expected), std::string::npos) << ok.asked[0].text;
+        EXPECT_NE(ok.asked[0].text.find(CMainFrame::HelpPagePath()), std::string::npos);
+    }
+}
+
+// A file named on the command line that cannot be opened is reported, and the program ends
+// with a failure status.
+TEST_F(FirstHour, ABadFileOnTheCommandLineEndsWithAFailure) {
+    const std::filesystem::path bad = dir_.Write("bad.wov", "<Network><Nodes>");
+    app_ = std::make_unique<CTessalyApp>(IXO_DATA_DIR, false);
+    app_->SetArguments({"/nologo", bad.string()});
+    fw::ScopedMessageBoxAnswers ok({fw::IDOK});
+    EXPECT_EQ(app_->Run(), 1);
+    EXPECT_FALSE(ok.asked.empty());
+    app_.reset();
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// One line per node, as a spreadsheet's column holds them, pastes into one node each, and a
+// node-level column copies out one line per node, whatever the port rows.
+TEST_F(FirstHour, NodeLevelColumnsPasteAndCopyOneLinePerNode) {
+    Start();
+    std::vector<xmldom::Node> nodes;
+    for (int n : {2, 3, 4}) nodes.push_back(AddDocNode(AddSimNode(n)));
+    View().RebuildGrid();
+    const CTessalyView::ColumnEntry* location = View().EntryForPath(".Node_Properties.Location");
+    ASSERT_NE(location, nullptr);
+    ASSERT_TRUE(location->merged);
+    View().SetFocus();
+    QApplication::clipboard()->setText("Stage left\r\nStage right\r\nBalcony\r\n");
+    View().SetCurrentCell(RowOfNode(2), location->column);
+    QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    const char* expected[] = {"Stage left", "Stage right", "Balcony"};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(DocText(nodes[i], ".Node_Properties.Location"), expected[i]) << i;
+        EXPECT_EQ(Cell(RowOfNode(static_cast<int>(i) + 2) + 1, static_cast<int>(location->column)),
+                  expected[i]);
+    }
+    // Ctrl+Z takes the whole paste back.
+    QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(DocText(nodes[0], ".Node_Properties.Location"), "");
+    EXPECT_EQ(DocText(nodes[2], ".Node_Properties.Location"), "");
+
+    for (size_t i = 0; i < nodes.size(); ++i)
+        View().SetValueRange(CGXRange(RowOfNode(static_cast<int>(i) + 2), location->column),
+                             expected[i]);
+    QApplication::clipboard()->clear();
+    View().SelectRange(CGXRange(RowOfNode(2), location->column, RowOfNode(4) + 1, location->column),
+                       true, true);
+    QTest::keyClick(&View(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Stage left\r\nStage right\r\nBalcony\r\n");
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// A node given another node's address is told so at once.
+TEST_F(FirstHour, AnAddressAnotherNodeHasIsWarnedOf) {
+    Start();
+    AddDocNode(AddSimNode(2));
+    xmldom::Node third = AddDocNode(AddSimNode(3));
+    Frame().SetPasswordGate([] { return true; });
+    Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+    const CTessalyView::ColumnEntry* ip = View().EntryForPath(".Node_Properties.IP_Address");
+    ASSERT_NE(ip, nullptr);
+    {
+        fw::ScopedMessageBoxAnswers ok({fw::IDOK});
+        View().SetValueRange(CGXRange(RowOfNode(3), ip->column), "10.0.0.9");
+        EXPECT_TRUE(ok.asked.empty());
+    }
+    fw::ScopedMessageBoxAnswers ok({fw::IDOK});
+    View().SetValueRange(CGXRange(RowOfNode(3), ip->column), "10.0.0.2");
+    ASSERT_EQ(ok.asked.size(), 1u);
+    EXPECT_NE(ok.asked[0].text.find("already the address of the node \"Node 2\""),
+              std::string::npos)
+        << ok.asked[0].text;
+    EXPECT_EQ(DocText(third, ".Node_Properties.IP_Address"), "10.0.0.2");
+}
+
+// Entering and leaving network-address mode, however often, keeps the rows as high as they
+// were.
+TEST_F(FirstHour, NetworkAddressModeTwiceKeepsTheRowHeights) {
+    Start();
+    AddDocNode(AddSimNode(2));
+    View().RebuildGrid();
+    Frame().SetPasswordGate([] { return true; });
+    Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+    const int header = View().GetRowHeight(1);
+    const int first = View().GetRowHeight(RowOfNode(2));
+    for (int i = 0; i < 3; ++i) Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+    QApplication::processEvents();
+    EXPECT_EQ(View().GetRowHeight(1), header);
+    EXPECT_EQ(View().GetRowHeight(RowOfNode(2)), first);
+    EXPECT_LT(first, 60);
+    Screenshot(Frame(), "network-address-mode-again");
+}
+
+// An indicator shows its whole text, a count of thousands included.
+TEST_F(FirstHour, TheNodeCountIsNotClipped) {
+    Start();
+    fw::StatusBar* bar = Frame().GetStatusBar();
+    bar->SetPaneText(2, "Nodes: 2000");
+    fw::Rect pane;
+    ASSERT_TRUE(bar->GetItemRect(2, pane));
+    fw::DeviceContext dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectFont(fw::DefaultGuiFont());
+    EXPECT_GE(pane.Width(), dc.GetTextExtent("Nodes: 2000").cx);
+}
+
+}  // namespace
+}  // namespace tessaly::test
