@@ -1,6 +1,8 @@
 #include "editor/ui/MainFrm.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "editor/document/Bootp.h"
@@ -129,6 +131,11 @@ fw::LRESULT CMainFrame::WindowProc(fw::Message& msg) {
             return 0;
         case WM_NODE_STATUS_REFRESH:
             OnNodeStatusRefresh(msg);
+            return 0;
+        case WM_HELP_NOT_SHOWN:
+            HelpNotShown(msg.wParam == 3 ? "no web browser was found to open it."
+                                         : "the web browser could not open it (xdg-open status " +
+                                               std::to_string(msg.wParam) + ").");
             return 0;
         case WM_SET_MESSAGE_TEXT:
             if (auto* text = msg.payload.Get<std::string>())
@@ -300,10 +307,33 @@ std::string CMainFrame::HelpPagePath() {
 }
 
 void CMainFrame::OnHelp() {
-    if (shellOpen_)
-        shellOpen_(HelpPagePath());
-    else
-        os::OpenDocument(HelpPagePath());
+    const std::string page = HelpPagePath();
+    if (shellOpen_) {
+        shellOpen_(page);
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec)) {
+        HelpNotShown("the page is missing.");
+        return;
+    }
+    // The opener tells only when it ends whether it found a program to show the page.
+    const fw::WindowHandle frame = Handle();
+    const os::StartResult started = os::OpenDocument(page, [frame](int code) {
+        if (code != 0)
+            fw::PostMessage(frame, WM_HELP_NOT_SHOWN, static_cast<fw::WPARAM>(code));
+    });
+    if (!started.Started())
+        HelpNotShown("no program to open web pages is installed (xdg-open: " +
+                     std::string(std::strerror(started.error)) + ").");
+}
+
+void CMainFrame::HelpNotShown(const std::string& why) {
+    const std::string text = "The help cannot be shown: " + why +
+                             "\n\nThe help page is " + HelpPagePath() +
+                             "; open it in a web browser.";
+    SetMessageText("The help cannot be shown.");
+    fw::AppMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 // ---- Progress and the long operations' view of the frame ------------------------------------

@@ -16,6 +16,10 @@
 
 namespace tessaly {
 
+// Posted by the help page's opener when it ended without showing the page (wParam: its exit
+// status).
+inline constexpr uint32_t WM_HELP_NOT_SHOWN = 0x8410;
+
 class CTessalyDocument;
 class CTessalyView;
 
@@ -92,6 +96,8 @@ private:
     bool PasswordGate();
     void OnOptimizeEdmx();
     void OnHelp();
+    // Says that the help page could not be shown, and why, with the page's path.
+    void HelpNotShown(const std::string& why);
     bool ProgressRect(fw::Rect& pane) const;
     void DrawProgress();
 
