@@ -27,6 +27,7 @@
 #include "rcc/RccIPv4.h"
 #include "rcc/StubDispatcher.h"
 #include "rcc/XPortRccTransport.h"
+#include "os/CommandLine.h"
 #include "transport/CXPort.h"
 
 namespace {
@@ -36,11 +37,15 @@ using nodesim::IomNodeStub;
 constexpr uint8_t kNodeAppId = 1;
 constexpr int kOpenAttempts = 3;
 
+constexpr const char* kUsage =
+    "usage: nodesim --mac MAC [--type N] [--name TEXT] [--state FILE] [--record FILE]\n"
+    "               [--interval MS] [--network-major N|none] [--serial N]\n"
+    "  A simulated Kolt node (the demonstration network of ./run.sh and the tests start it):\n"
+    "  a member of node status and a remote-call server of its object model, through the\n"
+    "  multiplexer of its host. It stops when its standard input closes.\n";
+
 int Usage(const char* why) {
-    std::fprintf(stderr,
-                 "nodesim: %s\nusage: nodesim --mac MAC [--type N] [--name TEXT] [--state FILE] "
-                 "[--record FILE] [--interval MS] [--network-major N|none] [--serial N]\n",
-                 why);
+    std::fprintf(stderr, "nodesim: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -80,6 +85,10 @@ int main(int argc, char** argv) {
                                                   {"--serial", "1"}};
     for (int i = 1; i < argc; ++i) {
         std::string key = argv[i];
+        if (os::IsHelpArgument(key)) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (!key.starts_with("--") || i + 1 >= argc)
             return Usage(("bad argument " + key).c_str());
         options[key] = argv[++i];
