@@ -18,6 +18,7 @@
 #include "framework/controls/StatusBar.h"
 #include "framework/controls/ToolBar.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Profile.h"
 #include "framework/persist/StringTable.h"
 #include "framework/window/InputPump.h"
 #include "os/Paths.h"
@@ -93,9 +94,40 @@ void CMainFrame::MapHandlers() {
     });
 }
 
+namespace {
+
+// Where the window stood when it was last closed, in the user's settings of the program.
+constexpr const char* kSettings = "Settings";
+
+}  // namespace
+
+void CMainFrame::RestorePlacement() {
+    const fw::Profile& profile = fw::AppProfile();
+    const int width = profile.GetProfileInt(kSettings, "WndWidth", -1);
+    const int height = profile.GetProfileInt(kSettings, "WndHeight", -1);
+    if (width <= 0 || height <= 0)
+        return;  // never closed before: the window system places it
+    move(profile.GetProfileInt(kSettings, "WndLeft", 50),
+         profile.GetProfileInt(kSettings, "WndTop", 50));
+    resize(width, height);
+}
+
+void CMainFrame::SavePlacement() {
+    // The size is that of the window's inside, so a window manager's frame does not make it
+    // grow from one run to the next; a maximised window keeps its last normal place.
+    if (isMaximized() || isMinimized() || width() <= 0 || height() <= 0)
+        return;
+    fw::Profile& profile = fw::AppProfile();
+    profile.WriteProfileInt(kSettings, "WndLeft", pos().x());
+    profile.WriteProfileInt(kSettings, "WndTop", pos().y());
+    profile.WriteProfileInt(kSettings, "WndWidth", width());
+    profile.WriteProfileInt(kSettings, "WndHeight", height());
+}
+
 int CMainFrame::OnCreate() {
     if (fw::FrameWnd::OnCreate() == -1)
         return -1;
+    RestorePlacement();
     SetMenu(MainMenu());
     SetAccelerators(MainAccelerators());
     if (!CreateToolBar(MainToolBar()))
@@ -109,6 +141,7 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::OnDestroy() {
+    SavePlacement();
     // The splash is a child of this window: it goes first, so nothing refers to it after.
     CSplashWnd::HideSplashScreen();
     if (EditorHost::MainFrame() == this)

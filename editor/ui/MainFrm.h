@@ -81,6 +81,9 @@ public:
 protected:
     int OnCreate() override;
     void OnDestroy() override;
+    // The window's place and size from the last run, and kept for the next.
+    void RestorePlacement();
+    void SavePlacement();
     fw::LRESULT WindowProc(fw::Message& msg) override;
 
 private:

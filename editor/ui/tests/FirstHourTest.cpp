@@ -265,3 +265,23 @@ TEST_F(FirstHour, TheNodeCountIsNotClipped) {
 
 }  // namespace
 }  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// The window opens where and as large as it was when it was last closed.
+TEST_F(FirstHour, TheWindowOpensWhereItWasClosed) {
+    Start();
+    Frame().move(30, 40);
+    Frame().resize(800, 500);
+    Frame().DestroyWindow();
+    app_->ExitInstance();
+    app_ = std::make_unique<CTessalyApp>(IXO_DATA_DIR, false);
+    app_->SetArguments({"/nologo"});
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(Frame().pos(), QPoint(30, 40));
+    EXPECT_EQ(Frame().size(), QSize(800, 500));
+}
+
+}  // namespace
+}  // namespace tessaly::test
