@@ -3,7 +3,7 @@
 // application id 1 that the editor calls nodes on, through the multiplexer of its host.
 // One runs per host (network namespace).
 //
-//   nodesim --mac 02:18:00:00:00:02 [--type 8450] [--name "Node 2"] [--state FILE]
+//   nodesim --mac 02:18:00:00:00:02 [--type 8582] [--name "Node 2"] [--state FILE]
 //           [--record FILE] [--interval MS] [--network-major N|none] [--serial N]
 //
 // It says "ready <application id> <address>" once it serves. Commands on its input, one
@@ -78,7 +78,7 @@ void Command(const std::string& line, IomNodeStub& stub, const nodesim::NodeMode
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, std::string> options = {{"--type", "8450"},
+    std::map<std::string, std::string> options = {{"--type", "8582"},
                                                   {"--name", "Sim Node"},
                                                   {"--interval", "1500"},
                                                   {"--network-major", "default"},
