@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "editor/document/Bootp.h"
+#include "editor/document/ErrorHandler.h"
 #include "editor/document/EdmxMulticastGroups.h"
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/PasswordEntry.h"
@@ -23,6 +24,7 @@
 #include "framework/window/InputPump.h"
 #include "os/Paths.h"
 #include "os/Process.h"
+#include "platform/NetAdapter.h"
 #include "platform/VavVersionRegistry.h"
 
 namespace tessaly {
@@ -249,7 +251,18 @@ void CMainFrame::RecordComponentVersions() {
 
 void CMainFrame::OnConnect() {
     RecordComponentVersions();
-    CKoltInterface::GetInstance()->Connect();
+    CKoltInterface* kolt = CKoltInterface::GetInstance();
+    kolt->Connect();
+    if (kolt->IsConnected() && GetLocalIpAddress() == 0) {
+        // Node status would run on no card at all and hear nothing: the network is not on
+        // line, and the user is told what to choose.
+        kolt->Disconnect();
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_ERROR, "MainFrm", __LINE__,
+            "Could not connect to the network: no network card faces the lighting network "
+            "(ixokolt.cfg names none with an IPv4 address, and no Ethernet card with one was "
+            "found). Choose the card with Varoda, then Connect again.");
+    }
     if (GetToolBar())
         GetToolBar()->UpdateButtons(*this);
     UpdatePanes();

@@ -17,6 +17,7 @@
 #include "framework/drawing/DeviceContext.h"
 #include "framework/drawing/GdiObjects.h"
 #include "framework/persist/StringTable.h"
+#include "platform/NetAdapter.h"
 
 namespace tessaly::test {
 namespace {
@@ -281,6 +282,27 @@ TEST_F(FirstHour, TheWindowOpensWhereItWasClosed) {
     ASSERT_TRUE(app_->InitInstance());
     EXPECT_EQ(Frame().pos(), QPoint(30, 40));
     EXPECT_EQ(Frame().size(), QSize(800, 500));
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// With no card that faces the lighting network, Connect says so and the network stays off
+// line, rather than showing "Online" with nothing to hear.
+TEST_F(FirstHour, ConnectWithoutANetworkCardSaysSoAndStaysOffline) {
+    Start();
+    cards_.interfaces.clear();
+    cards_.addresses.clear();
+    SetNetSourceForTest(&cards_);  // read afresh
+    fw::ScopedMessageBoxAnswers ok({fw::IDOK});
+    Frame().ExecuteCommand(ID_NET_CONNECT);
+    ASSERT_EQ(ok.asked.size(), 1u);
+    EXPECT_NE(ok.asked[0].text.find("no network card"), std::string::npos) << ok.asked[0].text;
+    EXPECT_EQ(Frame().NetworkIndicatorText(), "Network: Offline");
+    EXPECT_TRUE(Frame().QueryCommandState(ID_NET_CONNECT).enabled().value_or(false));
 }
 
 }  // namespace
