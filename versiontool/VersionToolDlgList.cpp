@@ -14,6 +14,7 @@
 #include "framework/controls/Static.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "platform/NetAdapter.h"
 #include "versiontool/AboutDlg.h"
 #include "versiontool/DeviceOrder.h"
 #include "versiontool/LegendDlg.h"
@@ -209,7 +210,11 @@ void CVersionToolDlg::OnListClick(int item) {
 void CVersionToolDlg::WriteStatusLines() {
     line1_->SetWindowText(
         FormatIds(discovering_ ? IDS_DEVICES_ONLINE : IDS_NOT_DISCOVERING, {online_}));
-    if (older_ == 0)
+    if (online_ == 0 && GetLocalIpAddress() == 0)
+        // Nothing can be heard: "all devices are current" would say the opposite of the truth.
+        line2_->SetWindowText(
+            "No network card faces the lighting network: choose one with Varoda (ixokolt.cfg).");
+    else if (older_ == 0)
         line2_->SetWindowText(fw::LoadString(IDS_ALL_CURRENT));
     else if (updatableOlder_ > 0)
         line2_->SetWindowText(FormatIds(IDS_OLDER_SOME_UPDATABLE, {older_, updatableOlder_}));

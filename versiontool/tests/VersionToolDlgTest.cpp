@@ -113,6 +113,16 @@ TEST_F(VersionToolDlgTest, SortsByEachColumnBothWays) {
     EXPECT_EQ(Column(0), (Texts{"node-2", "Node 3", "Node 9", "node10"}));
 }
 
+// With no card to listen on, the second line says so instead of "all devices are current".
+TEST_F(VersionToolDlgTest, NoNetworkCardIsToldRatherThanAllCurrent) {
+    cards.interfaces.clear();
+    cards.addresses.clear();
+    SetNetSourceForTest(&cards);
+    Open();
+    EXPECT_EQ(Line(IDC_STATUS_LINE2),
+              "No network card faces the lighting network: choose one with Varoda (ixokolt.cfg).");
+}
+
 TEST_F(VersionToolDlgTest, CommandsAskFirstAndSendToTheRightPlaces) {
     Open();
     Found(Device("A", 0x0A000001, true, false));
