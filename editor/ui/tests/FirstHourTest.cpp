@@ -233,22 +233,26 @@ TEST_F(FirstHour, AnAddressAnotherNodeHasIsWarnedOf) {
     EXPECT_EQ(DocText(third, ".Node_Properties.IP_Address"), "10.0.0.2");
 }
 
-// Entering and leaving network-address mode, however often, keeps the rows as high as they
-// were.
+// Entering network-address mode, showing the Network Addresses view, leaving the mode and
+// entering it again keeps the header and the rows as high as they were.
 TEST_F(FirstHour, NetworkAddressModeTwiceKeepsTheRowHeights) {
     Start();
     AddDocNode(AddSimNode(2));
     View().RebuildGrid();
     Frame().SetPasswordGate([] { return true; });
     Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+    Frame().ExecuteCommand(ID_VIEW_FIRST + 1);  // View > Network Addresses
+    QApplication::processEvents();
     const int header = View().GetRowHeight(1);
     const int first = View().GetRowHeight(RowOfNode(2));
-    for (int i = 0; i < 3; ++i) Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+    Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);  // lock
+    Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);  // and unlock again
     QApplication::processEvents();
+    Screenshot(Frame(), "network-address-mode-again");
     EXPECT_EQ(View().GetRowHeight(1), header);
     EXPECT_EQ(View().GetRowHeight(RowOfNode(2)), first);
     EXPECT_LT(first, 60);
-    Screenshot(Frame(), "network-address-mode-again");
+    EXPECT_LT(header, 60);
 }
 
 // An indicator shows its whole text, a count of thousands included.
