@@ -6,8 +6,8 @@
 #include "adapterpicker/VarodaResources.h"
 #include "framework/base/CommandIds.h"
 #include "framework/dialogs/FileDialog.h"
-#include "framework/docview/FrameWnd.h"
 #include "framework/docview/DocTemplate.h"
+#include "framework/docview/FrameWnd.h"
 #include "framework/persist/Profile.h"
 #include "framework/persist/StringTable.h"
 #include "os/Paths.h"
@@ -175,9 +175,9 @@ std::string CVarodaView::GatewayWarning() const {
     const uint32_t gateway = TextToAddress(doc->GetGateway());
     if (ip == 0 || mask == 0 || (gateway & mask) == (ip & mask))
         return {};
-    return "The default gateway " + doc->GetGateway() + " is not on the network of the ticked card (" +
-           AddressToText(ip) + ", subnet mask " + AddressToText(mask) +
-           "): set it with Configuration (Ctrl+G).";
+    return "The default gateway " + doc->GetGateway() +
+           " is not on the network of the ticked card (" + AddressToText(ip) + ", subnet mask " +
+           AddressToText(mask) + "): set it with Configuration (Ctrl+G).";
 }
 
 void CVarodaView::TellGateway() {

@@ -42,7 +42,6 @@ private:
     void TellGateway();
 
 public:
-
 protected:
     int OnCreate() override;
     void OnSize(fw::UINT type, int cx, int cy) override;

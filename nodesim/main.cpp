@@ -23,11 +23,11 @@
 
 #include "nodesim/IomNodeStub.h"
 #include "nodesim/SimNodeStatus.h"
+#include "os/CommandLine.h"
 #include "platform/VavVersionRegistry.h"
 #include "rcc/RccIPv4.h"
 #include "rcc/StubDispatcher.h"
 #include "rcc/XPortRccTransport.h"
-#include "os/CommandLine.h"
 #include "transport/CXPort.h"
 
 namespace {

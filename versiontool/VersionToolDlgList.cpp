@@ -243,8 +243,9 @@ void CVersionToolDlg::OnUpdateAll() {
                        fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return;
     const uint32_t status = sender_(kNodeCommandGroup, NODE_COMMAND_UPDATE);
-    TellSent(status, "The update command was sent to every device on the network; the devices "
-                     "that this program can update restart with their new software.");
+    TellSent(status,
+             "The update command was sent to every device on the network; the devices "
+             "that this program can update restart with their new software.");
 }
 
 void CVersionToolDlg::TellSent(uint32_t status, const std::string& sent) {
@@ -252,8 +253,9 @@ void CVersionToolDlg::TellSent(uint32_t status, const std::string& sent) {
     if (status & 0x80000000U) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", status);
-        fw::MessageBox(this, std::string("The update command could not be sent (") + code +
-                                 "): check the network card in ixokolt.cfg (Varoda).",
+        fw::MessageBox(this,
+                       std::string("The update command could not be sent (") + code +
+                           "): check the network card in ixokolt.cfg (Varoda).",
                        kAppName, fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }

@@ -222,8 +222,8 @@ public:
     // What the network operations did since the last ResetNodeTally, node by node, for the
     // summary the user is shown when a command ends.
     struct NodeTally {
-        int done = 0;     // nodes the operation reached and completed
-        int offline = 0;  // bound nodes skipped because they are off line
+        int done = 0;                     // nodes the operation reached and completed
+        int offline = 0;                  // bound nodes skipped because they are off line
         std::vector<std::string> failed;  // "name (address)" of each node it failed on
     };
     void ResetNodeTally() { tally_ = NodeTally(); }

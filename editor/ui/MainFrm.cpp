@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "editor/document/Bootp.h"
-#include "editor/document/ErrorHandler.h"
 #include "editor/document/EdmxMulticastGroups.h"
+#include "editor/document/ErrorHandler.h"
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/PasswordEntry.h"
 #include "editor/ui/Splash.h"
@@ -375,9 +375,8 @@ void CMainFrame::OnHelp() {
 }
 
 void CMainFrame::HelpNotShown(const std::string& why) {
-    const std::string text = "The help cannot be shown: " + why +
-                             "\n\nThe help page is " + HelpPagePath() +
-                             "; open it in a web browser.";
+    const std::string text = "The help cannot be shown: " + why + "\n\nThe help page is " +
+                             HelpPagePath() + "; open it in a web browser.";
     SetMessageText("The help cannot be shown.");
     fw::AppMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }

@@ -74,8 +74,8 @@ void CTessalyView::MapCommands() {
         RebuildGrid();
     });
     MapCommand(ID_NET_UPDATE_SOFTWARE, [this] {
-        RunOnSelection(IDS_UPDATE_SELECTED, IDS_UPDATE_ALL, &CTessalyDoc::UpdateNodeSoftware,
-                       false, "Software update started on");
+        RunOnSelection(IDS_UPDATE_SELECTED, IDS_UPDATE_ALL, &CTessalyDoc::UpdateNodeSoftware, false,
+                       "Software update started on");
     });
     MapCommand(ID_NET_REBOOT, [this] {
         RunOnSelection(IDS_REBOOT_SELECTED, IDS_REBOOT_ALL, &CTessalyDoc::RebootNodes, false,
@@ -177,8 +177,7 @@ std::string CTessalyView::NodeTallyText(const CTessalyDoc::NodeTally& tally, con
     std::string text = std::string(done) + " " + Nodes(static_cast<size_t>(tally.done)) + ".";
     if (!tally.failed.empty()) {
         text += " Failed on " + Nodes(tally.failed.size()) + ":";
-        for (size_t i = 0; i < tally.failed.size(); ++i)
-            text += (i ? ", " : " ") + tally.failed[i];
+        for (size_t i = 0; i < tally.failed.size(); ++i) text += (i ? ", " : " ") + tally.failed[i];
         text += ".";
     }
     if (tally.offline > 0)
@@ -189,7 +188,8 @@ std::string CTessalyView::NodeTallyText(const CTessalyDoc::NodeTally& tally, con
 void CTessalyView::ReportNodeTally(const char* done) {
     if (CTessalyDoc* doc = Doc())
         CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_NOTICE, "TessalyView",
-                                                 __LINE__, NodeTallyText(doc->GetNodeTally(), done));
+                                                 __LINE__,
+                                                 NodeTallyText(doc->GetNodeTally(), done));
 }
 
 void CTessalyView::OnDeleteNode() {

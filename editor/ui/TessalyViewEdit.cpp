@@ -352,8 +352,7 @@ ROWCOL CTessalyView::NextNodeRow(ROWCOL row) {
     return next;
 }
 
-bool CTessalyView::PasteTextFromBuffer(const char* text, std::size_t size,
-                                       const CGXRange& target) {
+bool CTessalyView::PasteTextFromBuffer(const char* text, std::size_t size, const CGXRange& target) {
     // A column of one value per node (a spreadsheet's column of names, say) pastes one line
     // into each node, from the target's node down, however many port rows a node has.
     std::vector<std::string_view> lines;
@@ -369,8 +368,8 @@ bool CTessalyView::PasteTextFromBuffer(const char* text, std::size_t size,
             rest.remove_prefix(2);
         else if (!rest.empty())
             rest.remove_prefix(1);
-        width = std::max<size_t>(width, static_cast<size_t>(std::count(line.begin(), line.end(),
-                                                                     '\t')) + 1);
+        width = std::max<size_t>(
+            width, static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1);
         lines.push_back(line);
     }
     if (lines.size() < 2 || NodeIndexOfRow(target.top) < 0 ||
