@@ -393,11 +393,12 @@ bool CTessalyView::PasteTextFromBuffer(const char* text, std::size_t size, const
 
 bool CTessalyView::CopyTextToClipboard(const CGXRangeList& list) {
     // Node-level columns copy one line per node, not one per port row.
-    if (list.GetCount() != 1 || !list.GetHead().IsCells() ||
-        !NodeLevelColumns(list.GetHead().left, list.GetHead().right) ||
-        NodeIndexOfRow(list.GetHead().top) < 0)
+    if (list.GetCount() != 1)
         return CGXGridCore::CopyTextToClipboard(list);
-    const CGXRange& range = list.GetHead();
+    const CGXRange& range = *list.begin();
+    if (!range.IsCells() || !NodeLevelColumns(range.left, range.right) ||
+        NodeIndexOfRow(range.top) < 0)
+        return CGXGridCore::CopyTextToClipboard(list);
     CGXRangeList perNode;
     for (ROWCOL row = range.top; row <= range.bottom && row <= lastRow_; row = NextNodeRow(row))
         perNode.AddTail(CGXRange(row, range.left, row, range.right));
