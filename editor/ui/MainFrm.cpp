@@ -129,7 +129,6 @@ void CMainFrame::SavePlacement() {
 int CMainFrame::OnCreate() {
     if (fw::FrameWnd::OnCreate() == -1)
         return -1;
-    RestorePlacement();
     SetMenu(MainMenu());
     SetAccelerators(MainAccelerators());
     if (!CreateToolBar(MainToolBar()))

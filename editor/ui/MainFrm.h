@@ -63,6 +63,9 @@ public:
     void SetPasswordGate(std::function<bool()> gate) { passwordGate_ = std::move(gate); }
     // The help page the help commands open.
     static std::string HelpPagePath();
+    // The window's place and size from the last run (once it is made), kept for the next.
+    void RestorePlacement();
+    void SavePlacement();
     // How the help page and the version tool are opened (tests record instead).
     void SetShellOpen(std::function<void(const std::string&)> open) {
         shellOpen_ = std::move(open);
@@ -81,9 +84,7 @@ public:
 protected:
     int OnCreate() override;
     void OnDestroy() override;
-    // The window's place and size from the last run, and kept for the next.
-    void RestorePlacement();
-    void SavePlacement();
+
     fw::LRESULT WindowProc(fw::Message& msg) override;
 
 private:

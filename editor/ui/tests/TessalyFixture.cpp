@@ -12,6 +12,7 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/TessalyResources.h"
 #include "framework/app/Application.h"
+#include "framework/persist/Profile.h"
 #include "nodestatus/NS2Packet.h"
 #include "platform/Logger.h"
 #include "platform/NetAdapter.h"
@@ -59,8 +60,9 @@ TessalyFixture::TessalyFixture() {
     cards_.interfaces.push_back(card);
     cards_.addresses.push_back({2, 0x0A000001, 0xFF000000});
     SetNetSourceForTest(&cards_);
-    // The profile (recent files) goes to the test's own folder.
+    // The profile (recent files, window placement) goes to the test's own folder.
     qputenv("XDG_CONFIG_HOME", dir_.Path().c_str());
+    fw::SetAppProfile(fw::Profile::InIniFile(dir_.Path() / "tessaly.ini"));
 }
 
 TessalyFixture::~TessalyFixture() {
