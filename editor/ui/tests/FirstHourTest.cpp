@@ -1,13 +1,19 @@
 // What a technician meets in the first hour with the editor: nodes chosen by their row
 // headers for Delete Node and the network commands, a summary of what each network command
-// did, the help when no browser is there, and a start that fails on a file it cannot open.
+// did, the help when no browser is there, a start that fails on a file it cannot open, node-
+// level columns pasted and copied by node, a shared address warned of, rows that keep their
+// height, the window where it was left, Connect without a card, and no zombie version tool.
+#include <signal.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QTest>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
@@ -314,6 +320,47 @@ TEST_F(FirstHour, ConnectWithoutANetworkCardSaysSoAndStaysOffline) {
     EXPECT_NE(ok.asked[0].text.find("no network card"), std::string::npos) << ok.asked[0].text;
     EXPECT_EQ(Frame().NetworkIndicatorText(), "Network: Offline");
     EXPECT_TRUE(Frame().QueryCommandState(ID_NET_CONNECT).enabled().value_or(false));
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// The children of this process with that program name, from /proc (zombies included).
+std::vector<pid_t> Children(const std::string& name) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos ||
+            stat.substr(stat.find('(') + 1, close - stat.find('(') - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid())
+            found.push_back(static_cast<pid_t>(std::stoi(pid)));
+    }
+    return found;
+}
+
+// The version tool runs beside the editor; once it ends it leaves no zombie behind.
+TEST_F(FirstHour, TheVersionToolLeavesNoZombieWhenItEnds) {
+    Start();
+    ASSERT_TRUE(Children("quillon").empty());
+    Frame().ExecuteCommand(ID_NET_QUILLON);
+    std::vector<pid_t> started;
+    ASSERT_TRUE(PumpUntil([&] { return !(started = Children("quillon")).empty(); }));
+    kill(started[0], SIGTERM);
+    EXPECT_TRUE(PumpUntil([&] { return Children("quillon").empty(); }))
+        << "the ended version tool stays a zombie";
 }
 
 }  // namespace
