@@ -7,6 +7,7 @@
 #include "framework/base/CommandIds.h"
 #include "framework/dialogs/FileDialog.h"
 #include "framework/docview/DocTemplate.h"
+#include "framework/docview/FrameWnd.h"
 #include "framework/persist/Profile.h"
 #include "framework/persist/StringTable.h"
 #include "os/Paths.h"
@@ -159,6 +160,32 @@ void CVarodaView::SaveColumnWidths() {
                                          list_->GetColumnWidth(i));
 }
 
+std::string CVarodaView::GatewayWarning() const {
+    // A gateway outside the ticked card's network (the default 0.0.0.1 on any real network)
+    // is saved as asked, but the user is told: the programs that read it route by it.
+    CVarodaDoc* doc = GetDocument();
+    const int32_t selected = doc ? doc->GetSelectedInterface() : 0;
+    if (selected <= 0 || doc->GetGateway().empty())
+        return {};
+    const auto index = static_cast<uint32_t>(selected);
+    const uint32_t ip = TextToAddress(GetInterfaceIpText(index));
+    uint32_t mask = TextToAddress(doc->GetSubnetMask());
+    if (mask == 0)
+        mask = GetInterfaceSubnetMask(index);
+    const uint32_t gateway = TextToAddress(doc->GetGateway());
+    if (ip == 0 || mask == 0 || (gateway & mask) == (ip & mask))
+        return {};
+    return "The default gateway " + doc->GetGateway() +
+           " is not on the network of the ticked card (" + AddressToText(ip) + ", subnet mask " +
+           AddressToText(mask) + "): set it with Configuration (Ctrl+G).";
+}
+
+void CVarodaView::TellGateway() {
+    if (fw::FrameWnd* frame = GetParentFrame())
+        frame->SetMessageText(GatewayWarning().empty() ? std::string("Saved.")
+                                                       : "Saved. " + GatewayWarning());
+}
+
 void CVarodaView::OnFileSave() {
     CVarodaDoc* doc = GetDocument();
     if (doc == nullptr)
@@ -167,7 +194,8 @@ void CVarodaView::OnFileSave() {
         OnFileSaveAs();
         return;
     }
-    doc->OnSaveDocument(doc->GetPathName());
+    if (doc->OnSaveDocument(doc->GetPathName()))
+        TellGateway();
 }
 
 void CVarodaView::OnFileSaveAs() {
@@ -190,8 +218,10 @@ void CVarodaView::OnFileSaveAs() {
         return;
     // The document takes the new name only when the file was written: after a failed save
     // it still names the file it came from, so Save cannot write somewhere unexpected.
-    if (doc->OnSaveDocument(dialog.GetPathName()))
+    if (doc->OnSaveDocument(dialog.GetPathName())) {
         doc->SetPathName(dialog.GetPathName());
+        TellGateway();
+    }
 }
 
 }  // namespace varoda

@@ -34,7 +34,14 @@ public:
 
     void OnFileSave();
     void OnFileSaveAs();
+    // Why the document's gateway cannot be right for the ticked card ("" when it can be).
+    std::string GatewayWarning() const;
 
+private:
+    // After a save: the message bar says it was saved, and warns of such a gateway.
+    void TellGateway();
+
+public:
 protected:
     int OnCreate() override;
     void OnSize(fw::UINT type, int cx, int cy) override;

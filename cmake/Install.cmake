@@ -9,8 +9,13 @@ foreach(program tessaly travex stellan quillon varoda)
     list(APPEND ixo_programs ${program})
   endif()
 endforeach()
-# What ./run.sh builds: the programs alone, none of the test, bench and fuzz targets.
-add_custom_target(programs DEPENDS ${ixo_programs})
+# What ./run.sh builds: the programs alone, none of the test, bench and fuzz targets, and the
+# simulated node its demonstration network starts beside them (not installed).
+set(ixo_run_programs ${ixo_programs})
+if(TARGET nodesim)
+  list(APPEND ixo_run_programs nodesim)
+endif()
+add_custom_target(programs DEPENDS ${ixo_run_programs})
 
 install(TARGETS ${ixo_programs} RUNTIME DESTINATION ${IXO_INSTALL_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${IXO_INSTALL_DIR})

@@ -81,13 +81,13 @@ int PortCount(uint16_t type) {
     switch (type) {
         case 8581:
             return 1;
-        case 8450:
+        case 8582:
             return 2;
-        case 8452:
+        case 8583:
             return 4;
-        case 8456:
+        case 8584:
             return 8;
-        case 8704:
+        case 8258:
             return 2;
         default:
             return 1;
@@ -95,7 +95,7 @@ int PortCount(uint16_t type) {
 }
 
 bool HasVideoPort(uint16_t type) {
-    return type == 8704;
+    return type == 8258;
 }
 
 NodeModel::NodeModel(NodeIdentity identity, std::filesystem::path stateFile)

@@ -43,7 +43,7 @@ enum : uint32_t {
 constexpr uint32_t kPatchChannels = 8192;
 
 struct NodeIdentity {
-    uint16_t type = 8450;
+    uint16_t type = 8582;
     std::string name = "Sim Node";
     VavMacAddress mac;
     uint32_t ip = 0;  // host order
@@ -52,7 +52,7 @@ struct NodeIdentity {
 
 // The n-th node (1-255) of a test network: at 10.0.0.<n>, MAC 02:18:00:00:00:<n> (n in hex),
 // named "Node <n>", serial number n.
-NodeIdentity NumberedNode(int n, uint16_t type = 8450);
+NodeIdentity NumberedNode(int n, uint16_t type = 8582);
 
 // How many DMX ports a node type has, and whether it has a video port.
 int PortCount(uint16_t type);

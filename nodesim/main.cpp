@@ -3,7 +3,7 @@
 // application id 1 that the editor calls nodes on, through the multiplexer of its host.
 // One runs per host (network namespace).
 //
-//   nodesim --mac 02:18:00:00:00:02 [--type 8450] [--name "Node 2"] [--state FILE]
+//   nodesim --mac 02:18:00:00:00:02 [--type 8582] [--name "Node 2"] [--state FILE]
 //           [--record FILE] [--interval MS] [--network-major N|none] [--serial N]
 //
 // It says "ready <application id> <address>" once it serves. Commands on its input, one
@@ -23,6 +23,7 @@
 
 #include "nodesim/IomNodeStub.h"
 #include "nodesim/SimNodeStatus.h"
+#include "os/CommandLine.h"
 #include "platform/VavVersionRegistry.h"
 #include "rcc/RccIPv4.h"
 #include "rcc/StubDispatcher.h"
@@ -36,11 +37,15 @@ using nodesim::IomNodeStub;
 constexpr uint8_t kNodeAppId = 1;
 constexpr int kOpenAttempts = 3;
 
+constexpr const char* kUsage =
+    "usage: nodesim --mac MAC [--type N] [--name TEXT] [--state FILE] [--record FILE]\n"
+    "               [--interval MS] [--network-major N|none] [--serial N]\n"
+    "  A simulated Kolt node (the demonstration network of ./run.sh and the tests start it):\n"
+    "  a member of node status and a remote-call server of its object model, through the\n"
+    "  multiplexer of its host. It stops when its standard input closes.\n";
+
 int Usage(const char* why) {
-    std::fprintf(stderr,
-                 "nodesim: %s\nusage: nodesim --mac MAC [--type N] [--name TEXT] [--state FILE] "
-                 "[--record FILE] [--interval MS] [--network-major N|none] [--serial N]\n",
-                 why);
+    std::fprintf(stderr, "nodesim: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -73,13 +78,17 @@ void Command(const std::string& line, IomNodeStub& stub, const nodesim::NodeMode
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, std::string> options = {{"--type", "8450"},
+    std::map<std::string, std::string> options = {{"--type", "8582"},
                                                   {"--name", "Sim Node"},
                                                   {"--interval", "1500"},
                                                   {"--network-major", "default"},
                                                   {"--serial", "1"}};
     for (int i = 1; i < argc; ++i) {
         std::string key = argv[i];
+        if (os::IsHelpArgument(key)) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (!key.starts_with("--") || i + 1 >= argc)
             return Usage(("bad argument " + key).c_str());
         options[key] = argv[++i];

@@ -91,16 +91,31 @@ StartResult StartProgram(const std::filesystem::path& program,
     return Spawn(program.string(), args);
 }
 
-StartResult OpenDocument(std::string_view target) {
+namespace {
+
+void WaitInBackground(pid_t pid, std::function<void(int)> done) {
+    std::thread([pid, done = std::move(done)] {
+        int status = 0;
+        pid_t rc;
+        while ((rc = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (done && rc == pid)
+            done(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }).detach();
+}
+
+}  // namespace
+
+StartResult OpenDocument(std::string_view target, std::function<void(int exitCode)> done) {
     const StartResult result = Spawn("xdg-open", {std::string(target)});
-    if (result.Started()) {
-        std::thread([pid = result.pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    if (result.Started())
+        WaitInBackground(result.pid, std::move(done));
     return result;
+}
+
+void ReapInBackground(pid_t pid) {
+    if (pid > 0)
+        WaitInBackground(pid, {});
 }
 
 bool IsProcessAlive(pid_t pid) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,15 @@ StartResult StartProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& args);
 
 // Opens a document or web address with the user's chosen program (xdg-open).
-// The helper is reaped in the background.
-StartResult OpenDocument(std::string_view target);
+// The helper is reaped in the background; `done`, when given, is then called on
+// that background thread with the helper's exit code (xdg-open: 0 shown, 3 no
+// program found to show it, 4 the program failed). Not called when the helper
+// could not be started (see the result).
+StartResult OpenDocument(std::string_view target, std::function<void(int exitCode)> done = {});
+
+// Collects a started child's exit status in the background when it ends, so a
+// program started to run beside this one does not linger as a zombie.
+void ReapInBackground(pid_t pid);
 
 // True while the process exists. For a child of ours that has ended, this
 // also collects its exit status so it does not linger.

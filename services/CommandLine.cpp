@@ -84,6 +84,7 @@ const std::vector<std::string>& StellanHelpLines() {
         "       Stellan -remove:bootp/ntp/all\r\n",
         "       Stellan -stop:bootp/ntp/all\r\n",
         "       Stellan -help\r\n",
+        "       Stellan console:bootp/ntp\r\n",
         "\r\n",
         "        -install     install the service(s)\r\n",
         "        -run         (install and) run the service(s)\r\n",
@@ -91,14 +92,17 @@ const std::vector<std::string>& StellanHelpLines() {
         "        -remove      stop and remove the service(s)\r\n",
         "        -auto        Start the service automatically after system startup\r\n",
         "        -help        print this screen\r\n",
+        "        console      run one service in the foreground; a key ends it\r\n",
         "\r\n",
         "Flags:\r\n",
         "        bootp  - applies to bootp only\r\n",
         "        ntp    - applies to time service only\r\n",
         "        all    - applies to both services\r\n",
-        "To change Stratum for the time service, set the Startup\r\n",
-        "parameter for the Ixo Chronel Service (NTP) in the Service control\r\n",
-        "manager to \"-stratum=num\" where num is the Stratum number\r\n",
+        // The service manager here is systemd: the stratum comes from the settings file
+        // or the start parameter that -run hands to the unit.
+        "To change Stratum for the time service, set Stratum=num in the\r\n",
+        "section [IxoTimeService] of Stellan.INI beside the program, or start\r\n",
+        "it with Stellan -run:ntp x -stratum=num, where num is the Stratum number\r\n",
     };
     return lines;
 }

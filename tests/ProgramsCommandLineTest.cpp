@@ -52,6 +52,9 @@ const Program kPrograms[] = {
     {VARODA_PROGRAM, "no-such-file.cfg", true},
 #endif
     {STELLAN_PROGRAM, "bogus", false},
+#ifdef NODESIM_PROGRAM
+    {NODESIM_PROGRAM, "bogus", false},
+#endif
 };
 
 TEST(ProgramsCommandLine, HelpPrintsUsageAndSucceeds) {

@@ -44,15 +44,16 @@ constexpr std::array kDeviceTypes = {
     DeviceType{0x18C9, "0x18C9 Face panel"},
     DeviceType{0x18CA, "0x18CA Face panel"},
     DeviceType{0x18CB, "0x18CB Face panel"},
-    // Class 4: network nodes and gateways, the devices this tool updates.
-    DeviceType{0x2042, "0x2042 Network node or gateway"},
+    // Class 4: network nodes and gateways, the devices this tool updates; the Kolt nodes by
+    // the names the editor's template gives their types.
+    DeviceType{0x2042, "Kolt Video Node"},
     DeviceType{0x2043, "0x2043 Network node or gateway"},
     DeviceType{0x2181, "0x2181 Network node or gateway"},
     DeviceType{0x2184, "0x2184 Network node or gateway"},
-    DeviceType{0x2185, "0x2185 Network node or gateway"},
-    DeviceType{0x2186, "0x2186 Network node or gateway"},
-    DeviceType{0x2187, "0x2187 Network node or gateway"},
-    DeviceType{0x2188, "0x2188 Network node or gateway"},
+    DeviceType{0x2185, "Kolt 1 Port Node"},
+    DeviceType{0x2186, "Kolt 2 Port Node"},
+    DeviceType{0x2187, "Kolt 4 Port Node"},
+    DeviceType{0x2188, "Kolt 8 Port Node"},
     DeviceType{0x2189, "0x2189 Network node or gateway"},
     DeviceType{0x218A, "0x218A Network node or gateway"},
     DeviceType{0x218B, "0x218B Network node or gateway"},

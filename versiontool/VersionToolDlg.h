@@ -118,6 +118,8 @@ private:
 
     std::unique_ptr<CDeviceMonitor> monitor_;
     CommandSender sender_;
+    // Tells the user that an update command left (or, with a failure status, did not).
+    void TellSent(uint32_t status, const std::string& sent);
     fw::WindowHandle handle_;  // what the engines' threads post to
     std::atomic<bool> discovering_{false};
 

@@ -14,6 +14,7 @@
 #include "framework/controls/Static.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "platform/NetAdapter.h"
 #include "versiontool/AboutDlg.h"
 #include "versiontool/DeviceOrder.h"
 #include "versiontool/LegendDlg.h"
@@ -209,7 +210,11 @@ void CVersionToolDlg::OnListClick(int item) {
 void CVersionToolDlg::WriteStatusLines() {
     line1_->SetWindowText(
         FormatIds(discovering_ ? IDS_DEVICES_ONLINE : IDS_NOT_DISCOVERING, {online_}));
-    if (older_ == 0)
+    if (online_ == 0 && GetLocalIpAddress() == 0)
+        // Nothing can be heard: "all devices are current" would say the opposite of the truth.
+        line2_->SetWindowText(
+            "No network card faces the lighting network: choose one with Varoda (ixokolt.cfg).");
+    else if (older_ == 0)
         line2_->SetWindowText(fw::LoadString(IDS_ALL_CURRENT));
     else if (updatableOlder_ > 0)
         line2_->SetWindowText(FormatIds(IDS_OLDER_SOME_UPDATABLE, {older_, updatableOlder_}));
@@ -237,7 +242,24 @@ void CVersionToolDlg::OnUpdateAll() {
     if (fw::MessageBox(this, fw::LoadString(IDS_CONFIRM_UPDATE_ALL), kAppName,
                        fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return;
-    sender_(kNodeCommandGroup, NODE_COMMAND_UPDATE);
+    const uint32_t status = sender_(kNodeCommandGroup, NODE_COMMAND_UPDATE);
+    TellSent(status,
+             "The update command was sent to every device on the network; the devices "
+             "that this program can update restart with their new software.");
+}
+
+void CVersionToolDlg::TellSent(uint32_t status, const std::string& sent) {
+    // The command has no answer on the wire: what the user learns is that it left.
+    if (status & 0x80000000U) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", status);
+        fw::MessageBox(this,
+                       std::string("The update command could not be sent (") + code +
+                           "): check the network card in ixokolt.cfg (Varoda).",
+                       kAppName, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
+    }
+    fw::MessageBox(this, sent, kAppName, fw::MB_OK | fw::MB_ICONINFORMATION);
 }
 
 void CVersionToolDlg::OnUpdateSelected() {
@@ -246,12 +268,28 @@ void CVersionToolDlg::OnUpdateSelected() {
     if (fw::MessageBox(this, fw::LoadString(IDS_CONFIRM_UPDATE_SELECTED), kAppName,
                        fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return;
+    int selected = 0;
+    int sent = 0;
+    uint32_t failure = 0;
     for (int item = list_->GetNextItem(-1, fw::LVNI_SELECTED); item != -1;
          item = list_->GetNextItem(item, fw::LVNI_SELECTED)) {
+        ++selected;
         const ListEntry* entry = EntryAt(item);
-        if (entry && entry->event.updatable)
-            sender_(entry->event.ipAddress, NODE_COMMAND_UPDATE);
+        if (entry && entry->event.updatable) {
+            const uint32_t status = sender_(entry->event.ipAddress, NODE_COMMAND_UPDATE);
+            if (status & 0x80000000U)
+                failure = status;
+            else
+                ++sent;
+        }
     }
+    if (failure != 0 && sent == 0) {
+        TellSent(failure, {});
+        return;
+    }
+    TellSent(0, "The update command was sent to " + std::to_string(sent) + " of the " +
+                    std::to_string(selected) + " selected devices" +
+                    (sent < selected ? "; the others cannot be updated by this program." : "."));
 }
 
 void CVersionToolDlg::OnSarnToKolt() {

@@ -10,6 +10,7 @@
 #include "adapterpicker/tests/FakeSystem.h"
 #include "framework/base/CommandIds.h"
 #include "framework/controls/IPAddressCtrl.h"
+#include "framework/controls/StatusBar.h"
 #include "framework/dialogs/FileDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Profile.h"
@@ -357,6 +358,26 @@ TEST_F(VarodaWindow, DialogTextsFitAtEveryFontSize) {
                               });
         app.reset();
     }
+}
+
+}  // namespace
+}  // namespace varoda
+
+namespace varoda {
+namespace {
+
+// A saved gateway that is not on the ticked card's network is saved as it stands, and the
+// message bar says why it cannot be right.
+TEST_F(VarodaWindow, ASavedGatewayOffTheCardsNetworkIsWarnedOf) {
+    ASSERT_TRUE(Start());
+    ClickRow(1, 8);
+    answer = File("picked.cfg").string();
+    Frame().ExecuteCommand(fw::ID_FILE_SAVE);
+    EXPECT_EQ(test::ReadFile(File("picked.cfg")).rfind("gateway=0.0.0.1\r\n", 0), 0u);
+    const std::string bar = Frame().GetStatusBar()->GetPaneText(0);
+    EXPECT_NE(bar.find("The default gateway 0.0.0.1 is not on the network of the ticked card"),
+              std::string::npos)
+        << bar;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         CTessalyDoc doc(os::ProgramDir());
         if (!doc.OnNewDocument())
             return 1;
-        const uint32_t types[] = {8581, 8450, 8452, 8456, 8704};
+        const uint32_t types[] = {8581, 8582, 8583, 8584, 8258};
         for (int i = 0; i < nodes; ++i) {
             if (!doc.AddNodeOfType(types[i % 5]))
                 return 1;

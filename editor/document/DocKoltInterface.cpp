@@ -140,6 +140,14 @@ CTessalyDoc::StepAnswer CTessalyDoc::RunStep(const DocNodeInfo& node, const Node
     }
 }
 
+void CTessalyDoc::Tally(const DocNodeInfo& node, StepAnswer answer) {
+    // A node on line that its step skipped (it said why) did not get the operation either.
+    if (answer == StepAnswer::Done)
+        ++tally_.done;
+    else
+        tally_.failed.push_back(node.name + " (" + CIPAddress(node.ip).GetText() + ")");
+}
+
 bool CTessalyDoc::WalkNodes(Node node, const NodeWalk& walk) {
     std::string summary;
     bool result = true;
@@ -148,8 +156,10 @@ bool CTessalyDoc::WalkNodes(Node node, const NodeWalk& walk) {
         ReadNodeInfo(node, info);
         if (!IsNodeOnline(info)) {
             summary = walk.singleOfflineSummary;
+            ++tally_.offline;
         } else {
             StepAnswer answer = RunStep(info, walk);
+            Tally(info, answer);
             result = answer == StepAnswer::Done || answer == StepAnswer::Skipped;
         }
     } else {
@@ -166,8 +176,10 @@ bool CTessalyDoc::WalkNodes(Node node, const NodeWalk& walk) {
                 // Unbound: never contacted, and not off line either.
             } else if (!IsNodeOnline(info)) {
                 summary = walk.offlineSummary;
+                ++tally_.offline;
             } else {
                 StepAnswer answer = RunStep(info, walk);
+                Tally(info, answer);
                 if (frame != nullptr)
                     frame->SetProgress(++handled);
                 if (answer == StepAnswer::Aborted) {
@@ -209,8 +221,12 @@ bool CTessalyDoc::RunOnNodes(Node node, uint32_t (CTessalyDoc::*invoke)(bool), b
     std::vector<std::string> failed;
     auto run = [&](const std::string& name, uint32_t ip) {
         iom_.nodeAddress = ip;
-        if (!IomOk((this->*invoke)(update)) && failureText != nullptr)
+        if (!IomOk((this->*invoke)(update)) && failureText != nullptr) {
             failed.push_back(name + " (" + CIPAddress(ip).GetText() + ")");
+            tally_.failed.push_back(failed.back());
+        } else {
+            ++tally_.done;
+        }
     };
     if (node) {
         DocNodeInfo info;

@@ -219,6 +219,16 @@ public:
     // Takes one pending key press of the main window; true when there was one.
     bool IsCancelRequested();
 
+    // What the network operations did since the last ResetNodeTally, node by node, for the
+    // summary the user is shown when a command ends.
+    struct NodeTally {
+        int done = 0;                     // nodes the operation reached and completed
+        int offline = 0;                  // bound nodes skipped because they are off line
+        std::vector<std::string> failed;  // "name (address)" of each node it failed on
+    };
+    void ResetNodeTally() { tally_ = NodeTally(); }
+    const NodeTally& GetNodeTally() const { return tally_; }
+
     // The proxy of the operation that runs: a new one replaces the one before.
     bool CreateIomProxy();
     void DeleteIomProxy();
@@ -292,6 +302,7 @@ private:
     enum class StepAnswer : uint8_t { Done, Skipped, Ignored, Aborted };
     bool WalkNodes(xmldom::Node node, const NodeWalk& walk);
     StepAnswer RunStep(const DocNodeInfo& node, const NodeWalk& walk);
+    void Tally(const DocNodeInfo& node, StepAnswer answer);
     bool ReadNodeInfo(xmldom::Node node, DocNodeInfo& info) const;
     bool IsNodeOnline(const DocNodeInfo& node) const;
     void ConnectToNode(uint32_t address);
@@ -314,6 +325,7 @@ private:
 
     std::unique_ptr<CIOMProxy> proxy_;
     DocIomState iom_;
+    NodeTally tally_;
 
     // Positions of the first/next walks.
     xmldom::Node nodeTypeCursor_;

@@ -1,10 +1,13 @@
 #include "editor/ui/MainFrm.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "editor/document/Bootp.h"
 #include "editor/document/EdmxMulticastGroups.h"
+#include "editor/document/ErrorHandler.h"
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/PasswordEntry.h"
 #include "editor/ui/Splash.h"
@@ -16,10 +19,12 @@
 #include "framework/controls/StatusBar.h"
 #include "framework/controls/ToolBar.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Profile.h"
 #include "framework/persist/StringTable.h"
 #include "framework/window/InputPump.h"
 #include "os/Paths.h"
 #include "os/Process.h"
+#include "platform/NetAdapter.h"
 #include "platform/VavVersionRegistry.h"
 
 namespace tessaly {
@@ -91,6 +96,36 @@ void CMainFrame::MapHandlers() {
     });
 }
 
+namespace {
+
+// Where the window stood when it was last closed, in the user's settings of the program.
+constexpr const char* kSettings = "Settings";
+
+}  // namespace
+
+void CMainFrame::RestorePlacement() {
+    const fw::Profile& profile = fw::AppProfile();
+    const int width = profile.GetProfileInt(kSettings, "WndWidth", -1);
+    const int height = profile.GetProfileInt(kSettings, "WndHeight", -1);
+    if (width <= 0 || height <= 0)
+        return;  // never closed before: the window system places it
+    move(profile.GetProfileInt(kSettings, "WndLeft", 50),
+         profile.GetProfileInt(kSettings, "WndTop", 50));
+    resize(width, height);
+}
+
+void CMainFrame::SavePlacement() {
+    // The size is that of the window's inside, so a window manager's frame does not make it
+    // grow from one run to the next; a maximised window keeps its last normal place.
+    if (isMaximized() || isMinimized() || width() <= 0 || height() <= 0)
+        return;
+    fw::Profile& profile = fw::AppProfile();
+    profile.WriteProfileInt(kSettings, "WndLeft", pos().x());
+    profile.WriteProfileInt(kSettings, "WndTop", pos().y());
+    profile.WriteProfileInt(kSettings, "WndWidth", width());
+    profile.WriteProfileInt(kSettings, "WndHeight", height());
+}
+
 int CMainFrame::OnCreate() {
     if (fw::FrameWnd::OnCreate() == -1)
         return -1;
@@ -107,6 +142,7 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::OnDestroy() {
+    SavePlacement();
     // The splash is a child of this window: it goes first, so nothing refers to it after.
     CSplashWnd::HideSplashScreen();
     if (EditorHost::MainFrame() == this)
@@ -129,6 +165,11 @@ fw::LRESULT CMainFrame::WindowProc(fw::Message& msg) {
             return 0;
         case WM_NODE_STATUS_REFRESH:
             OnNodeStatusRefresh(msg);
+            return 0;
+        case WM_HELP_NOT_SHOWN:
+            HelpNotShown(msg.wParam == 3 ? "no web browser was found to open it."
+                                         : "the web browser could not open it (xdg-open status " +
+                                               std::to_string(msg.wParam) + ").");
             return 0;
         case WM_SET_MESSAGE_TEXT:
             if (auto* text = msg.payload.Get<std::string>())
@@ -209,7 +250,18 @@ void CMainFrame::RecordComponentVersions() {
 
 void CMainFrame::OnConnect() {
     RecordComponentVersions();
-    CKoltInterface::GetInstance()->Connect();
+    CKoltInterface* kolt = CKoltInterface::GetInstance();
+    kolt->Connect();
+    if (kolt->IsConnected() && GetLocalIpAddress() == 0) {
+        // Node status would run on no card at all and hear nothing: the network is not on
+        // line, and the user is told what to choose.
+        kolt->Disconnect();
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_ERROR, "MainFrm", __LINE__,
+            "Could not connect to the network: no network card faces the lighting network "
+            "(ixokolt.cfg names none with an IPv4 address, and no Ethernet card with one was "
+            "found). Choose the card with Varoda, then Connect again.");
+    }
     if (GetToolBar())
         GetToolBar()->UpdateButtons(*this);
     UpdatePanes();
@@ -300,10 +352,32 @@ std::string CMainFrame::HelpPagePath() {
 }
 
 void CMainFrame::OnHelp() {
-    if (shellOpen_)
-        shellOpen_(HelpPagePath());
-    else
-        os::OpenDocument(HelpPagePath());
+    const std::string page = HelpPagePath();
+    if (shellOpen_) {
+        shellOpen_(page);
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec)) {
+        HelpNotShown("the page is missing.");
+        return;
+    }
+    // The opener tells only when it ends whether it found a program to show the page.
+    const fw::WindowHandle frame = Handle();
+    const os::StartResult started = os::OpenDocument(page, [frame](int code) {
+        if (code != 0)
+            fw::PostMessage(frame, WM_HELP_NOT_SHOWN, static_cast<fw::WPARAM>(code));
+    });
+    if (!started.Started())
+        HelpNotShown("no program to open web pages is installed (xdg-open: " +
+                     std::string(std::strerror(started.error)) + ").");
+}
+
+void CMainFrame::HelpNotShown(const std::string& why) {
+    const std::string text = "The help cannot be shown: " + why + "\n\nThe help page is " +
+                             HelpPagePath() + "; open it in a web browser.";
+    SetMessageText("The help cannot be shown.");
+    fw::AppMessageBox(text, fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 // ---- Progress and the long operations' view of the frame ------------------------------------

@@ -16,6 +16,10 @@
 
 namespace tessaly {
 
+// Posted by the help page's opener when it ended without showing the page (wParam: its exit
+// status).
+inline constexpr uint32_t WM_HELP_NOT_SHOWN = 0x8410;
+
 class CTessalyDocument;
 class CTessalyView;
 
@@ -59,6 +63,9 @@ public:
     void SetPasswordGate(std::function<bool()> gate) { passwordGate_ = std::move(gate); }
     // The help page the help commands open.
     static std::string HelpPagePath();
+    // The window's place and size from the last run (once it is made), kept for the next.
+    void RestorePlacement();
+    void SavePlacement();
     // How the help page and the version tool are opened (tests record instead).
     void SetShellOpen(std::function<void(const std::string&)> open) {
         shellOpen_ = std::move(open);
@@ -77,6 +84,7 @@ public:
 protected:
     int OnCreate() override;
     void OnDestroy() override;
+
     fw::LRESULT WindowProc(fw::Message& msg) override;
 
 private:
@@ -92,6 +100,8 @@ private:
     bool PasswordGate();
     void OnOptimizeEdmx();
     void OnHelp();
+    // Says that the help page could not be shown, and why, with the page's path.
+    void HelpNotShown(const std::string& why);
     bool ProgressRect(fw::Rect& pane) const;
     void DrawProgress();
 

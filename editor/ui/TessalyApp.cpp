@@ -81,6 +81,8 @@ bool CTessalyApp::InitInstance() {
     ParseCommandLine(shell);
     if (!ProcessShellCommand(shell))
         return false;
+    if (MainFrame())
+        MainFrame()->RestorePlacement();
     if (connectAtStart_ && MainFrame())
         MainFrame()->ExecuteCommand(ID_NET_CONNECT);
     return true;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/document/TessalyDoc.h"
 #include "editor/ui/NodeGridRules.h"
 #include "framework/docview/View.h"
 #include "grid/core/CGXData.h"
@@ -85,6 +86,8 @@ public:
     bool OnDeleteCell(ROWCOL row, ROWCOL col) override;
     bool Paste() override;
     bool PasteFromClipboard(const CGXRange& range) override;
+    bool PasteTextFromBuffer(const char* text, std::size_t size, const CGXRange& target) override;
+    bool CopyTextToClipboard(const CGXRangeList& list) override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
@@ -200,13 +203,23 @@ private:
     void CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text);
     void SetCellText(ROWCOL row, int col, const std::string& text);
     void ReportInvalid(const std::string& text);
+    // Warns when another node of the document already has the address `text`.
+    void WarnSharedAddress(xmldom::Node property, const std::string& text);
+    // Whether every column from left to right holds one value per node (merged columns).
+    bool NodeLevelColumns(ROWCOL left, ROWCOL right) const;
+    // The first row after the rows of the node at `row`.
+    ROWCOL NextNodeRow(ROWCOL row);
 
     // Commands (TessalyViewCommands.cpp).
     void MapCommands();
     bool CommitCellEdit();
     bool AskYesNo(unsigned textId, unsigned captionId = 0);
+    // `done` begins the summary in the message bar ("Reboot sent to" 3 nodes).
     void RunOnSelection(unsigned selectedQuestion, unsigned allQuestion,
-                        bool (CTessalyDoc::*operation)(xmldom::Node), bool rebuild);
+                        bool (CTessalyDoc::*operation)(xmldom::Node), bool rebuild,
+                        const char* done);
+    void ReportNodeTally(const char* done);
+    static std::string NodeTallyText(const CTessalyDoc::NodeTally& tally, const char* done);
     void OnDeleteNode();
     void OnClearConfiguration();
     void OnSarnKolt();

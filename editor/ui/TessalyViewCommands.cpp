@@ -1,5 +1,8 @@
 // The node commands of the grid view: each asks, picks the selected nodes (or all), and calls
 // one operation of the document, which does the network work and reports per node.
+#include <cstring>
+#include <filesystem>
+
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/NodeCommand.h"
 #include "editor/document/TessalyDoc.h"
@@ -37,11 +40,13 @@ void CTessalyView::MapCommands() {
     });
     MapCommand(ID_NET_SEND_CONFIG, [this] {
         CommitCellEdit();
-        RunOnSelection(IDS_SEND_SELECTED, IDS_SEND_ALL, &CTessalyDoc::SendConfig, false);
+        RunOnSelection(IDS_SEND_SELECTED, IDS_SEND_ALL, &CTessalyDoc::SendConfig, false,
+                       "Configuration sent to");
     });
     MapCommand(ID_NET_GET_CONFIG, [this] {
         CommitCellEdit();
-        RunOnSelection(IDS_GET_SELECTED, IDS_GET_ALL, &CTessalyDoc::GetConfig, true);
+        RunOnSelection(IDS_GET_SELECTED, IDS_GET_ALL, &CTessalyDoc::GetConfig, true,
+                       "Configuration read from");
     });
     MapCommand(ID_NET_BIND, [this] {
         CommitCellEdit();
@@ -69,11 +74,12 @@ void CTessalyView::MapCommands() {
         RebuildGrid();
     });
     MapCommand(ID_NET_UPDATE_SOFTWARE, [this] {
-        RunOnSelection(IDS_UPDATE_SELECTED, IDS_UPDATE_ALL, &CTessalyDoc::UpdateNodeSoftware,
-                       false);
+        RunOnSelection(IDS_UPDATE_SELECTED, IDS_UPDATE_ALL, &CTessalyDoc::UpdateNodeSoftware, false,
+                       "Software update started on");
     });
     MapCommand(ID_NET_REBOOT, [this] {
-        RunOnSelection(IDS_REBOOT_SELECTED, IDS_REBOOT_ALL, &CTessalyDoc::RebootNodes, false);
+        RunOnSelection(IDS_REBOOT_SELECTED, IDS_REBOOT_ALL, &CTessalyDoc::RebootNodes, false,
+                       "Reboot sent to");
     });
     MapCommand(ID_NET_CLEAR_CONFIG, [this] { OnClearConfiguration(); });
     MapCommand(ID_NET_SARN_KOLT, [this] { OnSarnKolt(); });
@@ -137,7 +143,8 @@ bool CTessalyView::AskYesNo(unsigned textId, unsigned captionId) {
 }
 
 void CTessalyView::RunOnSelection(unsigned selectedQuestion, unsigned allQuestion,
-                                  bool (CTessalyDoc::*operation)(xmldom::Node), bool rebuild) {
+                                  bool (CTessalyDoc::*operation)(xmldom::Node), bool rebuild,
+                                  const char* done) {
     CTessalyDoc* doc = Doc();
     if (!doc)
         return;
@@ -145,6 +152,7 @@ void CTessalyView::RunOnSelection(unsigned selectedQuestion, unsigned allQuestio
     if (!AskYesNo(nodes.empty() ? allQuestion : selectedQuestion))
         return;
     fw::WaitCursor wait;
+    doc->ResetNodeTally();
     if (nodes.empty()) {
         (doc->*operation)(xmldom::Node{});
     } else {
@@ -152,6 +160,36 @@ void CTessalyView::RunOnSelection(unsigned selectedQuestion, unsigned allQuestio
     }
     if (rebuild)
         RebuildGrid();
+    ReportNodeTally(done);
+}
+
+namespace {
+
+std::string Nodes(size_t count) {
+    return std::to_string(count) + (count == 1 ? " node" : " nodes");
+}
+
+}  // namespace
+
+std::string CTessalyView::NodeTallyText(const CTessalyDoc::NodeTally& tally, const char* done) {
+    if (tally.done == 0 && tally.failed.empty() && tally.offline == 0)
+        return "No bound node is on line: nothing was done.";
+    std::string text = std::string(done) + " " + Nodes(static_cast<size_t>(tally.done)) + ".";
+    if (!tally.failed.empty()) {
+        text += " Failed on " + Nodes(tally.failed.size()) + ":";
+        for (size_t i = 0; i < tally.failed.size(); ++i) text += (i ? ", " : " ") + tally.failed[i];
+        text += ".";
+    }
+    if (tally.offline > 0)
+        text += " " + Nodes(static_cast<size_t>(tally.offline)) + " off line, skipped.";
+    return text;
+}
+
+void CTessalyView::ReportNodeTally(const char* done) {
+    if (CTessalyDoc* doc = Doc())
+        CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_NOTICE, "TessalyView",
+                                                 __LINE__,
+                                                 NodeTallyText(doc->GetNodeTally(), done));
 }
 
 void CTessalyView::OnDeleteNode() {
@@ -171,14 +209,17 @@ void CTessalyView::OnClearConfiguration() {
     if (!doc || !AskYesNo(nodes.empty() ? IDS_CLEAR_ALL : IDS_CLEAR_SELECTED))
         return;
     fw::WaitCursor wait;
-    if (nodes.empty()) {
+    doc->ResetNodeTally();
+    if (nodes.empty())
         doc->ClearConfiguration({});
+    for (xmldom::Node n : nodes) doc->ClearConfiguration(n);
+    // What the clear did is told; the reboots that follow are not counted again.
+    const CTessalyDoc::NodeTally cleared = doc->GetNodeTally();
+    if (nodes.empty())
         doc->RebootNodes({});
-    }
-    for (xmldom::Node n : nodes) {
-        doc->ClearConfiguration(n);
-        doc->RebootNodes(n);
-    }
+    for (xmldom::Node n : nodes) doc->RebootNodes(n);
+    CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_NOTICE, "TessalyView", __LINE__,
+                                             NodeTallyText(cleared, "Configuration cleared on"));
 }
 
 void CTessalyView::OnSarnKolt() {
@@ -198,8 +239,18 @@ void CTessalyView::OnSarnKolt() {
 }
 
 void CTessalyView::OnQuillon() {
-    // The version tool is installed beside the editor.
-    os::StartProgram(os::ProgramDir() / "quillon", {});
+    // The version tool is installed beside the editor; it runs on beside it, and its exit is
+    // collected when it closes.
+    const std::filesystem::path program = os::ProgramDir() / "quillon";
+    const os::StartResult started = os::StartProgram(program, {});
+    if (started.Started()) {
+        os::ReapInBackground(started.pid);
+        return;
+    }
+    CErrorHandler::GetInstance()->ReportText(
+        CErrorHandler::TYPE_ERROR, "TessalyView", __LINE__,
+        "The version tool cannot be started: " + program.string() + " (" +
+            std::strerror(started.error) + ").");
 }
 
 }  // namespace tessaly

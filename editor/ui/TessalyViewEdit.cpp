@@ -1,5 +1,7 @@
 // The node grid's write-through: every stored cell value goes into the document at once, and
 // the rules of NodeGridRules keep the row consistent.
+#include <algorithm>
+
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/IPAddress.h"
@@ -97,6 +99,8 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
             return false;
         }
         cellText = converted->cell;
+        if (!inDependentUpdate_ && entry && entry->path == ".Node_Properties.IP_Address")
+            WarnSharedAddress(*element, cellText);
         if (!inDependentUpdate_ && entry) {
             CGXGridParam* param = GetParam();
             const bool undo = param->IsEnableUndo();
@@ -119,6 +123,35 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     }
     current.SetValue(cellText);
     return CGXGridCore::StoreStyleRowCol(row, col, &current, gxOverride, styleType);
+}
+
+void CTessalyView::WarnSharedAddress(xmldom::Node property, const std::string& text) {
+    // Two nodes with one address cannot both be reached: the address is kept (the other
+    // node may be the one to change), but the user is told at once.
+    CTessalyDoc* doc = Doc();
+    const uint32_t address = CIPAddress(text).GetValue();
+    if (!doc || address == 0)
+        return;
+    auto holds = [&](xmldom::Node node) {
+        for (xmldom::Node n = property; n; n = n.Parent())
+            if (n == node)
+                return true;
+        return false;
+    };
+    for (xmldom::Node node; doc->GetNextNode(node);) {
+        VavMacAddress mac;
+        uint32_t ip = 0;
+        if (holds(node) || !doc->GetNodeAddress(node, mac, ip) || ip != address)
+            continue;
+        std::string name;
+        doc->GetNodeName(node, name);
+        fw::AppMessageBox("The address " + CIPAddress(address).GetText() +
+                              " is already the address of the node \"" + name +
+                              "\". Two nodes with one address cannot both be reached: give one "
+                              "of them another address.",
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
+    }
 }
 
 void CTessalyView::SetCellText(ROWCOL row, int col, const std::string& text) {
@@ -299,6 +332,77 @@ bool CTessalyView::Paste() {
     pasting_ = false;
     pasteWholeRows_ = false;
     return result;
+}
+
+bool CTessalyView::NodeLevelColumns(ROWCOL left, ROWCOL right) const {
+    if (left == 0 || right < left)
+        return false;
+    for (ROWCOL col = left; col <= right; ++col) {
+        const ColumnEntry* entry = EntryForColumn(col);
+        if (!entry || !entry->merged)
+            return false;
+    }
+    return true;
+}
+
+ROWCOL CTessalyView::NextNodeRow(ROWCOL row) {
+    const int node = NodeIndexOfRow(row);
+    ROWCOL next = row + 1;
+    while (next <= lastRow_ && NodeIndexOfRow(next) == node) ++next;
+    return next;
+}
+
+bool CTessalyView::PasteTextFromBuffer(const char* text, std::size_t size, const CGXRange& target) {
+    // A column of one value per node (a spreadsheet's column of names, say) pastes one line
+    // into each node, from the target's node down, however many port rows a node has.
+    std::vector<std::string_view> lines;
+    std::string_view rest(text, size);
+    if (const size_t end = rest.find('\0'); end != std::string_view::npos)
+        rest = rest.substr(0, end);
+    size_t width = 0;
+    while (!rest.empty()) {
+        size_t end = rest.find_first_of("\r\n");
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+        if (rest.starts_with("\r\n"))
+            rest.remove_prefix(2);
+        else if (!rest.empty())
+            rest.remove_prefix(1);
+        width = std::max<size_t>(
+            width, static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1);
+        lines.push_back(line);
+    }
+    if (lines.size() < 2 || NodeIndexOfRow(target.top) < 0 ||
+        !NodeLevelColumns(target.left, target.left + static_cast<ROWCOL>(width) - 1))
+        return CGXGridCore::PasteTextFromBuffer(text, size, target);
+    bool pasted = false;
+    ROWCOL row = target.top;
+    // One undo step for the whole paste, as for any other.
+    BeginTrans(fw::LoadString(20154).c_str());
+    for (std::string_view line : lines) {
+        if (row > lastRow_)
+            break;
+        pasted = CGXGridCore::PasteTextFromBuffer(line.data(), line.size(),
+                                                  CGXRange(row, target.left)) ||
+                 pasted;
+        row = NextNodeRow(row);
+    }
+    CommitTrans();
+    return pasted;
+}
+
+bool CTessalyView::CopyTextToClipboard(const CGXRangeList& list) {
+    // Node-level columns copy one line per node, not one per port row.
+    if (list.GetCount() != 1)
+        return CGXGridCore::CopyTextToClipboard(list);
+    const CGXRange& range = *list.begin();
+    if (!range.IsCells() || !NodeLevelColumns(range.left, range.right) ||
+        NodeIndexOfRow(range.top) < 0)
+        return CGXGridCore::CopyTextToClipboard(list);
+    CGXRangeList perNode;
+    for (ROWCOL row = range.top; row <= range.bottom && row <= lastRow_; row = NextNodeRow(row))
+        perNode.AddTail(CGXRange(row, range.left, row, range.right));
+    return CGXGridCore::CopyTextToClipboard(perNode);
 }
 
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {

@@ -72,7 +72,8 @@ Application::~Application() {
 int Application::Run() {
     if (InitInstance() && GetMainWnd())
         QCoreApplication::exec();
-    return ExitInstance();
+    const int code = ExitInstance();
+    return code == 0 && startFailed_ ? 1 : code;
 }
 
 int Application::ExitInstance() {
@@ -218,9 +219,11 @@ bool Application::ProcessShellCommand(CommandLineInfo& info) {
         case CommandLineInfo::FileNew:
             if (!OnCmdMsg(ID_FILE_NEW, 0, CmdAction::Execute, nullptr))
                 OnFileNew();
-            return GetMainWnd() != nullptr;
+            startFailed_ = GetMainWnd() == nullptr;
+            return !startFailed_;
         case CommandLineInfo::FileOpen:
-            return OpenDocumentFile(info.fileName) != nullptr;
+            startFailed_ = OpenDocumentFile(info.fileName) == nullptr;
+            return !startFailed_;
         case CommandLineInfo::FilePrint:
         case CommandLineInfo::FilePrintTo: {
             SetStartShowCommand(-1);  // print without showing the window

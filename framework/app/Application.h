@@ -36,7 +36,9 @@ public:
     Application& operator=(const Application&) = delete;
 
     // InitInstance; when it answers true, the event loop until the main window closes or
-    // the program quits; then ExitInstance, whose answer is the exit code.
+    // the program quits; then ExitInstance, whose answer is the exit code. A document the
+    // command line named (or a new one) that could not be made fails the start: the exit
+    // code is then 1 when ExitInstance answers 0.
     int Run();
     virtual bool InitInstance() { return true; }
     virtual int ExitInstance();
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<RecentFileList> recentFiles_;
     std::vector<std::string> args_;
     bool argsSet_ = false;
+    bool startFailed_ = false;  // the shell command's document could not be made
     struct IdleHook;
     std::unique_ptr<IdleHook> idle_;
 };

@@ -60,9 +60,15 @@ private:
 }  // namespace
 
 bool ListBox::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
-    if (!Window::Create(parent, rect, id, style | WS_CHILD))
+    // The list scrolls itself: the scroll-bar styles go to it, not to the window around it,
+    // which would show a second pair beside the list's own.
+    if (!Window::Create(parent, rect, id, (style & ~(WS_VSCROLL | WS_HSCROLL)) | WS_CHILD))
         return false;
     list_ = new QListWidget(this);
+    list_->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                           : Qt::ScrollBarAlwaysOff);
+    list_->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
     list_->setSelectionMode((style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
                                 ? QAbstractItemView::MultiSelection
                                 : QAbstractItemView::SingleSelection);

@@ -78,6 +78,17 @@ bool StatusBar::SetPaneText(int index, std::string_view text, bool update) {
     if (p.text == text)
         return true;
     p.text = std::string(text);
+    if (!(p.style & SBPS_STRETCH) && p.id != 0) {
+        // An indicator grows to show its whole text (a count of thousands), never shrinks.
+        DeviceContext dc;
+        dc.CreateCompatibleDC(nullptr);
+        dc.SelectFont(DefaultGuiFont());
+        if (const int needed = dc.GetTextExtent(p.text).cx; needed > p.width) {
+            p.width = needed;
+            Layout();
+            Invalidate();
+        }
+    }
     InvalidateRect(p.rect, true);
     if (update)
         UpdateWindow();

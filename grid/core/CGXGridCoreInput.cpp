@@ -634,8 +634,13 @@ bool CGXGridCore::OnCellMouseAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWCOL
     m_bOverPressedCell = (action & GX_MAOVERPRESSED) != 0;
     // The selection feature sees every press, move and release first; a press on a header
     // only selects.
-    if (SelectionMouseAction(row, col, flags, action))
+    if (SelectionMouseAction(row, col, flags, action)) {
+        // A press and release on the same header is a click all the same: the grid's owner
+        // hears of it (a row header click selects what the row stands for).
+        if ((action & GX_MABUTTONUP) && row == pressedRow && col == pressedCol)
+            OnCellClicked(row, col, flags, pt);
         return true;
+    }
     auto boundControl = [&]() -> CGXControl* {
         if (!IsCurrentCell(row, col))
             return nullptr;

@@ -731,9 +731,9 @@ bool CGXGridCutPasteImp::PasteFromClipboard(CGXGridCore* grid, const CGXRange& r
     }
     if (!bytes)
         return false;
-    auto* text = grid->GetTextDataExchangeImp();
-    return text && text->PasteTextFromBuffer(grid, reinterpret_cast<const char*>(bytes->data()),
-                                             bytes->size(), target);
+    // Through the grid, so that a grid may paste text its own way.
+    return grid->PasteTextFromBuffer(reinterpret_cast<const char*>(bytes->data()), bytes->size(),
+                                     target);
 }
 
 bool CGXGridCutPasteImp::ConfirmPasteSize(CGXGridCore*) {

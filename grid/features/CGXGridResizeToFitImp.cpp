@@ -145,6 +145,11 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
                          : (block.left >= range.left && block.bottom <= range.bottom);
                 if (!atEnd || !inside)
                     continue;
+                // A block whose every column (row) across is hidden is not shown: measured at
+                // no width, its text would stand one letter a line.
+                if ((rows ? grid->CalcSumOfColWidths(block.left, block.right)
+                          : grid->CalcSumOfRowHeights(block.top, block.bottom)) <= 0)
+                    continue;
                 const fw::Size s = Measure(grid, *dc, block.top, block.left, rows, scratch);
                 // What the block's earlier rows (columns) already give; none when it starts
                 // here, and then i - 1 must not be asked for (at 0 it wraps to the last index).

@@ -13,7 +13,7 @@ const CRccValue kOne = CRccValue::ofU32(1);
 
 NodeIdentity TwoPortNode() {
     NodeIdentity id;
-    id.type = 8450;
+    id.type = 8582;
     id.name = "n";
     id.mac = VavMacAddress("02:18:00:00:00:02");
     id.ip = 0xC6120002;

@@ -20,6 +20,8 @@
 
 #include "framework/controls/ListView.h"
 #include "framework/persist/Profile.h"
+#include "platform/NetAdapter.h"
+#include "platform/NetInterfaces.h"
 #include "testsupport/WithDialog.h"
 #include "versiontool/QuillonResources.h"
 #include "versiontool/VersionToolDlg.h"
@@ -76,9 +78,19 @@ protected:
         std::filesystem::create_directories(dir_);
         fw::SetAppProfile(fw::Profile::InKeyStore(kRegistryKey, kAppName, dir_ / "user.keys"));
         LoadQuillonStrings();
+        // One Ethernet card, 10.0.0.1/8, whatever this machine has.
+        VavIfRow card;
+        card.index = 2;
+        card.type = IF_TYPE_ETHERNET_CSMACD;
+        card.speed = 1000000000;
+        card.adminUp = card.operUp = true;
+        cards.interfaces.push_back(card);
+        cards.addresses.push_back({2, 0x0A000001, 0xFF000000});
+        SetNetSourceForTest(&cards);
     }
     void TearDown() override {
         dialog.reset();
+        SetNetSourceForTest(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
@@ -93,6 +105,8 @@ protected:
         });
         if (realEngines)
             monitor = std::make_unique<CDeviceMonitor>();
+        if (realEngines || realSender)
+            SetNetSourceForTest(nullptr);  // the cards of the test's network namespace
         CommandSender sender;
         if (!realSender)
             sender = [this](uint32_t to, uint32_t type) {
@@ -135,6 +149,7 @@ protected:
     IDeviceEngineSink* nodeSink = nullptr;
     IDeviceEngineSink* legacySink = nullptr;
     std::vector<SentCommand> sent;
+    FakeNetSource cards;
     std::filesystem::path dir_;
 };
 

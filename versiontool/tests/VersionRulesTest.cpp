@@ -2,7 +2,10 @@
 // an engine builds from a record.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "versiontool/DeviceTypes.h"
 #include "versiontool/VersionRules.h"
@@ -25,6 +28,27 @@ const uint16_t kKnownTypes[] = {
     0x5843, 0x60C2, 0x60C3, 0x60C4, 0x68C2, 0x68C3, 0x68C4, 0x7041,
 };
 
+// The node types of the editor's template are the types the version tool names: a node shows
+// under one name in both programs.
+TEST(VersionRulesTest, TheTemplatesNodeTypesHaveTheirNamesHere) {
+    std::ifstream in(std::string(IXO_DATA_DIR) + "/template.cfg");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const size_t begin = all.find("<NodeTypes>");
+    const size_t end = all.find("</NodeTypes>");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string types = all.substr(begin, end - begin);
+    const std::regex item(R"re(name="([^"]+)"[^>]*>(\d+)<)re");
+    int count = 0;
+    for (std::sregex_iterator it(types.begin(), types.end(), item), last; it != last; ++it) {
+        const auto code = static_cast<uint16_t>(std::stoul((*it)[2]));
+        EXPECT_EQ(DeviceTypeName(code), (*it)[1].str()) << code;
+        ++count;
+    }
+    EXPECT_GE(count, 5);
+}
+
 TEST(VersionRulesTest, DeviceTypeNames) {
     ASSERT_EQ(std::size(kKnownTypes), 56u);
     EXPECT_EQ(KnownDeviceTypeCount(), 56);
@@ -38,7 +62,8 @@ TEST(VersionRulesTest, DeviceTypeNames) {
     }
     EXPECT_EQ(texts.size(), 56u) << "every known type has a text of its own";
     EXPECT_EQ(starts.size(), 56u) << "the first eight characters tell every two types apart";
-    EXPECT_EQ(DeviceTypeName(0x2185), "0x2185 Network node or gateway");
+    EXPECT_EQ(DeviceTypeName(0x2185), "Kolt 1 Port Node");
+    EXPECT_EQ(DeviceTypeName(0x2189), "0x2189 Network node or gateway");
     EXPECT_EQ(DeviceTypeName(0x3841), "Class 7 network device");
     EXPECT_EQ(DeviceTypeName(0x5841), "Diagnostic tool (version tool)");
     EXPECT_EQ(DeviceTypeName(0x3041), "PC application (editor or service host)");

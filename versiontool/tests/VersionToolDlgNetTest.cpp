@@ -75,9 +75,9 @@ TEST_F(VersionToolDlgNetTest, SendsExactlyOneDatagramForOneUpdatableOfThree) {
     ClickRow(2, Qt::ControlModifier);
     ASSERT_EQ(List().GetSelectedCount(), 3);
     {
-        fw::ScopedMessageBoxAnswers boxes({fw::IDYES});
+        fw::ScopedMessageBoxAnswers boxes({fw::IDYES, fw::IDOK});
         dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_UPDATE_SELECTED))->Click();
-        EXPECT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked.size(), 2u);  // the question, then what was sent
     }
     const auto got = ReceiveUntilMark(fd, 1);
     close(fd);

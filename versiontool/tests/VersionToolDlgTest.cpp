@@ -113,6 +113,16 @@ TEST_F(VersionToolDlgTest, SortsByEachColumnBothWays) {
     EXPECT_EQ(Column(0), (Texts{"node-2", "Node 3", "Node 9", "node10"}));
 }
 
+// With no card to listen on, the second line says so instead of "all devices are current".
+TEST_F(VersionToolDlgTest, NoNetworkCardIsToldRatherThanAllCurrent) {
+    cards.interfaces.clear();
+    cards.addresses.clear();
+    SetNetSourceForTest(&cards);
+    Open();
+    EXPECT_EQ(Line(IDC_STATUS_LINE2),
+              "No network card faces the lighting network: choose one with Varoda (ixokolt.cfg).");
+}
+
 TEST_F(VersionToolDlgTest, CommandsAskFirstAndSendToTheRightPlaces) {
     Open();
     Found(Device("A", 0x0A000001, true, false));
@@ -139,20 +149,25 @@ TEST_F(VersionToolDlgTest, CommandsAskFirstAndSendToTheRightPlaces) {
     }
     EXPECT_TRUE(sent.empty()) << "answered No";
     {
-        fw::ScopedMessageBoxAnswers boxes({fw::IDYES});
+        fw::ScopedMessageBoxAnswers boxes({fw::IDYES, fw::IDOK});
         dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_UPDATE_SELECTED))->Click();
+        ASSERT_EQ(boxes.asked.size(), 2u);  // the user is told what was sent
+        EXPECT_EQ(boxes.asked[1].text,
+                  "The update command was sent to 1 of the 3 selected devices; the others "
+                  "cannot be updated by this program.");
     }
     EXPECT_EQ(sent, (std::vector<SentCommand>{{0x0A000002, NODE_COMMAND_UPDATE}}));
 
     sent.clear();
     {
-        fw::ScopedMessageBoxAnswers boxes({fw::IDYES});
+        fw::ScopedMessageBoxAnswers boxes({fw::IDYES, fw::IDOK});
         dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_UPDATE_ALL))->Click();
-        ASSERT_EQ(boxes.asked.size(), 1u);
+        ASSERT_EQ(boxes.asked.size(), 2u);
         EXPECT_EQ(boxes.asked[0].text,
                   "Are you sure you want to update all possible devices on the network?");
+        EXPECT_NE(boxes.asked[1].text.find("sent to every device"), std::string::npos);
         dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_SARN_TO_KOLT))->Click();
-        EXPECT_EQ(boxes.asked.size(), 1u) << "the discovery command asks nothing";
+        EXPECT_EQ(boxes.asked.size(), 2u) << "the discovery command asks nothing";
     }
     EXPECT_EQ(sent, (std::vector<SentCommand>{{0xEC010025, NODE_COMMAND_UPDATE},
                                               {0xEC010025, NODE_COMMAND_SARN_TO_KOLT}}));

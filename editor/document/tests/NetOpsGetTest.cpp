@@ -109,7 +109,7 @@ TEST_F(NetOpsGetTest, SentValuesOfEveryTypeReadBackEqual) {
         EXPECT_EQ(read[i].second, sent[i].second) << path;
     }
     EXPECT_EQ(Text(element, ".Node_Properties.MAC_Address"), "02:18:00:00:00:02");
-    EXPECT_EQ(Text(element, ".Node_Properties.Type"), "8450");
+    EXPECT_EQ(Text(element, ".Node_Properties.Type"), "8582");
     EXPECT_EQ(Text(element, ".Node_Properties.Network_Version"), "4.0 Patch 14.0 IUO 0");
     EXPECT_EQ(Text(element, ".Node_Properties.Software_Version"), "4.0.14 sim");
     EXPECT_EQ(Text(element, ".Node_Properties.Serial_Number"), "2");
@@ -131,7 +131,7 @@ TEST_F(NetOpsGetTest, SentValuesOfEveryTypeReadBackEqual) {
 TEST_F(NetOpsGetTest, WalkShowsProgressSkipsOfflineAndRepaints) {
     SimNode& a = AddNode(2);
     SimNode& b = AddNode(3);
-    SimNode& away = AddNode(4, 8450, false);
+    SimNode& away = AddNode(4, 8582, false);
     AddDocNode(a);
     xmldom::Node off = AddDocNode(away);
     AddDocNode(b);

@@ -207,7 +207,7 @@ TEST_F(NetOpsSendTest, EdmxMulticastAddressIsSentSavedTwiceAndRebooted) {
     EXPECT_EQ(doc_->GetIomProxy(), nullptr);
 
     // An off-line node is not contacted; a refusal is reported.
-    SimNode& away = AddNode(3, 8450, false);
+    SimNode& away = AddNode(3, 8582, false);
     EXPECT_FALSE(doc_->SendEdmxMulticastIp(AddDocNode(away)));
     node.stub.FailCall(1, 0x80A10004);
     EXPECT_FALSE(doc_->SendEdmxMulticastIp(element));

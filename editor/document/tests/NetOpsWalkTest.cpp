@@ -12,7 +12,7 @@ using NetOpsWalkTest = NetOpsTest;
 TEST_F(NetOpsWalkTest, SendWalkSkipsOfflineAndUnboundAndStopsAtAKey) {
     SimNode& a = AddNode(2);
     SimNode& b = AddNode(3);
-    SimNode& away = AddNode(4, 8450, false);
+    SimNode& away = AddNode(4, 8582, false);
     AddDocNode(a);
     xmldom::Node unbound;
     ASSERT_TRUE(doc_->AddNode("Kolt_2_Port_Node", &unbound));

@@ -27,10 +27,10 @@ TEST_F(NodesTest, ANodeOfEveryTypeComesFromTheTemplateWithItsValuesAndDefaults) 
         size_t ports;
     };
     const Expect types[] = {{8581, "Kolt_1_Port_Node", "1 Port Node", 1},
-                            {8450, "Kolt_2_Port_Node", "2 Port Node", 2},
-                            {8452, "Kolt_4_Port_Node", "4 Port Node", 4},
-                            {8456, "Kolt_8_Port_Node", "8 Port Node", 8},
-                            {8704, "Kolt_Video_Node", "Video Node", 2}};
+                            {8582, "Kolt_2_Port_Node", "2 Port Node", 2},
+                            {8583, "Kolt_4_Port_Node", "4 Port Node", 4},
+                            {8584, "Kolt_8_Port_Node", "8 Port Node", 8},
+                            {8258, "Kolt_Video_Node", "Video Node", 2}};
     for (const Expect& e : types) {
         SCOPED_TRACE(e.element);
         Node node;
@@ -273,7 +273,7 @@ TEST_F(NodesTest, AddressesAndTheOnLineAddress) {
     ASSERT_TRUE(doc->GetNextNodeInfo(true, name, type, mac, ip, element));
     EXPECT_EQ(element, a);
     EXPECT_EQ(name, "4 Port Node");
-    EXPECT_EQ(type, 8452);
+    EXPECT_EQ(type, 8583);
     ASSERT_TRUE(doc->GetNextNodeInfo(false, name, type, mac, ip, element));
     EXPECT_EQ(type, 8581);
     EXPECT_EQ(mac, VavMacAddress());

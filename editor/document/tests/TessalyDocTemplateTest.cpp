@@ -37,12 +37,12 @@ TEST_F(TemplateTest, TheTemplateListsNodeTypesViewsGroupsAndEnumerations) {
     EXPECT_EQ(name, "Kolt 1 Port Node");
     EXPECT_EQ(value, 8581);
     ASSERT_TRUE(doc->GetNextEnumItem(false, "NodeTypes", name, value));
-    EXPECT_EQ(value, 8450);
+    EXPECT_EQ(value, 8582);
     ASSERT_TRUE(doc->GetNextEnumItem(true, "Signal_Loss_Modes", name, value));
     ASSERT_TRUE(doc->GetNextEnumItem(false, "Signal_Loss_Modes", name, value));
     EXPECT_EQ(name, "Blackout");  // no "name": the element's name
     EXPECT_FALSE(doc->GetNextEnumItem(false, "Signal_Loss_Modes", name, value));
-    EXPECT_TRUE(doc->GetEnumItemName("NodeTypes", name, 8704));
+    EXPECT_TRUE(doc->GetEnumItemName("NodeTypes", name, 8258));
     EXPECT_EQ(name, "Kolt Video Node");
     EXPECT_FALSE(doc->GetEnumItemName("NodeTypes", name, 1));
 }

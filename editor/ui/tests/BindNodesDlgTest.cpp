@@ -2,6 +2,7 @@
 // configured node to an unbound node on line, refusing nodes of different types, moving to
 // "all" and unbinding (every configured node with that MAC), and the grid rebuilt after.
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTimer>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,25 @@ TEST_F(BindNodes, BindRefuseAndUnbindFromTheBindCommand) {
     // The grid was rebuilt: node 3 has a row now, node 2 none.
     EXPECT_NE(RowOfNode(3), 0u);
     EXPECT_EQ(RowOfNode(2), 0u);
+}
+
+// A list longer than its box shows one scroll bar, the list's own.
+TEST_F(BindNodes, ALongListShowsOneScrollBar) {
+    Start();
+    for (int i = 0; i < 12; ++i) Unbound("Kolt_2_Port_Node", ("Node " + std::to_string(i)).c_str());
+    int vertical = -1;
+    QTimer::singleShot(0, [&] {
+        CBindNodesDlg* dlg = ShownDialog<CBindNodesDlg>();
+        ASSERT_NE(dlg, nullptr);
+        QWidget* box = dlg->GetDlgItem(IDC_BIND_CONFIG_LIST);
+        vertical = 0;
+        for (QScrollBar* bar : box->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical && bar->isVisibleTo(dlg))
+                ++vertical;
+        QTest::keyClick(box->focusProxy(), Qt::Key_Escape);
+    });
+    Frame().ExecuteCommand(ID_NET_BIND);
+    EXPECT_EQ(vertical, 1);
 }
 
 TEST_F(BindNodes, CloseWithoutChangesLeavesTheDocumentAlone) {

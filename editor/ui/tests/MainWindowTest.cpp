@@ -696,13 +696,13 @@ TEST_F(MainWindow, TheRebuiltGridStoresTheSameCellStyles) {
         EXPECT_GT(white, 0);
         return hash;
     };
-    EXPECT_EQ(fingerprint(), 0x931692159fd91709ull);
+    EXPECT_EQ(fingerprint(), 0x809c4c12fb1b3719ull);
     // A node inserted after the rebuild is placed, coloured and completed the same way.
     const std::vector<std::string>& typeNames = view.NodeTypeNames();
     const auto eight = std::find(typeNames.begin(), typeNames.end(), "Kolt 8 Port Node");
     ASSERT_NE(eight, typeNames.end());
     view.InsertNode(ID_INSERT_FIRST + static_cast<unsigned>(eight - typeNames.begin()));
-    EXPECT_EQ(fingerprint(), 0x3c3821a73efecb9dull);
+    EXPECT_EQ(fingerprint(), 0x34a888278dc148cdull);
 }
 
 TEST_F(MainWindow, RowsWrittenWhenFirstShownHoldTheSameHeightsAndMergesInAnyOrder) {

@@ -12,8 +12,10 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/TessalyResources.h"
 #include "framework/app/Application.h"
+#include "framework/persist/Profile.h"
 #include "nodestatus/NS2Packet.h"
 #include "platform/Logger.h"
+#include "platform/NetAdapter.h"
 #include "platform/VavVersionRegistry.h"
 
 namespace tessaly::test {
@@ -49,8 +51,18 @@ TessalyFixture::TessalyFixture() {
     CConfigData::CreateInstance(ini);
     EditorHost::SetRccLink(&editorLink_);
     EditorHost::SetNodeStatusTransport(&nodeStatus_);
-    // The profile (recent files) goes to the test's own folder.
+    VavIfRow card;
+    card.index = 2;
+    card.type = IF_TYPE_ETHERNET_CSMACD;
+    card.speed = 1000000000;
+    card.adminUp = card.operUp = true;
+    card.name = card.description = "eth0";
+    cards_.interfaces.push_back(card);
+    cards_.addresses.push_back({2, 0x0A000001, 0xFF000000});
+    SetNetSourceForTest(&cards_);
+    // The profile (recent files, window placement) goes to the test's own folder.
     qputenv("XDG_CONFIG_HOME", dir_.Path().c_str());
+    fw::SetAppProfile(fw::Profile::InIniFile(dir_.Path() / "tessaly.ini"));
 }
 
 TessalyFixture::~TessalyFixture() {
@@ -61,6 +73,7 @@ TessalyFixture::~TessalyFixture() {
         app_.reset();
     }
     EditorHost::SetMainFrame(nullptr);
+    SetNetSourceForTest(nullptr);
     EditorHost::SetNodeStatusTransport(nullptr);
     EditorHost::SetRccLink(nullptr);
     CErrorHandler::SetLogPath(std::nullopt);

@@ -24,6 +24,7 @@
 #include "nodesim/IomNodeStub.h"
 #include "nodesim/NodeModel.h"
 #include "nodestatus/fakes/FakeNS2Transport.h"
+#include "platform/NetInterfaces.h"
 #include "rcc/StubDispatcher.h"
 #include "rcc/fakes/LoopbackTransport.h"
 #include "testsupport/EventLoopWait.h"
@@ -93,6 +94,8 @@ protected:
     LoopbackNetwork net_;
     LoopbackTransport editorLink_{net_, 0x0A000001, 0x80};
     FakeNS2Transport nodeStatus_;
+    // The PC's network cards as the editor sees them: one Ethernet card, 10.0.0.1/8.
+    FakeNetSource cards_;
     std::list<SimNode> nodes_;
     std::unique_ptr<CTessalyApp> app_;
 };
