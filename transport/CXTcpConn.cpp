@@ -117,6 +117,20 @@ XPortStatus CXTcpConn::close() {
     return mux::MUX_S_OK;
 }
 
+void CXTcpConn::lostHandle() {
+    std::uint32_t h;
+    {
+        std::lock_guard g(lock_);
+        keepAlive_.reset();
+        h = handle_;
+        handle_ = 0;
+    }
+    setState(kClosed);
+    if (h != 0)
+        channel().port().countTcpUse(-1);
+    notifyDisconnected();
+}
+
 void CXTcpConn::fail() {
     close();
     notifyDisconnected();

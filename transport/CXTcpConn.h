@@ -35,6 +35,9 @@ public:
     void acceptPeer();
     // Sends a packet of the transport's own with no payload.
     XPortStatus sendControl(std::uint8_t type);
+    // The multiplexer gave this connection's handle to a new stream, so its own stream
+    // has ended: it closes without closing the handle, and the user is told.
+    void lostHandle();
 
 private:
     XPortStatus sendTyped(std::uint8_t type, const XPortBuffer* chain);

@@ -155,6 +155,21 @@ TEST(TravexProcess, TcpBetweenHostsReachesTheNamedClient) {
     EXPECT_EQ(MessagesSeen(s129, 70000), 3);
 }
 
+TEST(TravexProcess, ConnectionsOneAfterAnotherToAServerOfTheSameTravexAllWork) {
+    IXO_REQUIRE_NETNS();
+    TravexTestEnv env("row", 300, false);
+    ChildProcess server(Probe(nullptr, -1, env, {"tcp-server", "36507"}));
+    ASSERT_EQ(server.Expect("id "), "128");
+    ASSERT_EQ(server.Expect("ready "), "36507");
+    // Each client connects inside the PC, is echoed and closes before the next comes.
+    for (int i = 0; i < 10; ++i) {
+        ChildProcess client(
+            Probe(nullptr, -1, env, {"tcp-client", "127.0.0.1", "36507", "128", "3", "40"}));
+        EXPECT_EQ(client.Expect("echoed ", 5000), "3") << i;
+        EXPECT_EQ(client.Wait(5000), 0) << i;
+    }
+}
+
 TEST(TravexProcess, KilledClientIsReleasedAndTravexEndsFiveSecondsAfterTheLast) {
     IXO_REQUIRE_NETNS();
     std::string error;
