@@ -209,9 +209,15 @@ OpenResult SharedObject::CreateNew(size_t size, const std::function<void(void*)>
     if (fd < 0) {
         return Fail(errno == EACCES ? OpenResult::AccessDenied : OpenResult::Failed, kShmDir);
     }
+    // The space is taken before the memory is mapped: memory of a file that only has a
+    // size is found missing at its first write, which a full folder (a small /dev/shm)
+    // answers with SIGBUS instead of an error.
     void* data = MAP_FAILED;
-    if (fchmod(fd, 0600) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+    int reserved = fchmod(fd, 0600) != 0 ? errno : posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (reserved != 0 ||
         (data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) == MAP_FAILED) {
+        if (reserved != 0)
+            errno = reserved;
         Fail(OpenResult::Failed, "making the object");
         if (!tempPath.empty()) {
             unlink(tempPath.c_str());

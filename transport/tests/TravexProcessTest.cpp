@@ -2,9 +2,13 @@
 // namespaces: sharing a group across hosts, TCP between hosts framed by the header, the
 // release of a killed client, the server's lifetime, and the registration.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include "platform/XPortHeader.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/PrivateMounts.h"
 #include "testsupport/SocketAddress.h"
 #include "testsupport/TravexTestEnv.h"
 
@@ -168,6 +173,59 @@ TEST(TravexProcess, ConnectionsOneAfterAnotherToAServerOfTheSameTravexAllWork) {
         EXPECT_EQ(client.Expect("echoed ", 5000), "3") << i;
         EXPECT_EQ(client.Wait(5000), 0) << i;
     }
+}
+
+// An mc-peer sends `text` to its group and gets its own copy back through Travex.
+bool SendsAndGetsBack(ChildProcess& peer, const std::string& text) {
+    peer.WriteLine("send " + text);
+    bool sent = false, got = false;
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = peer.ReadLine();
+        sent = sent || line == "sent " + std::to_string(mux::MUX_S_OK);
+        got = got || (line.starts_with("got ") && line.ends_with(" " + text));
+    }
+    return sent && got;
+}
+
+// The files in /dev/shm whose names hold `part`.
+int SharedFiles(const std::string& part) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+        n += e.path().filename().string().find(part) != std::string::npos;
+    return n;
+}
+
+TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
+    IXO_REQUIRE_NETNS();
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts, mounts.Tmpfs("/dev/shm", "size=4m,mode=1777"));
+    TravexTestEnv env("full", 300, false);
+    const std::vector<std::string> peer{"mc-peer", "236.1.0.2", "46107"};
+    ChildProcess a(Probe(nullptr, -1, env, peer));
+    ASSERT_EQ(a.Expect("id "), "128");
+    ASSERT_EQ(a.Expect("ready"), "");
+    EXPECT_TRUE(SendsAndGetsBack(a, "before"));  // its send mapping is made
+    const pid_t server = env.ServerPid();
+    {
+        // Every page of the folder taken.
+        os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const std::vector<char> page(4096, 'x');
+        while (write(filler.get(), page.data(), page.size()) > 0) {
+        }
+    }
+    // No room for a new client's queues: its startup fails, and nothing of it is left.
+    ChildProcess b(Probe(nullptr, -1, env, peer));
+    EXPECT_EQ(b.Expect("failed "), "83E80056");  // MUX_E_CLIENT_SETUP
+    EXPECT_EQ(b.Wait(5000), 1);
+    EXPECT_EQ(env.ServerPid(), server);
+    EXPECT_EQ(SharedFiles("TravexTCPQueue"), 1);
+    EXPECT_EQ(SharedFiles("TravexMCQueue"), 1);
+    EXPECT_TRUE(SendsAndGetsBack(a, "full"));
+    // Room again: the next client is served.
+    std::filesystem::remove("/dev/shm/filler");
+    ChildProcess c(Probe(nullptr, -1, env, peer));
+    EXPECT_NE(c.Expect("id "), "");
+    EXPECT_EQ(c.Expect("ready"), "");
 }
 
 TEST(TravexProcess, KilledClientIsReleasedAndTravexEndsFiveSecondsAfterTheLast) {
