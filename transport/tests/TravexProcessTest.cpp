@@ -228,6 +228,68 @@ TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
     EXPECT_EQ(c.Expect("ready"), "");
 }
 
+TEST(TravexProcess, NamesThatAnotherUserMadeFirstDoNotLockTheUserOut) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts,
+                      mounts.Tmpfs("/dev/shm", "mode=1777") && mounts.Tmpfs("/tmp", "mode=1777"));
+    // What another user can make: the names of the objects of the user's first client
+    // (128) as they would be were they worked out from the names the clients use, and the
+    // runtime folder in /tmp.
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // in /dev/shm, after "ixo-0-"; "-" + scope follows
+        bool runtimeInTmp;
+    };
+    const Case cases[] = {
+        {"the shared events",
+         {"event-.TravexTCPPacketProcessed", "event-.TravexMCPacketProcessed"},
+         false},
+        {"the client's events", {"event-.TCPPacketArrived128", "event-.MCPacketArrived128"}, false},
+        {"the client's queues", {"shm-.TravexTCPQueue128", "shm-.TravexMCQueue128"}, false},
+        {"the client's mappings", {"shm-.MCSend1281", "shm-.MCGet1281"}, false},
+        {"the runtime folder", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TravexTestEnv env("other", 300, false);
+        const std::string scope = env.Dir().filename().string().substr(4);  // after "ixo-"
+        std::vector<std::string> vars = env.Vars();
+        std::vector<std::string> argv{"env"};
+        if (c.runtimeInTmp) {
+            // No XDG_RUNTIME_DIR: /tmp/ixo-0, which "nobody" has made, open to all.
+            argv.insert(argv.end(), {"-u", "XDG_RUNTIME_DIR", "HOME=" + env.Dir().string()});
+            std::erase_if(vars, [](const std::string& v) { return v.starts_with("XDG_RUN"); });
+        }
+        argv.insert(argv.end(), vars.begin(), vars.end());
+        argv.insert(argv.end(),
+                    {(os::ProgramDir() / "xport_probe").string(), "mc-peer", "236.1.0.2", "46107"});
+        const pid_t other = fork();
+        if (other == 0) {
+            int made = setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 1;
+            for (std::string f : c.files) {
+                f.insert(f.find('.'), scope);
+                made |= open(("/dev/shm/ixo-0-" + f).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600) < 0;
+            }
+            if (c.runtimeInTmp)
+                made |= mkdir("/tmp/ixo-0", 0777) != 0 || chmod("/tmp/ixo-0", 0777) != 0;
+            _exit(made);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        ASSERT_EQ(status, 0);
+        ChildProcess a(argv);
+        const bool up = a.Expect("id ") == "128" && a.Expect("ready") == "";
+        EXPECT_TRUE(up) << a.Output();
+        if (up) {
+            EXPECT_TRUE(SendsAndGetsBack(a, "mine"));
+            a.CloseInput();
+            EXPECT_EQ(a.Wait(5000), 0);
+        }
+    }
+}
+
 TEST(TravexProcess, KilledClientIsReleasedAndTravexEndsFiveSecondsAfterTheLast) {
     IXO_REQUIRE_NETNS();
     std::string error;
