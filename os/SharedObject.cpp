@@ -1,5 +1,6 @@
 #include "os/SharedObject.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -187,6 +188,42 @@ bool CheckObjectName(std::string_view name, std::string& cleaned) {
                       });
     cleaned = good ? std::string(name) : std::string();
     return good;
+}
+
+int RemoveAbandonedObjects() {
+    const std::string prefix = ObjectPrefix();
+    const std::string own = prefix.substr(std::strlen(kShmDir) + 1);
+    DIR* dir = opendir(kShmDir);
+    if (dir == nullptr) {
+        return 0;
+    }
+    const int dirFd = dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        // A blank file of the fallback that is being made is not locked yet.
+        if (!name.starts_with(own) || name.substr(own.size()).starts_with("new-")) {
+            continue;
+        }
+        const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {
+        }, named{};
+        // Nobody holds it, and the name is still the file found locked (an opener that
+        // meets the file removed under it starts again, see OpenOrCreate).
+        if (fstat(fd, &held) == 0 && held.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+            unlinkat(dirFd, entry->d_name, 0) == 0) {
+            ++removed;
+        }
+        close(fd);
+    }
+    closedir(dir);
+    return removed;
 }
 
 namespace detail {

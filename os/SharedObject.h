@@ -46,6 +46,11 @@ inline constexpr size_t kMaxSharedSize = size_t{1} << 30;
 // Checks a name; `cleaned` receives it as used (prefix dropped).
 bool CheckObjectName(std::string_view name, std::string& cleaned);
 
+// Removes this user's objects that no handle holds any more: their last holders were
+// killed, so none of them closed the object. Such an object is gone for good (nobody can
+// tell it from a new one), so only its file is left to take away. The number removed.
+int RemoveAbandonedObjects();
+
 namespace detail {
 
 // The file that holds the object `kind`/`name` ("" for a bad name).
