@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace xmldom {
 namespace {
@@ -89,6 +90,100 @@ private:
     bool ok_ = true;
     int error_ = 0;
 };
+
+// Elements nested deeper than this are not indented further: an element at this depth
+// that holds further elements is written on one line, with what it holds. Indentation
+// grows with the depth, so without a bound a deeply nested file would be written with
+// the square of its size; files of normal depth are written exactly as before.
+constexpr unsigned kMaxIndentDepth = 64;
+constexpr const char* kIndent = "  ";
+
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+// The elements at the deepest indented level that hold more than text, in document order.
+std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
+    std::vector<pugi::xml_node> deep;
+    std::vector<std::pair<pugi::xml_node, unsigned>> pending;
+    for (pugi::xml_node top = doc.last_child(); top; top = top.previous_sibling())
+        pending.emplace_back(top, 0);
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (node.type() != pugi::node_element)
+            continue;
+        if (depth == kMaxIndentDepth) {
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+                if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) {
+                    deep.push_back(node);
+                    break;
+                }
+            }
+            continue;
+        }
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+            pending.emplace_back(child, depth + 1);
+    }
+    return deep;
+}
+
+// A copy of `from` below `to` down to the deep elements, each of which is replaced by a
+// comment holding `marker`: a comment is laid out as an element is, so the copy is
+// written with the very line breaks and indentation the document would have.
+void CopyShallow(pugi::xml_node from, pugi::xml_node to, const std::vector<pugi::xml_node>& deep,
+                 size_t& nextDeep, const char* marker) {
+    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+        if (nextDeep < deep.size() && child == deep[nextDeep]) {
+            ++nextDeep;
+            to.append_child(pugi::node_comment).set_value(marker);
+            continue;
+        }
+        pugi::xml_node copy = to.append_child(child.type());
+        copy.set_name(child.name());
+        copy.set_value(child.value());
+        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+            copy.append_copy(a);
+        CopyShallow(child, copy, deep, nextDeep, marker);
+    }
+}
+
+// Writes the document indented, up to kMaxIndentDepth levels.
+void WriteDocument(const pugi::xml_document& doc, pugi::xml_writer& out, unsigned flags,
+                   pugi::xml_encoding encoding) {
+    const std::vector<pugi::xml_node> deep = DeepElements(doc);
+    if (deep.empty()) {
+        doc.save(out, kIndent, flags, encoding);
+        return;
+    }
+    std::random_device random;
+    const std::string marker = "ixo-deep-" + std::to_string(random()) + std::to_string(random());
+    pugi::xml_document shallow;
+    size_t nextDeep = 0;
+    CopyShallow(doc, shallow, deep, nextDeep, marker.c_str());
+    StringWriter layout;
+    shallow.save(layout, kIndent, flags, encoding);
+    // The placeholder as the layout holds it, in the file's encoding.
+    pugi::xml_document one;
+    one.append_child(pugi::node_comment).set_value(marker.c_str());
+    StringWriter placeholder;
+    one.first_child().print(placeholder, "", pugi::format_raw, encoding);
+    const unsigned raw = (flags & ~pugi::format_write_bom) | pugi::format_raw;
+    size_t at = 0;
+    for (const pugi::xml_node& node : deep) {
+        const size_t found = layout.text.find(placeholder.text, at);
+        if (found == std::string::npos)
+            break;
+        out.write(layout.text.data() + at, found - at);
+        node.print(out, "", raw, encoding, kMaxIndentDepth);
+        at = found + placeholder.text.size();
+    }
+    out.write(layout.text.data() + at, layout.text.size() - at);
+}
 
 std::string ErrnoText(int error) {
     return std::strerror(error);
@@ -221,7 +316,7 @@ SaveResult Document::Save(const std::filesystem::path& path) const {
 
     FdWriter writer(fd);
     unsigned flags = pugi::format_default | (byteOrderMark_ ? pugi::format_write_bom : 0);
-    doc_->save(writer, "  ", flags, encoding_);
+    WriteDocument(*doc_, writer, flags, encoding_);
     bool written = writer.Flush();
     int syncError = 0;
     if (written && ::fsync(fd) != 0)
@@ -241,9 +336,9 @@ SaveResult Document::Save(const std::filesystem::path& path) const {
 }
 
 std::string Document::ToText() const {
-    std::ostringstream out;
-    doc_->save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    StringWriter out;
+    WriteDocument(*doc_, out, pugi::format_default, pugi::encoding_utf8);
+    return std::move(out.text);
 }
 
 }  // namespace xmldom
