@@ -1,6 +1,8 @@
 #include "xmldom/Document.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,17 +191,68 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-// A new file beside `target`, made with mode 0666 less the umask; -1 on failure.
+// A save writes ".<file>.tmp<number>" beside the file and holds it under an exclusive
+// lock (flock) until it has taken the file's place. One that no save holds was left by a
+// save that was killed.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp";
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+    return entry.size() > prefix.size() && entry.starts_with(prefix) &&
+           std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the temporaries of `target` that killed saves left in `folder`.
+void RemoveStaleTemporaries(const std::filesystem::path& folder,
+                            const std::filesystem::path& target) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const std::string prefix = TemporaryPrefix(target);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, prefix))
+            continue;
+        int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {
+        }, named{};
+        // Locked here, it is nobody's; still under its name, it is the file that was locked.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new file beside `target`, made with mode 0666 less the umask and locked for this
+// save; -1 on failure.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& made) {
     std::random_device random;
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
+    RemoveStaleTemporaries(folder, target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder / ("." + target.filename().string() + ".tmp" + std::to_string(random()));
+        made = folder / (TemporaryPrefix(target) + std::to_string(random()));
         int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
             return fd;
+        // Another save's clean-up may have taken it between its making and the lock.
+        struct stat info {};
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
@@ -321,18 +374,22 @@ SaveResult Document::Save(const std::filesystem::path& path) const {
     int syncError = 0;
     if (written && ::fsync(fd) != 0)
         syncError = errno;
+    // The lock stays until the file has its place: a second handle keeps it.
+    const int held = ::dup(fd);
     bool closed = ::close(fd) == 0;
+    SaveResult result;
     if (!written || syncError != 0 || !closed) {
         int error = !written ? writer.error() : syncError != 0 ? syncError : EIO;
         ::unlink(temporary.c_str());
-        return {SaveError::WriteFailed, "the file cannot be written: " + ErrnoText(error)};
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        result = {SaveError::WriteFailed, "the file cannot be written: " + ErrnoText(error)};
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
-        return {SaveError::RenameFailed, "the file cannot be replaced: " + ErrnoText(error)};
+        result = {SaveError::RenameFailed, "the file cannot be replaced: " + ErrnoText(error)};
     }
-    return {};
+    if (held >= 0)
+        ::close(held);
+    return result;
 }
 
 std::string Document::ToText() const {

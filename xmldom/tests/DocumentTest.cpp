@@ -160,6 +160,26 @@ TEST(DocumentTest, IndentationStopsAtSixtyFourLevelsSoADeepFileSavesAtItsOwnSize
     EXPECT_EQ(node.Name(), "b");
 }
 
+TEST(DocumentTest, ASaveTakesAwayTheTemporariesThatKilledSavesLeftAndNoOtherFile) {
+    ixo::testsupport::TempDir dir;
+    Document doc;
+    ASSERT_TRUE(doc.LoadText("<Network/>"));
+    // Left by a save that was killed; held by a save under way (its lock); not ours.
+    dir.Write(".net.wov.tmp123", "<Netw");
+    const auto held = dir.Write(".net.wov.tmp456", "<Net");
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    for (const char* other : {".net.wov.tmp12x", ".net.wov.tmp", ".other.wov.tmp7", "net.wov.tmp8"})
+        dir.Write(other, "x");
+    ASSERT_TRUE(doc.Save(dir / "net.wov"));
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"net.wov", ".net.wov.tmp456", ".net.wov.tmp12x",
+                                            ".net.wov.tmp", ".other.wov.tmp7", "net.wov.tmp8"}));
+    ::close(holder);
+}
+
 TEST(DocumentTest, AFileKeepsItsEncodingAndItsPermissions) {
     ixo::testsupport::TempDir dir;
     std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>B\xFChne</a>\n";
