@@ -101,23 +101,7 @@ XPortStatus CXTcpConn::connect(std::uint32_t address, std::uint16_t port, std::u
     return sendControl(XPORT_TCP_CONNECT);
 }
 
-XPortStatus CXTcpConn::close() {
-    std::uint32_t h;
-    {
-        std::lock_guard g(lock_);
-        keepAlive_.reset();
-        h = handle_;
-        handle_ = 0;
-    }
-    setState(kClosed);
-    if (h != 0) {
-        channel().port().deallocatePoint(h);
-        channel().port().countTcpUse(-1);
-    }
-    return mux::MUX_S_OK;
-}
-
-void CXTcpConn::lostHandle() {
+std::uint32_t CXTcpConn::dropHandle() {
     std::uint32_t h;
     {
         std::lock_guard g(lock_);
@@ -128,6 +112,17 @@ void CXTcpConn::lostHandle() {
     setState(kClosed);
     if (h != 0)
         channel().port().countTcpUse(-1);
+    return h;
+}
+
+XPortStatus CXTcpConn::close() {
+    if (std::uint32_t h = dropHandle())
+        channel().port().deallocatePoint(h);
+    return mux::MUX_S_OK;
+}
+
+void CXTcpConn::lostHandle() {
+    dropHandle();
     notifyDisconnected();
 }
 

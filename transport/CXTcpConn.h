@@ -43,6 +43,8 @@ private:
     XPortStatus sendTyped(std::uint8_t type, const XPortBuffer* chain);
     // A failure closes the connection and tells the user.
     void fail();
+    // Closed, without a handle; the handle it had (0: none), for the caller to close or not.
+    std::uint32_t dropHandle();
 
     mutable std::mutex lock_;
     std::uint32_t handle_ = 0;
