@@ -41,6 +41,9 @@ void RegisterTessalyStrings() {
         {IDS_UPDATE_ALL,
          "Do you want to update the software on all the nodes online on the network?"},
         {IDS_UPDATE_SELECTED, "Do you want to update the software on the selected node(s)?"},
+        {IDS_REPLACE_READ_ONLY,
+         "The file \"%s\" is read-only.\nDo you want to replace it with the configuration "
+         "you are saving?"},
         {IDS_PRINT_TITLE, "IxoKolt Configuration: %s"},
         {IDS_OPEN_TITLE, "Open"},
         {IDS_DISCOVER_PARAMETER, "A parameter error occurred discovering nodes."},

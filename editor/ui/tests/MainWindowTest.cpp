@@ -1,6 +1,8 @@
 // Tessaly's main window on the offscreen platform: the frame's indicators and message
 // handling, the node grid with nodes on and off line, the write-through of edits with the
 // port rules, the save question, recent files, the progress bar and the screenshots.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -418,6 +420,48 @@ TEST_F(MainWindow, ClosingAModifiedDocumentAsksToSave) {
     App().ExecuteCommand(fw::ID_FILE_MRU_FILE1);
     EXPECT_EQ(Doc().GetNodeCount(), 1);
     EXPECT_NE(RowOfNode(2), 0u);
+}
+
+TEST_F(MainWindow, SavingOverAReadOnlyFileAsksFirst) {
+    Start();
+    const std::filesystem::path path = dir_.Path() / "Locked.wov";
+    auto contents = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    CTessalyDocument* doc = Frame().ActiveTessalyDocument();
+    ASSERT_TRUE(doc->DoSave(path.string()));
+    const std::string before = contents();
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    xmldom::Node added;
+    ASSERT_TRUE(Doc().AddNode("Kolt_2_Port_Node", &added));
+    {
+        fw::ScopedMessageBoxAnswers answers({fw::IDNO});
+        EXPECT_FALSE(doc->DoSave(path.string()));
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].text, "The file \"" + path.string() +
+                                             "\" is read-only.\nDo you want to replace it with "
+                                             "the configuration you are saving?");
+        EXPECT_EQ(answers.asked[0].type & fw::MB_TYPEMASK, fw::MB_YESNO);
+        EXPECT_EQ(answers.asked[0].DefaultAnswer(), fw::IDNO);
+    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_TRUE(Doc().IsModified());
+    {
+        fw::ScopedMessageBoxAnswers answers({fw::IDYES});
+        EXPECT_TRUE(doc->DoSave(path.string()));
+        EXPECT_EQ(answers.asked.size(), 1u);
+    }
+    EXPECT_NE(contents(), before);
+    EXPECT_FALSE(Doc().IsModified());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);  // replaced, it is still read-only
+    // A file that may be written is saved without a question.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    fw::ScopedMessageBoxAnswers none({fw::IDNO});
+    EXPECT_TRUE(doc->DoSave(path.string()));
+    EXPECT_TRUE(none.asked.empty());
 }
 
 TEST_F(MainWindow, FileOpenProposesTheDataFolder) {
