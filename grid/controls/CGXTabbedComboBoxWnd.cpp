@@ -19,7 +19,8 @@ const CGXControlClassInfo CGXTabbedComboBoxWnd::kClassInfo{"CGXTabbedComboBoxWnd
 
 namespace {}  // namespace
 
-CGXTabbedComboBoxWnd::CGXTabbedComboBoxWnd(CGXGridCore* grid) : CGXComboBoxWnd(grid, true) {}
+CGXTabbedComboBoxWnd::CGXTabbedComboBoxWnd(CGXGridCore* grid, bool dropDownList)
+    : CGXComboBoxWnd(grid, dropDownList) {}
 
 void CGXTabbedComboBoxWnd::AddUserAttributes(CGXStylesMap& map) {
     for (std::uint16_t id :
