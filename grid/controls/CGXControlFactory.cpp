@@ -83,6 +83,7 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
         case GX_IDS_CTRL_CBS_DROPDOWNLIST:
             control = std::make_unique<CGXComboBoxWnd>(&grid, true);
             break;
+        case GX_IDS_CTRL_TABBED_COMBOBOXWND:
         case GX_IDS_CTRL_TABBED_DROPDOWNLIST:
             // Without the platform's owner-drawn combo windows, the edit-based tabbed box.
             if (GXGetLibraryState().m_bWin32s) {
@@ -90,16 +91,8 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
                                                               GX_IDS_CTRL_TABBED_COMBOBOX);
                 tips = true;
             } else {
-                control = std::make_unique<CGXTabbedComboBoxWnd>(&grid);
-            }
-            break;
-        case GX_IDS_CTRL_TABBED_COMBOBOXWND:
-            if (GXGetLibraryState().m_bWin32s) {
-                control = std::make_unique<CGXTabbedComboBox>(&grid, GX_IDS_CTRL_TABBED_COMBOBOX,
-                                                              GX_IDS_CTRL_TABBED_COMBOBOX);
-                tips = true;
-            } else {
-                control = std::make_unique<CGXTabbedComboBoxWnd>(&grid, false);
+                control = std::make_unique<CGXTabbedComboBoxWnd>(
+                    &grid, controlId == GX_IDS_CTRL_TABBED_DROPDOWNLIST);
             }
             break;
         case GX_IDS_CTRL_TABBED_COMBOBOX:
@@ -337,10 +330,7 @@ void CGXControlFactory::RegisterUserAttributeIds(CGXStylesMap& map) {
     map.AddUserAttribute(GX_IDS_UA_VALID_MSG, &text);
     map.AddUserAttribute(GX_IDS_UA_VALID_MAX);
     map.AddUserAttribute(GX_IDS_UA_VALID_MIN);
-    CGXStyle check;
-    check.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_CHECKBOX3D))
-        .SetVerticalAlignment(fw::DT_VCENTER)
-        .SetHorizontalAlignment(fw::DT_CENTER);
+    const CGXStyle check = GXCheckAttributeStyle();
     map.AddUserAttribute(GX_IDS_UA_RTLREADING, &check);
     // Each control's own.
     CGXSpinEdit::AddUserAttributes(map);
