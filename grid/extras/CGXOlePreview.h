@@ -11,11 +11,11 @@
 #pragma once
 
 #include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXControlFactory.h"
 #include "grid/extras/CGXOleViewer.h"
 
 class CGXHotSpotButton;
 
-inline constexpr unsigned GX_IDS_CTRL_OLEPREVIEW = 20132;
 inline constexpr std::uint16_t GX_IDS_UA_OLEOBJECT = 52794;  // the object's byte-array variant
 inline constexpr std::uint16_t GX_IDS_UA_OLEFIELD = 52801;   // the record's field number
 
