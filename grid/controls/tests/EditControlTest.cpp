@@ -172,8 +172,7 @@ TEST_F(EditControl, TheCurrentCellShowsItsOwnTextAfterKeyMoves) {
         fw::Rect r = Cell(row, col);
         int ink = 0;
         for (int y = r.top + 3; y < r.bottom - 3; ++y)
-            for (int x = r.left + 3; x < r.right - 3; ++x)
-                ink += qGray(shot.pixel(x, y)) < 128;
+            for (int x = r.left + 3; x < r.right - 3; ++x) ink += qGray(shot.pixel(x, y)) < 128;
         return ink;
     };
     struct Step {
