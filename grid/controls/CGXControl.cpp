@@ -192,6 +192,9 @@ void CGXControl::Init(ROWCOL row, ROWCOL col) {
     SetActive(false);
     SetModify(false);
     FreeStyle(false);
+    // A button pressed in the cell bound before is not this cell's: keys must not reach it.
+    SetActiveChild(nullptr);
+    OnInitChildren(row, col, GetCellRect(row, col));
     m_pGrid->OnInitCurrentCell(row, col);
     if (m_pGrid->GetParam() && (m_pGrid->GetParam()->m_nActivateCell & 0x04) && OnStartEditing())
         SetActive(true);
