@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -351,6 +353,88 @@ TEST_F(MainWindow, PastingWithTheKeysMeetsTheSameBoundsAsTyping) {
     View().SetCurrentCell(row, static_cast<ROWCOL>(start));
     QTest::keyClick(&View(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().trimmed(), "3000");
+}
+
+// Edit > Copy and Edit > Paste, from the menu or the toolbar, work on the cell being typed
+// into, as their keys do: the paste lands in the edit window, nothing is stored until the cell
+// is left, and the typing is kept.
+TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    const std::string before = Cell(row, static_cast<int>(name->column));
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto focus = [this]() -> QWidget* {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : &View();
+    };
+    auto type = [&](const char* text) {
+        for (const char* p = text; *p; ++p) {
+            QTest::keyClicks(focus(), QString(QChar(*p)));
+            QApplication::processEvents();
+        }
+    };
+    struct Case {
+        const char* name;
+        QAction* paste;
+        QAction* copy;
+    };
+    const Case cases[] = {
+        {"menu", Frame().MenuAction(fw::ID_EDIT_PASTE), Frame().MenuAction(fw::ID_EDIT_COPY)},
+        {"toolbar", Frame().GetToolBar()->ActionOf(fw::ID_EDIT_PASTE),
+         Frame().GetToolBar()->ActionOf(fw::ID_EDIT_COPY)},
+    };
+    // Chosen from the opened Edit menu with the mouse, as a user does.
+    auto fromMenu = [&](QAction* item) {
+        QMenuBar* bar = Frame().GetMenuBar();
+        QAction* edit = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == "Edit")
+                edit = a;
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(item).center());
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.paste, nullptr);
+        ASSERT_NE(c.copy, nullptr);
+        View().SetCurrentCell(row, name->column);
+        QApplication::processEvents();
+        type("Dock");
+        QApplication::clipboard()->setText(" left");
+        App().RunIdle();  // as the window's idle time sets the commands' states
+        if (c.paste == Frame().MenuAction(fw::ID_EDIT_PASTE))
+            fromMenu(c.paste);
+        else
+            c.paste->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(row, static_cast<int>(name->column)), before);  // still being edited
+        type("!");
+        App().RunIdle();
+        if (c.copy == Frame().MenuAction(fw::ID_EDIT_COPY))
+            fromMenu(c.copy);
+        else
+            c.copy->trigger();  // nothing selected in the window: its whole text
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Dock left!");
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(row, static_cast<int>(name->column)), "Dock left!");
+        EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "Dock left!");
+        View().SetValueRange(CGXRange(row, name->column), before);
+    }
 }
 
 // A template with more properties than the grid's 100 columns: those past the last column get
