@@ -437,6 +437,38 @@ TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
     }
 }
 
+// Delete on a cell that is already blank changes nothing and so leaves nothing to undo; on a
+// cell with text it empties the cell, and Undo brings the text back.
+TEST_F(MainWindow, DeleteOnABlankCellLeavesNothingToUndo) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* location = View().EntryForPath(".Node_Properties.Location");
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(location, nullptr);
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(Cell(row, static_cast<int>(location->column)), "");
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto undoEnabled = [&] {
+        return View().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(false);
+    };
+    ASSERT_FALSE(undoEnabled());
+    View().SetCurrentCell(row, location->column);
+    QTest::keyClick(&View(), Qt::Key_Delete);
+    EXPECT_FALSE(undoEnabled());
+    View().SetCurrentCell(row, name->column);
+    QTest::keyClick(&View(), Qt::Key_Delete);
+    EXPECT_EQ(Cell(row, static_cast<int>(name->column)), "");
+    EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "");
+    ASSERT_TRUE(undoEnabled());
+    View().ExecuteCommand(fw::ID_EDIT_UNDO);
+    EXPECT_EQ(Cell(row, static_cast<int>(name->column)), "Node 2");
+    EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "Node 2");
+    EXPECT_FALSE(undoEnabled());
+}
+
 // A template with more properties than the grid's 100 columns: those past the last column get
 // none, and the log says so once, however often the grid is rebuilt.
 TEST_F(MainWindow, PropertiesPastTheLastColumnAreLeftOutAndLoggedOnce) {
