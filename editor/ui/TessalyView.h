@@ -85,6 +85,14 @@ public:
     bool OnDeleteCell(ROWCOL row, ROWCOL col) override;
     bool Paste() override;
     bool PasteFromClipboard(const CGXRange& range) override;
+    // The node grid offers no Cut: what it took away would be stored as empty values, which
+    // most properties cannot hold.
+    bool CanCut() override { return false; }
+    // Undo, redo and a rolled-back transaction put back what the document held before: they
+    // are not checked as a change the user makes is.
+    bool Undo() override;
+    bool Redo() override;
+    void Rollback() override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
@@ -233,6 +241,7 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
+    bool restoring_ = false;      // undo, redo or a roll-back runs
     bool selectingNode_ = false;  // a node's rows are selected as one range
     bool menusBuilt_ = false;
     bool rebuilding_ = false;

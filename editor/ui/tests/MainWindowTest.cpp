@@ -469,6 +469,60 @@ TEST_F(MainWindow, DeleteOnABlankCellLeavesNothingToUndo) {
     EXPECT_FALSE(undoEnabled());
 }
 
+// The node grid offers no Cut, and nothing reaches the configuration that typing could not put
+// there: Delete on a number, or an empty or bare "-" typed into it, is refused with the reason,
+// and the cell and the document keep the value.
+TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    View().SetValueRange(CGXRange(row, static_cast<ROWCOL>(View().DirectionColumn())), "0");
+    const auto start = static_cast<ROWCOL>(View().PortColumn(PortRole::EdmxStart, true));
+    View().SetValueRange(CGXRange(row, start), "6107");
+    const char* path = ".DMX_Port_Properties.DMX_Input_Port_Properties.EDMX_Start";
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto focus = [this]() -> QWidget* {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : &View();
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        bool told;
+    };
+    const Case cases[] = {
+        {"ctrl x", {{Qt::Key_X, Qt::ControlModifier}}, false},
+        {"shift delete", {{Qt::Key_Delete, Qt::ShiftModifier}}, false},
+        {"delete", {{Qt::Key_Delete, Qt::NoModifier}}, true},
+        {"emptied in the window",
+         {{Qt::Key_End, Qt::NoModifier},
+          {Qt::Key_Home, Qt::ShiftModifier},
+          {Qt::Key_Delete, Qt::NoModifier},
+          {Qt::Key_Return, Qt::NoModifier}},
+         true},
+        {"a bare sign", {{Qt::Key_Minus, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        QApplication::clipboard()->setText("kept");
+        View().SetCurrentCell(row, start);
+        QApplication::processEvents();
+        for (const auto& [key, mods] : c.keys) {
+            QTest::keyClick(focus(), key, mods);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(boxes.asked.size(), c.told ? 1u : 0u);
+        EXPECT_EQ(DocText(node, path), "6107");
+        QTest::keyClick(focus(), Qt::Key_Escape);  // a refused typed value stays until Esc
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(row, static_cast<int>(start)), "6107");
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept");
+    }
+}
+
 // A template with more properties than the grid's 100 columns: those past the last column get
 // none, and the log says so once, however often the grid is rebuilt.
 TEST_F(MainWindow, PropertiesPastTheLastColumnAreLeftOutAndLoggedOnce) {
@@ -688,7 +742,9 @@ TEST_F(MainWindow, RowsAfterARebuildAreAsHighAsTheirCellsMeasureAlone) {
     CGXStyle wrapped;
     wrapped.SetWrapText(true);
     view.SetStyleRange(CGXRange().SetCols(nameCol, nameCol), &wrapped, gxOverride, 0, 0);
-    view.SetValueRange(CGXRange(row, nameCol), "a name of many words, longer than its column");
+    // As long as a name may be (32 characters), in a column narrowed to half its width.
+    view.SetColWidth(nameCol, nameCol, view.GetColWidth(nameCol) / 2);
+    view.SetValueRange(CGXRange(row, nameCol), "a name of many words, long, wide");
     view.ResizeRowHeightsToFit(CGXRange().SetTable(), 0);
     expectFitted("a long name");
     EXPECT_GT(view.CalcSumOfRowHeights(0, view.GetRowCount()), before);
