@@ -30,6 +30,10 @@ void CTessalyView::MapCommands() {
     MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
         ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetUndoList().empty());
     });
+    MapCommand(fw::ID_EDIT_REDO, [this] { Redo(); });
+    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
+        ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty());
+    });
     MapCommand(ID_EDIT_DELETE_NODE, [this] { OnDeleteNode(); });
     MapUpdate(ID_EDIT_DELETE_NODE, [this](fw::CmdUI& ui) {
         std::vector<ROWCOL> rows;

@@ -523,6 +523,74 @@ TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
     }
 }
 
+// Redo is in the Edit menu and on its keys; Ctrl+Shift+Z, the redo key of this desktop, redoes
+// and never takes back a second edit.
+TEST_F(MainWindow, RedoIsOnTheMenuAndItsKeysAndNoKeyUndoesTwice) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(Frame().MenuAction(fw::ID_EDIT_REDO), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto focus = [this]() -> QWidget* {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : &View();
+    };
+    auto typeName = [&](const char* text) {
+        View().SetCurrentCell(row, name->column);
+        QApplication::processEvents();
+        for (const char* p = text; *p; ++p) {
+            QTest::keyClicks(focus(), QString(QChar(*p)));
+            QApplication::processEvents();
+        }
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    auto name_ = [&] { return DocText(node, ".Node_Properties.Name"); };
+    typeName("One");
+    typeName("Two");
+    ASSERT_EQ(name_(), "Two");
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* expected;
+    };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+        return [&, k, mods] {
+            QTest::keyClick(focus(), k, mods);
+            QApplication::processEvents();
+        };
+    };
+    const Step steps[] = {
+        {"ctrl z undoes once", key(Qt::Key_Z, Qt::ControlModifier), "One"},
+        {"ctrl shift z redoes", key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), "Two"},
+        {"nothing left to redo", key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), "Two"},
+        {"undo again", key(Qt::Key_Z, Qt::ControlModifier), "One"},
+        {"ctrl y redoes", key(Qt::Key_Y, Qt::ControlModifier), "Two"},
+        {"undo from the menu",
+         [&] {
+             App().RunIdle();
+             Frame().MenuAction(fw::ID_EDIT_UNDO)->trigger();
+         },
+         "One"},
+        {"redo from the menu",
+         [&] {
+             App().RunIdle();
+             Frame().MenuAction(fw::ID_EDIT_REDO)->trigger();
+         },
+         "Two"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(name_(), s.expected);
+        EXPECT_EQ(Cell(row, static_cast<int>(name->column)), s.expected);
+    }
+}
+
 // A template with more properties than the grid's 100 columns: those past the last column get
 // none, and the log says so once, however often the grid is rebuilt.
 TEST_F(MainWindow, PropertiesPastTheLastColumnAreLeftOutAndLoggedOnce) {
