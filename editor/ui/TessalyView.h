@@ -118,6 +118,14 @@ public:
 
     bool OnCmdMsg(unsigned id, unsigned code, fw::CmdAction action, fw::CmdUI* ui) override;
 
+    // Printing and print preview: the node grid through the grid's print feature, its pages
+    // counted, titled "IxoKolt Configuration: <document>", without the row headers.
+    bool OnPreparePrinting(fw::PrintInfo& info) override;
+    void OnBeginPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
+    void OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) override;
+    void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override;
+    void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
+
 protected:
     fw::LRESULT WindowProc(fw::Message& msg) override;
     void OnSetFocus(fw::Window* old) override;

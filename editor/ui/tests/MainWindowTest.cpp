@@ -6,7 +6,13 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +31,7 @@
 #include "framework/drawing/DeviceContext.h"
 #include "framework/drawing/PaintContext.h"
 #include "framework/persist/RecentFileList.h"
+#include "framework/printing/Printing.h"
 #include "framework/window/SplashWindow.h"
 #include "grid/core/CGXData.h"
 #include "platform/Logger.h"
@@ -589,6 +596,71 @@ TEST_F(MainWindow, RedoIsOnTheMenuAndItsKeysAndNoKeyUndoesTwice) {
         EXPECT_EQ(name_(), s.expected);
         EXPECT_EQ(Cell(row, static_cast<int>(name->column)), s.expected);
     }
+}
+
+// File > Print of the node grid: its pages counted from the grid's page breaks, each headed
+// "IxoKolt Configuration: <document>" and numbered, the nodes on them, no row headers; the
+// preview shows as many pages; the row headers are back on the screen afterwards.
+TEST_F(MainWindow, TheNodeGridPrintsItsPagesToPdf) {
+    Start();
+    for (int n = 2; n < 40; ++n) AddDocNode(AddSimNode(n, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const std::string pdf = (dir_.Path() / "nodes.pdf").string();
+    fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    });
+    struct HookReset {
+        ~HookReset() { fw::SetPrintDialogHook(nullptr); }
+    } reset;
+    const int rowHeaderWidth = View().GetColWidth(0);
+    ASSERT_GT(rowHeaderWidth, 0);
+    Frame().MenuAction(fw::ID_FILE_PRINT)->trigger();
+    QApplication::processEvents();
+    const std::size_t pages = (View().m_awColBreaks.size() - 1) * (View().m_awRowBreaks.size() - 1);
+    ASSERT_GT(pages, 1u);
+    EXPECT_EQ(View().GetColWidth(0), rowHeaderWidth);
+
+    auto shell = [](const std::string& command) {
+        QProcess p;
+        p.start("sh", {"-c", QString::fromStdString(command)});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().toStdString();
+    };
+    const std::string info = shell("pdfinfo '" + pdf + "'");
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::stoul(info.substr(at + 6)), pages);
+    // The text as poppler gives it back: "fi" comes as one ligature character.
+    const std::string title = "guration: " + Frame().ActiveTessalyDocument()->GetTitle();
+    for (std::size_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = shell("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                       std::to_string(page) + " '" + pdf + "' -");
+        EXPECT_NE(text.find(title), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(page) + "/" + std::to_string(pages)), std::string::npos);
+    }
+    // The first page: the first nodes by name, in order, beginning at the first property column.
+    const std::string first = shell("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
+    EXPECT_LT(first.find("Node 2"), first.find("Node 3"));
+    shell("pdftoppm -png -r 90 -f 1 -l 1 '" + pdf + "' '" SCREENSHOT_DIR "/tessaly-print'");
+
+    // The preview of the same job has as many pages.
+    int previewPages = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
+                dialog && dialog->isVisible()) {
+                if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
+                    previewPages = preview->pageCount();
+                dialog->reject();
+            }
+    });
+    Frame().MenuAction(fw::ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_EQ(previewPages, static_cast<int>(pages));
+    EXPECT_EQ(View().GetColWidth(0), rowHeaderWidth);
 }
 
 // A template with more properties than the grid's 100 columns: those past the last column get
