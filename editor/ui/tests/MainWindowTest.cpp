@@ -663,6 +663,35 @@ TEST_F(MainWindow, TheNodeGridPrintsItsPagesToPdf) {
     EXPECT_EQ(View().GetColWidth(0), rowHeaderWidth);
 }
 
+// In a large configuration, keyboard moves from a clicked name leave the framed cell showing
+// its own node's name (and F2 edits that name), whatever cell the moves started from.
+TEST_F(MainWindow, TheFramedCellShowsItsOwnNameAfterKeyMoves) {
+    Start();
+    for (int n = 2; n < 302; ++n) AddDocNode(AddSimNode(n, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    const QPoint at = [&] {
+        const fw::Rect r = View().CalcRectFromRowCol(RowOfNode(2), name->column);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Down}) {
+        QTest::keyClick(&View(), key);
+        QApplication::processEvents();
+        View().UpdateWindow();
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(View().GetCurrentCell(row, col));
+        const std::string shown = View().LookupStyleRowCol(row, col).GetValue();
+        std::string own;
+        Doc().GetNodeText(Doc().GetProperty(View().NodeOfRow(row), ".Node_Properties.Name"), own);
+        EXPECT_EQ(shown, own) << "row " << row;
+    }
+}
+
 // A template with more properties than the grid's 100 columns: those past the last column get
 // none, and the log says so once, however often the grid is rebuilt.
 TEST_F(MainWindow, PropertiesPastTheLastColumnAreLeftOutAndLoggedOnce) {
