@@ -511,6 +511,17 @@ TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
          true},
         {"a bare sign", {{Qt::Key_Minus, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, true},
     };
+    // A check box is ticked or not: Delete does not make its flag empty either.
+    {
+        const CTessalyView::ColumnEntry* lock = View().EntryForPath(".Node_Properties.Panel_Lock");
+        ASSERT_NE(lock, nullptr);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        View().SetCurrentCell(row, lock->column);
+        QTest::keyClick(&View(), Qt::Key_Delete);
+        EXPECT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(Cell(row, static_cast<int>(lock->column)), "0");
+        EXPECT_EQ(DocText(node, ".Node_Properties.Panel_Lock"), "0");
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
