@@ -375,16 +375,8 @@ TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
     const std::string before = Cell(row, static_cast<int>(name->column));
     ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
     View().SetFocus();
-    auto focus = [this]() -> QWidget* {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : &View();
-    };
-    auto type = [&](const char* text) {
-        for (const char* p = text; *p; ++p) {
-            QTest::keyClicks(focus(), QString(QChar(*p)));
-            QApplication::processEvents();
-        }
-    };
+    auto focus = [this] { return KeyTarget(); };
+    auto type = [this](const char* text) { TypeKeys(text); };
     struct Case {
         const char* name;
         QAction* paste;
@@ -490,10 +482,7 @@ TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
     const char* path = ".DMX_Port_Properties.DMX_Input_Port_Properties.EDMX_Start";
     ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
     View().SetFocus();
-    auto focus = [this]() -> QWidget* {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : &View();
-    };
+    auto focus = [this] { return KeyTarget(); };
     struct Case {
         const char* name;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
@@ -553,17 +542,11 @@ TEST_F(MainWindow, RedoIsOnTheMenuAndItsKeysAndNoKeyUndoesTwice) {
     ASSERT_NE(Frame().MenuAction(fw::ID_EDIT_REDO), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
     View().SetFocus();
-    auto focus = [this]() -> QWidget* {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : &View();
-    };
+    auto focus = [this] { return KeyTarget(); };
     auto typeName = [&](const char* text) {
         View().SetCurrentCell(row, name->column);
         QApplication::processEvents();
-        for (const char* p = text; *p; ++p) {
-            QTest::keyClicks(focus(), QString(QChar(*p)));
-            QApplication::processEvents();
-        }
+        TypeKeys(text);
         QTest::keyClick(focus(), Qt::Key_Return);
         QApplication::processEvents();
     };

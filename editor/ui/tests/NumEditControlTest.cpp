@@ -41,10 +41,7 @@ TEST_F(NumEditInGrid, TheNodeGridTypesNumbersThroughIt) {
     View().SetFocus();
     QApplication::processEvents();
     // Keys go where the focus is: the grid, then the cell's edit window once it shows.
-    auto focus = [this]() -> QWidget* {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : &View();
-    };
+    auto focus = [this] { return KeyTarget(); };
     for (char c : std::string("2a.0 0")) {
         QTest::keyClicks(focus(), QString(QChar(c)));
         QApplication::processEvents();
@@ -80,10 +77,7 @@ TEST_F(NumEditInGrid, AnArrowClickedInOneCellStaysWithIt) {
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         QApplication::processEvents();
     };
-    auto focus = [this]() -> QWidget* {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : &View();
-    };
+    auto focus = [this] { return KeyTarget(); };
     clickUp(dmxStart);  // bounds 1 to 512
     QTest::keyClick(focus(), Qt::Key_Return);
     EXPECT_EQ(Cell(row, static_cast<int>(dmxStart)), "2");
