@@ -265,7 +265,11 @@ bool CGXGridCore::OnGridChar(unsigned ch, unsigned, unsigned) {
                 Cut();
             return true;
         case 26:
-            Undo();
+            // With Shift it is the desktop's redo key: it must never take back a second step.
+            if (fw::IsKeyDown(fw::VK_SHIFT))
+                Redo();
+            else
+                Undo();
             return true;
         case 18:
             Redo();

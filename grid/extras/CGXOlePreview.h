@@ -63,12 +63,12 @@ public:
     void CloseViewer();
 
     // There is no OLE clipboard: nothing is copied, cut or pasted.
-    bool CanCopy() const { return false; }
-    bool CanCut() const { return false; }
-    bool CanPaste() const { return false; }
-    bool Copy() { return false; }
-    bool Cut() { return false; }
-    bool Paste() { return false; }
+    bool CanCopy() override { return false; }
+    bool CanCut() override { return false; }
+    bool CanPaste() override { return false; }
+    bool Copy() override { return false; }
+    bool Cut() override { return false; }
+    bool Paste() override { return false; }
 
     CGXHotSpotButton* GetButton() const { return m_pButton; }
 
