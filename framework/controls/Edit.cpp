@@ -33,7 +33,9 @@ bool Edit::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
             line_->setAlignment(Qt::AlignHCenter);
         if (style & ES_RIGHT)
             line_->setAlignment(Qt::AlignRight);
-        line_->setFrame(false);
+        // Framed as a dialog's edit field is (WS_BORDER); a grid cell's edit lies in its cell
+        // without one.
+        line_->setFrame((style & WS_BORDER) != 0);
         connect(line_, &QLineEdit::textChanged, this, [this] { TextChanged(); });
         SetInner(line_);
     }

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -103,6 +104,14 @@ Rect Dialog::MapDialogRect(const Rect& du) const {
     const Size base = BaseUnitsOf(font());
     return {du.left * base.cx / 4, du.top * base.cy / 8, du.right * base.cx / 4,
             du.bottom * base.cy / 8};
+}
+
+int Dialog::FontPixelsX(int pixels) const {
+    return pixels * std::max(6, BaseUnitsOf(font()).cx) / 6;
+}
+
+int Dialog::FontPixelsY(int pixels) const {
+    return pixels * std::max(13, BaseUnitsOf(font()).cy) / 13;
 }
 
 bool Dialog::MakeWindow(Window* parent, bool modal) {

@@ -124,6 +124,10 @@ public:
     // an eighth of the font height down, of the font the dialog draws in (its own, else the
     // program's), so a larger desktop font makes a larger dialog.
     Rect MapDialogRect(const Rect& du) const;
+    // A size in pixels laid out for the classic dialog font (a character 6 pixels across and
+    // 13 down): the same at that font or a smaller one, larger in proportion at a larger one.
+    int FontPixelsX(int pixels) const;
+    int FontPixelsY(int pixels) const;
 
     // Controls by id.
     void SetDlgItemText(UINT id, std::string_view text);
@@ -209,7 +213,12 @@ private:
         bool tabStop = DialogItem<T>::kTabStop;
         if constexpr (std::is_same_v<T, Button>)
             tabStop = (style & BS_TYPEMASK) != BS_GROUPBOX;
-        return WS_VISIBLE | (tabStop ? WS_TABSTOP : 0);
+        // An edit field of a dialog is framed, whatever style it is given, so that an empty
+        // one stands out from the dialog.
+        DWORD frame = 0;
+        if constexpr (std::is_base_of_v<Edit, T>)
+            frame = WS_BORDER;
+        return WS_VISIBLE | frame | (tabStop ? WS_TABSTOP : 0);
     }
 
     std::string title_;

@@ -292,6 +292,44 @@ TEST(DialogAdd, EachControlGetsItsDefaultStyleVisibleAndItsTabStop) {
     dlg.DestroyWindow();
 }
 
+// Whether the window's image has a line along its left edge: the middle of the left column
+// differs from the middle of the window (an empty edit is all one colour inside).
+bool HasLeftEdge(Window& window) {
+    const QImage image = window.grab().toImage();
+    const int y = image.height() / 2;
+    return image.pixel(0, y) != image.pixel(image.width() / 2, y);
+}
+
+// Two empty edit fields, one with a style of its caller's.
+class EditFieldsDialog : public Dialog {
+public:
+    EditFieldsDialog() { SetTemplate("Edit fields", 200, 60); }
+
+protected:
+    void CreateControls() override {
+        Add<Edit>(2002, {5, 5, 90, 17});
+        Add<Edit>(2013, {5, 25, 90, 37}, ES_AUTOHSCROLL | ES_PASSWORD);
+    }
+};
+
+TEST(DialogAdd, AnEditFieldIsFramedAndAnEditOutsideADialogIsNot) {
+    EditFieldsDialog dlg;
+    ASSERT_TRUE(dlg.CreateModeless());
+    dlg.ShowWindow(SW_SHOW);
+    // A dialog's edit is framed even when its caller names a style without one.
+    for (UINT id : {2002u, 2013u}) {
+        Window* edit = dlg.GetDlgItem(id);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_NE(edit->GetStyle() & WS_BORDER, 0u);
+        EXPECT_TRUE(HasLeftEdge(*edit));
+    }
+    // An edit made without WS_BORDER (as a grid makes the edit of a cell) has none.
+    Edit bare;
+    ASSERT_TRUE(bare.Create(ES_AUTOHSCROLL | WS_VISIBLE, {150, 5, 250, 25}, &dlg, 2014));
+    EXPECT_FALSE(HasLeftEdge(bare));
+    dlg.DestroyWindow();
+}
+
 TEST(DialogMenu, ItemsRouteTheirCommandsAndFollowTheUpdateHandlers) {
     constexpr UINT kShow = 3001, kMode = 3002;
     struct MenuDialog : Dialog {
