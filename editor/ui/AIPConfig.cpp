@@ -124,10 +124,12 @@ bool CAIPConfig::OnInitDialog() {
     const fw::Rect client = GetClientRect();
     OnSize(0, client.Width(), client.Height());
     fw::ListView* list = List();
-    list->InsertColumn(0, "DMX Channels", fw::LVCFMT_LEFT, 100);
+    // 100 pixels at the classic dialog font, wider at a larger one so the title fits.
+    const int channels = FontPixelsX(100);
+    list->InsertColumn(0, "DMX Channels", fw::LVCFMT_LEFT, channels);
     // The addresses take the rest of the row, so long lists of them stay readable.
-    const int rest = list->GetClientRect().Width() - 100 - 20;
-    list->InsertColumn(1, "EDMX Addresses", fw::LVCFMT_LEFT, std::max(100, rest));
+    const int rest = list->GetClientRect().Width() - channels - 20;
+    list->InsertColumn(1, "EDMX Addresses", fw::LVCFMT_LEFT, std::max(channels, rest));
     for (int i = 0; i < AipPatch::kChannels; ++i) list->InsertItem(i, std::to_string(i + 1));
     list->SetExtendedStyle(fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES);
     EnableEditing(false);

@@ -121,21 +121,26 @@ bool CVPorts::OnInitDialog() {
 }
 
 void CVPorts::PlaceControls() {
+    // The sizes are those of the classic dialog font; a larger desktop font makes them larger,
+    // so the buttons' texts still fit.
+    const auto x = [this](int px) { return FontPixelsX(px); };
+    const auto y = [this](int px) { return FontPixelsY(px); };
     const fw::Rect frame = GetWindowRect();
     const fw::Rect client = GetClientRect();
     const int extraW = frame.Width() - client.Width();
     const int extraH = frame.Height() - client.Height();
-    MoveWindow({frame.left, frame.top, frame.left + kWidth + extraW, frame.top + kHeight + extraH});
+    MoveWindow(
+        {frame.left, frame.top, frame.left + x(kWidth) + extraW, frame.top + y(kHeight) + extraH});
     const fw::Rect c = GetClientRect();
-    const int top = c.bottom - 30;
+    const int top = c.bottom - y(30);
     const std::pair<unsigned, int> lefts[] = {
-        {fw::IDCANCEL, c.right - 105},     {IDC_VPORT_SAVE, c.right - 210},
-        {IDC_VPORT_DELETE, c.right - 315}, {IDC_VPORT_ADD, c.right - 420},
-        {IDC_VPORT_RESET, c.left + 5},     {IDC_VPORT_PRINT, c.left + 110},
+        {fw::IDCANCEL, c.right - x(105)},     {IDC_VPORT_SAVE, c.right - x(210)},
+        {IDC_VPORT_DELETE, c.right - x(315)}, {IDC_VPORT_ADD, c.right - x(420)},
+        {IDC_VPORT_RESET, c.left + x(5)},     {IDC_VPORT_PRINT, c.left + x(110)},
     };
     for (const auto& [id, left] : lefts)
-        GetDlgItem(id)->MoveWindow({left, top, left + kButtonWidth, top + kButtonHeight});
-    grid_->MoveWindow({c.left, c.top, c.right, c.bottom - 35});
+        GetDlgItem(id)->MoveWindow({left, top, left + x(kButtonWidth), top + y(kButtonHeight)});
+    grid_->MoveWindow({c.left, c.top, c.right, c.bottom - y(35)});
 }
 
 void CVPorts::SetupGrid() {
