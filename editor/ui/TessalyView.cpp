@@ -48,6 +48,15 @@ bool HasElementChildren(xmldom::Node element) {
     return static_cast<bool>(element.FirstChildElement());
 }
 
+// What every cell of the node grid has unless its column or cell says otherwise: its text in
+// the middle of its height (a node-level value in the middle of its node's rows), wrapped at
+// the column's width, and a cell that grows with what is typed where its control can.
+CGXStyle StandardStyle() {
+    CGXStyle style;
+    style.SetVerticalAlignment(fw::DT_VCENTER).SetWrapText(true).SetAutoSize(true);
+    return style;
+}
+
 CGXStyle GreyStyle() {
     CGXStyle style;
     style.SetEnabled(false).SetInterior(CTessalyView::kGrey);
@@ -142,31 +151,43 @@ void CTessalyView::OnHScroll(fw::UINT code, fw::UINT pos) {
 // ---- Set-up ----------------------------------------------------------------------------------
 
 void CTessalyView::OnInitialUpdate() {
-    if (!IsInitialized()) {
+    const bool first = !IsInitialized();
+    if (first) {
         EnableGridToolTips(true);
         // The wheel scrolls and zooms, the wheel button pans.
         EnableIntelliMouse();
         SetParam(nullptr);
+    }
+    CGXGridParam* param = GetParam();
+    const bool oldLock = param->m_bLockUpdate;
+    param->m_bLockUpdate = true;
+    if (first) {
         OnGridInitialUpdate();
-        CGXGridParam* param = GetParam();
+        EnableHints(false);
+        param->EnableUndo(false);
         param->EnableSelection(0x7A);
         param->EnableMoveCols(false);
         param->EnableMoveRows(false);
+        param->EnableTrackRowHeight(0);
         // Header cells without a title stay blank: no column letters, no row numbers.
         param->m_bNumberedColHeaders = false;
         param->m_bNumberedRowHeaders = false;
-        RegisterControl(kNumEditControl, std::make_unique<CNumEditControl>(this, kNumEditControl),
-                        false, true);
-        EnableHints(false);
+        ChangeStandardStyle(StandardStyle(), gxOverride, 0);
+        SetMergeCellsMode(10, false);
     }
-    CGXGridParam* param = GetParam();
     param->EnableUndo(false);
     if (!menusBuilt_)
         BuildMenus();
-    param->EnableUndo(true);
+    param->m_bLockUpdate = oldLock;
     if (!viewNames_.empty())
         SelectView(ID_VIEW_FIRST, false);
     RebuildGrid();
+    param->EnableUndo(true);
+    if (first) {
+        RegisterControl(kNumEditControl, std::make_unique<CNumEditControl>(this, kNumEditControl),
+                        false, true);
+        EnableHints(true);
+    }
 }
 
 void CTessalyView::BuildMenus() {
@@ -242,6 +263,7 @@ void CTessalyView::RebuildGrid() {
     if (CGXData* data = GetData())
         data->SetRowSupplier(nullptr);
     nodeRows_.clear();
+    rowsAfterSort_.clear();
     elements_.clear();
     SetRowCount(0);
     SetRowCount(20);
@@ -259,8 +281,16 @@ void CTessalyView::RebuildGrid() {
     FitWrittenRows();
     param->m_bLockUpdate = oldLock;
     Redraw(GX_INVALIDATE);
+    ForgetUndoSteps();
     param->EnableUndo(true);
     storingEnabled_ = true;
+}
+
+void CTessalyView::ForgetUndoSteps() {
+    if (CGXGridParam* param = GetParam()) {
+        param->GetUndoList().clear();
+        param->EmptyRedoList();
+    }
 }
 
 void CTessalyView::GreyEmptyCells(ROWCOL from, ROWCOL to) {
@@ -463,8 +493,14 @@ void CTessalyView::WriteHeader() {
             }
             ROWCOL end = col;
             while (end + 1 <= highest && GetValueRowCol(row, end + 1).empty()) ++end;
-            if (end > col && row < headerRows_)
+            if (end > col && row < headerRows_) {
                 SetCoveredCellsRowCol(row, col, row, end);
+                // A group's title stands at the left of its columns, above its first ones: in
+                // the middle of a span wider than the window (or the page) nobody would see it.
+                CGXStyle left;
+                left.SetHorizontalAlignment(fw::DT_LEFT);
+                SetStyleRange(CGXRange(row, col), &left, gxOverride, 0);
+            }
             col = end + 1;
         }
     }
@@ -630,7 +666,8 @@ void CTessalyView::WriteNodeRows(int index) {
     bool online = false;
     std::string text;
     StatusOfNode(node.node, online, text);
-    for (ROWCOL r = node.first; r < node.first + node.rows; ++r) SetStatusCells(r, online, text);
+    for (ROWCOL r = node.first; r < node.first + node.rows; ++r)
+        SetStatusCells(r, index, online, text);
 }
 
 bool CTessalyView::RowPending(ROWCOL row) const {
@@ -1010,10 +1047,55 @@ void CTessalyView::ApplyColumnVisibility() {
 }
 
 void CTessalyView::MergeNodeCells() {
+    if (!rowsAfterSort_.empty()) {
+        // Sorted: each run of rows of one node, wherever the sort left it.
+        for (ROWCOL row = headerRows_ + 1; row <= lastRow_;) {
+            const int index = NodeIndexOfRow(row);
+            ROWCOL end = row;
+            while (index >= 0 && end < lastRow_ && NodeIndexOfRow(end + 1) == index) ++end;
+            if (end > row) {
+                for (const ColumnEntry* entry : gridEntries_) {
+                    if (!entry->merged)
+                        continue;
+                    SetCoveredCellsRowCol(row, entry->column, end, entry->column, 0);
+                    merges_.emplace_back(row, entry->column, end, entry->column);
+                }
+            }
+            row = end + 1;
+        }
+        return;
+    }
     // A pending node gets its merges when it is written.
     for (size_t i = 0; i < nodeRows_.size(); ++i)
         if (!RowPending(nodeRows_[i].first))
             MergeNode(static_cast<int>(i));
+}
+
+std::vector<ROWCOL> CTessalyView::RowsOfNode(size_t index) const {
+    if (index < rowsAfterSort_.size())
+        return rowsAfterSort_[index];
+    std::vector<ROWCOL> rows;
+    if (index < nodeRows_.size()) {
+        const NodeRows& node = nodeRows_[index];
+        for (ROWCOL row = node.first; row < node.first + node.rows; ++row) rows.push_back(row);
+    }
+    return rows;
+}
+
+void CTessalyView::RecordRowsAfterSort() {
+    rowsAfterSort_.assign(nodeRows_.size(), {});
+    for (ROWCOL row = headerRows_ + 1; row <= lastRow_; ++row) {
+        const int index = NodeIndexOfRow(row);
+        if (index >= 0 && static_cast<size_t>(index) < rowsAfterSort_.size())
+            rowsAfterSort_[static_cast<size_t>(index)].push_back(row);
+    }
+}
+
+void CTessalyView::SupplyAllRows() {
+    const CGXData* data = GetData();
+    if (!data || !data->HasPendingRows())
+        return;
+    for (const NodeRows& node : nodeRows_) data->SupplyRow(node.first);
 }
 
 void CTessalyView::MergeNode(int index) {
@@ -1094,13 +1176,19 @@ int CTessalyView::PortColumn(PortRole role, bool input) const {
 
 // ---- Node status -----------------------------------------------------------------------------
 
-void CTessalyView::SetStatusCells(ROWCOL row, bool online, const std::string& address) {
+void CTessalyView::SetStatusCells(ROWCOL row, int index, bool online, const std::string& address) {
     // Status is not configuration: these cells are not written through to the document, and
     // they make no undo step (command type 1), so that Ctrl+Z always takes back the user's edit.
+    // They carry their node's index as every cell of a node does, so that the grid's merging
+    // of equal cells never joins two nodes' states into one.
     const bool storing = storingEnabled_;
     storingEnabled_ = false;
-    SetValueRange(CGXRange(row, 1), online ? "1" : "0", gxOverride, 0, 1);
-    SetValueRange(CGXRange(row, 2), address, gxOverride, 0, 1);
+    CGXStyle status;
+    status.SetUserAttributes(&NodeAttributes(index));
+    status.SetValue(online ? "1" : "0");
+    SetStyleRange(CGXRange(row, 1), &status, gxOverride, 0, nullptr, 0, 1);
+    status.SetValue(address);
+    SetStyleRange(CGXRange(row, 2), &status, gxOverride, 0, nullptr, 0, 1);
     storingEnabled_ = storing;
     RedrawRowCol(row, 1, row, 2, GX_INVALIDATE);
 }
@@ -1121,15 +1209,16 @@ void CTessalyView::RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool on
     CIPAddress address;
     if (!CKoltInterface::GetInstance()->GetNodeIp(*mac, address))
         address.SetValue(0);
-    for (const NodeRows& node : nodeRows_) {
+    for (size_t i = 0; i < nodeRows_.size(); ++i) {
+        const NodeRows& node = nodeRows_[i];
         VavMacAddress nodeMac;
         if (!node.node || !doc->GetNodeMac(node.node, nodeMac) || !(nodeMac == *mac))
             continue;
         // The node's own rows first, so that the state set now stands over what they show.
         if (const CGXData* data = GetData())
             data->SupplyRow(node.first);
-        for (ROWCOL row = node.first; row < node.first + node.rows; ++row)
-            SetStatusCells(row, online, address.GetString());
+        for (const ROWCOL row : RowsOfNode(i))
+            SetStatusCells(row, static_cast<int>(i), online, address.GetString());
         doc->SetNodeOnlineIp(node.node, address.GetValue());
     }
 }
@@ -1153,7 +1242,8 @@ void CTessalyView::RefreshAllNodes() {
     bool online = false;
     std::string text;
     CIPAddress address;
-    for (const NodeRows& node : nodeRows_) {
+    for (size_t i = 0; i < nodeRows_.size(); ++i) {
+        const NodeRows& node = nodeRows_[i];
         if (!node.node)
             continue;
         StatusOfNode(node.node, online, text, &address);
@@ -1161,8 +1251,8 @@ void CTessalyView::RefreshAllNodes() {
         // A pending node shows the state it has when it is written.
         if (RowPending(node.first))
             continue;
-        for (ROWCOL row = node.first; row < node.first + node.rows; ++row)
-            SetStatusCells(row, online, text);
+        for (const ROWCOL row : RowsOfNode(i))
+            SetStatusCells(row, static_cast<int>(i), online, text);
     }
 }
 
@@ -1194,6 +1284,11 @@ void CTessalyView::InsertNode(unsigned commandId) {
     for (ROWCOL r = first; r < first + rows; ++r) ColourPortRow(r);
     placedEdits_.clear();
     nodeRows_.push_back(NodeRows{first, rows, added});
+    if (!rowsAfterSort_.empty()) {
+        std::vector<ROWCOL> run;
+        for (ROWCOL r = first; r < first + rows; ++r) run.push_back(r);
+        rowsAfterSort_.push_back(std::move(run));
+    }
     ++nodeCount_;
     lastRow_ = first + rows - 1;
     SetRowCount(lastRow_, 0);

@@ -82,8 +82,18 @@ public:
                           GXModifyType type = gxOverride, int styleType = 0) override;
     bool OnValidateCell(ROWCOL row, ROWCOL col) override;
     bool OnCellClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt) override;
+    // A double click on a column's header cell sorts the nodes' rows by that column.
+    bool OnCellDblClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt) override;
+    // An empty key sorts first: " " for text-like columns, "-2" for the others.
+    void GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& sortInfo, const CGXStyle& style,
+                    std::string& key) override;
+    // A hidden column is not the user's to open: it cannot be dragged or double-clicked open.
+    bool CanResizeCol(ROWCOL col) override;
     bool OnStartSelection(const CGXRange& range, bool, unsigned) override;
     bool OnDeleteCell(ROWCOL row, ROWCOL col) override;
+    // Delete with whole node rows selected and no current cell (no cell to ask) deletes the
+    // nodes as with a current cell.
+    bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     bool Paste() override;
     bool PasteFromClipboard(const CGXRange& range) override;
     bool PasteTextFromBuffer(const char* text, std::size_t size, const CGXRange& target) override;
@@ -118,6 +128,9 @@ public:
     int FullRefreshCount() const { return fullRefreshes_; }
     // Selects every row of the node at `row`, keeping the selection when `add`.
     void SelectNodeRows(ROWCOL row, bool add);
+    // Sorts the nodes' rows by the column: ascending, or descending when the last sort was by
+    // the same column ascending.
+    void SortByColumn(ROWCOL col);
 
     bool OnCmdMsg(unsigned id, unsigned code, fw::CmdAction action, fw::CmdUI* ui) override;
 
@@ -160,6 +173,16 @@ private:
     void SupplyRows(ROWCOL row) override;
     void WriteNodeRows(int index);
     void MergeNode(int index);
+    // The rows of the node with that index: its run of rows, or after a sort wherever they
+    // went.
+    std::vector<ROWCOL> RowsOfNode(size_t index) const;
+    // Each node's rows, read from the row headers after a sort.
+    void RecordRowsAfterSort();
+    // Writes every node still waiting to be shown.
+    void SupplyAllRows();
+    // Forgets the undo and redo steps: they name cells by place, and the places now hold
+    // other nodes' cells.
+    void ForgetUndoSteps();
     // Fits the heights of the rows written so far (the pending ones are fitted when written).
     void FitWrittenRows();
     bool RowPending(ROWCOL row) const;
@@ -208,7 +231,7 @@ private:
     void MergeNodeCells();
     void UnmergeNodeCells();
     void RefreshAllNodes();
-    void SetStatusCells(ROWCOL row, bool online, const std::string& address);
+    void SetStatusCells(ROWCOL row, int index, bool online, const std::string& address);
     xmldom::Node* Keep(xmldom::Node node);
 
     // Editing rules (TessalyViewEdit.cpp).
@@ -295,6 +318,8 @@ private:
         xmldom::Node node;
     };
     std::vector<NodeRows> nodeRows_;
+    // After a sort, each node's rows by node index (empty until the grid is sorted).
+    std::vector<std::vector<ROWCOL>> rowsAfterSort_;
     ROWCOL placeLimit_ = 0;               // while a counted node is written: its rows (0: no limit)
     CGXUserAttributeMap nodeAttributes_;  // the node index of the cells being placed
     int nodeAttributesIndex_ = -1;

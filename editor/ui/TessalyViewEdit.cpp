@@ -17,6 +17,7 @@
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/GXFlagScope.h"
 #include "grid/features/CGXGridClipboard.h"
+#include "grid/features/CGXGridSortImp.h"
 
 namespace tessaly {
 namespace {
@@ -308,6 +309,71 @@ void CTessalyView::SelectNodeRows(ROWCOL row, bool add) {
     }
 }
 
+namespace {
+
+// Columns sorted as text; the others are sorted as numbers.
+bool SortsAsText(const CTessalyView::ColumnEntry* entry) {
+    if (!entry)
+        return false;
+    switch (entry->rule.type) {
+        case PROPERTY_STRING:
+        case PROPERTY_IPV4:
+        case PROPERTY_MAC:
+        case PROPERTY_VERSTR:
+        case PROPERTY_VERNUMSTR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool CTessalyView::OnCellDblClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt) {
+    if (row > headerRows_ || col == 0 || lastRow_ <= headerRows_)
+        return CGXGridCore::OnCellDblClicked(row, col, flags, pt);
+    SortByColumn(col);
+    return true;
+}
+
+void CTessalyView::SortByColumn(ROWCOL col) {
+    CGXGridParam* param = GetParam();
+    if (!param || col == 0 || lastRow_ <= headerRows_)
+        return;
+    CGXSortInfoArray keys;
+    keys.SetSize(1);
+    keys[0].nRC = col;
+    keys[0].sortType = SortsAsText(EntryForColumn(col)) ? gxSortAlphanumeric : gxSortNumeric;
+    keys[0].sortOrder = param->m_nLastSortCol == col && param->m_bLastSortAscending ? 1 : 0;
+    CommitCellEdit();
+    fw::WaitCursor wait;
+    // Every node's rows are sorted, so every node's rows are written first.
+    SupplyAllRows();
+    const bool undo = param->IsEnableUndo();
+    param->EnableUndo(false);
+    UnmergeNodeCells();
+    SortRows(CGXRange().SetRows(headerRows_ + 1, lastRow_), keys, GX_INVALIDATE);
+    RecordRowsAfterSort();
+    MergeNodeCells();
+    // The sort is the view's, not the configuration's: nothing of it is undone, and what was
+    // recorded before it names cells that now hold other nodes.
+    ForgetUndoSteps();
+    param->EnableUndo(undo);
+    SelectRange(CGXRange().SetCols(col, col), true, true);
+    Redraw(GX_INVALIDATE);
+}
+
+void CTessalyView::GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& sortInfo,
+                              const CGXStyle& style, std::string& key) {
+    CGXGridCore::GetSortKey(row, col, sortInfo, style, key);
+    if (key.empty())
+        key = SortsAsText(EntryForColumn(col)) ? " " : "-2";
+}
+
+bool CTessalyView::CanResizeCol(ROWCOL col) {
+    return !IsColHidden(col) && CGXGridCore::CanResizeCol(col);
+}
+
 bool CTessalyView::OnStartSelection(const CGXRange& range, bool b, unsigned flags) {
     if (range.IsRows() && range.bottom > range.top && !selectingNode_)
         return false;  // nodes are selected one row header at a time
@@ -321,6 +387,18 @@ bool CTessalyView::OnDeleteCell(ROWCOL row, ROWCOL col) {
         return false;
     }
     return CGXGridCore::OnDeleteCell(row, col);
+}
+
+bool CTessalyView::OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) {
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    std::vector<ROWCOL> rows;
+    if (key == fw::VK_DELETE && !fw::IsKeyDown(fw::VK_SHIFT) && !fw::IsKeyDown(fw::VK_CONTROL) &&
+        !GetCurrentCell(row, col) && GetSelectedRows(rows, true, false) > 0) {
+        ExecuteCommand(ID_EDIT_DELETE_NODE);
+        return true;
+    }
+    return CGXGridCore::OnGridKeyDown(key, repeat, flags);
 }
 
 bool CTessalyView::Paste() {

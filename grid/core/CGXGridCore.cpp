@@ -499,6 +499,10 @@ bool CGXGridCore::SortCols(const CGXRange& range, CGXSortInfoArray& keys, unsign
     auto* f = GetSortImp();
     return f && f->SortCols(this, range, keys, flags);
 }
+void CGXGridCore::GetSortKey(ROWCOL, ROWCOL, const CGXSortInfo&, const CGXStyle& style,
+                             std::string& key) {
+    key = style.GetValue();
+}
 bool CGXGridCore::MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order,
                                unsigned flags, int ctCmd) {
     auto* f = GetSortImp();

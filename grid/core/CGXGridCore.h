@@ -340,6 +340,10 @@ public:
                           unsigned flags = GX_UPDATENOW);
     virtual bool SortCols(const CGXRange& range, CGXSortInfoArray& keys,
                           unsigned flags = GX_UPDATENOW);
+    // The key by which a cell is sorted (the sort feature asks it for every cell of its key
+    // rows or columns); the default is the cell's value in its composed style.
+    virtual void GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& sortInfo,
+                            const CGXStyle& style, std::string& key);
     virtual bool MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order,
                               unsigned flags = GX_UPDATENOW, int ctCmd = 0);
     virtual bool MoveDataCols(const CGXRange& range, const std::vector<ROWCOL>& order,

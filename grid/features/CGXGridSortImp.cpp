@@ -194,7 +194,7 @@ void CGXGridSortImp::GetRowSortKeys(CGXGridCore* grid, ROWCOL row, const CGXSort
     for (std::size_t k = 0; k < keys.GetSize(); ++k) {
         style->Free();
         grid->ComposeStyleRowCol(row, keys[k].nRC, style.get());
-        texts[k] = style->GetValue();
+        grid->GetSortKey(row, keys[k].nRC, keys[k], *style, texts[k]);
     }
     grid->RecycleStyle(std::move(style));
 }
@@ -205,7 +205,7 @@ void CGXGridSortImp::GetColSortKeys(CGXGridCore* grid, ROWCOL col, const CGXSort
     for (std::size_t k = 0; k < keys.GetSize(); ++k) {
         style->Free();
         grid->ComposeStyleRowCol(keys[k].nRC, col, style.get());
-        texts[k] = style->GetValue();
+        grid->GetSortKey(keys[k].nRC, col, keys[k], *style, texts[k]);
     }
     grid->RecycleStyle(std::move(style));
 }

@@ -641,6 +641,8 @@ TEST_F(MainWindow, TheNodeGridPrintsItsPagesToPdf) {
     // The first page: the first nodes by name, in order, beginning at the first property column.
     const std::string first = shell("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
     EXPECT_LT(first.find("Node 2"), first.find("Node 3"));
+    // The title of the group whose columns begin on this page stands on it.
+    EXPECT_NE(first.find("Node Properties"), std::string::npos) << first;
     shell("pdftoppm -png -r 90 -f 1 -l 1 '" + pdf + "' '" SCREENSHOT_DIR "/tessaly-print'");
 
     // The preview of the same job has as many pages.
@@ -1075,13 +1077,15 @@ TEST_F(MainWindow, TheRebuiltGridStoresTheSameCellStyles) {
         EXPECT_GT(white, 0);
         return hash;
     };
-    EXPECT_EQ(fingerprint(), 0x809c4c12fb1b3719ull);
+    // The status cells (columns 1 and 2) carry their node's index too, a group title spanning
+    // its columns stands at their left.
+    EXPECT_EQ(fingerprint(), 0xa8393bdc09ef9426ull);
     // A node inserted after the rebuild is placed, coloured and completed the same way.
     const std::vector<std::string>& typeNames = view.NodeTypeNames();
     const auto eight = std::find(typeNames.begin(), typeNames.end(), "Kolt 8 Port Node");
     ASSERT_NE(eight, typeNames.end());
     view.InsertNode(ID_INSERT_FIRST + static_cast<unsigned>(eight - typeNames.begin()));
-    EXPECT_EQ(fingerprint(), 0x34a888278dc148cdull);
+    EXPECT_EQ(fingerprint(), 0x5c44c1626ddd96aaull);
 }
 
 TEST_F(MainWindow, RowsWrittenWhenFirstShownHoldTheSameHeightsAndMergesInAnyOrder) {

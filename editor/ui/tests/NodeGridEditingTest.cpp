@@ -1,0 +1,285 @@
+// The node grid's editing rules that the mouse reaches: a double click on a column's header
+// sorts the nodes' rows (ascending, then descending), keeping each node's rows together and the
+// node's status and edits in its own rows; hidden columns cannot be opened by the user; rows
+// cannot be resized; each node keeps its own status cells; Delete with nodes selected deletes
+// them.
+#include <QApplication>
+#include <QTest>
+
+#include "editor/ui/TessalyResources.h"
+#include "editor/ui/tests/TessalyFixture.h"
+#include "framework/base/CommandIds.h"
+#include "framework/dialogs/MessageBox.h"
+#include "framework/persist/StringTable.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXRangeList.h"
+
+namespace tessaly::test {
+namespace {
+
+constexpr const char* kName = ".Node_Properties.Name";
+constexpr const char* kLocation = ".Node_Properties.Location";
+
+class NodeGridEditing : public TessalyFixture {
+public:
+    // Ways the rows move under an edit.
+    void SortByName() { DoubleClickHeader(Column(kName)); }
+    void DeleteFirstNode() {
+        View().SelectNodeRows(View().HeaderRows() + 1, false);
+        fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+        Frame().ExecuteCommand(ID_EDIT_DELETE_NODE);
+    }
+
+protected:
+    ROWCOL Column(const char* path) {
+        const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
+        EXPECT_NE(entry, nullptr) << path;
+        return entry ? entry->column : 0;
+    }
+    void SetText(xmldom::Node node, const char* path, const std::string& text) {
+        ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(node, path)), text))
+            << path;
+    }
+    QPoint Centre(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = View().CalcRectFromRowCol(row, col);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void DoubleClick(QPoint at) {
+        QTest::mouseDClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    // Scrolls the column into view, as the user does, and double-clicks its title.
+    void DoubleClickHeader(ROWCOL col) {
+        View().ScrollCellInView(View().HeaderRows() + 1, col);
+        QApplication::processEvents();
+        DoubleClick(Centre(View().HeaderRows(), col));
+    }
+    void Drag(QPoint from, QPoint to) {
+        QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(&View(), QPoint((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        QTest::mouseMove(&View(), to);
+        QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+    }
+    // The texts of a column down the node rows.
+    std::vector<std::string> ColumnTexts(ROWCOL col) {
+        std::vector<std::string> texts;
+        for (ROWCOL row = View().HeaderRows() + 1; row <= View().LastRow(); ++row)
+            texts.push_back(Cell(row, static_cast<int>(col)));
+        return texts;
+    }
+    // Nodes named in this order in the configuration; "Delta" and "Alpha" have two rows.
+    std::map<std::string, xmldom::Node> NamedNodes() {
+        std::map<std::string, xmldom::Node> named;
+        int n = 2;
+        for (const char* name : {"Delta", "Bravo", "Alpha", "Charlie"}) {
+            const bool twoRows = name[0] == 'D' || name[0] == 'A';
+            xmldom::Node node = AddDocNode(AddSimNode(n++, false),
+                                           twoRows ? "Kolt_2_Port_Node" : "Kolt_1_Port_Node");
+            SetText(node, kName, name);
+            SetText(node, kLocation, std::string("at ") + name);
+            named[name] = node;
+        }
+        View().RebuildGrid();
+        QApplication::processEvents();
+        return named;
+    }
+};
+
+TEST_F(NodeGridEditing, AHeaderDoubleClickSortsTheNodesAndTheNextOneReversesThem) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    const ROWCOL name = Column(kName);
+    ASSERT_EQ(ColumnTexts(name),
+              (std::vector<std::string>{"Delta", "Delta", "Bravo", "Alpha", "Alpha", "Charlie"}));
+
+    DoubleClickHeader(name);
+    EXPECT_EQ(ColumnTexts(name),
+              (std::vector<std::string>{"Alpha", "Alpha", "Bravo", "Charlie", "Delta", "Delta"}));
+    // Each node's rows stay one node: one cell of its name over them, one index in their headers.
+    const ROWCOL first = View().HeaderRows() + 1;
+    CGXRange covered;
+    ASSERT_NE(View().GetCoveredCellsRowCol(first, name, covered), nullptr);
+    EXPECT_EQ(covered.bottom, first + 1);
+    EXPECT_EQ(View().NodeIndexOfRow(first), View().NodeIndexOfRow(first + 1));
+    // The sorted column is selected.
+    CGXRangeList selected;
+    View().CopyRangeList(selected, false);
+    ASSERT_EQ(selected.GetCount(), 1u);
+    EXPECT_TRUE(selected.GetHead().IsCols());
+    EXPECT_EQ(selected.GetHead().left, name);
+    EXPECT_EQ(selected.GetHead().right, name);
+
+    DoubleClickHeader(name);
+    EXPECT_EQ(ColumnTexts(name),
+              (std::vector<std::string>{"Delta", "Delta", "Charlie", "Bravo", "Alpha", "Alpha"}));
+    DoubleClickHeader(name);
+    EXPECT_EQ(ColumnTexts(name).front(), "Alpha");
+
+    // A node that comes on line shows it in its own rows, wherever the sort put them.
+    Announce(nodes_.front());  // "Delta"
+    const ROWCOL delta = RowOfNode(2);
+    ASSERT_TRUE(PumpUntil([&] { return Cell(delta, 1) == "1"; }));
+    for (ROWCOL row = first; row <= View().LastRow(); ++row)
+        EXPECT_EQ(Cell(row, 1), row == delta || row == delta + 1 ? "1" : "0") << row;
+    // Selecting a node by its row header selects its rows, and the node commands find it.
+    const fw::Rect header = View().CalcRectFromRowCol(delta, 0);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((header.left + header.right) / 2, header.top + 2));
+    ASSERT_EQ(View().SelectedNodes().size(), 1u);
+    EXPECT_EQ(View().SelectedNodes()[0], nodes["Delta"]);
+}
+
+// Empty cells sort first: before 0 in a column of numbers (an empty number would otherwise
+// equal 0 and keep its place after it).
+TEST_F(NodeGridEditing, EmptyNumbersSortBeforeZero) {
+    Start();
+    const char* kSerial = ".Node_Properties.Serial_Number";
+    xmldom::Node zero = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    xmldom::Node empty = AddDocNode(AddSimNode(3, false), "Kolt_1_Port_Node");
+    xmldom::Node five = AddDocNode(AddSimNode(4, false), "Kolt_1_Port_Node");
+    SetText(zero, kSerial, "0");
+    SetText(empty, kSerial, "");
+    SetText(five, kSerial, "5");
+    View().RebuildGrid();
+    Frame().ExecuteCommand(ID_VIEW_FIRST + 5);  // Versions: the serial number in sight
+    QApplication::processEvents();
+    DoubleClickHeader(Column(kSerial));
+    EXPECT_EQ(ColumnTexts(Column(kSerial)), (std::vector<std::string>{"", "0", "5"}));
+}
+
+// An edit made before the rows moved (a sort, a node deleted above it) is not undone into the
+// node that now stands where it was: the steps are forgotten when the rows move.
+struct RowsMove {
+    const char* what;
+    void (NodeGridEditing::*move)();
+};
+
+class EditBeforeRowsMove : public NodeGridEditing,
+                           public ::testing::WithParamInterface<RowsMove> {};
+
+TEST_P(EditBeforeRowsMove, IsNeverUndoneIntoAnotherNode) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    // "Alpha"'s first row before the rows move; "Charlie" stands there once they have.
+    const ROWCOL alpha = RowOfNode(4);
+    View().SetFocus();
+    View().SetCurrentCell(alpha, Column(kLocation));
+    TypeKeys("Dock");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(DocText(nodes["Alpha"], kLocation), "Dock");
+    (this->*GetParam().move)();
+    ASSERT_EQ(RowOfNode(5), alpha);
+    EXPECT_FALSE(Frame().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(true));
+    QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(DocText(nodes["Alpha"], kLocation), "Dock");
+    EXPECT_EQ(DocText(nodes["Charlie"], kLocation), "at Charlie");
+    EXPECT_EQ(Cell(alpha, static_cast<int>(Column(kLocation))), "at Charlie");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, EditBeforeRowsMove,
+    ::testing::Values(RowsMove{"SortedByName", &NodeGridEditing::SortByName},
+                      RowsMove{"NodeAboveDeleted", &NodeGridEditing::DeleteFirstNode}),
+    [](const ::testing::TestParamInfo<RowsMove>& info) { return std::string(info.param.what); });
+
+// A hidden column (one the template's view leaves out) is not the user's to open: neither a
+// drag nor a double click on its boundary shows it. Rows keep their fitted height.
+TEST_F(NodeGridEditing, HiddenColumnsStayHiddenAndRowsKeepTheirHeight) {
+    Start();
+    AddDocNode(AddSimNode(2, false));
+    View().RebuildGrid();
+    Frame().ExecuteCommand(ID_VIEW_FIRST + 5);  // Versions: the addresses after MAC are hidden
+    QApplication::processEvents();
+    const ROWCOL mac = Column(".Node_Properties.MAC_Address");
+    const ROWCOL location = Column(kLocation);
+    std::vector<ROWCOL> hidden;
+    for (ROWCOL col = mac + 1; col < location; ++col) hidden.push_back(col);
+    ASSERT_FALSE(hidden.empty());
+    for (ROWCOL col : hidden) ASSERT_TRUE(View().IsColHidden(col)) << col;
+
+    const ROWCOL headerRow = View().HeaderRows();
+    const fw::Rect macRect = View().CalcRectFromRowCol(headerRow, mac);
+    const int y = (macRect.top + macRect.bottom) / 2;
+    const QPoint onHidden(macRect.right, y);       // right beside the boundary: the hidden one
+    const QPoint onMacEdge(macRect.right - 2, y);  // just inside: the visible column's edge
+    Drag(onHidden, onHidden + QPoint(40, 0));
+    DoubleClick(onHidden);
+    DoubleClick(onMacEdge);
+    for (ROWCOL col : hidden) EXPECT_TRUE(View().IsColHidden(col)) << col;
+
+    // A visible column is still the user's to size.
+    const int width = View().GetColWidth(location);
+    const fw::Rect locRect = View().CalcRectFromRowCol(headerRow, location);
+    Drag(QPoint(locRect.right - 2, y), QPoint(locRect.right + 38, y));
+    EXPECT_GT(View().GetColWidth(location), width);
+
+    // The rows are fitted to their cells; their boundaries do not move.
+    const ROWCOL row = RowOfNode(2);
+    const int height = View().GetRowHeight(row);
+    const fw::Rect rowRect = View().CalcRectFromRowCol(row, 0);
+    Drag(QPoint((rowRect.left + rowRect.right) / 2, rowRect.bottom - 1),
+         QPoint((rowRect.left + rowRect.right) / 2, rowRect.bottom + 30));
+    EXPECT_EQ(View().GetRowHeight(row), height);
+}
+
+// Neighbouring nodes with the same status keep a status cell each: the grid's merging of equal
+// cells stops at a node's last row.
+TEST_F(NodeGridEditing, NeighbouringNodesKeepTheirOwnStatusCells) {
+    Start();
+    for (int n : {2, 3, 4}) AddDocNode(AddSimNode(n, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    Screenshot(View(), "status-cells");  // merges are worked out as the grid is drawn
+    for (int n : {2, 3, 4}) {
+        const ROWCOL row = RowOfNode(n);
+        for (ROWCOL col : {1u, 2u}) {
+            CGXRange merged;
+            const CGXRange* range = View().GetMergedCellRange(row, col, merged);
+            EXPECT_TRUE(range == nullptr || (range->top == row && range->bottom == row))
+                << "node " << n << " column " << col << " merged with rows " << merged.top << " to "
+                << merged.bottom;
+        }
+    }
+}
+
+// The Delete key with a node's rows selected by its row header asks to delete the node, as
+// Edit > Delete Node does, whether or not a cell was current before the rows were selected.
+class DeleteKey : public NodeGridEditing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeleteKey, WithANodesRowsSelectedDeletesTheNode) {
+    Start();
+    for (int n : {2, 3}) AddDocNode(AddSimNode(n, false));
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    if (GetParam())  // a cell current first
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                          Centre(RowOfNode(2), Column(kLocation)));
+    const fw::Rect header = View().CalcRectFromRowCol(RowOfNode(3), 0);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((header.left + header.right) / 2, header.top + 2));
+    QApplication::processEvents();
+    {
+        fw::ScopedMessageBoxAnswers no({fw::IDNO});
+        QTest::keyClick(KeyTarget(), Qt::Key_Delete);
+        ASSERT_EQ(no.asked.size(), 1u);
+        EXPECT_EQ(no.asked[0].text, fw::LoadString(IDS_CONFIRM_DELETE));
+    }
+    EXPECT_EQ(Doc().GetNodeCount(), 2);
+    {
+        fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+        QTest::keyClick(KeyTarget(), Qt::Key_Delete);
+        EXPECT_EQ(yes.asked.size(), 1u);
+    }
+    EXPECT_EQ(Doc().GetNodeCount(), 1);
+    EXPECT_EQ(RowOfNode(3), 0u);
+    EXPECT_NE(RowOfNode(2), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CellCurrentBefore, DeleteKey, ::testing::Bool());
+
+}  // namespace
+}  // namespace tessaly::test
