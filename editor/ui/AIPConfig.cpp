@@ -71,12 +71,8 @@ CAIPConfig::CAIPConfig(fw::Window* parent) : fw::Dialog(parent) {
     MapCommand(IDC_AIP_CLEAR, [this] { OnClearPatch(); });
     MapCommand(IDC_AIP_COPY_FROM_PORT, [this] { OnCopyFromPort(); });
     MapCommand(IDC_AIP_REVERT, [this] { OnRevert(); });
-    auto listChanged = [this](fw::NotifyHeader&, fw::LRESULT& result) {
-        const int row = List()->GetNextItem(-1, fw::LVNI_SELECTED);
-        if (row >= 0 && GetDlgItemText(IDC_AIP_DMX) != std::to_string(row + 1))
-            SetDlgItemText(IDC_AIP_DMX, std::to_string(row + 1));
-        SetStatus(LoadEditorString(IDS_READY));
-        result = 0;
+    auto listChanged = [this](fw::NotifyHeader& header, fw::LRESULT& result) {
+        OnItemChangedList(header, result);
     };
     MapNotify(fw::LVN_ITEMCHANGED, IDC_AIP_LIST, listChanged);
     MapNotify(fw::NM_CLICK, IDC_AIP_LIST, listChanged);
@@ -194,7 +190,7 @@ void CAIPConfig::SavePort() {
         return;
     const AipNodeEntry* node = nullptr;
     if (const AipPortEntry* port = FindPort(nodeIndex_, portIndex_, &node)) {
-        if (doc_->SetAipPatch(port->element, patch_.Format()))
+        if (doc_->SetAipPatch(port->element, FormatPatch()))
             doc_->SetModifiedFlag(true);
     }
     edited_ = false;
@@ -355,11 +351,9 @@ void CAIPConfig::OnSelchangePort() {
         SetStatus(LoadEditorString(IDS_AN_ERROR));
         return;
     }
-    fw::WaitCursor wait;
     std::string stored;
     doc_->GetAipPatch(port->element, stored);
-    const bool valid = patch_.Load(stored);
-    RefreshAllRows();
+    const bool valid = LoadPatch(stored);
     EnableEditing(true);
     edited_ = false;
     SetStatus(FormatText(LoadEditorString(IDS_PORT_LOADED).c_str(),
@@ -482,19 +476,55 @@ void CAIPConfig::OnCopyFromPort() {
     if (!dlg.m_bAppend)
         patch_.Clear();
     // Appending an empty patch keeps the current one as it is.
-    patch_.Load(stored);
+    LoadPatch(stored);
     edited_ = true;
-    RefreshAllRows();
     SetStatus(LoadEditorString(IDS_COPY_DONE));
     RefreshFree();
 }
 
 void CAIPConfig::OnRevert() {
-    if (!AskOkCancel(this, "Are you sure you want to revert to the previously saved configuration?",
+    if (!AskOkCancel(this, "Are you sure you want to revert to the previously save configuration?",
                      "Warning"))
         return;
     edited_ = false;  // nothing of this port is written
     OnSelchangePort();
+}
+
+void CAIPConfig::OnItemChangedList(fw::NotifyHeader&, fw::LRESULT& result) {
+    const int row = List()->GetNextItem(-1, fw::LVNI_SELECTED);
+    if (row >= 0 && GetDlgItemText(IDC_AIP_DMX) != std::to_string(row + 1))
+        SetDlgItemText(IDC_AIP_DMX, std::to_string(row + 1));
+    SetStatus(LoadEditorString(IDS_READY));
+    result = 0;
+}
+
+bool CAIPConfig::PreTranslateMessage(fw::Message& msg) {
+    if (msg.id != fw::WM_KEYDOWN || (msg.wParam != fw::VK_ADD && msg.wParam != fw::VK_SUBTRACT))
+        return fw::Dialog::PreTranslateMessage(msg);
+    fw::ListView* list = List();
+    const int count = list->GetItemCount();
+    const int selected = list->GetNextItem(-1, fw::LVNI_SELECTED);
+    const int row = msg.wParam == fw::VK_ADD ? selected + 1 : selected - 1;
+    if (list->IsWindowEnabled() && row >= 0 && row < count) {
+        list->SetItemState(selected, 0, fw::LVIS_SELECTED | fw::LVIS_FOCUSED);
+        list->SetItemState(row, fw::LVIS_SELECTED | fw::LVIS_FOCUSED,
+                           fw::LVIS_SELECTED | fw::LVIS_FOCUSED);
+        // The row beyond it in the direction of travel comes into sight too.
+        list->EnsureVisible(std::clamp(msg.wParam == fw::VK_ADD ? row + 1 : row - 1, 0, count - 1));
+        list->EnsureVisible(row);
+    }
+    return true;
+}
+
+std::string CAIPConfig::FormatPatch() const {
+    return patch_.Format();
+}
+
+bool CAIPConfig::LoadPatch(const std::string& text) {
+    fw::WaitCursor wait;
+    const bool loaded = patch_.Load(text);
+    RefreshAllRows();
+    return loaded;
 }
 
 void CAIPConfig::OnOK() {

@@ -75,6 +75,18 @@ public:
     void OnClearPatch();
     void OnCopyFromPort();
     void OnRevert();
+    // A row of the channel list chosen (by the keys or a click): its channel goes to the DMX
+    // edit.
+    void OnItemChangedList(fw::NotifyHeader& header, fw::LRESULT& result);
+    // The keypad's + and - step the list's selection down and up, whichever control has the
+    // focus.
+    bool PreTranslateMessage(fw::Message& msg) override;
+
+    // The patch in its stored form ("" when no channel holds an address).
+    std::string FormatPatch() const;
+    // Adds a stored patch text to the patch and shows it; false (nothing added) when the text
+    // is not a patch.
+    bool LoadPatch(const std::string& text);
 
     const std::vector<AipNodeEntry>& NodeEntries() const { return nodes_; }
     const AipPatch& Patch() const { return patch_; }

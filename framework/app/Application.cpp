@@ -107,8 +107,15 @@ bool Application::OnIdle(long count) {
     return false;
 }
 
-bool Application::PreTranslateMessage(Message& msg, Window*) {
-    return SplashWindow::PreTranslateAppMessage(msg);
+bool Application::PreTranslateMessage(Message& msg, Window* target) {
+    if (SplashWindow::PreTranslateAppMessage(msg))
+        return true;
+    // The target, then its parents up to its own top-level window (a dialog, a frame).
+    for (Window* w = target; w; w = w->isWindow() ? nullptr : w->GetParentWindow()) {
+        if (w->PreTranslateMessage(msg))
+            return true;
+    }
+    return false;
 }
 
 DocTemplate* Application::AddDocTemplate(std::unique_ptr<DocTemplate> docTemplate) {

@@ -48,7 +48,8 @@ public:
     // Runs idle processing until OnIdle answers false (tests, and programs that pump themselves).
     void RunIdle();
     // Sees every key-down and button-down before its window; true consumes it. The default
-    // lets a splash window take the first press.
+    // lets a splash window take the first press, then offers it to the target window and its
+    // parents (Window::PreTranslateMessage).
     virtual bool PreTranslateMessage(Message& msg, Window* target);
 
     const std::string& AppName() const { return appName_; }

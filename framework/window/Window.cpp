@@ -142,6 +142,10 @@ Window* Window::GetParentWindow() const {
     return parentWidget() ? FromWidget(parentWidget()) : nullptr;
 }
 
+bool Window::PreTranslateMessage(Message&) {
+    return false;
+}
+
 Window* Window::GetTopLevelWindow() {
     Window* top = this;
     for (Window* p = GetParentWindow(); p; p = p->GetParentWindow()) top = p;

@@ -195,6 +195,11 @@ public:
     Window* SetFocus();
     static Window* GetFocus();
 
+    // A key-down or button-down meant for this window or one of its children, before that
+    // window sees it (the application offers it to the target and each parent up to its
+    // top-level window); true consumes it. The default lets it pass.
+    virtual bool PreTranslateMessage(Message& msg);
+
 protected:
     // Every message passes here first. The default dispatches to the handlers below.
     virtual LRESULT WindowProc(Message& msg);

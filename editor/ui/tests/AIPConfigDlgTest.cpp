@@ -320,6 +320,37 @@ TEST_F(AipDialog, DmxTextSelectsItsRowOrNone) {
     });
 }
 
+// The keypad's + and - step the channel list down and up from whichever control has the focus,
+// and the stepped-to channel lands in the DMX edit; the key itself types nothing.
+TEST_F(AipDialog, KeypadPlusAndMinusStepTheChannelRow) {
+    RunAip([&](CAIPConfig& dlg) {
+        Pick(dlg, IDC_AIP_NODE, 0);
+        Pick(dlg, IDC_AIP_PORT, 0);
+        auto* tree = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(IDC_AIP_LIST)->focusProxy());
+        Type(dlg, IDC_AIP_DMX, "10");
+        QLineEdit* edmx = Line(dlg, IDC_AIP_EDMX);
+        edmx->setFocus();
+        QTest::keyClick(edmx, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(edmx, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AIP_DMX), "12");
+        ASSERT_EQ(tree->selectedItems().size(), 1);
+        EXPECT_EQ(tree->selectedItems()[0]->text(0), "12");
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AIP_EDMX), "");
+        QTest::keyClick(Line(dlg, IDC_AIP_DMX), Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AIP_DMX), "11");
+        // In the list itself, and at its ends the row stays.
+        tree->setFocus();
+        Type(dlg, IDC_AIP_DMX, "512");
+        QTest::keyClick(tree, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AIP_DMX), "512");
+        QTest::keyClick(tree, Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AIP_DMX), "511");
+        EXPECT_TRUE(tree->visualItemRect(tree->topLevelItem(509)).isValid());
+        ASSERT_EQ(tree->selectedItems().size(), 1);
+        EXPECT_EQ(tree->selectedItems()[0]->text(0), "511");
+    });
+}
+
 TEST_F(AipDialog, APatchMadeHereTravelsToTheNodeAndBack) {
     RunAip([&](CAIPConfig& dlg) {
         Pick(dlg, IDC_AIP_NODE, 0);
