@@ -75,6 +75,9 @@ bool CBindNodesDlg::OnInitDialog() {
     const std::vector<int> stops{80, 120, 155};
     ConfigList()->SetTabStops(stops);
     NetworkList()->SetTabStops(stops);
+    // The lines reach 500 pixels across; the lists scroll sideways to their addresses.
+    ConfigList()->SetHorizontalExtent(500);
+    NetworkList()->SetHorizontalExtent(500);
     RefillBoth();
     GetDlgItem(IDC_UNBIND)->EnableWindow(false);
     configState_ = networkState_ = kNone;

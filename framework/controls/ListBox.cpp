@@ -3,6 +3,8 @@
 
 #include "framework/controls/ListSearch.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
@@ -11,14 +13,27 @@
 namespace fw {
 namespace {
 
-// Draws an item's tab-separated fields at the list's tab stops.
+// Draws an item's tab-separated fields at the list's tab stops (with LBS_USETABSTOPS), and
+// makes each line as wide as it is drawn, or as the list's horizontal extent when that is more.
 class TabStopDelegate final : public QStyledItemDelegate {
 public:
-    TabStopDelegate(QObject* parent, const ListBox* box) : QStyledItemDelegate(parent), box_(box) {}
+    TabStopDelegate(QObject* parent, const ListBox* box, bool tabs)
+        : QStyledItemDelegate(parent), box_(box), tabs_(tabs) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString text = index.data().toString();
+        if (tabs_ && text.contains('\t')) {
+            const QStringList fields = text.split('\t');
+            const std::vector<int> lefts = FieldLefts(fields, option.fontMetrics);
+            size.setWidth(lefts.back() + option.fontMetrics.horizontalAdvance(fields.back()) + 2);
+        }
+        size.setWidth(std::max(size.width(), box_->GetHorizontalExtent()));
+        return size;
+    }
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const QString text = index.data().toString();
-        if (!text.contains('\t')) {
+        if (!tabs_ || !text.contains('\t')) {
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
@@ -27,14 +42,28 @@ public:
         o.text.clear();
         o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
         const QStringList fields = text.split('\t');
-        const std::vector<int> stops = box_->TabStopPixels();
+        const std::vector<int> lefts = FieldLefts(fields, o.fontMetrics);
         p->save();
         p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                      : QPalette::Text));
-        int x = o.rect.left() + 2;
+        for (int i = 0; i < fields.size(); ++i) {
+            const int x = o.rect.left() + lefts[static_cast<size_t>(i)];
+            p->drawText(QRect(x, o.rect.top(), o.rect.right() - x, o.rect.height()),
+                        Qt::AlignVCenter | Qt::AlignLeft, fields[i]);
+        }
+        p->restore();
+    }
+
+private:
+    // Where each field begins, from the line's left: the first at 2, each further one at the
+    // first tab stop beyond the field before it (past the last stop, every 32 units).
+    std::vector<int> FieldLefts(const QStringList& fields, const QFontMetrics& metrics) const {
+        const std::vector<int> stops = box_->TabStopPixels();
+        std::vector<int> lefts;
+        int x = 2;
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0) {
-                const int used = x - o.rect.left();
+                const int used = x;
                 int next = used;
                 for (int s : stops) {
                     if (s > used) {
@@ -43,18 +72,17 @@ public:
                     }
                 }
                 if (next == used)
-                    next = used + 32 * o.fontMetrics.averageCharWidth() / 4;
-                x = o.rect.left() + next;
+                    next = used + 32 * metrics.averageCharWidth() / 4;
+                x = next;
             }
-            p->drawText(QRect(x, o.rect.top(), o.rect.right() - x, o.rect.height()),
-                        Qt::AlignVCenter | Qt::AlignLeft, fields[i]);
-            x += o.fontMetrics.horizontalAdvance(fields[i]);
+            lefts.push_back(x);
+            x += metrics.horizontalAdvance(fields[i]);
         }
-        p->restore();
+        return lefts;
     }
 
-private:
     const ListBox* box_;
+    bool tabs_;
 };
 
 }  // namespace
@@ -72,8 +100,7 @@ bool ListBox::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
     list_->setSelectionMode((style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
                                 ? QAbstractItemView::MultiSelection
                                 : QAbstractItemView::SingleSelection);
-    if (style & LBS_USETABSTOPS)
-        list_->setItemDelegate(new TabStopDelegate(list_, this));
+    list_->setItemDelegate(new TabStopDelegate(list_, this, (style & LBS_USETABSTOPS) != 0));
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
         if (GetStyle() & LBS_NOTIFY)
             NotifyParentCommand(LBN_SELCHANGE);
@@ -200,6 +227,13 @@ std::vector<int> ListBox::GetSelItems() const {
 
 void ListBox::SetTabStops(const std::vector<int>& stops) {
     stops_ = stops;
+    list_->viewport()->update();
+}
+
+void ListBox::SetHorizontalExtent(int pixels) {
+    extent_ = std::max(0, pixels);
+    // The lines are measured again, and the scroll range follows.
+    list_->doItemsLayout();
     list_->viewport()->update();
 }
 

@@ -39,12 +39,17 @@ public:
     void SetTabStops(const std::vector<int>& stops);
     // The x offset of each tab stop in pixels (tests).
     std::vector<int> TabStopPixels() const;
+    // How far the lines reach across, in pixels: with WS_HSCROLL a narrower list scrolls
+    // sideways that far. 0 (the default): as far as its lines' own text.
+    void SetHorizontalExtent(int pixels);
+    int GetHorizontalExtent() const { return extent_; }
 
     QListWidget* Widget() const { return list_; }
 
 private:
     QListWidget* list_ = nullptr;
     std::vector<int> stops_;
+    int extent_ = 0;
 };
 
 }  // namespace fw

@@ -151,6 +151,30 @@ TEST_F(BindNodes, ALongListShowsOneScrollBar) {
     EXPECT_EQ(vertical, 1);
 }
 
+// The lines reach 500 pixels across, wider than the lists show: the lists scroll sideways that
+// far, to the addresses at the lines' ends.
+TEST_F(BindNodes, TheListsScrollSidewaysFiveHundredPixels) {
+    Start();
+    Unbound("Kolt_2_Port_Node", "Far");
+    AddSimNode(2);
+    std::vector<int> reach;
+    int visible = 0;
+    QTimer::singleShot(0, [&] {
+        CBindNodesDlg* dlg = ShownDialog<CBindNodesDlg>();
+        ASSERT_NE(dlg, nullptr);
+        for (unsigned id : {IDC_BIND_CONFIG_LIST, IDC_BIND_NETWORK_LIST}) {
+            QListWidget* list = List(*dlg, id);
+            EXPECT_EQ(list->count(), 1);
+            reach.push_back(list->horizontalScrollBar()->maximum() + list->viewport()->width());
+        }
+        visible = List(*dlg, IDC_BIND_CONFIG_LIST)->viewport()->width();
+        Click(*dlg, fw::IDOK);
+    });
+    Frame().ExecuteCommand(ID_NET_BIND);
+    EXPECT_LT(visible, 500);
+    EXPECT_EQ(reach, (std::vector<int>{500, 500}));
+}
+
 TEST_F(BindNodes, CloseWithoutChangesLeavesTheDocumentAlone) {
     Start();
     SimNode& two = AddSimNode(2);
