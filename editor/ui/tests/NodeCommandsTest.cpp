@@ -1,0 +1,240 @@
+// The node commands a user runs from the menus, against simulated nodes on line: each asks its
+// own question (for the selected nodes or for all), does nothing on No, and on Yes reaches the
+// nodes it names and no others; Optimize EDMX gives the nodes with inputs the multicast groups
+// in turn; the selection walk takes each node once, in row order; the splash leaves on its
+// timer.
+#include <QApplication>
+#include <QTest>
+
+#include "editor/document/EdmxMulticastGroups.h"
+#include "editor/ui/Splash.h"
+#include "editor/ui/TessalyResources.h"
+#include "editor/ui/tests/TessalyFixture.h"
+#include "framework/controls/StatusBar.h"
+#include "framework/dialogs/MessageBox.h"
+#include "framework/persist/StringTable.h"
+#include "framework/window/SplashWindow.h"
+
+namespace tessaly::test {
+namespace {
+
+class NodeCommands : public TessalyFixture {
+protected:
+    // Nodes 2, 3 and 4 on line and in the configuration, in the grid.
+    void ThreeNodes() {
+        Start();
+        for (int n : {2, 3, 4}) elements_.push_back(AddDocNode(AddSimNode(n)));
+        View().RebuildGrid();
+        QApplication::processEvents();
+    }
+    SimNode& Sim(int n) {
+        for (SimNode& node : nodes_)
+            if (node.identity.mac == nodesim::NumberedNode(n).mac)
+                return node;
+        ADD_FAILURE() << "no node " << n;
+        return nodes_.front();
+    }
+    nodesim::NodeModel::Counters Counters(int n) { return Sim(n).model.GetCounters(); }
+    void ClickRowHeader(ROWCOL row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const fw::Rect r = View().CalcRectFromRowCol(row, 0);
+        QTest::mouseClick(&View(), Qt::LeftButton, modifiers,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // Runs the command answering each question with `answer`; the questions asked.
+    std::vector<fw::MessageBoxRequest> Run(unsigned command, int answer) {
+        fw::ScopedMessageBoxAnswers answers({answer, answer, answer});
+        Frame().ExecuteCommand(command);
+        QApplication::processEvents();
+        return answers.asked;
+    }
+    std::string MessageBar() { return Frame().GetStatusBar()->GetPaneText(0); }
+    // Makes the node's first port an enabled input (or disabled).
+    void MakeInput(xmldom::Node node, bool enabled) {
+        xmldom::Node port = Doc().FindSibling(node.FirstChild(), "DMX_Port_Properties");
+        ASSERT_TRUE(port);
+        for (auto [path, text] :
+             {std::pair{".Input_Output", "0"}, std::pair{".Enabled", enabled ? "1" : "0"}})
+            ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(port, path)), text));
+    }
+    std::string SimMulticast(int n) {
+        CRccValue value;
+        Sim(n).model.Get("Node", CRccValue::ofU32(1), "edmxMulticastAddress", value);
+        return DescribeRccValue(value);
+    }
+
+    std::vector<xmldom::Node> elements_;
+};
+
+// Update Node Software and Clear Configuration: the question names the selected nodes or all of
+// them; No reaches no node; Yes reaches exactly the nodes named (Clear reboots each after).
+TEST_F(NodeCommands, UpdateAndClearReachTheSelectedNodesOrAll) {
+    ThreeNodes();
+    struct Case {
+        unsigned command;
+        unsigned selectedQuestion;
+        unsigned allQuestion;
+        int nodesim::NodeModel::Counters::*counter;
+        int rebootsEach;
+    };
+    for (const Case& c : {Case{ID_NET_UPDATE_SOFTWARE, IDS_UPDATE_SELECTED, IDS_UPDATE_ALL,
+                               &nodesim::NodeModel::Counters::updates, 0},
+                          Case{ID_NET_CLEAR_CONFIG, IDS_CLEAR_SELECTED, IDS_CLEAR_ALL,
+                               &nodesim::NodeModel::Counters::clears, 1}}) {
+        SCOPED_TRACE(c.command);
+        auto count = [&](int n) { return Counters(n).*c.counter; };
+        const int reboots3 = Counters(3).reboots;
+        View().SetSelection(nullptr);
+        std::vector<fw::MessageBoxRequest> asked = Run(c.command, fw::IDNO);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, fw::LoadString(c.allQuestion));
+        for (int n : {2, 3, 4}) EXPECT_EQ(count(n), 0) << n;
+
+        ClickRowHeader(RowOfNode(3));
+        asked = Run(c.command, fw::IDYES);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, fw::LoadString(c.selectedQuestion));
+        EXPECT_EQ(count(3), 1);
+        EXPECT_EQ(count(2), 0);
+        EXPECT_EQ(count(4), 0);
+        EXPECT_EQ(Counters(3).reboots, reboots3 + c.rebootsEach);
+
+        View().SetSelection(nullptr);
+        asked = Run(c.command, fw::IDYES);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, fw::LoadString(c.allQuestion));
+        for (int n : {2, 3, 4}) EXPECT_EQ(count(n), n == 3 ? 2 : 1) << n;
+    }
+    EXPECT_EQ(MessageBar(), "Configuration cleared on 3 nodes.");
+}
+
+// Get Unbound Nodes adds the nodes on line that no configured node is bound to, whatever is
+// selected, and shows them in the grid; No adds nothing.
+TEST_F(NodeCommands, GetUnboundNodesAddsTheNodesOnLineNotInTheConfiguration) {
+    Start();
+    AddDocNode(AddSimNode(2));
+    AddSimNode(5);
+    AddSimNode(6);
+    View().RebuildGrid();
+    ClickRowHeader(RowOfNode(2));
+    std::vector<fw::MessageBoxRequest> asked = Run(ID_NET_GET_UNBOUND, fw::IDNO);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, fw::LoadString(IDS_GET_UNBOUND));
+    EXPECT_EQ(Doc().GetNodeCount(), 1);
+    Run(ID_NET_GET_UNBOUND, fw::IDYES);
+    EXPECT_EQ(Doc().GetNodeCount(), 3);
+    EXPECT_NE(RowOfNode(5), 0u);
+    EXPECT_NE(RowOfNode(6), 0u);
+    // Once bound they are not unbound any more: a second run adds nothing.
+    Run(ID_NET_GET_UNBOUND, fw::IDYES);
+    EXPECT_EQ(Doc().GetNodeCount(), 3);
+}
+
+// Delete Node: nothing selected asks nothing; No keeps the nodes; Yes deletes each selected node
+// once (two of its rows selected) and the grid shows the others.
+TEST_F(NodeCommands, DeleteNodeAsksWithItsCaptionAndDeletesTheSelectedNodes) {
+    ThreeNodes();
+    View().SetSelection(nullptr);
+    EXPECT_TRUE(Run(ID_EDIT_DELETE_NODE, fw::IDYES).empty());
+    EXPECT_EQ(Doc().GetNodeCount(), 3);
+    ClickRowHeader(RowOfNode(2));
+    ClickRowHeader(RowOfNode(4) + 1, Qt::ControlModifier);
+    std::vector<fw::MessageBoxRequest> asked = Run(ID_EDIT_DELETE_NODE, fw::IDNO);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, fw::LoadString(IDS_CONFIRM_DELETE));
+    EXPECT_EQ(asked[0].caption, fw::LoadString(IDS_CONFIRM_DELETE_TITLE));
+    EXPECT_EQ(Doc().GetNodeCount(), 3);
+    Run(ID_EDIT_DELETE_NODE, fw::IDYES);
+    EXPECT_EQ(Doc().GetNodeCount(), 1);
+    EXPECT_EQ(RowOfNode(2), 0u);
+    EXPECT_EQ(RowOfNode(4), 0u);
+    EXPECT_NE(RowOfNode(3), 0u);
+}
+
+// The selection walk: rows of one node selected twice over give the node once; nodes apart in
+// the grid come in row order.
+TEST_F(NodeCommands, TheSelectionWalkTakesEachNodeOnceInRowOrder) {
+    ThreeNodes();
+    ClickRowHeader(RowOfNode(4));
+    ClickRowHeader(RowOfNode(2), Qt::ControlModifier);
+    ClickRowHeader(RowOfNode(2) + 1, Qt::ControlModifier);
+    EXPECT_EQ(View().SelectedNodes(), (std::vector<xmldom::Node>{elements_[0], elements_[2]}));
+    Run(ID_NET_REBOOT, fw::IDYES);
+    EXPECT_EQ(Counters(2).reboots, 1);
+    EXPECT_EQ(Counters(3).reboots, 0);
+    EXPECT_EQ(Counters(4).reboots, 1);
+}
+
+// Optimize EDMX: the nodes whose ports include an enabled input get the multicast groups in
+// table order, in the configuration and on the node; Cancel changes nothing; without such a
+// node it says so without asking.
+TEST_F(NodeCommands, OptimizeEdmxGivesTheNodesWithInputsTheGroupsInTurn) {
+    ThreeNodes();
+    MakeInput(elements_[0], true);
+    MakeInput(elements_[1], false);  // a disabled input does not count
+    MakeInput(elements_[2], true);
+    const std::string before = DocText(elements_[2], ".Node_Properties.EDMX_Multicast_IP");
+
+    std::vector<fw::MessageBoxRequest> asked = Run(ID_NET_OPTIMIZE_EDMX, fw::IDCANCEL);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text,
+              "All nodes with inputs have been assigned a new EDMX Multicast IP address." +
+                  std::string(40, ' ') +
+                  "\n\nClick OK to use these new addresses or Cancel to disregard all changes.");
+    EXPECT_EQ(asked[0].caption, "Warning");
+    EXPECT_EQ(asked[0].DefaultAnswer(), fw::IDCANCEL);
+    EXPECT_EQ(DocText(elements_[2], ".Node_Properties.EDMX_Multicast_IP"), before);
+    EXPECT_EQ(Counters(4).saves, 0);
+
+    asked = Run(ID_NET_OPTIMIZE_EDMX, fw::IDOK);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(DocText(elements_[0], ".Node_Properties.EDMX_Multicast_IP"), kEdmxMulticastGroups[0]);
+    EXPECT_EQ(DocText(elements_[2], ".Node_Properties.EDMX_Multicast_IP"), kEdmxMulticastGroups[1]);
+    EXPECT_EQ(DocText(elements_[1], ".Node_Properties.EDMX_Multicast_IP"), before);
+    EXPECT_EQ(SimMulticast(2), "IPv4: 236.1.0.54");
+    EXPECT_EQ(SimMulticast(4), "IPv4: 236.1.0.58");
+    EXPECT_EQ(Counters(3).saves, 0);
+    // The grid was rebuilt from the configuration: it shows the new group.
+    const CTessalyView::ColumnEntry* column =
+        View().EntryForPath(".Node_Properties.EDMX_Multicast_IP");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(Cell(RowOfNode(4), static_cast<int>(column->column)), kEdmxMulticastGroups[1]);
+
+    for (xmldom::Node node : elements_) MakeInput(node, false);
+    asked = Run(ID_NET_OPTIMIZE_EDMX, fw::IDOK);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "No nodes were changed.");
+    EXPECT_EQ(asked[0].caption, "Information");
+}
+
+// The splash leaves on its own timer; pointer moves do not take it down, a click on the main
+// window does, and only it: the click reaches nothing under it.
+TEST_F(NodeCommands, TheSplashLeavesOnItsTimerOrAClickThatGoesNoFurther) {
+    Start({});
+    fw::SplashWindow* splash = fw::SplashWindow::Current();
+    ASSERT_NE(splash, nullptr);
+    QApplication::processEvents();
+    QTest::mouseMove(&View(), QPoint(50, 50));
+    QApplication::processEvents();
+    ASSERT_EQ(fw::SplashWindow::Current(), splash);
+    // What the splash's timer sends when its 3 s are up.
+    splash->SendMessage(fw::WM_TIMER, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(fw::SplashWindow::Current(), nullptr);
+
+    fw::SplashWindow::Show(std::make_unique<CSplashWnd>(), &Frame(),
+                           {CSplashWnd::kWidth, CSplashWnd::kHeight}, 3000);
+    ASSERT_NE(fw::SplashWindow::Current(), nullptr);
+    AddDocNode(AddSimNode(2));
+    View().RebuildGrid();
+    QApplication::processEvents();
+    const fw::Rect r = View().CalcRectFromRowCol(RowOfNode(2), 0);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(fw::SplashWindow::Current(), nullptr);
+    EXPECT_TRUE(View().SelectedNodes().empty()) << "the click went on to the grid";
+}
+
+}  // namespace
+}  // namespace tessaly::test
