@@ -1,9 +1,11 @@
 #include "editor/ui/VPorts.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QPrinter>
+#include <QPushButton>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/TessalyDoc.h"
@@ -492,13 +494,36 @@ private:
     CGridWnd& grid_;
 };
 
+// Whether the vPort table's print job goes on: cleared by the progress dialog's Cancel, read
+// between pages.
+std::mutex g_printLock;
+bool g_continuePrinting = false;
+
+// The progress dialog's procedure: its Cancel (any command) stops the job.
+bool VPortPrintDlgProc(fw::UINT message) {
+    if (message == fw::WM_INITDIALOG)
+        return true;
+    if (message == fw::WM_COMMAND) {
+        std::lock_guard guard(g_printLock);
+        g_continuePrinting = false;
+        return true;
+    }
+    return false;
+}
+
+// Between pages: runs the waiting messages (the progress dialog's Cancel among them) and
+// answers whether to go on.
+bool VPortPrintAbortProc() {
+    QCoreApplication::processEvents();
+    std::lock_guard guard(g_printLock);
+    return g_continuePrinting;
+}
+
 // Prints the grid's pages into a started document; false when cancelled or a page failed
 // (the message is shown and the document aborted).
-bool PrintGridPages(CGridWnd& grid, fw::DeviceContext& dc, fw::PrintInfo& info,
-                    fw::PrintAbortDialog& progress) {
+bool PrintGridPages(CGridWnd& grid, fw::DeviceContext& dc, fw::PrintInfo& info) {
     for (unsigned page = 1; page <= info.maxPage; ++page) {
-        QCoreApplication::processEvents();
-        if (progress.Cancelled()) {
+        if (!VPortPrintAbortProc()) {
             dc.AbortDoc();
             PrintError(IDS_PRINTING_ABORTED, fw::MB_ICONEXCLAMATION);
             return false;
@@ -549,10 +574,18 @@ void CVPorts::OnPrintTable() {
     }
     bool printed = false;
     {
-        fw::PrintAbortDialog progress("vPort Table", this);
+        {
+            std::lock_guard guard(g_printLock);
+            g_continuePrinting = true;
+        }
+        fw::PrintAbortDialog progress("Ixo Wov : vPort Table", this);
+        progress.setWindowTitle(QStringLiteral("vPort Table"));
         progress.SetPage(1, "Printing, please wait...");
+        VPortPrintDlgProc(fw::WM_INITDIALOG);
+        QObject::connect(progress.CancelButton(), &QPushButton::clicked,
+                         [] { VPortPrintDlgProc(fw::WM_COMMAND); });
         progress.show();
-        printed = PrintGridPages(*grid_, dc, info, progress);
+        printed = PrintGridPages(*grid_, dc, info);
     }
     if (printed && dc.EndDoc() <= 0)
         PrintError(IDS_END_DOC_FAILED);

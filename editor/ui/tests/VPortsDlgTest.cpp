@@ -4,6 +4,7 @@
 // Cancel and an unedited OK leave the document as it was.
 #include <QApplication>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
@@ -335,6 +336,45 @@ TEST_F(VPortTable, PrintWritesTheTableWithoutItsResetColumn) {
     EXPECT_NE(text.find("1025"), std::string::npos) << text;  // vPort 3's factory start
     EXPECT_EQ(text.find("Reset"), std::string::npos) << text;
     Capture("pdftoppm -png -r 50 -f 1 -l 1 '" + pdf.string() + "' " SCREENSHOT_DIR "/vports-print");
+}
+
+// Cancel in the progress dialog stops the job between pages: "Printing aborted." with the
+// exclamation icon, and the table is back as it was.
+TEST_F(VPortTable, CancelWhilePrintingAbortsTheJob) {
+    const std::filesystem::path pdf = dir_ / "cancelled.pdf";
+    fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        return true;
+    });
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        bool cancelled = false;
+        // Looks for the progress dialog whenever the job lets the waiting messages through,
+        // and presses its Cancel once it is up.
+        std::function<void()> cancel = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = dynamic_cast<fw::PrintAbortDialog*>(w);
+                if (progress && progress->isVisible()) {
+                    EXPECT_EQ(progress->windowTitle().toStdString(), "vPort Table");
+                    QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+                    cancelled = true;
+                    return;
+                }
+            }
+            QTimer::singleShot(0, cancel);
+        };
+        QTimer::singleShot(0, cancel);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        QWidget* print = dlg.GetDlgItem(IDC_VPORT_PRINT);
+        QTest::mouseClick(print->focusProxy() ? print->focusProxy() : print, Qt::LeftButton);
+        EXPECT_TRUE(cancelled);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text, "Printing aborted.");
+        EXPECT_NE(boxes.asked[0].type & fw::MB_ICONEXCLAMATION, 0u);
+        EXPECT_FALSE(grid.IsColHidden(kVPortReset));
+        EXPECT_FALSE(grid.IsPrinting());
+    });
+    fw::SetPrintDialogHook(nullptr);
 }
 
 }  // namespace
