@@ -4,6 +4,8 @@
 // cannot be resized; each node keeps its own status cells; Delete with nodes selected deletes
 // them.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QTest>
 
 #include "editor/ui/TessalyResources.h"
@@ -225,6 +227,31 @@ TEST_F(NodeGridEditing, HiddenColumnsStayHiddenAndRowsKeepTheirHeight) {
     EXPECT_EQ(View().GetRowHeight(row), height);
 }
 
+// A group's title stands at the left of the columns it spans, where it is seen in a window
+// 1000 pixels wide: the "Node Properties" band spans thirteen columns, far wider than that.
+TEST_F(NodeGridEditing, AGroupTitleStandsAtTheLeftOfItsColumns) {
+    Start();
+    AddDocNode(AddSimNode(2, false));
+    View().RebuildGrid();
+    QApplication::processEvents();
+    const ROWCOL name = Column(kName);
+    CGXRange band;
+    ASSERT_NE(View().GetCoveredCellsRowCol(0, name, band), nullptr);
+    ASSERT_GT(band.right - band.left, 10u);
+    EXPECT_EQ(View().GetValueRowCol(0, name), "Node Properties");
+    const fw::Rect cell = View().CalcRectFromRowCol(0, name);
+    const int width = QFontMetrics(View().font()).horizontalAdvance("Node Properties");
+    ASSERT_LT(cell.left + width, View().width());
+    // Dark text pixels in the band's first title width, inside the window.
+    const QImage shot = Screenshot(View(), "node-properties-band");
+    int dark = 0;
+    for (int x = cell.left; x < cell.left + width; ++x)
+        for (int y = cell.top; y < cell.bottom; ++y)
+            if (qGray(shot.pixel(x, y)) < 80)
+                ++dark;
+    EXPECT_GT(dark, 20) << "the title is not where the band begins";
+}
+
 // Neighbouring nodes with the same status keep a status cell each: the grid's merging of equal
 // cells stops at a node's last row.
 TEST_F(NodeGridEditing, NeighbouringNodesKeepTheirOwnStatusCells) {
@@ -255,6 +282,17 @@ TEST_P(DeleteKey, WithANodesRowsSelectedDeletesTheNode) {
     View().RebuildGrid();
     QApplication::processEvents();
     View().SetFocus();
+    if (!GetParam()) {
+        // No current cell and nothing selected: Delete has nothing to act on.
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        ASSERT_FALSE(View().GetCurrentCell(row, col));
+        fw::ScopedMessageBoxAnswers none({});
+        QTest::keyClick(KeyTarget(), Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_TRUE(none.asked.empty());
+        EXPECT_EQ(Doc().GetNodeCount(), 2);
+    }
     if (GetParam())  // a cell current first
         QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
                           Centre(RowOfNode(2), Column(kLocation)));
