@@ -191,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
 // drag nor a double click on its boundary shows it. Rows keep their fitted height.
 TEST_F(NodeGridEditing, HiddenColumnsStayHiddenAndRowsKeepTheirHeight) {
     Start();
+    // Once set up, the grid tells other views of its changes again.
+    EXPECT_TRUE(View().IsHintsEnabled());
     AddDocNode(AddSimNode(2, false));
     View().RebuildGrid();
     Frame().ExecuteCommand(ID_VIEW_FIRST + 5);  // Versions: the addresses after MAC are hidden
