@@ -855,15 +855,27 @@ public:
     bool m_bLimitColWidth = false;
 
     fw::Rect CalcRectFromRowCol(ROWCOL row, ROWCOL col);
+    // The rectangle of the covered, merged or floated span that holds the cell (the cell's own
+    // when none).
     fw::Rect CalcRectFromRowColEx(ROWCOL row, ROWCOL col);
+    // The range widened by the coverings it touches; the Ex form by merged and floated spans too.
     fw::Rect CalcRectFromRange(const CGXRange& range);
+    fw::Rect CalcRectFromRangeEx(const CGXRange& range);
+    // Grows a cell range by every covered, merged and floated span that crosses its edges and
+    // can show on screen (spans wholly off screen change no pixel and are not looked for).
+    void ExpandRangeBySpans(CGXRange& range);
     fw::Rect CalcClientRectFromRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                      bool unclipped = false);
     // Client index under a point (-1 past the last row or column, 0 when nothing has a size).
     ROWCOL CalcClientRowFromPt(fw::Point pt, int* top = nullptr);
     ROWCOL CalcClientColFromPt(fw::Point pt, int* left = nullptr);
-    ROWCOL CalcRightColFromRect(const fw::Rect& rect, bool* pastLast = nullptr);
-    ROWCOL CalcBottomRowFromRect(const fw::Rect& rect, bool* pastLast = nullptr);
+    // The column (row) at the rectangle's right (bottom) edge, the count when the edge lies past
+    // the last one; the Ex forms also tell whether it does.
+    ROWCOL CalcRightColFromRect(const fw::Rect& rect);
+    ROWCOL CalcBottomRowFromRect(const fw::Rect& rect);
+    ROWCOL CalcRightColFromRectEx(const fw::Rect& rect, bool& pastLast);
+    ROWCOL CalcBottomRowFromRectEx(const fw::Rect& rect, bool& pastLast);
+    void CalcBottomRightFromRect(const fw::Rect& rect, ROWCOL& bottom, ROWCOL& right);
     bool CalcCellFromPoint(fw::Point pt, ROWCOL& row, ROWCOL& col, fw::Rect* rect = nullptr);
     bool CalcCellFromPointClamped(fw::Point pt, ROWCOL& row, ROWCOL& col);
     fw::Rect CalcRectRightOfCol(ROWCOL col);
@@ -875,6 +887,8 @@ public:
     int CalcSumOfClientRowHeights(ROWCOL first, ROWCOL last, int limit = 0);
     int CalcSumOfClientColWidths(ROWCOL first, ROWCOL last, int limit = 0);
     fw::Rect CalcCellRectFromClientIndex(ROWCOL clientRow, ROWCOL clientCol);
+    // The same, continuing the sums of the last call while the indices do not get smaller.
+    fw::Rect CalcCellRectFromClientIndexCached(ROWCOL clientRow, ROWCOL clientCol);
 
     // ===== Selection and scrolling ==============================================================
     bool CopyRangeList(CGXRangeList& out, bool useCurrentCell);
@@ -952,6 +966,8 @@ public:
     // Recomputes the merged and floating spans of the range's cells (with the spanned-cells
     // features) and redraws what changed; TRUE when a span changed.
     virtual bool UpdateSpannedCells(const CGXRange& range);
+    // After a change of styles: the merged and floated spans of the range's cells on screen.
+    void ReevaluateSpans(const CGXRange& range);
     // Fits the heights of the range's rows to the contents of all their cells (through the
     // resize-to-fit feature; FALSE without it).
     virtual bool FitRowHeights(const CGXRange& range, unsigned flags = GX_UPDATENOW);
@@ -1235,6 +1251,14 @@ protected:
     bool m_bFontMeasured = false;
     std::unique_ptr<fw::DeviceContext> m_pGridDC;
     std::vector<fw::Rect> m_exclusions;
+    // Running sums of CalcCellRectFromClientIndexCached (pixels from the grid's top left).
+    struct ClientIndexCache {
+        bool valid = false;
+        fw::Rect grid;
+        ROWCOL row = 0, col = 0;
+        int top = 0, left = 0;
+    };
+    ClientIndexCache m_clientIndexCache;
     std::string m_sWarningText;
 
     // Current-cell state (CGXGridCoreCurrentCell.cpp).

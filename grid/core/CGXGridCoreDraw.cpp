@@ -310,7 +310,8 @@ void CGXGridCore::RedrawRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL ri
         f->HintRedrawRowCol(this, top, left, bottom, right, flags);
     bottom = std::min(bottom, GetRowCount());
     right = std::min(right, GetColCount());
-    const fw::Rect r = CalcClientRectFromRange(top, left, bottom, right);
+    // A covered, merged or floated cell shows across its whole span: all of it is redrawn.
+    const fw::Rect r = CalcRectFromRangeEx(CGXRange(top, left, bottom, right));
     if (r.IsEmpty())
         return;
     m_pGridWnd->InvalidateRect(r);
