@@ -26,10 +26,12 @@ class CGXData;
 class CGXGridCore;
 class CGXGridParam;
 struct CGXGridHint;
+class CGXProperties;
 class CGXRange;
 class CGXRangeList;
 class CGXSortInfoArray;
 class CGXStyle;
+class CGXStylesMap;
 struct GX_DRAW_CONTEXT;
 
 // An undo or redo command, held in the parameter object's undo and redo lists.
@@ -194,6 +196,18 @@ public:
         return nullptr;
     }
     virtual std::unique_ptr<CGXCommand> CreateMoveColsCmd(ROWCOL, ROWCOL, ROWCOL) {
+        return nullptr;
+    }
+    // Undo of a change of the styles map, of the properties and of one base style: each keeps
+    // a copy of the old one (for the base style, with its name and id).
+    virtual std::unique_ptr<CGXCommand> CreateChangeStylesMapCmd(const CGXStylesMap&) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<CGXCommand> CreateChangePropertiesCmd(const CGXProperties&) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<CGXCommand> CreateChangeBaseStyleCmd(std::uint16_t, const CGXStyle&,
+                                                                 const std::string&) {
         return nullptr;
     }
     virtual std::unique_ptr<CGXCommand> CreateSetFrozenRowsCmd(ROWCOL, ROWCOL) { return nullptr; }
