@@ -172,6 +172,11 @@ bool CGXGridCore::Axis::SetSize(CGXGridCore& g, ROWCOL first, ROWCOL last, int p
         if (auto cmd = rows ? factory->CreateSetRowHeightCmd(first, last, std::move(own))
                             : factory->CreateSetColWidthCmd(first, last, std::move(own)))
             g.AddCommand(std::move(cmd), ctCmd);
+        // An undo or redo shows where the sizes changed.
+        if (ctCmd == 2 || ctCmd == 3) {
+            const auto [row, col] = Cell(first, rows ? g.GetLeftCol() : g.GetTopRow());
+            g.SetUndoPosition(row, col);
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Changes of the styles map, of the grid's properties and of a base style, made in a grid window
 // and taken back with the keyboard: Ctrl+Z shows the grid as it was, Ctrl+Shift+Z as it became,
-// and the Undo item names the change. A long style change stops when the user presses Escape.
+// and the Undo item names the change. A long style change stops when the user presses Escape. Undoing
+// a size change scrolls to the rows or columns it changes.
 #include "framework/dialogs/MessageBox.h"
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/CGXProperties.h"
@@ -114,6 +115,35 @@ TEST_F(CoreStyleUndoTest, EscapeStopsALongStyleChangeAndKeepsWhatWasStored) {
     EXPECT_FALSE(wnd_->SetStyleRange(CGXRange(1, 1, 3000, 2), &value));
     EXPECT_EQ(wnd_->GetStoredValueRowCol(1, 1), "x");
     EXPECT_EQ(wnd_->GetStoredValueRowCol(3000, 2), "");
+}
+
+TEST_F(CoreStyleUndoTest, UndoingASizeChangeShowsWhereItWas) {
+    wnd_->SetRowCount(60, 0);
+    wnd_->SetColCount(30, 0);
+    struct Case {
+        const char* name;
+        bool rows;
+    };
+    for (const Case c : {Case{"rows", true}, Case{"columns", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.rows)
+            ASSERT_TRUE(wnd_->SetRowHeight(3, 3, 40));
+        else
+            ASSERT_TRUE(wnd_->SetColWidth(3, 3, 130));
+        wnd_->SetTopRow(20, GX_INVALIDATE);
+        wnd_->SetLeftCol(15, GX_INVALIDATE);
+        Paint();
+        QTest::keyClick(wnd_.get(), Qt::Key_Z, Qt::ControlModifier);
+        Paint();
+        EXPECT_LE(c.rows ? wnd_->GetTopRow() : wnd_->GetLeftCol(), 3u);
+        // Redo shows it again the same way.
+        wnd_->SetTopRow(20, GX_INVALIDATE);
+        wnd_->SetLeftCol(15, GX_INVALIDATE);
+        QTest::keyClick(wnd_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        Paint();
+        EXPECT_LE(c.rows ? wnd_->GetTopRow() : wnd_->GetLeftCol(), 3u);
+        EXPECT_EQ(c.rows ? wnd_->GetRowHeight(3) : wnd_->GetColWidth(3), c.rows ? 40 : 130);
+    }
 }
 
 }  // namespace
