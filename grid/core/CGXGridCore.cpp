@@ -599,6 +599,9 @@ void CGXGridCore::AfterReadOnlyChange(bool) {
             control->Init(row, col);
         }
     }
+    // The other views bind their active controls again too, so they show the new state.
+    CGXGridHint hint(21);
+    SendGridHint(hint, true);
 }
 
 bool CGXGridCore::IsLockReadOnly() {

@@ -464,7 +464,10 @@ public:
         SetModifiedFlag(true);
         return true;
     }
-    virtual void OnInitCurrentCell(ROWCOL, ROWCOL) {}
+    // A control's Init tells the grid: the display features are told, and the hook below when
+    // the cell is another than the one told last. Answers what the display features answered.
+    virtual bool OnInitCurrentCell(ROWCOL row, ROWCOL col);
+    virtual void OnInitNewCurrentCell(ROWCOL, ROWCOL) {}
     virtual bool OnCellClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     virtual void OnClickedButtonRowCol(ROWCOL, ROWCOL) {}
     virtual void SetWarningText(const std::string& text) { m_sWarningText = text; }
@@ -525,8 +528,9 @@ public:
     virtual bool ScrollBy(int direction, ROWCOL count);
     // The grid gains (TRUE) or loses the focus: a modified control is stored on the way out.
     virtual bool OnActivateGrid(bool activate);
-    // Kind 0 first, 1 previous, 2 next, 3 last, 4 record `number`; FALSE for any other kind.
-    virtual bool MoveToRecord(int kind, long number = 0);
+    // Kind 0 first, 1 previous, 2 next, 3 last, 4 record `number` (nonzero when the current
+    // cell moved); any other kind answers kind - 4.
+    virtual long MoveToRecord(int kind, long number = 0);
     // FALSE when the active control refuses its value (the warning has been shown).
     virtual bool ValidateCurrentCell(bool skip = false);
     // Hook before a cell becomes current; GX_INVALID - 1 (-2) stands for the last row/column.
@@ -549,6 +553,8 @@ public:
     // new cell instead of drawing it at once (default off).
     bool m_bCacheCurrentCell = true;
     bool m_bRefreshOnSetCurrentCell = false;
+    // Set while the paint that follows a recalculation runs: only the cells it changed are drawn.
+    bool m_bRecalcDrawing = false;
 
     // ===== Mouse, keyboard, hit-testing and cursors (CGXGridCoreInput.cpp) =====================
     // Keyboard routing of every key message of the grid window and of the controls' windows.
@@ -619,6 +625,8 @@ public:
     virtual bool OnGridCtlColor(fw::DeviceContext* dc, fw::Window* wnd, unsigned kind);
     // While an object is set, size changes do no layout work.
     virtual void SetSizeLock(const void* object);
+    // A size change paints only the strips it uncovers (else the whole window).
+    bool m_bPartialSizeRedraw = false;
     // Forwarders to the user-resize feature; the queries are TRUE when it is installed.
     virtual bool OnResizeRowColStart(int hit, fw::Point pt);
     virtual bool OnResizeRowColMove(fw::Point pt);
@@ -1251,6 +1259,9 @@ protected:
     bool m_bFontMeasured = false;
     std::unique_ptr<fw::DeviceContext> m_pGridDC;
     std::vector<fw::Rect> m_exclusions;
+    // Cells that the paint after a recalculation drew; their marks go when it ends.
+    std::vector<std::pair<ROWCOL, ROWCOL>> m_delayedCells;
+    ROWCOL m_nLastInitRow = GX_INVALID, m_nLastInitCol = GX_INVALID;
     // Running sums of CalcCellRectFromClientIndexCached (pixels from the grid's top left).
     struct ClientIndexCache {
         bool valid = false;
@@ -1290,6 +1301,12 @@ protected:
     int m_nCursorId = 0;
     bool m_bCursorLock = false;
     const void* m_pSizeLock = nullptr;
+    // What the last size change saw: the client size, the window rectangle and whether the
+    // parent frame was maximised; a thumb scroll that waits for its end.
+    fw::Size m_lastSize{0, 0};
+    fw::Rect m_lastWndRect;
+    bool m_bParentMaximized = false;
+    bool m_bScrollPending = false;
     std::unique_ptr<CGXToolTipHost> m_pToolTipHost;
     std::unique_ptr<CGXNoToolTipCtrlProxy> m_pToolTipProxy;
     bool m_bToolTips = false;

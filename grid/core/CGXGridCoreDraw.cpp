@@ -504,6 +504,29 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
         m_nCurrentCol >= left && m_nCurrentCol <= right)
         m_pCurrentCellStyle.reset();
 
+    // Cells marked for redraw after a recalculation. While the paint that follows the
+    // recalculation runs, only they get new pixels: the others keep theirs (their rectangles go
+    // on the exclusion list and the context leaves them out).
+    std::vector<std::pair<int, int>> marked;
+    for (int r = 0; r < ctx.rowCount; ++r)
+        for (int c = 0; c < ctx.colCount; ++c)
+            if (ctx.heights[r] > 0 && ctx.widths[c] > 0 && IsRecalcCell(ctx.rows[r], ctx.cols[c]))
+                marked.emplace_back(r, c);
+    if (m_bRecalcDrawing) {
+        std::vector<char> isMarked(ctx.styles.size(), 0);
+        for (const auto& [r, c] : marked) isMarked[ctx.Cell(r, c)] = 1;
+        for (int r = 0; r < ctx.rowCount; ++r)
+            for (int c = 0; c < ctx.colCount; ++c) {
+                if (isMarked[ctx.Cell(r, c)])
+                    continue;
+                const fw::Rect cell{ctx.lefts[c], ctx.tops[r], ctx.lefts[c] + ctx.widths[c],
+                                    ctx.tops[r] + ctx.heights[r]};
+                m_exclusions.push_back(cell);
+                dc->ExcludeClipRect(cell);
+            }
+        if (marked.empty())
+            return;
+    }
     PrepareCells(ctx);
     if (ctx.rowCount > 0 && ctx.colCount > 0) {
         // The standard interior under the whole range; cells of another interior fill theirs.
@@ -527,6 +550,13 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
         ctx.currentControl->DrawFrame(*dc, ctx.currentInner);
     if (ctx.invertSelection || m_bSelectCurrentCell)
         DrawInvertedCells(ctx);
+    // Drawn: the marks go (after a recalculation, once it has finished with them).
+    for (const auto& [r, c] : marked) {
+        if (m_bRecalcDrawing)
+            m_delayedCells.emplace_back(ctx.rows[r], ctx.cols[c]);
+        else
+            ClearRecalcCell(ctx.rows[r], ctx.cols[c]);
+    }
 }
 
 void CGXGridCore::PrepareCells(GX_DRAW_CONTEXT& ctx) {
@@ -923,8 +953,9 @@ void CGXGridCore::DrawInvertCell(fw::DeviceContext* dc, ROWCOL row, ROWCOL col,
     const bool whole = m_bSelectCurrentCell || (m_pParam && m_pParam->m_nCurrentCellDrawing == 1);
     if (whole) {
         dc->InvertRect(rect);
-    } else {
-        // Only a frame of the current cell shows that it is selected.
+    } else if (m_pParam && m_pParam->m_bSyncCurrentCell) {
+        // Only a frame of the current cell shows that it is selected; a selection that does
+        // not follow the current cell leaves the cell as it is.
         const bool threeD = Is3dLook();
         const int a = threeD ? 2 : 3;  // top and left
         const int b = threeD ? 3 : 2;  // right and bottom

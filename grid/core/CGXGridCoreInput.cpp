@@ -1128,7 +1128,13 @@ bool CGXGridCore::OnGridShowWindow(bool show) {
 }
 
 bool CGXGridCore::OnGridDestroy() {
-    m_bDropDownOpen = false;
+    // The drop-down list of this grid's current cell is a window of its own: it closes with
+    // the grid (its control ends its editing state, which takes the list away).
+    if (m_bDropDownOpen) {
+        if (CGXControl* control = GetCurrentCellControl())
+            control->SetActive(false);
+        m_bDropDownOpen = false;
+    }
     return false;
 }
 

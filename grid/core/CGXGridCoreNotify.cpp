@@ -7,8 +7,7 @@
 #include <algorithm>
 
 void CGXGridCore::NotifyChangedRange(const CGXRange& range) {
-    if (CGXData* data = GetData())
-        data->AddRecalcRange(range);
+    OnCellChanged(range);
 }
 
 void CGXGridCore::NotifyCellStoreRange(const CGXRange& range) {

@@ -118,7 +118,7 @@ bool GXRouteGridMessage(CGXGridCore& core, fw::Window& wnd, fw::Message& msg, fw
             result = core.ValidateCurrentCell(w != 0) ? 1 : 0;
             return true;
         case WM_GX_MOVETORECORD:
-            result = core.MoveToRecord(static_cast<int>(w), static_cast<long>(l)) ? 1 : 0;
+            result = core.MoveToRecord(static_cast<int>(w), static_cast<long>(l));
             return true;
         case WM_GX_LOCKRESIZE:
             core.SetSizeLock(reinterpret_cast<const void*>(w));

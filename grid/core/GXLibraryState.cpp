@@ -69,6 +69,8 @@ void GX_LIBRARY_STATE::RegisterGridObject(const void* object, CGXGridCore* grid)
 }
 
 void GX_LIBRARY_STATE::RemoveGrid(CGXGridCore* grid) {
+    if (m_pActiveGrid == grid)
+        m_pActiveGrid = nullptr;
     for (auto it = m_gridsOfObject.begin(); it != m_gridsOfObject.end();) {
         std::erase(it->second, grid);
         it = it->second.empty() ? m_gridsOfObject.erase(it) : std::next(it);

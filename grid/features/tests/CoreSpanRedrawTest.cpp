@@ -61,9 +61,7 @@ TEST_F(CoreSpanRedrawTest, ChangesToASpannedCellRepaintTheWholeSpan) {
              wnd_->SetValueRange(CGXRange(1, 2), "long ago", gxOverride, GX_INVALIDATE, 1);
              wnd_->SetTopRow(3, GX_INVALIDATE);
          },
-         [this] {
-             wnd_->SetValueRange(CGXRange(1, 2), "now", gxOverride, GX_INVALIDATE, 1);
-         }},
+         [this] { wnd_->SetValueRange(CGXRange(1, 2), "now", gxOverride, GX_INVALIDATE, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

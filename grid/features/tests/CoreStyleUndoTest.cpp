@@ -1,7 +1,7 @@
 // Changes of the styles map, of the grid's properties and of a base style, made in a grid window
 // and taken back with the keyboard: Ctrl+Z shows the grid as it was, Ctrl+Shift+Z as it became,
-// and the Undo item names the change. A long style change stops when the user presses Escape. Undoing
-// a size change scrolls to the rows or columns it changes.
+// and the Undo item names the change. A long style change stops when the user presses Escape.
+// Undoing a size change scrolls to the rows or columns it changes.
 #include "framework/dialogs/MessageBox.h"
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/CGXProperties.h"

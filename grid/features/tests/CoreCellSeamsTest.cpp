@@ -1,0 +1,256 @@
+// The current cell and the window messages of a grid window at their seams with the features
+// and the library: which headers a move redraws, how the selection shows on the current cell,
+// which grid the library knows as active, what the other views and the display features are
+// told, size locks, thumb tracking, a drop-down list when the grid goes, and scrolling to a cell
+// whose covering shows in the frozen rows.
+#include "grid/controls/CGXComboBox.h"
+#include "grid/core/CGXGridHint.h"
+#include "grid/core/CGXProperties.h"
+#include "grid/core/GXLibraryState.h"
+#include "grid/features/tests/LayoutWndFixture.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the hints the grid sends to the other views.
+class RecordingHints : public CGXAbstractGridUpdateHintImp {
+public:
+    std::vector<int> sent;
+    std::vector<const void*> objects;
+    long OnHint(CGXGridCore*, const CGXGridHint*) override { return 0; }
+    bool SendHint(CGXGridCore*, CGXGridHint& hint) override {
+        sent.push_back(hint.id);
+        objects.push_back(hint.object);
+        return true;
+    }
+    bool HintSetCurrentCell(CGXGridCore*, ROWCOL, ROWCOL, unsigned) override { return false; }
+    bool HintStoreCurrentCell(CGXGridCore*, bool, unsigned) override { return true; }
+    bool HintRedraw(CGXGridCore*, unsigned) override { return false; }
+    bool HintRedrawRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, unsigned) override {
+        return false;
+    }
+    bool HintTopRow(CGXGridCore*, ROWCOL, unsigned) override { return false; }
+    bool HintLeftCol(CGXGridCore*, ROWCOL, unsigned) override { return false; }
+    long HintSyncPanes(CGXGridCore*, int type) override { return type - 4; }
+    bool HintSetZoom(CGXGridCore*, int) override { return false; }
+    bool HintZoom(CGXGridCore*, int, unsigned) override { return false; }
+    bool HintSelection(CGXGridCore*, const void*, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {
+        return false;
+    }
+    bool HintSelectionAll(CGXGridCore*) override { return false; }
+};
+
+class CountingDisplayFeature : public CGXAbstractGridDisplayFeature {
+public:
+    std::vector<CGXGridCore*> told;
+    bool OnDisplayGrid(CGXGridCore* grid) override {
+        told.push_back(grid);
+        return true;
+    }
+};
+
+// A grid window that notes the cells it draws and its paints.
+class RecordingGridWnd : public CGXGridWnd {
+public:
+    std::vector<std::pair<ROWCOL, ROWCOL>> drawn;
+    int paints = 0;
+    void DrawItem(fw::DeviceContext* dc, ROWCOL row, ROWCOL col, const fw::Rect& rect,
+                  const CGXStyle& style) override {
+        drawn.emplace_back(row, col);
+        CGXGridWnd::DrawItem(dc, row, col, rect, style);
+    }
+    void OnGridDraw(fw::DeviceContext* dc) override {
+        ++paints;
+        CGXGridWnd::OnGridDraw(dc);
+    }
+};
+
+class CoreCellSeamsTest : public LayoutWndFixture {
+protected:
+    // Puts a recording grid window with these window styles in place of the fixture's.
+    RecordingGridWnd& UseRecordingGrid(fw::DWORD style = fw::WS_VISIBLE) {
+        wnd_.reset();
+        auto wnd = std::make_unique<RecordingGridWnd>();
+        RecordingGridWnd& r = *wnd;
+        wnd->Create(nullptr, {0, 0, 400, 240}, 0, style);
+        wnd->Initialize();
+        SetTestStandardFont(*wnd);
+        wnd->SetRowCount(12, 0);
+        wnd->SetColCount(6, 0);
+        wnd_ = std::move(wnd);
+        Paint();
+        return r;
+    }
+    void Click(ROWCOL row, ROWCOL col) {
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, CenterOf(row, col));
+    }
+    RecordingHints& InstallHints() {
+        auto* hints =
+            static_cast<RecordingHints*>(wnd_->AddOwnedObject(std::make_unique<RecordingHints>()));
+        wnd_->SetFeatureSlot(11, hints);
+        return *hints;
+    }
+};
+
+TEST_F(CoreCellSeamsTest, AMoveAlongARowRedrawsOnlyTheColumnHeaders) {
+    RecordingGridWnd& grid = UseRecordingGrid();
+    grid.GetProperties()->SetMarkRowHeader(true);
+    grid.GetProperties()->SetMarkColHeader(true);
+    Click(3, 2);
+    Paint();
+    auto drew = [&grid](ROWCOL row, ROWCOL col) {
+        return std::find(grid.drawn.begin(), grid.drawn.end(), std::pair{row, col}) !=
+               grid.drawn.end();
+    };
+    grid.drawn.clear();
+    QTest::keyClick(wnd_.get(), Qt::Key_Right);
+    Paint();
+    // The row header of row 3 shows the same mark before and after: it is left alone.
+    EXPECT_TRUE(drew(0, 2) && drew(0, 3));
+    EXPECT_FALSE(drew(3, 0));
+    grid.drawn.clear();
+    QTest::keyClick(wnd_.get(), Qt::Key_Down);
+    Paint();
+    EXPECT_TRUE(drew(3, 0) && drew(4, 0));
+    EXPECT_FALSE(drew(0, 3));
+}
+
+TEST_F(CoreCellSeamsTest, ASelectionThatDoesNotFollowTheCurrentCellLeavesItAsItIs) {
+    ASSERT_FALSE(wnd_->GetParam()->m_bSyncCurrentCell);
+    Click(3, 2);
+    const QImage plain = Paint();
+    wnd_->SelectRange(CGXRange(2, 2, 4, 3));
+    const QImage selected = Paint();
+    const fw::Rect cell = wnd_->CalcRectFromRowCol(3, 2);
+    const QRect r(cell.left, cell.top, cell.Width(), cell.Height());
+    EXPECT_EQ(CountDiffering(plain.copy(r), selected.copy(r), 8), 0);
+    // The other selected cells are inverted.
+    const fw::Rect other = wnd_->CalcRectFromRowCol(2, 3);
+    const QRect o(other.left, other.top, other.Width(), other.Height());
+    EXPECT_GT(CountDiffering(plain.copy(o), selected.copy(o), 8), o.width() * o.height() / 2);
+}
+
+TEST_F(CoreCellSeamsTest, TheLibraryKnowsTheGridActivatedLastAndTellsItsDisplayFeatures) {
+    CountingDisplayFeature display;
+    GXGetLibraryState().m_apDisplayFeatures[1] = &display;
+    auto second = std::make_unique<CGXGridWnd>();
+    second->Create(nullptr, {0, 300, 200, 400}, 0, fw::WS_VISIBLE);
+    second->Initialize();
+    second->SetRowCount(3, 0);
+    second->SetColCount(3, 0);
+    wnd_->activateWindow();
+    QApplication::setActiveWindow(wnd_.get());
+    wnd_->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GXGetLibraryState().m_pActiveGrid, wnd_.get());
+    second->activateWindow();
+    QApplication::setActiveWindow(second.get());
+    second->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GXGetLibraryState().m_pActiveGrid, static_cast<CGXGridCore*>(second.get()));
+    ASSERT_FALSE(display.told.empty());
+    EXPECT_EQ(display.told.back(), static_cast<CGXGridCore*>(second.get()));
+    // Setting up a current cell tells them too.
+    display.told.clear();
+    second->SetCurrentCell(2, 2);
+    EXPECT_FALSE(display.told.empty());
+    second.reset();
+    EXPECT_EQ(GXGetLibraryState().m_pActiveGrid, nullptr);
+    GXGetLibraryState().m_apDisplayFeatures[1] = nullptr;
+}
+
+TEST_F(CoreCellSeamsTest, AReadOnlyChangeTellsTheOtherViews) {
+    RecordingHints& hints = InstallHints();
+    Click(2, 2);
+    hints.sent.clear();
+    ASSERT_TRUE(wnd_->ChangeReadOnly(true));
+    EXPECT_EQ(hints.sent, std::vector<int>{21});
+}
+
+TEST_F(CoreCellSeamsTest, ASizeLockKeepsWhatIsOnScreenUntilItIsLifted) {
+    RecordingGridWnd& grid = UseRecordingGrid();
+    int lock = 0;
+    grid.SendMessage(WM_GX_LOCKRESIZE, reinterpret_cast<fw::WPARAM>(&lock), 0);
+    grid.paints = 0;
+    grid.MoveWindow({0, 0, 380, 220}, false);
+    Paint();
+    EXPECT_EQ(grid.paints, 0);
+    grid.SendMessage(WM_GX_LOCKRESIZE, 0, 0);
+    fw::Rect dirty;
+    ASSERT_TRUE(grid.GetUpdateRect(&dirty));
+    EXPECT_EQ(dirty, grid.GetClientRect());
+    // Without a lock a size change has the window painted again (a smaller window uncovers
+    // nothing, so only the grid asks for that paint).
+    Paint();
+    grid.paints = 0;
+    grid.MoveWindow({0, 0, 360, 200}, false);
+    Paint();
+    EXPECT_GT(grid.paints, 0);
+}
+
+TEST_F(CoreCellSeamsTest, WithoutThumbTrackingTheGridWaitsForTheThumbToBeLetGo) {
+    RecordingGridWnd& grid = UseRecordingGrid(fw::WS_VISIBLE | fw::WS_VSCROLL);
+    grid.SetRowCount(200, 0);
+    Paint();
+    auto thumbTo = [&grid](ROWCOL row) {
+        fw::ScrollInfo si;
+        si.mask = fw::SIF_POS;
+        si.pos = static_cast<int>(row) / grid.GetScrollUnit(fw::SB_VERT);
+        grid.SetScrollInfo(fw::SB_VERT, si);
+    };
+    grid.GetParam()->m_bTrackThumb = false;
+    thumbTo(40);
+    grid.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_THUMBTRACK, 0));
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+    grid.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_THUMBPOSITION, 0));
+    EXPECT_EQ(grid.GetTopRow(), 40u);
+    grid.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_ENDSCROLL, 0));
+    // With it, the grid follows the thumb as it moves.
+    grid.GetParam()->m_bTrackThumb = true;
+    thumbTo(80);
+    grid.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_THUMBTRACK, 0));
+    EXPECT_EQ(grid.GetTopRow(), 80u);
+}
+
+TEST_F(CoreCellSeamsTest, AnOpenDropDownListClosesWithTheGrid) {
+    CGXStyle combo;
+    combo.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_COMBOBOX))
+        .SetChoiceList("one\r\ntwo\r\nthree")
+        .SetValue(std::string("two"));
+    wnd_->SetStyleRange(CGXRange(2, 2), &combo);
+    wnd_->SetColWidth(2, 2, 120);
+    Paint();
+    const fw::Rect cell = wnd_->CalcRectFromRowCol(2, 2);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.left + 10, (cell.top + cell.bottom) / 2));
+    Paint();
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.right - 8, (cell.top + cell.bottom) / 2));
+    QCoreApplication::processEvents();
+    auto* control = dynamic_cast<CGXComboBox*>(wnd_->GetRegisteredControl(GX_IDS_CTRL_COMBOBOX));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->IsDropDownVisible());
+    wnd_->DestroyWindow();
+    EXPECT_FALSE(control->IsDropDownVisible());
+}
+
+TEST_F(CoreCellSeamsTest, ACoveringThatShowsInTheFrozenRowsNeedsNoScrolling) {
+    wnd_->SetRowCount(60, 0);
+    wnd_->SetFrozenRows(2, 0, GX_INVALIDATE, 1);
+    wnd_->SetCoveredCellsRowCol(1, 2, 5, 2, GX_INVALIDATE, 1);
+    wnd_->SetTopRow(20, GX_INVALIDATE);
+    EXPECT_FALSE(wnd_->ScrollCellInView(4, 2));
+    EXPECT_EQ(wnd_->GetTopRow(), 20u);
+    // A covering wholly below the frozen rows is scrolled to.
+    wnd_->SetCoveredCellsRowCol(8, 3, 9, 3, GX_INVALIDATE, 1);
+    EXPECT_TRUE(wnd_->ScrollCellInView(8, 3));
+    EXPECT_EQ(wnd_->GetTopRow(), 8u);
+}
+
+}  // namespace
