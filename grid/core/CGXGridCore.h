@@ -45,8 +45,10 @@
 
 namespace fw {
 class Document;
+class View;
 class Window;
 struct PrintInfo;
+struct RuntimeClass;
 }  // namespace fw
 
 class CGXData;
@@ -243,6 +245,15 @@ public:
     CGXSplitterPanes* GetSplitter() const { return m_pSplitter; }
     int GetPaneRow() const { return m_nPaneRow; }
     int GetPaneCol() const { return m_nPaneCol; }
+    // A view's update: a grid hint goes to the update-hint feature (TRUE); any other update is
+    // left to the view (FALSE).
+    virtual bool OnGridUpdate(fw::View* sender, long hint, void* hintObject);
+    // A message before the window it is meant for gets it; TRUE when the grid took it. The core
+    // translates nothing itself.
+    virtual bool OnGridPreTranslateMessage(fw::Message& msg);
+    // The class of the cell store that initialisation creates when the parameter object has
+    // none (CGXData unless a derived grid names one derived from it).
+    const fw::RuntimeClass* m_pDataClass;
 
     // Feature slots 1..35, null until an installer fills them. Features that the forwarders
     // reach answer 0 (FALSE, null) while their slot is empty.
@@ -288,7 +299,7 @@ public:
     // Switches the cell store's own undo recording; answers the previous state.
     virtual bool SetUndoRecording(bool on);
     // Find and replace (slot 14).
-    virtual void OnShowFindReplaceDialog(bool findOnly);
+    virtual void ShowFindReplaceDialog(bool findOnly);
     virtual bool OnFindNext(const std::string& text, bool down, bool matchCase);
     virtual void OnReplaceSel(const std::string& find, bool down, bool matchCase,
                               const std::string& replacement);
@@ -388,6 +399,19 @@ public:
     CGXAbstractGridTextDataExchangeImp* GetTextDataExchangeImp() const;
     CGXAbstractGridStyleDataExchangeImp* GetStyleDataExchangeImp() const;
     CGXAbstractGridClearCellsImp* GetClearCellsImp() const;
+    // Freezing the selected rows or columns (slot 23) and the styles clipboard format (slot 26):
+    // forwarders, FALSE without the feature.
+    virtual bool CanFreezeCols();
+    virtual bool IsColsFrozen();
+    virtual bool FreezeCols();
+    virtual bool UnfreezeCols();
+    virtual bool CanFreezeRows();
+    virtual bool IsRowsFrozen();
+    virtual bool FreezeRows();
+    virtual bool UnfreezeRows();
+    virtual bool WriteStylesToArchive(std::vector<std::uint8_t>& out, const CGXRangeList& list);
+    virtual bool PasteStylesFromArchive(const std::uint8_t* data, std::size_t size,
+                                        const CGXRange& target);
     // Clearing (slot 28) and block copy and move (slot 24); FALSE without the feature.
     virtual bool CanClear();
     virtual bool Clear(bool styles = false);

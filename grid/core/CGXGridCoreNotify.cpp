@@ -3,6 +3,7 @@
 // which cells changed so that what depends on them is computed again.
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridHint.h"
 
 #include <algorithm>
 
@@ -93,4 +94,17 @@ bool CGXGridCore::FitRowHeights(const CGXRange& range, unsigned flags) {
 bool CGXGridCore::OnSelectedTextClick(ROWCOL row, ROWCOL col) {
     auto* f = dynamic_cast<CGXAbstractGridSelectedTextImp*>(GetFeatureSlot(29));
     return f && f->OnSelectedTextClick(this, row, col);
+}
+
+// What another view of the document changed reaches this one as a grid hint.
+bool CGXGridCore::OnGridUpdate(fw::View*, long hint, void* hintObject) {
+    if (hint != GX_HINT_GRID)
+        return false;
+    if (auto* f = GetUpdateHintImp(); f && hintObject)
+        f->OnHint(this, static_cast<const CGXGridHint*>(hintObject));
+    return true;
+}
+
+bool CGXGridCore::OnGridPreTranslateMessage(fw::Message&) {
+    return false;
 }

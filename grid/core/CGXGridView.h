@@ -61,8 +61,8 @@ public:
     // Undo and redo are possible when the undo feature is installed and has a command.
     virtual bool CanUndo();
     virtual bool CanRedo();
-    // No splitter window holds this view: null.
-    fw::Window* GetParentDynamicSplitter() const { return nullptr; }
+    // The splitter whose pane this view is, or null.
+    CGXSplitterPanes* GetParentDynamicSplitter() const { return GetSplitter(); }
 
 protected:
     fw::LRESULT WindowProc(fw::Message& msg) override;
@@ -71,4 +71,5 @@ protected:
 
 private:
     void MapEditCommands();
+    void TakeSplitterPosition();
 };

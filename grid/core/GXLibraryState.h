@@ -187,3 +187,5 @@ fw::Window* GXGetParentOfClass(const fw::Window* window, const GXWndClass& c, bo
 
 // The active view of the application's main frame (or of its active child frame), or null.
 fw::Window* GXGetActiveView();
+// TRUE when the window's parent is of a registered container window class.
+bool GXHasContainerParent(const fw::Window* window);

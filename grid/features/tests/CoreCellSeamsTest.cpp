@@ -253,4 +253,23 @@ TEST_F(CoreCellSeamsTest, ACoveringThatShowsInTheFrozenRowsNeedsNoScrolling) {
     EXPECT_EQ(wnd_->GetTopRow(), 8u);
 }
 
+TEST_F(CoreCellSeamsTest, AChildsColourQueryGetsTheCurrentCellsColours) {
+    constexpr fw::UINT kCtlColorEdit = 0x0133;
+    QImage image(20, 20, QImage::Format_RGB32);
+    fw::DeviceContext dc(&image);
+    const auto query = [&] {
+        return wnd_->SendMessage(kCtlColorEdit, reinterpret_cast<fw::WPARAM>(&dc),
+                                 static_cast<fw::LPARAM>(wnd_->Handle().value));
+    };
+    // Without a current cell the child keeps its own colours.
+    EXPECT_EQ(query(), 0);
+    CGXStyle coloured;
+    coloured.SetTextColor(0xFF0000u).SetInterior(0x00FFFFu);
+    wnd_->SetStyleRange(CGXRange(3, 2), &coloured);
+    Click(3, 2);
+    EXPECT_NE(query(), 0);
+    EXPECT_EQ(dc.GetTextColor(), 0xFF0000u);
+    EXPECT_EQ(dc.GetBkColor(), 0x00FFFFu);
+}
+
 }  // namespace
