@@ -93,7 +93,12 @@ public:
     // A double click on a header cell: TRUE when it sorted.
     virtual bool SortByHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col) = 0;
 };
-class CGXAbstractGridOldDrawingImp : public CGXOwnedObject {};
+// The older way of painting: it may draw a whole draw context itself (TRUE: the core skips its
+// own passes over the cells).
+class CGXAbstractGridOldDrawingImp : public CGXOwnedObject {
+public:
+    virtual bool DrawContext(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx) = 0;
+};
 // Coverings: blocks of cells drawn as their top-left cell.
 class CGXAbstractGridCoveredCellsImp : public CGXOwnedObject {
 public:
@@ -244,6 +249,9 @@ public:
     virtual void SetUndoPosition(CGXGridCore*, ROWCOL, ROWCOL) {}
     // Closes a transaction that an operation of the grid opened for itself.
     virtual void CloseTrans(CGXGridCore* grid) { CommitTrans(grid); }
+    // Whether undo (redo) is possible now, and the text of its menu item (when asked for).
+    virtual bool GetUndoText(CGXGridCore*, std::string*) { return false; }
+    virtual bool GetRedoText(CGXGridCore*, std::string*) { return false; }
 };
 // The size a cell needs to show its contents (width, height), borders included. The control
 // draws the cell; heightOnly asks for the height at the cell's present width.

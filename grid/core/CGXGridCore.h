@@ -1056,6 +1056,8 @@ public:
     virtual void OnGridDraw(fw::DeviceContext* dc);
     virtual void OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                  fw::DeviceContext* dc);
+    // TRUE when the old-drawing feature (slot 4) drew the context's cells itself.
+    virtual bool DrawOldStyleCells(GX_DRAW_CONTEXT& ctx);
     virtual void DrawGridCell(GX_DRAW_CONTEXT& ctx, int rowIndex, int colIndex);
     virtual void DrawItem(fw::DeviceContext* dc, ROWCOL row, ROWCOL col, const fw::Rect& rect,
                           const CGXStyle& style);
@@ -1164,6 +1166,7 @@ protected:
     void FillDrawContext(GX_DRAW_CONTEXT& ctx, ROWCOL top, ROWCOL left, ROWCOL bottom,
                          ROWCOL right);
     void PrepareCells(GX_DRAW_CONTEXT& ctx);
+    void DrawCellPasses(GX_DRAW_CONTEXT& ctx);
     void DrawBackgroundRuns(GX_DRAW_CONTEXT& ctx, int rowIndex);
     void DrawOutsideArea(GX_DRAW_CONTEXT& ctx);
     void PaintClipBox(fw::DeviceContext* dc, const fw::Rect& clip);

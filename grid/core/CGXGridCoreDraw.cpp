@@ -528,21 +528,8 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
             return;
     }
     PrepareCells(ctx);
-    if (ctx.rowCount > 0 && ctx.colCount > 0) {
-        // The standard interior under the whole range; cells of another interior fill theirs.
-        const fw::Rect all{ctx.lefts.front(), ctx.tops.front(),
-                           ctx.lefts.back() + ctx.widths.back(),
-                           ctx.tops.back() + ctx.heights.back()};
-        CGXBrush standard = m_pStyleStandard ? m_pStyleStandard->GetInterior() : CGXBrush();
-        if (!ctx.colorBackground)
-            standard = CGXBrush(fw::BS_SOLID, kWhite, 0);
-        DrawBrushRect(dc, all, standard);
-    }
-    for (int r = 0; r < ctx.rowCount; ++r) {
-        DrawBackgroundRuns(ctx, r);
-        for (int c = 0; c < ctx.colCount; ++c) DrawGridCell(ctx, r, c);
-        DrawRowLines(ctx, r);
-    }
+    if (!DrawOldStyleCells(ctx))
+        DrawCellPasses(ctx);
     if (!m_pParam || m_pParam->m_bPaintOutside)
         DrawOutsideArea(ctx);
     for (int c = 0; c < ctx.colCount; ++c) DrawColumnLines(ctx, c);
@@ -556,6 +543,30 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
             m_delayedCells.emplace_back(ctx.rows[r], ctx.cols[c]);
         else
             ClearRecalcCell(ctx.rows[r], ctx.cols[c]);
+    }
+}
+
+bool CGXGridCore::DrawOldStyleCells(GX_DRAW_CONTEXT& ctx) {
+    auto* f = dynamic_cast<CGXAbstractGridOldDrawingImp*>(GetFeatureSlot(4));
+    return f && f->DrawContext(this, ctx);
+}
+
+// Row by row: the backgrounds, the cells through their controls and the horizontal lines.
+void CGXGridCore::DrawCellPasses(GX_DRAW_CONTEXT& ctx) {
+    if (ctx.rowCount > 0 && ctx.colCount > 0) {
+        // The standard interior under the whole range; cells of another interior fill theirs.
+        const fw::Rect all{ctx.lefts.front(), ctx.tops.front(),
+                           ctx.lefts.back() + ctx.widths.back(),
+                           ctx.tops.back() + ctx.heights.back()};
+        CGXBrush standard = m_pStyleStandard ? m_pStyleStandard->GetInterior() : CGXBrush();
+        if (!ctx.colorBackground)
+            standard = CGXBrush(fw::BS_SOLID, kWhite, 0);
+        DrawBrushRect(ctx.dc, all, standard);
+    }
+    for (int r = 0; r < ctx.rowCount; ++r) {
+        DrawBackgroundRuns(ctx, r);
+        for (int c = 0; c < ctx.colCount; ++c) DrawGridCell(ctx, r, c);
+        DrawRowLines(ctx, r);
     }
 }
 

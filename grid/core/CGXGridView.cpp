@@ -103,12 +103,15 @@ void CGXGridView::MapEditCommands() {
     MapUpdate(fw::ID_FILE_PRINT_PREVIEW, printUpdate);
 }
 
+// The undo feature knows: a command to take back, or (for undo) an edit in the current cell.
 bool CGXGridView::CanUndo() {
-    return GetCommandFactory() && GetParam() && !GetParam()->GetUndoList().empty();
+    auto* f = GetCommandFactory();
+    return f && f->GetUndoText(this, nullptr);
 }
 
 bool CGXGridView::CanRedo() {
-    return GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty();
+    auto* f = GetCommandFactory();
+    return f && f->GetRedoText(this, nullptr);
 }
 
 void CGXGridView::OnUpdate(fw::View* sender, long hint, void* hintObject) {

@@ -102,8 +102,8 @@ public:
     void ShowCellAfterUndo(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool makeCurrent);
     // The menu texts: "Undo %1" / "Redo %1" with the newest command's description; the answer
     // tells whether the command is possible.
-    bool GetUndoText(CGXGridCore* grid, std::string* text);
-    bool GetRedoText(CGXGridCore* grid, std::string* text);
+    bool GetUndoText(CGXGridCore* grid, std::string* text) override;
+    bool GetRedoText(CGXGridCore* grid, std::string* text) override;
 
 private:
     CGXGridParam::CommandList* TargetList(CGXGridCore* grid, int ctCmd);

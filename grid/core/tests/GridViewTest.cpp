@@ -56,6 +56,14 @@ public:
     bool BeginTrans(CGXGridCore*, const char*) override { return true; }
     void CommitTrans(CGXGridCore*) override {}
     void Rollback(CGXGridCore*) override {}
+    // Possible with a command in the list or, for undo, while the current cell is being edited.
+    bool GetUndoText(CGXGridCore* grid, std::string*) override {
+        return editing || !grid->GetParam()->GetUndoList().empty();
+    }
+    bool GetRedoText(CGXGridCore* grid, std::string*) override {
+        return !grid->GetParam()->GetRedoList().empty();
+    }
+    bool editing = false;
 };
 
 class FakeFind : public CGXAbstractGridFindReplaceImp {
@@ -120,7 +128,8 @@ TEST_F(GridViewInFrame, EditCommandsAreRoutedToTheGridWithTheirStates) {
     auto* cutPaste =
         static_cast<ViewFakeCutPaste*>(view_->AddOwnedObject(std::make_unique<ViewFakeCutPaste>()));
     view_->SetFeatureSlot(27, cutPaste);
-    view_->SetFeatureSlot(9, view_->AddOwnedObject(std::make_unique<FakeUndo>()));
+    auto* undo = static_cast<FakeUndo*>(view_->AddOwnedObject(std::make_unique<FakeUndo>()));
+    view_->SetFeatureSlot(9, undo);
     view_->SetFeatureSlot(14, view_->AddOwnedObject(std::make_unique<FakeFind>()));
     struct Case {
         unsigned id;
@@ -140,8 +149,11 @@ TEST_F(GridViewInFrame, EditCommandsAreRoutedToTheGridWithTheirStates) {
     cutPaste->can = false;
     EXPECT_FALSE(Enabled(fw::ID_EDIT_COPY));
     EXPECT_FALSE(Enabled(fw::ID_EDIT_PASTE));
-    // Undo and redo need a command to take back.
+    // Undo and redo are possible when the undo feature says so.
     EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
+    undo->editing = true;
+    EXPECT_TRUE(Enabled(fw::ID_EDIT_UNDO));
+    undo->editing = false;
     view_->GetParam()->GetUndoList().push_back(std::make_unique<CGXCommand>());
     EXPECT_TRUE(Enabled(fw::ID_EDIT_UNDO));
     EXPECT_FALSE(Enabled(fw::ID_EDIT_REDO));

@@ -272,4 +272,35 @@ TEST_F(CoreCellSeamsTest, AChildsColourQueryGetsTheCurrentCellsColours) {
     EXPECT_EQ(dc.GetBkColor(), 0x00FFFFu);
 }
 
+// The older way of painting: fills every cell of the context with one colour.
+class FillingOldDrawing : public CGXAbstractGridOldDrawingImp {
+public:
+    int contexts = 0;
+    bool DrawContext(CGXGridCore*, GX_DRAW_CONTEXT& ctx) override {
+        ++contexts;
+        for (int r = 0; r < ctx.rowCount; ++r)
+            for (int c = 0; c < ctx.colCount; ++c)
+                ctx.dc->FillSolidRect(
+                    fw::Rect{ctx.lefts[c], ctx.tops[r], ctx.lefts[c] + ctx.widths[c],
+                             ctx.tops[r] + ctx.heights[r]},
+                    0x00FF00u);
+        return true;
+    }
+};
+
+TEST_F(CoreCellSeamsTest, AnOldDrawingFeatureDrawsTheCellsInsteadOfTheGrid) {
+    RecordingGridWnd& grid = UseRecordingGrid();
+    auto* old =
+        static_cast<FillingOldDrawing*>(grid.AddOwnedObject(std::make_unique<FillingOldDrawing>()));
+    grid.SetFeatureSlot(4, old);
+    grid.drawn.clear();
+    grid.Invalidate();
+    const QImage image = Paint();
+    EXPECT_GT(old->contexts, 0);
+    EXPECT_TRUE(grid.drawn.empty());
+    const fw::Rect cell = grid.CalcRectFromRowCol(3, 2);
+    EXPECT_EQ(image.pixel((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2) & 0xFFFFFFu,
+              0x00FF00u);
+}
+
 }  // namespace
