@@ -3,6 +3,8 @@
 // which grid the library knows as active, what the other views and the display features are
 // told, size locks, thumb tracking, a drop-down list when the grid goes, and scrolling to a cell
 // whose covering shows in the frozen rows.
+#include "framework/dialogs/MessageBox.h"
+#include "framework/persist/RuntimeClass.h"
 #include "grid/controls/CGXComboBox.h"
 #include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXProperties.h"
@@ -12,7 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
-
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,80 @@ TEST_F(CoreCellSeamsTest, AnOldDrawingFeatureDrawsTheCellsInsteadOfTheGrid) {
     const fw::Rect cell = grid.CalcRectFromRowCol(3, 2);
     EXPECT_EQ(image.pixel((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2) & 0xFFFFFFu,
               0x00FF00u);
+}
+
+// A cell store that computes: a recalculation marks the cells whose values it changed.
+class MarkingCellStore : public CGXData {
+public:
+    static const fw::RuntimeClass kClass;
+    const fw::RuntimeClass& GetRuntimeClass() const override { return kClass; }
+    bool GetUpdateFlag(ROWCOL row, ROWCOL col) override { return marked.count({row, col}) > 0; }
+    void SetUpdateFlag(ROWCOL row, ROWCOL col, bool set) override {
+        if (set)
+            marked.insert({row, col});
+        else
+            marked.erase({row, col});
+    }
+    bool Recalc(bool) override { return true; }
+    bool GetUpdateErrorText(std::string& text) override {
+        text = error;
+        return !error.empty();
+    }
+    void ResetUpdateError() override { error.clear(); }
+    std::set<std::pair<ROWCOL, ROWCOL>> marked;
+    std::string error;
+};
+const fw::RuntimeClass MarkingCellStore::kClass{
+    "CoreCellSeamsMarkingCellStore", 1, &CGXData::kClass, &fw::CreateInstance<MarkingCellStore>};
+
+TEST_F(CoreCellSeamsTest, ARecalculationRepaintsOnlyTheCellsItChanged) {
+    wnd_.reset();
+    auto wnd = std::make_unique<RecordingGridWnd>();
+    RecordingGridWnd& grid = *wnd;
+    wnd->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
+    wnd->m_pDataClass = &MarkingCellStore::kClass;
+    wnd->Initialize();
+    SetTestStandardFont(*wnd);
+    wnd->SetRowCount(12, 0);
+    wnd->SetColCount(6, 0);
+    wnd_ = std::move(wnd);
+    auto* store = dynamic_cast<MarkingCellStore*>(grid.GetParam()->GetData());
+    ASSERT_NE(store, nullptr);
+    RecordingHints& hints = InstallHints();
+    grid.SetValueRange(CGXRange(2, 2), "first", gxOverride, GX_INVALIDATE, 1);
+    grid.SetValueRange(CGXRange(3, 3), "first", gxOverride, GX_INVALIDATE, 1);
+    const QImage before = Paint();
+    auto cellOf = [&grid](const QImage& image, ROWCOL row, ROWCOL col) {
+        const fw::Rect r = grid.CalcRectFromRowCol(row, col);
+        return image.copy(QRect(r.left, r.top, r.Width(), r.Height()));
+    };
+
+    // The computation changed both cells but marked only the first for redraw.
+    grid.SetValueRange(CGXRange(2, 2), "second", gxOverride, 0, 1);
+    grid.SetValueRange(CGXRange(3, 3), "second", gxOverride, 0, 1);
+    store->marked = {{2, 2}};
+    hints.sent.clear();
+    EXPECT_TRUE(grid.Recalc(false, nullptr, true));
+    const QImage after = Paint();
+    EXPECT_GT(CountDiffering(cellOf(before, 2, 2), cellOf(after, 2, 2), 8), 0);
+    EXPECT_EQ(CountDiffering(cellOf(before, 3, 3), cellOf(after, 3, 3), 8), 0);
+    EXPECT_TRUE(store->marked.empty());
+    EXPECT_EQ(hints.sent, std::vector<int>{36});
+    // A later paint shows everything again.
+    grid.Invalidate();
+    EXPECT_GT(CountDiffering(cellOf(before, 3, 3), cellOf(Paint(), 3, 3), 8), 0);
+
+    // A forced recalculation hands its error to the caller, or shows it.
+    store->error = "Circular reference";
+    std::string text;
+    EXPECT_FALSE(grid.Recalc(true, &text, false));
+    EXPECT_EQ(text, "Circular reference");
+    EXPECT_TRUE(store->error.empty());
+    store->error = "Circular reference";
+    fw::ScopedMessageBoxAnswers answers({fw::IDOK});
+    EXPECT_FALSE(grid.Recalc(true, nullptr, false));
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].text, "Circular reference");
 }
 
 }  // namespace
