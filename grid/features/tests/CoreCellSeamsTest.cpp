@@ -71,6 +71,15 @@ public:
         ++paints;
         CGXGridWnd::OnGridDraw(dc);
     }
+    // Whether the current cell's drop-down list was still open once the grid had handled its
+    // destruction (before the window goes away and takes its children along).
+    bool OnGridDestroy() override {
+        const bool result = CGXGridWnd::OnGridDestroy();
+        auto* combo = dynamic_cast<CGXComboBox*>(GetCurrentCellControl());
+        dropDownAfterDestroy = combo && combo->IsDropDownVisible();
+        return result;
+    }
+    bool dropDownAfterDestroy = false;
 };
 
 class CoreCellSeamsTest : public LayoutWndFixture {
@@ -221,6 +230,7 @@ TEST_F(CoreCellSeamsTest, WithoutThumbTrackingTheGridWaitsForTheThumbToBeLetGo) 
 }
 
 TEST_F(CoreCellSeamsTest, AnOpenDropDownListClosesWithTheGrid) {
+    RecordingGridWnd& grid = UseRecordingGrid();
     CGXStyle combo;
     combo.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_COMBOBOX))
         .SetChoiceList("one\r\ntwo\r\nthree")
@@ -239,6 +249,7 @@ TEST_F(CoreCellSeamsTest, AnOpenDropDownListClosesWithTheGrid) {
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->IsDropDownVisible());
     wnd_->DestroyWindow();
+    EXPECT_FALSE(grid.dropDownAfterDestroy);
     EXPECT_FALSE(control->IsDropDownVisible());
 }
 
