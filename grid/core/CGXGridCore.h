@@ -649,8 +649,10 @@ public:
     virtual bool OnGridCtlColor(fw::DeviceContext* dc, fw::Window* wnd, unsigned kind);
     // While an object is set, size changes do no layout work.
     virtual void SetSizeLock(const void* object);
-    // A size change paints only the strips it uncovers (else the whole window).
+    // A size change paints only the strips it uncovers (else the whole window); a forgotten
+    // size has the next change paint everything.
     bool m_bPartialSizeRedraw = false;
+    void ForgetRecordedSize() { m_lastSize = fw::Size{0, 0}; }
     // Forwarders to the user-resize feature; the queries are TRUE when it is installed.
     virtual bool OnResizeRowColStart(int hit, fw::Point pt);
     virtual bool OnResizeRowColMove(fw::Point pt);

@@ -733,6 +733,7 @@ bool CGXGridCore::OnActivateGrid(bool activate) {
         UpdateFontMetrics();
         UpdateScrollbars();
     }
+    ForgetRecordedSize();
     if (result && activate)
         NotifyDisplayFeatures();
     return result;

@@ -1122,8 +1122,10 @@ bool CGXGridCore::OnGridWndMsg(unsigned message, fw::WPARAM wParam, fw::LPARAM l
 }
 
 bool CGXGridCore::OnGridShowWindow(bool show) {
-    if (!show)
+    if (!show) {
         InvalidateCachedVisible();
+        ForgetRecordedSize();
+    }
     return true;
 }
 

@@ -61,6 +61,7 @@ public:
 class RecordingGridWnd : public CGXGridWnd {
 public:
     std::vector<std::pair<ROWCOL, ROWCOL>> drawn;
+    std::vector<fw::Rect> clipBoxes;  // of the paints
     int paints = 0;
     void DrawItem(fw::DeviceContext* dc, ROWCOL row, ROWCOL col, const fw::Rect& rect,
                   const CGXStyle& style) override {
@@ -69,6 +70,9 @@ public:
     }
     void OnGridDraw(fw::DeviceContext* dc) override {
         ++paints;
+        fw::Rect box;
+        dc->GetClipBox(box);
+        clipBoxes.push_back(box);
         CGXGridWnd::OnGridDraw(dc);
     }
     // Whether the current cell's drop-down list was still open once the grid had handled its
@@ -203,6 +207,33 @@ TEST_F(CoreCellSeamsTest, ASizeLockKeepsWhatIsOnScreenUntilItIsLifted) {
     grid.MoveWindow({0, 0, 360, 200}, false);
     Paint();
     EXPECT_GT(grid.paints, 0);
+}
+
+TEST_F(CoreCellSeamsTest, AGrowingWindowPaintsOnlyWhatItUncoversUntilItsSizeIsForgotten) {
+    RecordingGridWnd& grid = UseRecordingGrid();
+    grid.m_bPartialSizeRedraw = true;
+    Paint();
+    // How many pixels the paints bring that making the window 10 pixels wider causes.
+    auto widen = [&grid] {
+        grid.clipBoxes.clear();
+        const fw::Rect client = grid.GetClientRect();
+        grid.MoveWindow({0, 0, client.Width() + 10, client.Height()}, false);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3 && grid.GetUpdateRect(nullptr); ++i) grid.UpdateWindow();
+        int painted = 0;
+        for (const fw::Rect& box : grid.clipBoxes) painted += box.Width() * box.Height();
+        return painted;
+    };
+    widen();  // the first change after the window was placed counts as a move
+    const int height = grid.GetClientRect().Height();
+    // Only the strip it uncovers (and the column of pixels before it) is painted.
+    EXPECT_EQ(widen(), 11 * height);
+    // Hidden and shown again, the grid forgets its size: the next change paints it all.
+    grid.hide();
+    grid.show();
+    Paint();
+    EXPECT_GE(widen(), grid.GetClientRect().Width() * height);
+    EXPECT_EQ(widen(), 11 * height);
 }
 
 TEST_F(CoreCellSeamsTest, WithoutThumbTrackingTheGridWaitsForTheThumbToBeLetGo) {
