@@ -279,8 +279,8 @@ bool CGXControl::Refresh() {
         return false;
     Hide();
     if (fw::Window* wnd = m_pGrid->GridWnd()) {
-        const fw::Rect r = IsActive() ? m_pGrid->CalcRectFromRowColEx(m_nRow, m_nCol)
-                                      : m_pGrid->CalcRectFromRowCol(m_nRow, m_nCol);
+        // A covered or merged cell shows (and frames) its whole span.
+        const fw::Rect r = m_pGrid->CalcRectFromRowColEx(m_nRow, m_nCol);
         if (!r.IsEmpty())
             wnd->InvalidateRect(r);
     }

@@ -109,6 +109,13 @@ public:
     virtual void LinesRemoved(CGXOwnedObject& pool, bool rows, ROWCOL first, ROWCOL last) = 0;
 };
 class CGXAbstractDelayedRangePoolImp : public CGXOwnedObject {};
+class CGXGridCore;
+// A library-wide display feature: told of a grid when it is activated or its current cell is
+// set up; TRUE when it did something.
+class CGXAbstractGridDisplayFeature : public CGXOwnedObject {
+public:
+    virtual bool OnDisplayGrid(CGXGridCore* grid) = 0;
+};
 
 // Copying and moving cells inside a cell store.
 class CGXAbstractDataCopyMoveCellsImp : public CGXOwnedObject {

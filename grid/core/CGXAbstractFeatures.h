@@ -26,10 +26,12 @@ class CGXData;
 class CGXGridCore;
 class CGXGridParam;
 struct CGXGridHint;
+class CGXProperties;
 class CGXRange;
 class CGXRangeList;
 class CGXSortInfoArray;
 class CGXStyle;
+class CGXStylesMap;
 struct GX_DRAW_CONTEXT;
 
 // An undo or redo command, held in the parameter object's undo and redo lists.
@@ -91,7 +93,12 @@ public:
     // A double click on a header cell: TRUE when it sorted.
     virtual bool SortByHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col) = 0;
 };
-class CGXAbstractGridOldDrawingImp : public CGXOwnedObject {};
+// The older way of painting: it may draw a whole draw context itself (TRUE: the core skips its
+// own passes over the cells).
+class CGXAbstractGridOldDrawingImp : public CGXOwnedObject {
+public:
+    virtual bool DrawContext(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx) = 0;
+};
 // Coverings: blocks of cells drawn as their top-left cell.
 class CGXAbstractGridCoveredCellsImp : public CGXOwnedObject {
 public:
@@ -196,6 +203,18 @@ public:
     virtual std::unique_ptr<CGXCommand> CreateMoveColsCmd(ROWCOL, ROWCOL, ROWCOL) {
         return nullptr;
     }
+    // Undo of a change of the styles map, of the properties and of one base style: each keeps
+    // a copy of the old one (for the base style, with its name and id).
+    virtual std::unique_ptr<CGXCommand> CreateChangeStylesMapCmd(const CGXStylesMap&) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<CGXCommand> CreateChangePropertiesCmd(const CGXProperties&) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<CGXCommand> CreateChangeBaseStyleCmd(std::uint16_t, const CGXStyle&,
+                                                                 const std::string&) {
+        return nullptr;
+    }
     virtual std::unique_ptr<CGXCommand> CreateSetFrozenRowsCmd(ROWCOL, ROWCOL) { return nullptr; }
     virtual std::unique_ptr<CGXCommand> CreateSetFrozenColsCmd(ROWCOL, ROWCOL) { return nullptr; }
     // Saves what removing rows (columns) first..last destroys, so that the insert command can
@@ -230,6 +249,9 @@ public:
     virtual void SetUndoPosition(CGXGridCore*, ROWCOL, ROWCOL) {}
     // Closes a transaction that an operation of the grid opened for itself.
     virtual void CloseTrans(CGXGridCore* grid) { CommitTrans(grid); }
+    // Whether undo (redo) is possible now, and the text of its menu item (when asked for).
+    virtual bool GetUndoText(CGXGridCore*, std::string*) { return false; }
+    virtual bool GetRedoText(CGXGridCore*, std::string*) { return false; }
 };
 // The size a cell needs to show its contents (width, height), borders included. The control
 // draws the cell; heightOnly asks for the height at the cell's present width.

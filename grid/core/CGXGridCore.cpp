@@ -23,6 +23,7 @@ CGXGridCore::CGXGridCore(fw::Window* gridWnd, fw::Document* doc, bool isViewCont
       m_pGridWnd(gridWnd),
       m_pDocument(doc),
       m_bIsViewContext(isViewContext) {
+    m_pDataClass = &CGXData::kClass;
     m_styleCache.reserve(257);
     m_nCyBorder = fw::GetSystemMetrics(fw::SM_CYBORDER);
     m_nCxBorder = fw::GetSystemMetrics(fw::SM_CXBORDER);
@@ -123,7 +124,15 @@ void CGXGridCore::OnGridInitialUpdate() {
         }
     }
     if (!m_pParam->GetData()) {
-        auto* data = new CGXData;
+        // A class that is not a cell store (or cannot be created) gives a plain one.
+        std::unique_ptr<fw::Serializable> made;
+        if (m_pDataClass && m_pDataClass->create && m_pDataClass->IsDerivedFrom(CGXData::kClass))
+            made = m_pDataClass->create();
+        CGXData* data = dynamic_cast<CGXData*>(made.get());
+        if (data)
+            static_cast<void>(made.release());
+        else
+            data = new CGXData;
         data->InitParam(m_pParam);
         m_pParam->SetData(data, true);
     }
@@ -335,7 +344,7 @@ void CGXGridCore::DropLastCommand() {
         f->RemoveCommand(this, 0);
 }
 
-void CGXGridCore::OnShowFindReplaceDialog(bool findOnly) {
+void CGXGridCore::ShowFindReplaceDialog(bool findOnly) {
     if (auto* f = GetFindReplaceImp())
         f->ShowDialog(this, findOnly);
 }
@@ -603,6 +612,9 @@ void CGXGridCore::AfterReadOnlyChange(bool) {
             control->Init(row, col);
         }
     }
+    // The other views bind their active controls again too, so they show the new state.
+    CGXGridHint hint(21);
+    SendGridHint(hint, true);
 }
 
 bool CGXGridCore::IsLockReadOnly() {

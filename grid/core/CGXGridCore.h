@@ -45,8 +45,10 @@
 
 namespace fw {
 class Document;
+class View;
 class Window;
 struct PrintInfo;
+struct RuntimeClass;
 }  // namespace fw
 
 class CGXData;
@@ -243,6 +245,15 @@ public:
     CGXSplitterPanes* GetSplitter() const { return m_pSplitter; }
     int GetPaneRow() const { return m_nPaneRow; }
     int GetPaneCol() const { return m_nPaneCol; }
+    // A view's update: a grid hint goes to the update-hint feature (TRUE); any other update is
+    // left to the view (FALSE).
+    virtual bool OnGridUpdate(fw::View* sender, long hint, void* hintObject);
+    // A message before the window it is meant for gets it; TRUE when the grid took it. The core
+    // translates nothing itself.
+    virtual bool OnGridPreTranslateMessage(fw::Message& msg);
+    // The class of the cell store that initialisation creates when the parameter object has
+    // none (CGXData unless a derived grid names one derived from it).
+    const fw::RuntimeClass* m_pDataClass;
 
     // Feature slots 1..35, null until an installer fills them. Features that the forwarders
     // reach answer 0 (FALSE, null) while their slot is empty.
@@ -288,7 +299,7 @@ public:
     // Switches the cell store's own undo recording; answers the previous state.
     virtual bool SetUndoRecording(bool on);
     // Find and replace (slot 14).
-    virtual void OnShowFindReplaceDialog(bool findOnly);
+    virtual void ShowFindReplaceDialog(bool findOnly);
     virtual bool OnFindNext(const std::string& text, bool down, bool matchCase);
     virtual void OnReplaceSel(const std::string& find, bool down, bool matchCase,
                               const std::string& replacement);
@@ -392,6 +403,19 @@ public:
     CGXAbstractGridTextDataExchangeImp* GetTextDataExchangeImp() const;
     CGXAbstractGridStyleDataExchangeImp* GetStyleDataExchangeImp() const;
     CGXAbstractGridClearCellsImp* GetClearCellsImp() const;
+    // Freezing the selected rows or columns (slot 23) and the styles clipboard format (slot 26):
+    // forwarders, FALSE without the feature.
+    virtual bool CanFreezeCols();
+    virtual bool IsColsFrozen();
+    virtual bool FreezeCols();
+    virtual bool UnfreezeCols();
+    virtual bool CanFreezeRows();
+    virtual bool IsRowsFrozen();
+    virtual bool FreezeRows();
+    virtual bool UnfreezeRows();
+    virtual bool WriteStylesToArchive(std::vector<std::uint8_t>& out, const CGXRangeList& list);
+    virtual bool PasteStylesFromArchive(const std::uint8_t* data, std::size_t size,
+                                        const CGXRange& target);
     // Clearing (slot 28) and block copy and move (slot 24); FALSE without the feature.
     virtual bool CanClear();
     virtual bool Clear(bool styles = false);
@@ -468,7 +492,10 @@ public:
         SetModifiedFlag(true);
         return true;
     }
-    virtual void OnInitCurrentCell(ROWCOL, ROWCOL) {}
+    // A control's Init tells the grid: the display features are told, and the hook below when
+    // the cell is another than the one told last. Answers what the display features answered.
+    virtual bool OnInitCurrentCell(ROWCOL row, ROWCOL col);
+    virtual void OnInitNewCurrentCell(ROWCOL, ROWCOL) {}
     virtual bool OnCellClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     virtual void OnClickedButtonRowCol(ROWCOL, ROWCOL) {}
     virtual void SetWarningText(const std::string& text) { m_sWarningText = text; }
@@ -529,8 +556,9 @@ public:
     virtual bool ScrollBy(int direction, ROWCOL count);
     // The grid gains (TRUE) or loses the focus: a modified control is stored on the way out.
     virtual bool OnActivateGrid(bool activate);
-    // Kind 0 first, 1 previous, 2 next, 3 last, 4 record `number`; FALSE for any other kind.
-    virtual bool MoveToRecord(int kind, long number = 0);
+    // Kind 0 first, 1 previous, 2 next, 3 last, 4 record `number` (nonzero when the current
+    // cell moved); any other kind answers kind - 4.
+    virtual long MoveToRecord(int kind, long number = 0);
     // FALSE when the active control refuses its value (the warning has been shown).
     virtual bool ValidateCurrentCell(bool skip = false);
     // Hook before a cell becomes current; GX_INVALID - 1 (-2) stands for the last row/column.
@@ -553,6 +581,8 @@ public:
     // new cell instead of drawing it at once (default off).
     bool m_bCacheCurrentCell = true;
     bool m_bRefreshOnSetCurrentCell = false;
+    // Set while the paint that follows a recalculation runs: only the cells it changed are drawn.
+    bool m_bRecalcDrawing = false;
 
     // ===== Mouse, keyboard, hit-testing and cursors (CGXGridCoreInput.cpp) =====================
     // Keyboard routing of every key message of the grid window and of the controls' windows.
@@ -623,6 +653,10 @@ public:
     virtual bool OnGridCtlColor(fw::DeviceContext* dc, fw::Window* wnd, unsigned kind);
     // While an object is set, size changes do no layout work.
     virtual void SetSizeLock(const void* object);
+    // A size change paints only the strips it uncovers (else the whole window); a forgotten
+    // size has the next change paint everything.
+    bool m_bPartialSizeRedraw = false;
+    void ForgetRecordedSize() { m_lastSize = fw::Size{0, 0}; }
     // Forwarders to the user-resize feature; the queries are TRUE when it is installed.
     virtual bool OnResizeRowColStart(int hit, fw::Point pt);
     virtual bool OnResizeRowColMove(fw::Point pt);
@@ -859,15 +893,27 @@ public:
     bool m_bLimitColWidth = false;
 
     fw::Rect CalcRectFromRowCol(ROWCOL row, ROWCOL col);
+    // The rectangle of the covered, merged or floated span that holds the cell (the cell's own
+    // when none).
     fw::Rect CalcRectFromRowColEx(ROWCOL row, ROWCOL col);
+    // The range widened by the coverings it touches; the Ex form by merged and floated spans too.
     fw::Rect CalcRectFromRange(const CGXRange& range);
+    fw::Rect CalcRectFromRangeEx(const CGXRange& range);
+    // Grows a cell range by every covered, merged and floated span that crosses its edges and
+    // can show on screen (spans wholly off screen change no pixel and are not looked for).
+    void ExpandRangeBySpans(CGXRange& range);
     fw::Rect CalcClientRectFromRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                      bool unclipped = false);
     // Client index under a point (-1 past the last row or column, 0 when nothing has a size).
     ROWCOL CalcClientRowFromPt(fw::Point pt, int* top = nullptr);
     ROWCOL CalcClientColFromPt(fw::Point pt, int* left = nullptr);
-    ROWCOL CalcRightColFromRect(const fw::Rect& rect, bool* pastLast = nullptr);
-    ROWCOL CalcBottomRowFromRect(const fw::Rect& rect, bool* pastLast = nullptr);
+    // The column (row) at the rectangle's right (bottom) edge, the count when the edge lies past
+    // the last one; the Ex forms also tell whether it does.
+    ROWCOL CalcRightColFromRect(const fw::Rect& rect);
+    ROWCOL CalcBottomRowFromRect(const fw::Rect& rect);
+    ROWCOL CalcRightColFromRectEx(const fw::Rect& rect, bool& pastLast);
+    ROWCOL CalcBottomRowFromRectEx(const fw::Rect& rect, bool& pastLast);
+    void CalcBottomRightFromRect(const fw::Rect& rect, ROWCOL& bottom, ROWCOL& right);
     bool CalcCellFromPoint(fw::Point pt, ROWCOL& row, ROWCOL& col, fw::Rect* rect = nullptr);
     bool CalcCellFromPointClamped(fw::Point pt, ROWCOL& row, ROWCOL& col);
     fw::Rect CalcRectRightOfCol(ROWCOL col);
@@ -879,6 +925,8 @@ public:
     int CalcSumOfClientRowHeights(ROWCOL first, ROWCOL last, int limit = 0);
     int CalcSumOfClientColWidths(ROWCOL first, ROWCOL last, int limit = 0);
     fw::Rect CalcCellRectFromClientIndex(ROWCOL clientRow, ROWCOL clientCol);
+    // The same, continuing the sums of the last call while the indices do not get smaller.
+    fw::Rect CalcCellRectFromClientIndexCached(ROWCOL clientRow, ROWCOL clientCol);
 
     // ===== Selection and scrolling ==============================================================
     bool CopyRangeList(CGXRangeList& out, bool useCurrentCell);
@@ -956,6 +1004,8 @@ public:
     // Recomputes the merged and floating spans of the range's cells (with the spanned-cells
     // features) and redraws what changed; TRUE when a span changed.
     virtual bool UpdateSpannedCells(const CGXRange& range);
+    // After a change of styles: the merged and floated spans of the range's cells on screen.
+    void ReevaluateSpans(const CGXRange& range);
     // Fits the heights of the range's rows to the contents of all their cells (through the
     // resize-to-fit feature; FALSE without it).
     virtual bool FitRowHeights(const CGXRange& range, unsigned flags = GX_UPDATENOW);
@@ -1012,6 +1062,8 @@ public:
     virtual void OnGridDraw(fw::DeviceContext* dc);
     virtual void OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                  fw::DeviceContext* dc);
+    // TRUE when the old-drawing feature (slot 4) drew the context's cells itself.
+    virtual bool DrawOldStyleCells(GX_DRAW_CONTEXT& ctx);
     virtual void DrawGridCell(GX_DRAW_CONTEXT& ctx, int rowIndex, int colIndex);
     virtual void DrawItem(fw::DeviceContext* dc, ROWCOL row, ROWCOL col, const fw::Rect& rect,
                           const CGXStyle& style);
@@ -1120,6 +1172,7 @@ protected:
     void FillDrawContext(GX_DRAW_CONTEXT& ctx, ROWCOL top, ROWCOL left, ROWCOL bottom,
                          ROWCOL right);
     void PrepareCells(GX_DRAW_CONTEXT& ctx);
+    void DrawCellPasses(GX_DRAW_CONTEXT& ctx);
     void DrawBackgroundRuns(GX_DRAW_CONTEXT& ctx, int rowIndex);
     void DrawOutsideArea(GX_DRAW_CONTEXT& ctx);
     void PaintClipBox(fw::DeviceContext* dc, const fw::Rect& clip);
@@ -1239,6 +1292,17 @@ protected:
     bool m_bFontMeasured = false;
     std::unique_ptr<fw::DeviceContext> m_pGridDC;
     std::vector<fw::Rect> m_exclusions;
+    // Cells that the paint after a recalculation drew; their marks go when it ends.
+    std::vector<std::pair<ROWCOL, ROWCOL>> m_delayedCells;
+    ROWCOL m_nLastInitRow = GX_INVALID, m_nLastInitCol = GX_INVALID;
+    // Running sums of CalcCellRectFromClientIndexCached (pixels from the grid's top left).
+    struct ClientIndexCache {
+        bool valid = false;
+        fw::Rect grid;
+        ROWCOL row = 0, col = 0;
+        int top = 0, left = 0;
+    };
+    ClientIndexCache m_clientIndexCache;
     std::string m_sWarningText;
 
     // Current-cell state (CGXGridCoreCurrentCell.cpp).
@@ -1270,6 +1334,12 @@ protected:
     int m_nCursorId = 0;
     bool m_bCursorLock = false;
     const void* m_pSizeLock = nullptr;
+    // What the last size change saw: the client size, the window rectangle and whether the
+    // parent frame was maximised; a thumb scroll that waits for its end.
+    fw::Size m_lastSize{0, 0};
+    fw::Rect m_lastWndRect;
+    bool m_bParentMaximized = false;
+    bool m_bScrollPending = false;
     std::unique_ptr<CGXToolTipHost> m_pToolTipHost;
     std::unique_ptr<CGXNoToolTipCtrlProxy> m_pToolTipProxy;
     bool m_bToolTips = false;

@@ -10,9 +10,11 @@
 #include "framework/window/Window.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/core/GXLibraryState.h"
 
 #include <algorithm>
 #include <climits>
@@ -412,7 +414,10 @@ void CGXGridCore::ShowWarningText() {
     ROWCOL row, col;
     if (GetCurrentCell(row, col, true))
         ScrollCellInView(row, col);
-    fw::AppMessageBox(text, fw::MB_OK);
+    {
+        GXFlagScope modal(m_pAppData->m_bModalBox, true);
+        fw::AppMessageBox(text, fw::MB_OK);
+    }
     m_bWarningShown = true;
     if (fw::Window* wnd = fw::Window::FromHandle(focus); wnd && wnd->isVisible()) {
         wnd->SetFocus();
@@ -651,12 +656,13 @@ bool CGXGridCore::ScrollBy(int direction, ROWCOL count) {
     return DoScroll(direction, count);
 }
 
-bool CGXGridCore::MoveToRecord(int kind, long number) {
+long CGXGridCore::MoveToRecord(int kind, long number) {
     static constexpr int kDirections[] = {GX_TOP, GX_UP, GX_DOWN, GX_BOTTOM};
     if (kind >= 0 && kind <= 3)
         return DoMoveCurrentCell(kDirections[kind], 1);
+    // A kind the grid does not know is answered with its distance from the last known one.
     if (kind != 4)
-        return false;
+        return kind - 4;
     // The record number is counted from the first body row; a number beyond the last row (or
     // one that would overflow the row numbers) lands on the last row, one before the first on
     // the first.
@@ -684,6 +690,8 @@ bool CGXGridCore::MoveToRecord(int kind, long number) {
 bool CGXGridCore::OnActivateGrid(bool activate) {
     if (m_pGridWnd)
         m_pGridWnd->SendMessage(fw::WM_CANCELMODE);
+    if (activate)
+        m_pAppData->m_pActiveGrid = this;
     if (!activate && m_bCCBusy)
         return false;
     m_bGridHasFocus = activate;
@@ -691,7 +699,8 @@ bool CGXGridCore::OnActivateGrid(bool activate) {
         return false;
     bool result = true;
     ROWCOL row, col;
-    if (GetCurrentCell(row, col)) {
+    // While a box of the library is up, the focus it takes and gives back changes no cell.
+    if (!m_pAppData->m_bModalBox && GetCurrentCell(row, col)) {
         CGXControl* control = GetControl(row, col);
         if (control && activate) {
             if ((m_pParam->m_nActivateCell & 0x04) && control->m_bInit)
@@ -724,6 +733,7 @@ bool CGXGridCore::OnActivateGrid(bool activate) {
         UpdateFontMetrics();
         UpdateScrollbars();
     }
+    ForgetRecordedSize();
     if (result && activate)
         NotifyDisplayFeatures();
     return result;
@@ -733,9 +743,9 @@ bool CGXGridCore::OnActivateGrid(bool activate) {
 
 // The header-marking feature (slot 22) redraws the headers of a cell the current cell leaves
 // or enters.
-void CGXGridCore::MarkEditHeader(ROWCOL row, ROWCOL col, int, unsigned flags) {
+void CGXGridCore::MarkEditHeader(ROWCOL row, ROWCOL col, int changeClass, unsigned flags) {
     if (auto* f = dynamic_cast<CGXAbstractGridMarkEditHeaderImp*>(GetFeatureSlot(22)))
-        f->MarkEditHeader(this, row, col, 0, flags);
+        f->MarkEditHeader(this, row, col, changeClass, flags);
 }
 
 bool CGXGridCore::IsMarkedHeaderCell(ROWCOL row, ROWCOL col) {
@@ -744,30 +754,77 @@ bool CGXGridCore::IsMarkedHeaderCell(ROWCOL row, ROWCOL col) {
 }
 
 bool CGXGridCore::NotifyDisplayFeatures() {
-    return false;
+    bool result = false;
+    for (CGXAbstractGridDisplayFeature* f : m_pAppData->m_apDisplayFeatures)
+        if (f)
+            result = f->OnDisplayGrid(this) || result;
+    return result;
 }
 
-bool CGXGridCore::Recalc(bool force, std::string* errorText, bool) {
+bool CGXGridCore::OnInitCurrentCell(ROWCOL row, ROWCOL col) {
+    const bool result = NotifyDisplayFeatures();
+    if (row != m_nLastInitRow || col != m_nLastInitCol) {
+        m_nLastInitRow = row;
+        m_nLastInitCol = col;
+        OnInitNewCurrentCell(row, col);
+    }
+    return result;
+}
+
+bool CGXGridCore::Recalc(bool force, std::string* errorText, bool notify) {
     CGXData* data = GetData();
     if (!data || GetRowCount() == 0 || GetColCount() == 0)
         return false;
     if (!data->Recalc(force))
         return false;
     std::string text;
-    if (force && data->GetUpdateErrorText(text)) {
+    const bool failed = data->GetUpdateErrorText(text);
+    // What the recalculation changed is painted at once; the cells it did not touch keep
+    // their pixels (their rectangles are left out of the paint).
+    if (m_pGridWnd && m_bInitDone) {
+        GXFlagScope drawing(m_bRecalcDrawing, true);
+        m_pGridWnd->UpdateWindow();
+        Redraw(GX_UPDATENOW);
+    }
+    if (notify) {
+        CGXGridHint hint(36);
+        hint.object = failed ? &text : nullptr;
+        SendGridHint(hint, true);
+    }
+    if (force && failed) {
         if (errorText)
             *errorText = text;
+        else
+            fw::AppMessageBox(text, fw::MB_ICONEXCLAMATION);
+        data->ResetUpdateError();
         return false;
     }
-    Redraw(GX_INVALIDATE);
+    for (const auto& [row, col] : m_delayedCells) ClearRecalcCell(row, col);
+    m_delayedCells.clear();
     return true;
 }
 
-bool CGXGridCore::IsRecalcCell(ROWCOL, ROWCOL) {
-    return false;
+bool CGXGridCore::IsRecalcCell(ROWCOL row, ROWCOL col) {
+    CGXData* data = GetData();
+    if (!data)
+        return false;
+    // A covered cell shows its covering's top-left cell: that one carries the mark.
+    CGXRange covering;
+    if (!m_pParam->m_CoveredCells.IsEmpty() && GetCoveredCellsRowCol(row, col, covering)) {
+        row = covering.top;
+        col = covering.left;
+    }
+    return data->GetUpdateFlag(row, col);
 }
-void CGXGridCore::ClearRecalcCell(ROWCOL, ROWCOL) {}
-void CGXGridCore::OnCellChanged(const CGXRange&) {}
+void CGXGridCore::ClearRecalcCell(ROWCOL row, ROWCOL col) {
+    if (CGXData* data = GetData())
+        data->SetUpdateFlag(row, col, false);
+}
+void CGXGridCore::OnCellChanged(const CGXRange& range) {
+    // Reading a value composes no change.
+    if (CGXData* data = GetData(); data && !m_bValueOnly)
+        data->AddRecalcRange(range);
+}
 void CGXGridCore::SetRecalcMode(bool on) {
     if (CGXData* data = GetData())
         data->SetRecalcMode(on ? 1 : 0);

@@ -310,7 +310,8 @@ void CGXGridCore::RedrawRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL ri
         f->HintRedrawRowCol(this, top, left, bottom, right, flags);
     bottom = std::min(bottom, GetRowCount());
     right = std::min(right, GetColCount());
-    const fw::Rect r = CalcClientRectFromRange(top, left, bottom, right);
+    // A covered, merged or floated cell shows across its whole span: all of it is redrawn.
+    const fw::Rect r = CalcRectFromRangeEx(CGXRange(top, left, bottom, right));
     if (r.IsEmpty())
         return;
     m_pGridWnd->InvalidateRect(r);
@@ -503,7 +504,55 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
         m_nCurrentCol >= left && m_nCurrentCol <= right)
         m_pCurrentCellStyle.reset();
 
+    // Cells marked for redraw after a recalculation. While the paint that follows the
+    // recalculation runs, only they get new pixels: the others keep theirs (their rectangles go
+    // on the exclusion list and the context leaves them out).
+    std::vector<std::pair<int, int>> marked;
+    for (int r = 0; r < ctx.rowCount; ++r)
+        for (int c = 0; c < ctx.colCount; ++c)
+            if (ctx.heights[r] > 0 && ctx.widths[c] > 0 && IsRecalcCell(ctx.rows[r], ctx.cols[c]))
+                marked.emplace_back(r, c);
+    if (m_bRecalcDrawing) {
+        std::vector<char> isMarked(ctx.styles.size(), 0);
+        for (const auto& [r, c] : marked) isMarked[ctx.Cell(r, c)] = 1;
+        for (int r = 0; r < ctx.rowCount; ++r)
+            for (int c = 0; c < ctx.colCount; ++c) {
+                if (isMarked[ctx.Cell(r, c)])
+                    continue;
+                const fw::Rect cell{ctx.lefts[c], ctx.tops[r], ctx.lefts[c] + ctx.widths[c],
+                                    ctx.tops[r] + ctx.heights[r]};
+                m_exclusions.push_back(cell);
+                dc->ExcludeClipRect(cell);
+            }
+        if (marked.empty())
+            return;
+    }
     PrepareCells(ctx);
+    if (!DrawOldStyleCells(ctx))
+        DrawCellPasses(ctx);
+    if (!m_pParam || m_pParam->m_bPaintOutside)
+        DrawOutsideArea(ctx);
+    for (int c = 0; c < ctx.colCount; ++c) DrawColumnLines(ctx, c);
+    if (ctx.currentControl && !dc->IsPrinting())
+        ctx.currentControl->DrawFrame(*dc, ctx.currentInner);
+    if (ctx.invertSelection || m_bSelectCurrentCell)
+        DrawInvertedCells(ctx);
+    // Drawn: the marks go (after a recalculation, once it has finished with them).
+    for (const auto& [r, c] : marked) {
+        if (m_bRecalcDrawing)
+            m_delayedCells.emplace_back(ctx.rows[r], ctx.cols[c]);
+        else
+            ClearRecalcCell(ctx.rows[r], ctx.cols[c]);
+    }
+}
+
+bool CGXGridCore::DrawOldStyleCells(GX_DRAW_CONTEXT& ctx) {
+    auto* f = dynamic_cast<CGXAbstractGridOldDrawingImp*>(GetFeatureSlot(4));
+    return f && f->DrawContext(this, ctx);
+}
+
+// Row by row: the backgrounds, the cells through their controls and the horizontal lines.
+void CGXGridCore::DrawCellPasses(GX_DRAW_CONTEXT& ctx) {
     if (ctx.rowCount > 0 && ctx.colCount > 0) {
         // The standard interior under the whole range; cells of another interior fill theirs.
         const fw::Rect all{ctx.lefts.front(), ctx.tops.front(),
@@ -512,20 +561,13 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
         CGXBrush standard = m_pStyleStandard ? m_pStyleStandard->GetInterior() : CGXBrush();
         if (!ctx.colorBackground)
             standard = CGXBrush(fw::BS_SOLID, kWhite, 0);
-        DrawBrushRect(dc, all, standard);
+        DrawBrushRect(ctx.dc, all, standard);
     }
     for (int r = 0; r < ctx.rowCount; ++r) {
         DrawBackgroundRuns(ctx, r);
         for (int c = 0; c < ctx.colCount; ++c) DrawGridCell(ctx, r, c);
         DrawRowLines(ctx, r);
     }
-    if (!m_pParam || m_pParam->m_bPaintOutside)
-        DrawOutsideArea(ctx);
-    for (int c = 0; c < ctx.colCount; ++c) DrawColumnLines(ctx, c);
-    if (ctx.currentControl && !dc->IsPrinting())
-        ctx.currentControl->DrawFrame(*dc, ctx.currentInner);
-    if (ctx.invertSelection || m_bSelectCurrentCell)
-        DrawInvertedCells(ctx);
 }
 
 void CGXGridCore::PrepareCells(GX_DRAW_CONTEXT& ctx) {
@@ -922,8 +964,9 @@ void CGXGridCore::DrawInvertCell(fw::DeviceContext* dc, ROWCOL row, ROWCOL col,
     const bool whole = m_bSelectCurrentCell || (m_pParam && m_pParam->m_nCurrentCellDrawing == 1);
     if (whole) {
         dc->InvertRect(rect);
-    } else {
-        // Only a frame of the current cell shows that it is selected.
+    } else if (m_pParam && m_pParam->m_bSyncCurrentCell) {
+        // Only a frame of the current cell shows that it is selected; a selection that does
+        // not follow the current cell leaves the cell as it is.
         const bool threeD = Is3dLook();
         const int a = threeD ? 2 : 3;  // top and left
         const int b = threeD ? 3 : 2;  // right and bottom

@@ -72,3 +72,46 @@ bool CGXGridCore::SelectionMouseAction(ROWCOL row, ROWCOL col, unsigned flags, u
         f->OnSelectButtonUp(this, row, col);
     return row <= GetHeaderRows() || col <= GetHeaderCols();
 }
+
+// Freezing the selected rows or columns (slot 23).
+namespace {
+using FreezeOp = bool (CGXAbstractGridFreezeMenuHelperImp::*)(CGXGridCore*);
+bool Freeze(CGXGridCore* grid, FreezeOp op) {
+    auto* f = dynamic_cast<CGXAbstractGridFreezeMenuHelperImp*>(grid->GetFeatureSlot(23));
+    return f && (f->*op)(grid);
+}
+}  // namespace
+bool CGXGridCore::CanFreezeCols() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::CanFreezeCols);
+}
+bool CGXGridCore::IsColsFrozen() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::IsColsFrozen);
+}
+bool CGXGridCore::FreezeCols() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::FreezeCols);
+}
+bool CGXGridCore::UnfreezeCols() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::UnfreezeCols);
+}
+bool CGXGridCore::CanFreezeRows() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::CanFreezeRows);
+}
+bool CGXGridCore::IsRowsFrozen() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::IsRowsFrozen);
+}
+bool CGXGridCore::FreezeRows() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::FreezeRows);
+}
+bool CGXGridCore::UnfreezeRows() {
+    return Freeze(this, &CGXAbstractGridFreezeMenuHelperImp::UnfreezeRows);
+}
+
+bool CGXGridCore::WriteStylesToArchive(std::vector<std::uint8_t>& out, const CGXRangeList& list) {
+    auto* f = GetStyleDataExchangeImp();
+    return f && f->WriteStylesToArchive(this, out, list);
+}
+bool CGXGridCore::PasteStylesFromArchive(const std::uint8_t* data, std::size_t size,
+                                         const CGXRange& target) {
+    auto* f = GetStyleDataExchangeImp();
+    return f && f->PasteStylesFromArchive(this, data, size, target);
+}

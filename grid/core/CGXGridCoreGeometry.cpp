@@ -172,6 +172,11 @@ bool CGXGridCore::Axis::SetSize(CGXGridCore& g, ROWCOL first, ROWCOL last, int p
         if (auto cmd = rows ? factory->CreateSetRowHeightCmd(first, last, std::move(own))
                             : factory->CreateSetColWidthCmd(first, last, std::move(own)))
             g.AddCommand(std::move(cmd), ctCmd);
+        // An undo or redo shows where the sizes changed.
+        if (ctCmd == 2 || ctCmd == 3) {
+            const auto [row, col] = Cell(first, rows ? g.GetLeftCol() : g.GetTopRow());
+            g.SetUndoPosition(row, col);
+        }
     }
     return true;
 }
@@ -380,18 +385,31 @@ bool CGXGridCore::CalcCellFromPointClamped(fw::Point pt, ROWCOL& row, ROWCOL& co
     return true;
 }
 
-ROWCOL CGXGridCore::CalcBottomRowFromRect(const fw::Rect& rect, bool* pastLast) {
+ROWCOL CGXGridCore::CalcBottomRowFromRect(const fw::Rect& rect) {
+    bool pastLast = false;
+    return CalcBottomRowFromRectEx(rect, pastLast);
+}
+
+ROWCOL CGXGridCore::CalcRightColFromRect(const fw::Rect& rect) {
+    bool pastLast = false;
+    return CalcRightColFromRectEx(rect, pastLast);
+}
+
+ROWCOL CGXGridCore::CalcBottomRowFromRectEx(const fw::Rect& rect, bool& pastLast) {
     const ROWCOL cr = CalcClientRowFromPt({rect.left, rect.bottom - 1});
-    if (pastLast)
-        *pastLast = cr == GX_INVALID;
+    pastLast = cr == GX_INVALID;
     return cr == GX_INVALID ? GetRowCount() : GetRowFromClientRow(cr);
 }
 
-ROWCOL CGXGridCore::CalcRightColFromRect(const fw::Rect& rect, bool* pastLast) {
+ROWCOL CGXGridCore::CalcRightColFromRectEx(const fw::Rect& rect, bool& pastLast) {
     const ROWCOL cc = CalcClientColFromPt({rect.right - 1, rect.top});
-    if (pastLast)
-        *pastLast = cc == GX_INVALID;
+    pastLast = cc == GX_INVALID;
     return cc == GX_INVALID ? GetColCount() : GetColFromClientCol(cc);
+}
+
+void CGXGridCore::CalcBottomRightFromRect(const fw::Rect& rect, ROWCOL& bottom, ROWCOL& right) {
+    bottom = CalcBottomRowFromRect(rect);
+    right = CalcRightColFromRect(rect);
 }
 
 // --- cells to rectangles -----------------------------------------------------------------------
@@ -431,23 +449,118 @@ fw::Rect CGXGridCore::CalcRectFromRowCol(ROWCOL row, ROWCOL col) {
 }
 
 fw::Rect CGXGridCore::CalcRectFromRowColEx(ROWCOL row, ROWCOL col) {
-    // A covered cell takes the rectangle of its whole covering.
-    CGXRange cover;
-    if (GetCoveredCellsRowCol(row, col, cover))
-        return CalcClientRectFromRange(cover.top, cover.left, cover.bottom, cover.right);
+    // A covered, merged or floated cell takes the rectangle of the whole span it belongs to.
+    CGXRange span;
+    if (GetCoveredCellsRowCol(row, col, span) || GetMergedCellRange(row, col, span, 0) ||
+        GetMergedCellRange(row, col, span, 1) || GetFloatedCellRange(row, col, span))
+        return CalcClientRectFromRange(span.top, span.left, span.bottom, span.right);
     return CalcRectFromRowCol(row, col);
 }
 
 fw::Rect CGXGridCore::CalcRectFromRange(const CGXRange& range) {
     CGXRange r = range;
     r.ResolveToCells(0, 0, GetRowCount(), GetColCount());
+    ExpandRangeByCoverings(r);
     return CalcClientRectFromRange(r.top, r.left, r.bottom, r.right);
+}
+
+fw::Rect CGXGridCore::CalcRectFromRangeEx(const CGXRange& range) {
+    CGXRange r = range;
+    r.ResolveToCells(0, 0, GetRowCount(), GetColCount());
+    ExpandRangeBySpans(r);
+    return CalcClientRectFromRange(r.top, r.left, r.bottom, r.right);
+}
+
+namespace {
+
+// Calls `visit` for the lines of first..last that can show on screen (the header and frozen
+// lines 0..frozen and the scrolled ones top..lastVisible) and for first and last themselves. A
+// span that crosses an edge of a range and shows on screen holds a cell of that edge on one of
+// these lines, so they are all that need asking however long the edge is.
+template <typename Visit>
+void ForShownLines(ROWCOL first, ROWCOL last, ROWCOL frozen, ROWCOL top, ROWCOL lastVisible,
+                   Visit visit) {
+    visit(first);
+    for (ROWCOL i = first + 1; i <= std::min(last, frozen) && i != GX_INVALID; ++i) visit(i);
+    for (ROWCOL i = std::max(first + 1, top); i <= std::min(last, lastVisible) && i < last; ++i)
+        visit(i);
+    if (last != first)
+        visit(last);
+}
+
+}  // namespace
+
+void CGXGridCore::ExpandRangeBySpans(CGXRange& range) {
+    ExpandRangeByCoverings(range);
+    if ((!GetMergeCellsImp() && !GetFloatCellsImp()) || !range.IsValid())
+        return;
+    const ROWCOL rows = GetRowCount(), cols = GetColCount();
+    range.bottom = std::min(range.bottom, rows);
+    range.right = std::min(range.right, cols);
+    if (range.top > range.bottom || range.left > range.right)
+        return;
+    const ROWCOL frozenRows = GetFrozenRows(), frozenCols = GetFrozenCols();
+    const ROWCOL topRow = GetTopRow(), leftCol = GetLeftCol();
+    const ROWCOL lastRow = GetLastVisibleRow(), lastCol = GetLastVisibleCol();
+    // A span that grows the range may meet further spans at the new edges: repeat until the
+    // edges hold (a handful of rounds at most in practice; bounded all the same).
+    for (int round = 0; round < 16; ++round) {
+        CGXRange grown = range;
+        auto grow = [&](const CGXRange& span) {
+            grown.top = std::min(grown.top, span.top);
+            grown.left = std::min(grown.left, span.left);
+            grown.bottom = std::max(grown.bottom, span.bottom);
+            grown.right = std::max(grown.right, span.right);
+        };
+        auto take = [&](ROWCOL row, ROWCOL col) {
+            CGXRange span;
+            for (int direction = 0; direction < 2; ++direction)
+                if (GetMergedCellRange(row, col, span, direction))
+                    grow(span);
+            if (GetFloatedCellRange(row, col, span))
+                grow(span);
+        };
+        ForShownLines(range.left, range.right, frozenCols, leftCol, lastCol, [&](ROWCOL col) {
+            take(range.top, col);
+            take(range.bottom, col);
+        });
+        ForShownLines(range.top, range.bottom, frozenRows, topRow, lastRow, [&](ROWCOL row) {
+            take(row, range.left);
+            take(row, range.right);
+        });
+        ExpandRangeByCoverings(grown);
+        if (grown.top == range.top && grown.left == range.left && grown.bottom == range.bottom &&
+            grown.right == range.right)
+            return;
+        range = grown;
+    }
 }
 
 fw::Rect CGXGridCore::CalcCellRectFromClientIndex(ROWCOL clientRow, ROWCOL clientCol) {
     const fw::Rect grid = GetGridRect();
     const int top = grid.top + (clientRow == 0 ? 0 : CalcSumOfClientRowHeights(0, clientRow - 1));
     const int left = grid.left + (clientCol == 0 ? 0 : CalcSumOfClientColWidths(0, clientCol - 1));
+    return {left, top, left + GetColWidth(GetColFromClientCol(clientCol)),
+            top + GetRowHeight(GetRowFromClientRow(clientRow))};
+}
+
+fw::Rect CGXGridCore::CalcCellRectFromClientIndexCached(ROWCOL clientRow, ROWCOL clientCol) {
+    // Walks on from the last sums while the indices grow (cells are asked row by row, left to
+    // right); a smaller index starts over. Past twice the grid's size the sums stop growing.
+    const fw::Rect grid = GetGridRect();
+    ClientIndexCache& c = m_clientIndexCache;
+    if (!c.valid || !(c.grid == grid) || clientRow < c.row || clientCol < c.col) {
+        c = ClientIndexCache{};
+        c.valid = true;
+        c.grid = grid;
+    }
+    for (; c.row < clientRow && c.top <= 2 * grid.Height(); ++c.row)
+        c.top += GetRowHeight(GetRowFromClientRow(c.row));
+    for (; c.col < clientCol && c.left <= 2 * grid.Width(); ++c.col)
+        c.left += GetColWidth(GetColFromClientCol(c.col));
+    c.row = clientRow;
+    c.col = clientCol;
+    const int top = grid.top + c.top, left = grid.left + c.left;
     return {left, top, left + GetColWidth(GetColFromClientCol(clientCol)),
             top + GetRowHeight(GetRowFromClientRow(clientRow))};
 }

@@ -1122,13 +1122,21 @@ bool CGXGridCore::OnGridWndMsg(unsigned message, fw::WPARAM wParam, fw::LPARAM l
 }
 
 bool CGXGridCore::OnGridShowWindow(bool show) {
-    if (!show)
+    if (!show) {
         InvalidateCachedVisible();
+        ForgetRecordedSize();
+    }
     return true;
 }
 
 bool CGXGridCore::OnGridDestroy() {
-    m_bDropDownOpen = false;
+    // The drop-down list of this grid's current cell is a window of its own: it closes with
+    // the grid (its control ends its editing state, which takes the list away).
+    if (m_bDropDownOpen) {
+        if (CGXControl* control = GetCurrentCellControl())
+            control->SetActive(false);
+        m_bDropDownOpen = false;
+    }
     return false;
 }
 

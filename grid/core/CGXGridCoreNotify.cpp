@@ -3,12 +3,12 @@
 // which cells changed so that what depends on them is computed again.
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridHint.h"
 
 #include <algorithm>
 
 void CGXGridCore::NotifyChangedRange(const CGXRange& range) {
-    if (CGXData* data = GetData())
-        data->AddRecalcRange(range);
+    OnCellChanged(range);
 }
 
 void CGXGridCore::NotifyCellStoreRange(const CGXRange& range) {
@@ -58,6 +58,30 @@ bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
     return any;
 }
 
+void CGXGridCore::ReevaluateSpans(const CGXRange& range) {
+    if (!GetMergeCellsImp() && !GetFloatCellsImp())
+        return;
+    const ROWCOL rows = GetRowCount(), cols = GetColCount();
+    if (rows == 0 || cols == 0)
+        return;
+    CGXRange r = range;
+    r.ResolveToCells(0, 0, rows, cols);
+    // Spans are worked out for the cells on screen (the paint does it for the others when they
+    // come into view): the frozen lines and the scrolled lines from the top row (left column).
+    struct Lines {
+        ROWCOL first, last;
+    };
+    const Lines rowBlocks[] = {{0, GetFrozenRows()}, {GetTopRow(), GetLastVisibleRow()}};
+    const Lines colBlocks[] = {{0, GetFrozenCols()}, {GetLeftCol(), GetLastVisibleCol()}};
+    for (const Lines& rb : rowBlocks)
+        for (const Lines& cb : colBlocks) {
+            const ROWCOL top = std::max(r.top, rb.first), bottom = std::min(r.bottom, rb.last);
+            const ROWCOL left = std::max(r.left, cb.first), right = std::min(r.right, cb.last);
+            if (top <= bottom && left <= right && bottom != GX_INVALID && right != GX_INVALID)
+                UpdateSpannedCells(CGXRange(top, left, bottom, right));
+        }
+}
+
 bool CGXGridCore::FitRowHeights(const CGXRange& range, unsigned flags) {
     const ROWCOL rows = GetRowCount();
     CGXRange r = range;
@@ -70,4 +94,17 @@ bool CGXGridCore::FitRowHeights(const CGXRange& range, unsigned flags) {
 bool CGXGridCore::OnSelectedTextClick(ROWCOL row, ROWCOL col) {
     auto* f = dynamic_cast<CGXAbstractGridSelectedTextImp*>(GetFeatureSlot(29));
     return f && f->OnSelectedTextClick(this, row, col);
+}
+
+// What another view of the document changed reaches this one as a grid hint.
+bool CGXGridCore::OnGridUpdate(fw::View*, long hint, void* hintObject) {
+    if (hint != GX_HINT_GRID)
+        return false;
+    if (auto* f = GetUpdateHintImp(); f && hintObject)
+        f->OnHint(this, static_cast<const CGXGridHint*>(hintObject));
+    return true;
+}
+
+bool CGXGridCore::OnGridPreTranslateMessage(fw::Message&) {
+    return false;
 }

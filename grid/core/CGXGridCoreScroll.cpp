@@ -321,10 +321,24 @@ bool CGXGridCore::DoScroll(int direction, ROWCOL count) {
     return true;
 }
 
-bool CGXGridCore::ScrollCellInView(ROWCOL row, ROWCOL col, unsigned flags, bool) {
+bool CGXGridCore::ScrollCellInView(ROWCOL row, ROWCOL col, unsigned flags, bool span) {
     bool scrolled = false;
     const fw::Rect grid = GetGridRect();
     const ROWCOL frozenRows = GetFrozenRows(), frozenCols = GetFrozenCols();
+    // A span that shows in the frozen part already needs no scrolling in that direction.
+    auto showsFrozen = [&](const CGXRange& r) {
+        if (r.top <= frozenRows && r.bottom > frozenRows)
+            row = frozenRows;
+        if (r.left <= frozenCols && r.right > frozenCols)
+            col = frozenCols;
+    };
+    CGXRange spanned;
+    if (GetCoveredCellsRowCol(row, col, spanned))
+        showsFrozen(spanned);
+    if (span &&
+        (GetMergedCellRange(row, col, spanned, 0) || GetMergedCellRange(row, col, spanned, 1) ||
+         GetFloatedCellRange(row, col, spanned)))
+        showsFrozen(spanned);
     if (row > frozenRows && row <= GetRowCount()) {
         if (row < m_nTopRow) {
             scrolled = SetTopRow(row, flags) || scrolled;
@@ -572,13 +586,15 @@ static_assert(fw::SB_LINEDOWN == fw::SB_LINERIGHT && fw::SB_LINEUP == fw::SB_LIN
               fw::SB_TOP == fw::SB_LEFT && fw::SB_BOTTOM == fw::SB_RIGHT);
 
 void CGXGridCore::Axis::OnGridScroll(CGXGridCore& g, unsigned code, unsigned pos) const {
-    if (!g.m_bInitDone)
+    if (!g.m_bInitDone || !g.m_drawContexts.empty())
         return;
     // An editing window over the cell follows the scroll (or hides).
     if (CGXControl* control = g.GetCurrentCellControl())
         control->OnGridScroll(scrollMessage, code, pos);
     const fw::Rect grid = g.GetGridRect();
     const ROWCOL frozenLines = Frozen(g);
+    if (Count(g) <= frozenLines)
+        return;
     const int room = Extent(grid) - (g.*sumOfSizes)(0, frozenLines, 0);
     auto extent = [&g, this](ROWCOL i) { return (g.*size)(i); };
     switch (code) {
@@ -597,6 +613,11 @@ void CGXGridCore::Axis::OnGridScroll(CGXGridCore& g, unsigned code, unsigned pos
                            FitCount(extent, g.*scrolled - 1, -1, frozenLines + 1, room));
             break;
         case fw::SB_THUMBTRACK:
+            // Without thumb tracking the grid waits for the thumb to be let go.
+            if (!g.m_pParam || !g.m_pParam->m_bTrackThumb)
+                break;
+            g.m_bScrollPending = true;
+            [[fallthrough]];
         case fw::SB_THUMBPOSITION: {
             fw::ScrollInfo si;
             si.mask = fw::SIF_TRACKPOS;
@@ -611,13 +632,61 @@ void CGXGridCore::Axis::OnGridScroll(CGXGridCore& g, unsigned code, unsigned pos
         case fw::SB_BOTTOM:
             (g.*setScrolled)(LastScrolled(g, Extent(grid)), GX_UPDATENOW, true);
             break;
+        case fw::SB_ENDSCROLL:
+            // The thumb followed the pointer: its bar now shows where the grid ended up.
+            if (g.m_bScrollPending) {
+                g.m_bScrollPending = false;
+                g.UpdateScrollbars(true, false);
+            }
+            break;
         default:
             break;
     }
 }
 
-void CGXGridCore::OnGridSize(unsigned, int, int) {
+void CGXGridCore::OnGridSize(unsigned type, int cx, int cy) {
     InvalidateCachedVisible();
+    fw::Window* top = m_pGridWnd;
+    while (top && top->GetParentWindow()) top = top->GetParentWindow();
+    const bool maximized = top && top != m_pGridWnd && top->IsZoomed();
+    const bool maximizedChanged = maximized != m_bParentMaximized;
+    // While a size lock is held (a splitter or a frame lays its panes out), nothing is laid
+    // out: what is on screen stays valid unless the frame's maximised state changed.
+    if (m_pSizeLock) {
+        if (!maximizedChanged && m_pGridWnd)
+            m_pGridWnd->Validate();
+        m_bParentMaximized = maximized;
+        return;
+    }
+    if (type != 0) {
+        if (type == 2)
+            UpdateScrollbars();
+        m_bParentMaximized = maximized;
+        return;
+    }
     ReleaseGridDC();
+    const fw::Rect wndRect = m_pGridWnd ? m_pGridWnd->GetWindowRect() : fw::Rect{};
+    const bool moved = !(wndRect.left == m_lastWndRect.left && wndRect.top == m_lastWndRect.top);
+    if (m_pGridWnd && m_bInitDone) {
+        if (m_bPartialSizeRedraw && m_lastSize.cx > 0 && !moved && !maximizedChanged) {
+            // Only the strips that the new size uncovers are painted.
+            m_pGridWnd->Validate();
+            if (cx > m_lastSize.cx) {
+                m_pGridWnd->InvalidateRect(fw::Rect{m_lastSize.cx - 1, 0, cx, cy});
+                m_pGridWnd->UpdateWindow();
+            }
+            if (cy > m_lastSize.cy) {
+                m_pGridWnd->InvalidateRect(fw::Rect{0, m_lastSize.cy - 1, cx, cy});
+                m_pGridWnd->UpdateWindow();
+            }
+        } else {
+            m_pGridWnd->Invalidate();
+        }
+    }
+    m_bParentMaximized = maximized;
+    m_bFontMeasured = false;
+    UpdateFontMetrics();
     UpdateScrollbars();
+    m_lastSize = fw::Size{cx, cy};
+    m_lastWndRect = wndRect;
 }

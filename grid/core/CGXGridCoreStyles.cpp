@@ -221,11 +221,17 @@ namespace {
 template <typename Visit, typename RowDone>
 void ForEachStorePlace(const CGXRange& range, Visit visit, RowDone rowDone) {
     if (range.IsRows()) {
-        for (ROWCOL row = range.top; row <= range.bottom && row != GX_INVALID; ++row)
+        for (ROWCOL row = range.top; row <= range.bottom && row != GX_INVALID; ++row) {
             visit(row, ROWCOL(0));
+            if (!rowDone())
+                return;
+        }
     } else if (range.IsCols()) {
-        for (ROWCOL col = range.left; col <= range.right && col != GX_INVALID; ++col)
+        for (ROWCOL col = range.left; col <= range.right && col != GX_INVALID; ++col) {
             visit(ROWCOL(0), col);
+            if (!rowDone())
+                return;
+        }
     } else if (range.IsTable()) {
         visit(ROWCOL(0), ROWCOL(0));
     } else {
@@ -307,6 +313,7 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
     const bool outer = !m_bInStyleChange;
     m_bInStyleChange = true;
     bool any = false;
+    bool aborted = false;
     std::size_t index = 0;
     ForEachStorePlace(
         range,
@@ -322,19 +329,22 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
                 any = true;
         },
         [&] {
-            op.CheckProgress();
-            return true;
+            // The user may stop a long store; what was stored so far stays (and can be undone).
+            bool abort = false;
+            aborted = op.CheckProgressCanAbort(abort) && abort;
+            return !aborted;
         });
     if (outer)
         m_bInStyleChange = false;
     if (!any)
         return false;
+    ReevaluateSpans(range);
     UpdateStyleRange(range, style, type, styleType, flags, true);
     if (record)
         if (auto cmd =
                 GetCommandFactory()->CreateSetStyleRangeCmd(range, styleType, std::move(saved)))
             AddCommand(std::move(cmd), ctCmd);
-    return true;
+    return !aborted;
 }
 
 bool CGXGridCore::SetValueRange(const CGXRange& range, const std::string& value, GXModifyType type,
@@ -398,13 +408,23 @@ const CGXStyle& CGXGridCore::GetStandardStyle() {
     return *m_pStyleStandard;
 }
 
-bool CGXGridCore::SetStylesMap(const CGXStylesMap& map, unsigned flags, int) {
+bool CGXGridCore::SetStylesMap(const CGXStylesMap& map, unsigned flags, int ctCmd) {
     if (!m_pParam || IsLockReadOnly())
         return false;
+    // The command keeps a copy of the map that goes (none when the grid had none).
+    std::unique_ptr<CGXCommand> undo;
+    if (IsRecordingUndo(ctCmd))
+        if (const CGXStylesMap* old = m_pParam->GetStylesMap())
+            undo = GetCommandFactory()->CreateChangeStylesMapCmd(*old);
     m_pParam->SetStylesMap(new CGXStylesMap(map), true);
     m_pAppData->RegisterGridObject(m_pParam->GetStylesMap(), this);
     SetModifiedFlag(true);
+    ReCacheBaseStyles();
+    FreeObjectCache();
+    ReevaluateSpans(CGXRange().SetTable());
     UpdateStylesMap(flags, true);
+    if (undo)
+        AddCommand(std::move(undo), ctCmd);
     return true;
 }
 
@@ -418,16 +438,24 @@ void CGXGridCore::UpdateStylesMap(unsigned flags, bool createHint) {
     Redraw(flags, false);
 }
 
-bool CGXGridCore::SetProperties(const CGXProperties& properties, unsigned flags, int) {
+bool CGXGridCore::SetProperties(const CGXProperties& properties, unsigned flags, int ctCmd) {
     CGXAbstractGridParamCopyOperatorImp* copier = GXGetLibraryState().m_pParamCopyOperatorImp;
     if (!m_pParam || !copier || IsLockReadOnly())
         return false;
+    std::unique_ptr<CGXCommand> undo;
+    if (IsRecordingUndo(ctCmd))
+        if (const CGXProperties* old = m_pParam->GetProperties())
+            undo = GetCommandFactory()->CreateChangePropertiesCmd(*old);
     auto copy = std::make_unique<CGXProperties>();
     copier->CopyProperties(*copy, properties);
     m_pParam->SetProperties(copy.release(), true);
     m_pAppData->RegisterGridObject(m_pParam->GetProperties(), this);
     SetModifiedFlag(true);
+    FreeObjectCache();
+    ReevaluateSpans(CGXRange().SetTable());
     UpdateProperties(flags, true);
+    if (undo)
+        AddCommand(std::move(undo), ctCmd);
     return true;
 }
 
@@ -441,16 +469,26 @@ bool CGXGridCore::SetValueRowCol(ROWCOL row, ROWCOL col, const std::string& valu
 }
 
 bool CGXGridCore::ChangeBaseStyle(std::uint16_t id, const CGXStyle& style, GXModifyType type,
-                                  unsigned flags, int) {
+                                  unsigned flags, int ctCmd) {
     CGXStylesMap* map = GetStylesMap();
-    if (!map || IsLockReadOnly())
+    if (!m_pParam || !map || IsLockReadOnly())
         return false;
     CGXStyle* base = map->LookupStyle(id);
     if (!base)
         return false;
+    std::unique_ptr<CGXCommand> undo;
+    if (IsRecordingUndo(ctCmd)) {
+        unsigned resourceId = 0;
+        const std::string name = map->GetStyleName(id, resourceId).value_or(std::string());
+        undo = GetCommandFactory()->CreateChangeBaseStyleCmd(id, *base, name);
+    }
     base->ChangeStyle(style, type);
     SetModifiedFlag(true);
+    FreeObjectCache();
+    ReevaluateSpans(CGXRange().SetTable());
     UpdateBaseStyle(id, flags, true);
+    if (undo)
+        AddCommand(std::move(undo), ctCmd);
     return true;
 }
 

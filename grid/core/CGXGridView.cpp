@@ -8,6 +8,7 @@
 #include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXPrintDevice.h"
+#include "grid/core/CGXSplitterPanes.h"
 #include "grid/core/GXGridMessageRouting.h"
 #include "grid/core/GXLibraryState.h"
 
@@ -86,9 +87,9 @@ void CGXGridView::MapEditCommands() {
     MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(CanRedo()); });
     // Find and replace belong to a feature: without it their items are disabled.
     auto findUpdate = [this](fw::CmdUI& ui) { ui.Enable(GetFindReplaceImp() != nullptr); };
-    MapCommand(fw::ID_EDIT_FIND, [this] { OnShowFindReplaceDialog(true); });
+    MapCommand(fw::ID_EDIT_FIND, [this] { ShowFindReplaceDialog(true); });
     MapUpdate(fw::ID_EDIT_FIND, findUpdate);
-    MapCommand(fw::ID_EDIT_REPLACE, [this] { OnShowFindReplaceDialog(false); });
+    MapCommand(fw::ID_EDIT_REPLACE, [this] { ShowFindReplaceDialog(false); });
     MapUpdate(fw::ID_EDIT_REPLACE, findUpdate);
     MapCommand(fw::ID_EDIT_REPEAT, [this] {
         if (!FindText(true))
@@ -102,28 +103,28 @@ void CGXGridView::MapEditCommands() {
     MapUpdate(fw::ID_FILE_PRINT_PREVIEW, printUpdate);
 }
 
+// The undo feature knows: a command to take back, or (for undo) an edit in the current cell.
 bool CGXGridView::CanUndo() {
-    return GetCommandFactory() && GetParam() && !GetParam()->GetUndoList().empty();
+    auto* f = GetCommandFactory();
+    return f && f->GetUndoText(this, nullptr);
 }
 
 bool CGXGridView::CanRedo() {
-    return GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty();
+    auto* f = GetCommandFactory();
+    return f && f->GetRedoText(this, nullptr);
 }
 
 void CGXGridView::OnUpdate(fw::View* sender, long hint, void* hintObject) {
-    if (hint == GX_HINT_GRID) {
-        if (auto* f = GetUpdateHintImp(); f && hintObject)
-            f->OnHint(this, static_cast<const CGXGridHint*>(hintObject));
-        return;
-    }
-    fw::View::OnUpdate(sender, hint, hintObject);
+    if (!OnGridUpdate(sender, hint, hintObject))
+        fw::View::OnUpdate(sender, hint, hintObject);
 }
 
 void CGXGridView::OnInitialUpdate() {
     SetGridWnd(this, CGXView::GetDocument(), true);
-    // Bars shown when the grid does not fit, the thumb sized to the page.
-    SetScrollBarMode(fw::SB_VERT, gxnAutomatic | gxnEnhanced, false);
-    SetScrollBarMode(fw::SB_HORZ, gxnAutomatic | gxnEnhanced, false);
+    // In a splitter or a container the owner shows the bars (the panes share them); else bars
+    // shown when the grid does not fit. The thumb is sized to the page.
+    const bool shared = GetParentDynamicSplitter() || GXHasContainerParent(this);
+    SetScrollBarMode(3, (shared ? gxnShared : gxnAutomatic) | gxnEnhanced, true);
     OnGridInitialUpdate();
     // The view prints on the parameter object's printer, which the first view creates.
     if (!m_pPrintDevice && GetParam()) {
@@ -132,7 +133,34 @@ void CGXGridView::OnInitialUpdate() {
         SetPrintDevice(GetParam()->GetPrintDevice(), false);
     }
     CGXView::OnInitialUpdate();
+    TakeSplitterPosition();
     UpdateScrollbars(true, false);
+}
+
+// A pane opened in a splitter starts where the panes it scrolls with stand: a pane right of the
+// first column takes the top row and left column of the first pane of its row, a pane below
+// the first row the top row (and in the first column the left column) of the first pane of its
+// column.
+void CGXGridView::TakeSplitterPosition() {
+    const CGXSplitterPanes* splitter = GetParentDynamicSplitter();
+    if (!splitter || splitter->GetRowCount() * splitter->GetColumnCount() < 2)
+        return;
+    auto gridAt = [splitter, this](int row, int col) -> CGXGridCore* {
+        auto* grid = dynamic_cast<CGXGridCore*>(splitter->GetPane(row, col));
+        return grid != this && grid && grid->IsInitialized() ? grid : nullptr;
+    };
+    const int paneRow = GetPaneRow(), paneCol = GetPaneCol();
+    if (paneCol > 0)
+        if (CGXGridCore* first = gridAt(paneRow, 0)) {
+            SetTopRow(first->GetTopRow(), 0, false);
+            SetLeftCol(first->GetLeftCol(), 0, false);
+        }
+    if (paneRow > 0)
+        if (CGXGridCore* first = gridAt(0, paneCol)) {
+            SetTopRow(first->GetTopRow(), 0, false);
+            if (paneCol == 0)
+                SetLeftCol(first->GetLeftCol(), 0, false);
+        }
 }
 
 void CGXGridView::OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) {

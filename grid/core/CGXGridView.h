@@ -58,11 +58,11 @@ public:
     void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override;
     void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
 
-    // Undo and redo are possible when the undo feature is installed and has a command.
+    // Undo and redo are possible when the undo feature is installed and says so.
     virtual bool CanUndo();
     virtual bool CanRedo();
-    // No splitter window holds this view: null.
-    fw::Window* GetParentDynamicSplitter() const { return nullptr; }
+    // The splitter whose pane this view is, or null.
+    CGXSplitterPanes* GetParentDynamicSplitter() const { return GetSplitter(); }
 
 protected:
     fw::LRESULT WindowProc(fw::Message& msg) override;
@@ -71,4 +71,5 @@ protected:
 
 private:
     void MapEditCommands();
+    void TakeSplitterPosition();
 };

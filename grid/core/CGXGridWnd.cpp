@@ -44,9 +44,14 @@ void CGXGridWnd::UnregisterWindowClass() {
 }
 
 void CGXGridWnd::Initialize() {
-    const fw::DWORD style = GetStyle();
-    SetScrollBarMode(fw::SB_VERT, (style & fw::WS_VSCROLL) ? 10 : 0, false);
-    SetScrollBarMode(fw::SB_HORZ, (style & fw::WS_HSCROLL) ? 10 : 0, false);
+    if (GXHasContainerParent(this)) {
+        // A container (a tab window) shows and hides the bars that serve its grids.
+        SetScrollBarMode(3, gxnShared | gxnEnhanced, false);
+    } else {
+        const fw::DWORD style = GetStyle();
+        SetScrollBarMode(fw::SB_VERT, (style & fw::WS_VSCROLL) ? 10 : 0, false);
+        SetScrollBarMode(fw::SB_HORZ, (style & fw::WS_HSCROLL) ? 10 : 0, false);
+    }
     OnInitialUpdate();
 }
 

@@ -44,6 +44,12 @@ MouseHandler MouseHandlerOf(fw::UINT id) {
     }
 }
 
+// The colour queries of child windows (message box, edit, list box, button, dialog, scroll bar,
+// static): WPARAM the child's device context, LPARAM the child; the kind is the offset from the
+// first.
+constexpr fw::UINT kCtlColorFirst = 0x0132;
+constexpr fw::UINT kCtlColorLast = 0x0138;
+
 }  // namespace
 
 bool GXRouteGridMessage(CGXGridCore& core, fw::Window& wnd, fw::Message& msg, fw::LRESULT& result) {
@@ -60,6 +66,14 @@ bool GXRouteGridMessage(CGXGridCore& core, fw::Window& wnd, fw::Message& msg, fw
     if (MouseHandler handler = MouseHandlerOf(msg.id)) {
         (core.*handler)(static_cast<unsigned>(w), PointOf(l));
         return true;
+    }
+    if (msg.id >= kCtlColorFirst && msg.id <= kCtlColorLast) {
+        const bool handled =
+            core.OnGridCtlColor(reinterpret_cast<DeviceContext*>(w),
+                                Window::FromHandle(WindowHandle{static_cast<std::uint64_t>(l)}),
+                                msg.id - kCtlColorFirst);
+        result = handled ? 1 : 0;
+        return handled;
     }
     const UINT low = LOWORD(static_cast<std::uintptr_t>(l));
     const UINT high = HIWORD(static_cast<std::uintptr_t>(l));
@@ -118,7 +132,7 @@ bool GXRouteGridMessage(CGXGridCore& core, fw::Window& wnd, fw::Message& msg, fw
             result = core.ValidateCurrentCell(w != 0) ? 1 : 0;
             return true;
         case WM_GX_MOVETORECORD:
-            result = core.MoveToRecord(static_cast<int>(w), static_cast<long>(l)) ? 1 : 0;
+            result = core.MoveToRecord(static_cast<int>(w), static_cast<long>(l));
             return true;
         case WM_GX_LOCKRESIZE:
             core.SetSizeLock(reinterpret_cast<const void*>(w));

@@ -69,6 +69,8 @@ void GX_LIBRARY_STATE::RegisterGridObject(const void* object, CGXGridCore* grid)
 }
 
 void GX_LIBRARY_STATE::RemoveGrid(CGXGridCore* grid) {
+    if (m_pActiveGrid == grid)
+        m_pActiveGrid = nullptr;
     for (auto it = m_gridsOfObject.begin(); it != m_gridsOfObject.end();) {
         std::erase(it->second, grid);
         it = it->second.empty() ? m_gridsOfObject.erase(it) : std::next(it);
@@ -238,10 +240,26 @@ fw::Window* GXGetParentOfClass(const fw::Window* window, const GXWndClass& c, bo
     return parent;
 }
 
+bool GXHasContainerParent(const fw::Window* window) {
+    const fw::Window* parent = window ? window->GetParentWindow() : nullptr;
+    return parent && GXGetLibraryState().IsContainerClass(parent);
+}
+
 fw::Window* GXGetActiveView() {
     fw::Application* app = fw::GetApp();
     auto* frame = app ? dynamic_cast<fw::FrameWnd*>(app->GetMainWnd()) : nullptr;
     if (!frame)
         return nullptr;
-    return frame->GetActiveView();
+    if (fw::Window* view = frame->GetActiveView())
+        return view;
+    // A frame without a view of its own shows its views in child frames: the active one is the
+    // child frame that holds the focus.
+    fw::FrameWnd* child = nullptr;
+    for (fw::Window* w = fw::Window::GetFocus(); w; w = w->GetParentWindow()) {
+        if (w == frame)
+            return child ? child->GetActiveView() : nullptr;
+        if (!child)
+            child = dynamic_cast<fw::FrameWnd*>(w);
+    }
+    return nullptr;
 }

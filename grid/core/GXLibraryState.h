@@ -114,7 +114,8 @@ struct GX_LIBRARY_STATE {
     CGXAbstractLongOperationImp* m_pLongOperationImp = nullptr;
     CGXAbstractDataCopyMoveCellsImp* m_pDataCopyMoveCellsImp = nullptr;
     CGXAbstractGridSortMoveDataImp* m_pSortMoveDataImp = nullptr;
-    CGXAbstractDateTimeImp* m_pDateTimeImp = nullptr;  // with or without OLE dates
+    CGXAbstractDateTimeImp* m_pDateTimeImp = nullptr;     // dates without OLE (the one in use)
+    CGXAbstractDateTimeImp* m_pOleDateTimeImp = nullptr;  // dates with OLE (none installs it)
     CGXAbstractDrawRotatedTextImp* m_pDrawRotatedTextImp = nullptr;
     CGXAbstractGridParamCopyOperatorImp* m_pParamCopyOperatorImp = nullptr;
     CGXAbstractGridDocSerializeImp* m_pDocSerializeImp = nullptr;
@@ -124,6 +125,14 @@ struct GX_LIBRARY_STATE {
     CGXAbstractStyleCompareSubsetImp* m_pStyleCompareSubsetImp = nullptr;
     CGXAbstractPrintDeviceImp* m_pPrintDeviceImp = nullptr;
     CGXAbstractDelayedRangePoolImp* m_pDelayedRangePoolImp = nullptr;
+
+    // The grid that was activated last (null when it is gone), the flag that a modal box of the
+    // library is up (grids leave their current cells alone meanwhile), and the two display
+    // features that a grid tells when it is activated or its current cell is set up (none in
+    // this library: without them nothing is told).
+    CGXGridCore* m_pActiveGrid = nullptr;
+    bool m_bModalBox = false;
+    std::array<CGXAbstractGridDisplayFeature*, 2> m_apDisplayFeatures{};
 
     // Objects deleted at shut-down; every application-component installer adds its object here.
     template <class T>
@@ -178,3 +187,5 @@ fw::Window* GXGetParentOfClass(const fw::Window* window, const GXWndClass& c, bo
 
 // The active view of the application's main frame (or of its active child frame), or null.
 fw::Window* GXGetActiveView();
+// TRUE when the window's parent is of a registered container window class.
+bool GXHasContainerParent(const fw::Window* window);

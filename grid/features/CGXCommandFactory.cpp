@@ -9,6 +9,7 @@
 #include "grid/features/CGXMoveFreezeCommands.h"
 #include "grid/features/CGXRowColCommands.h"
 #include "grid/features/CGXSizeCommands.h"
+#include "grid/features/CGXStyleCommands.h"
 
 #include <algorithm>
 
@@ -48,6 +49,7 @@ void GXAddFeatureStrings() {
         if (!fw::FindString(e.id))
             fw::SetString(e.id, e.text);
     GXAddSizeCommandStrings();
+    GXAddStyleCommandStrings();
 }
 
 bool GXIsRecordingUndo(CGXGridCore* grid, int ctCmd) {
@@ -242,6 +244,18 @@ std::unique_ptr<CGXCommand> CGXCommandFactory::CreateMoveRowsCmd(ROWCOL first, R
 std::unique_ptr<CGXCommand> CGXCommandFactory::CreateMoveColsCmd(ROWCOL first, ROWCOL last,
                                                                  ROWCOL dest) {
     return std::make_unique<CGXMoveColsCmd>(first, last, dest);
+}
+std::unique_ptr<CGXCommand> CGXCommandFactory::CreateChangeStylesMapCmd(const CGXStylesMap& map) {
+    return std::make_unique<CGXChangeStylesMapCmd>(map);
+}
+std::unique_ptr<CGXCommand> CGXCommandFactory::CreateChangePropertiesCmd(
+    const CGXProperties& properties) {
+    return std::make_unique<CGXChangePropertiesCmd>(properties);
+}
+std::unique_ptr<CGXCommand> CGXCommandFactory::CreateChangeBaseStyleCmd(std::uint16_t id,
+                                                                        const CGXStyle& style,
+                                                                        const std::string& name) {
+    return std::make_unique<CGXChangeBaseStyleCmd>(style, name, id);
 }
 std::unique_ptr<CGXCommand> CGXCommandFactory::CreateSetFrozenRowsCmd(ROWCOL frozen,
                                                                       ROWCOL header) {

@@ -69,6 +69,10 @@ public:
     std::unique_ptr<CGXCommand> CreateSetDefaultColWidthCmd(int size) override;
     std::unique_ptr<CGXCommand> CreateMoveRowsCmd(ROWCOL first, ROWCOL last, ROWCOL dest) override;
     std::unique_ptr<CGXCommand> CreateMoveColsCmd(ROWCOL first, ROWCOL last, ROWCOL dest) override;
+    std::unique_ptr<CGXCommand> CreateChangeStylesMapCmd(const CGXStylesMap& map) override;
+    std::unique_ptr<CGXCommand> CreateChangePropertiesCmd(const CGXProperties& properties) override;
+    std::unique_ptr<CGXCommand> CreateChangeBaseStyleCmd(std::uint16_t id, const CGXStyle& style,
+                                                         const std::string& name) override;
     std::unique_ptr<CGXCommand> CreateSetFrozenRowsCmd(ROWCOL frozen, ROWCOL header) override;
     std::unique_ptr<CGXCommand> CreateSetFrozenColsCmd(ROWCOL frozen, ROWCOL header) override;
     bool CreateRemoveRowsUndoData(CGXGridCore* grid, ROWCOL first, ROWCOL last,
@@ -98,8 +102,8 @@ public:
     void ShowCellAfterUndo(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool makeCurrent);
     // The menu texts: "Undo %1" / "Redo %1" with the newest command's description; the answer
     // tells whether the command is possible.
-    bool GetUndoText(CGXGridCore* grid, std::string* text);
-    bool GetRedoText(CGXGridCore* grid, std::string* text);
+    bool GetUndoText(CGXGridCore* grid, std::string* text) override;
+    bool GetRedoText(CGXGridCore* grid, std::string* text) override;
 
 private:
     CGXGridParam::CommandList* TargetList(CGXGridCore* grid, int ctCmd);

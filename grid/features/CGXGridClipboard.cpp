@@ -568,12 +568,11 @@ bool CGXGridCutPasteImp::CopyTextToClipboard(CGXGridCore* grid, const CGXRangeLi
 }
 
 bool CGXGridCutPasteImp::CopyStylesToClipboard(CGXGridCore* grid, const CGXRangeList& list) {
-    auto* styles = grid->GetStyleDataExchangeImp();
     const unsigned format = GXGetLibraryState().m_nClipboardFormat;
-    if (!styles || !format)
+    if (!format)
         return false;
     std::vector<std::uint8_t> out;
-    if (!styles->WriteStylesToArchive(grid, out, list))
+    if (!grid->WriteStylesToArchive(out, list))
         return false;
     return WithClipboard([&](fw::Clipboard& clip) { return clip.SetData(format, out); });
 }
@@ -735,9 +734,7 @@ bool CGXGridCutPasteImp::PasteFromClipboard(CGXGridCore* grid, const CGXRange& r
             return false;
         const unsigned format = GXGetLibraryState().m_nClipboardFormat;
         if ((flags & GX_DNDSTYLES) && format && (bytes = clip.GetData(format))) {
-            auto* styles = grid->GetStyleDataExchangeImp();
-            return styles &&
-                   styles->PasteStylesFromArchive(grid, bytes->data(), bytes->size(), target);
+            return grid->PasteStylesFromArchive(bytes->data(), bytes->size(), target);
         }
         if (!(flags & GX_DNDTEXT))
             return false;

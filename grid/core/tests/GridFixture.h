@@ -23,7 +23,7 @@
 inline void SetTestStandardFont(CGXGridCore& core) {
     CGXStyle font;
     font.SetFont(CGXFont().SetFaceName("DejaVu Sans").SetSize(9));
-    core.ChangeStandardStyle(font, gxOverride, 0);
+    core.ChangeStandardStyle(font, gxOverride, 0, 1);  // set-up: nothing to undo
 }
 
 // Images compare equal when no pixel differs by more than `tolerance` in any channel,

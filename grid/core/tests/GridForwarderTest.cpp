@@ -1,12 +1,15 @@
 // The core's forwarders to its feature objects: with a feature in its slot the call reaches it
 // with the grid first and the feature's answer comes back; the geometry follows what the
 // hide-cells and covered-cells features say.
+#include "framework/persist/RuntimeClass.h"
 #include "grid/core/tests/GridFixture.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -191,7 +194,7 @@ TEST_F(GridForwarders, FindAndReplacePassTheirArgumentsOn) {
     EXPECT_TRUE(Core().OnFindNext("ab", false, true));
     Core().OnReplaceSel("ab", true, false, "cd");
     Core().OnReplaceAll("ab", "cd", true);
-    Core().OnShowFindReplaceDialog(false);
+    Core().ShowFindReplaceDialog(false);
     Core().OnFindReplace(&dialog);
 }
 
@@ -208,6 +211,95 @@ TEST_F(GridForwarders, OneRangeIsCopiedAndCutAsAListOfJustThatRange) {
     EXPECT_FALSE(Core().CutRange(range, true));
     EXPECT_TRUE(Core().PasteFromClipboard(range));
     EXPECT_TRUE(Core().CanPaste());
+}
+
+struct FakeFreeze : CGXAbstractGridFreezeMenuHelperImp {
+    MOCK_METHOD(bool, CanFreezeCols, (CGXGridCore*), (override));
+    MOCK_METHOD(bool, IsColsFrozen, (CGXGridCore*), (override));
+    MOCK_METHOD(bool, FreezeCols, (CGXGridCore*), (override));
+    MOCK_METHOD(bool, UnfreezeCols, (CGXGridCore*), (override));
+    MOCK_METHOD(bool, CanFreezeRows, (CGXGridCore*), (override));
+    MOCK_METHOD(bool, IsRowsFrozen, (CGXGridCore*), (override));
+    MOCK_METHOD(bool, FreezeRows, (CGXGridCore*), (override));
+    MOCK_METHOD(bool, UnfreezeRows, (CGXGridCore*), (override));
+};
+struct FakeStyleExchange : CGXAbstractGridStyleDataExchangeImp {
+    MOCK_METHOD(bool, WriteStylesToArchive,
+                (CGXGridCore*, std::vector<std::uint8_t>&, const CGXRangeList&), (override));
+    MOCK_METHOD(bool, PasteStylesFromArchive,
+                (CGXGridCore*, const std::uint8_t*, std::size_t, const CGXRange&), (override));
+};
+
+TEST_F(GridForwarders, FreezingAndTheStylesFormatReachTheirFeatures) {
+    // Without the features every call answers FALSE.
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(Core().CanFreezeRows());
+    EXPECT_FALSE(Core().FreezeCols());
+    EXPECT_FALSE(Core().WriteStylesToArchive(bytes, CGXRangeList()));
+    EXPECT_FALSE(Core().PasteStylesFromArchive(nullptr, 0, CGXRange(1, 1)));
+
+    auto* freeze = Install<FakeFreeze>(Core(), 23);
+    auto* styles = Install<FakeStyleExchange>(Core(), 26);
+    {
+        InSequence order;
+        EXPECT_CALL(*freeze, CanFreezeCols(&Core())).WillOnce(Return(true));
+        EXPECT_CALL(*freeze, IsColsFrozen(&Core())).WillOnce(Return(false));
+        EXPECT_CALL(*freeze, FreezeCols(&Core())).WillOnce(Return(true));
+        EXPECT_CALL(*freeze, UnfreezeCols(&Core())).WillOnce(Return(false));
+        EXPECT_CALL(*freeze, CanFreezeRows(&Core())).WillOnce(Return(true));
+        EXPECT_CALL(*freeze, IsRowsFrozen(&Core())).WillOnce(Return(true));
+        EXPECT_CALL(*freeze, FreezeRows(&Core())).WillOnce(Return(false));
+        EXPECT_CALL(*freeze, UnfreezeRows(&Core())).WillOnce(Return(true));
+    }
+    EXPECT_TRUE(Core().CanFreezeCols());
+    EXPECT_FALSE(Core().IsColsFrozen());
+    EXPECT_TRUE(Core().FreezeCols());
+    EXPECT_FALSE(Core().UnfreezeCols());
+    EXPECT_TRUE(Core().CanFreezeRows());
+    EXPECT_TRUE(Core().IsRowsFrozen());
+    EXPECT_FALSE(Core().FreezeRows());
+    EXPECT_TRUE(Core().UnfreezeRows());
+
+    CGXRangeList list;
+    list.AddTail(CGXRange(2, 2, 3, 3));
+    const std::uint8_t data[] = {1, 2, 3};
+    EXPECT_CALL(*styles, WriteStylesToArchive(&Core(), ::testing::Ref(bytes), ::testing::Ref(list)))
+        .WillOnce(Return(true));
+    EXPECT_CALL(*styles, PasteStylesFromArchive(&Core(), data, 3u, CGXRange(4, 1, 5, 2)))
+        .WillOnce(Return(false));
+    EXPECT_TRUE(Core().WriteStylesToArchive(bytes, list));
+    EXPECT_FALSE(Core().PasteStylesFromArchive(data, 3, CGXRange(4, 1, 5, 2)));
+}
+
+// A cell store of a derived grid's own class.
+class OwnCellStore : public CGXData {
+public:
+    static const fw::RuntimeClass kClass;
+    const fw::RuntimeClass& GetRuntimeClass() const override { return kClass; }
+};
+const fw::RuntimeClass OwnCellStore::kClass{"GridForwarderOwnCellStore", 1, &CGXData::kClass,
+                                            &fw::CreateInstance<OwnCellStore>};
+
+TEST(GridCellStoreClass, InitialisationCreatesTheCellStoreOfTheGridsClass) {
+    GXTerminateLibrary();
+    GXInitWithControlFactory();
+    struct Case {
+        const fw::RuntimeClass* cls;
+        bool own;
+    };
+    for (const Case& c : {Case{&OwnCellStore::kClass, true}, Case{&CGXData::kClass, false},
+                          Case{&CGXStyle::kClass, false}}) {
+        SCOPED_TRACE(c.cls->name);
+        auto host = std::make_unique<GridHost<CGXGridCore>>();
+        host->Create(nullptr, {0, 0, 200, 100}, 0, fw::WS_VISIBLE);
+        EXPECT_EQ(host->GetCore().m_pDataClass, &CGXData::kClass);
+        host->GetCore().m_pDataClass = c.cls;
+        host->GetCore().OnGridInitialUpdate();
+        CGXData* data = host->GetCore().GetParam()->GetData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(dynamic_cast<OwnCellStore*>(data) != nullptr, c.own);
+    }
+    GXTerminateLibrary();
 }
 
 TEST_F(GridForwarders, HiddenRowsAndColumnsTakeNoSpaceAndTheirNeighboursMoveUp) {

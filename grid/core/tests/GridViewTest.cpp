@@ -1,15 +1,21 @@
 // The grid as a view in a frame: the Edit and print commands reach the grid through the frame's
 // routing, and their items are enabled exactly when the grid can do them.
+#include "framework/app/Application.h"
 #include "framework/base/CommandIds.h"
 #include "framework/docview/Document.h"
 #include "framework/docview/FrameWnd.h"
 #include "grid/core/CGXGridView.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXSplitterPanes.h"
 #include "grid/core/tests/GridFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
+
+#include <array>
 
 #include <string>
 #include <vector>
@@ -50,6 +56,14 @@ public:
     bool BeginTrans(CGXGridCore*, const char*) override { return true; }
     void CommitTrans(CGXGridCore*) override {}
     void Rollback(CGXGridCore*) override {}
+    // Possible with a command in the list or, for undo, while the current cell is being edited.
+    bool GetUndoText(CGXGridCore* grid, std::string*) override {
+        return editing || !grid->GetParam()->GetUndoList().empty();
+    }
+    bool GetRedoText(CGXGridCore* grid, std::string*) override {
+        return !grid->GetParam()->GetRedoList().empty();
+    }
+    bool editing = false;
 };
 
 class FakeFind : public CGXAbstractGridFindReplaceImp {
@@ -114,7 +128,8 @@ TEST_F(GridViewInFrame, EditCommandsAreRoutedToTheGridWithTheirStates) {
     auto* cutPaste =
         static_cast<ViewFakeCutPaste*>(view_->AddOwnedObject(std::make_unique<ViewFakeCutPaste>()));
     view_->SetFeatureSlot(27, cutPaste);
-    view_->SetFeatureSlot(9, view_->AddOwnedObject(std::make_unique<FakeUndo>()));
+    auto* undo = static_cast<FakeUndo*>(view_->AddOwnedObject(std::make_unique<FakeUndo>()));
+    view_->SetFeatureSlot(9, undo);
     view_->SetFeatureSlot(14, view_->AddOwnedObject(std::make_unique<FakeFind>()));
     struct Case {
         unsigned id;
@@ -134,8 +149,11 @@ TEST_F(GridViewInFrame, EditCommandsAreRoutedToTheGridWithTheirStates) {
     cutPaste->can = false;
     EXPECT_FALSE(Enabled(fw::ID_EDIT_COPY));
     EXPECT_FALSE(Enabled(fw::ID_EDIT_PASTE));
-    // Undo and redo need a command to take back.
+    // Undo and redo are possible when the undo feature says so.
     EXPECT_FALSE(Enabled(fw::ID_EDIT_UNDO));
+    undo->editing = true;
+    EXPECT_TRUE(Enabled(fw::ID_EDIT_UNDO));
+    undo->editing = false;
     view_->GetParam()->GetUndoList().push_back(std::make_unique<CGXCommand>());
     EXPECT_TRUE(Enabled(fw::ID_EDIT_UNDO));
     EXPECT_FALSE(Enabled(fw::ID_EDIT_REDO));
@@ -180,6 +198,101 @@ TEST_F(GridViewInFrame, ChangesMarkTheDocumentModifiedWhileHintsAreOn) {
     view_->EnableHints(true);
     view_->InsertRows(2, 1);
     EXPECT_TRUE(doc_.IsModified());
+}
+
+// A splitter of one row of two panes.
+class TwoPanes : public CGXSplitterPanes {
+public:
+    int GetRowCount() const override { return 1; }
+    int GetColumnCount() const override { return 2; }
+    fw::Window* GetPane(int row, int col) const override {
+        return row == 0 && col >= 0 && col < 2 ? panes[static_cast<std::size_t>(col)] : nullptr;
+    }
+    std::array<fw::Window*, 2> panes{};
+};
+
+TEST_F(GridViewInFrame, ASecondPaneOfASplitterStartsWhereTheFirstStandsWithSharedBars) {
+    // A view outside a splitter and container shows its own bars when the grid does not fit.
+    EXPECT_EQ(view_->GetScrollBarMode(1), gxnAutomatic | gxnEnhanced);
+    EXPECT_EQ(view_->GetScrollBarMode(0), gxnAutomatic | gxnEnhanced);
+    view_->SetRowCount(100, 0);
+    view_->SetColCount(40, 0);
+    view_->SetTopRow(30);
+    view_->SetLeftCol(12);
+    TwoPanes splitter;
+    splitter.panes[0] = view_;
+    view_->SetSplitterPane(&splitter, 0, 0);
+
+    auto frame = std::make_unique<fw::FrameWnd>();
+    ASSERT_TRUE(frame->LoadFrame("Second pane", fw::WS_OVERLAPPEDWINDOW));
+    auto* second = static_cast<CGXGridView*>(frame->SetView(std::make_unique<CGXGridView>()));
+    second->SetParam(view_->GetParam(), false);  // the panes show one grid
+    second->SetDocument(&doc_);
+    splitter.panes[1] = second;
+    second->SetSplitterPane(&splitter, 0, 1);
+    frame->InitialUpdateFrame(&doc_, true);
+    EXPECT_EQ(second->GetParentDynamicSplitter(), &splitter);
+    EXPECT_EQ(second->GetTopRow(), 30u);
+    EXPECT_EQ(second->GetLeftCol(), 12u);
+    EXPECT_EQ(second->GetScrollBarMode(1), gxnShared | gxnEnhanced);
+    EXPECT_EQ(second->GetScrollBarMode(0), gxnShared | gxnEnhanced);
+
+    second->SetSplitterPane(nullptr);
+    view_->SetSplitterPane(nullptr);
+    second->SetDocument(nullptr);
+    frame.reset();
+}
+
+// A window class that holds grids and serves their scroll bars (as a tab window does).
+class GridContainer : public fw::Window {};
+
+TEST_F(GridViewInFrame, AGridWindowInAContainerLeavesItsBarsToTheContainer) {
+    GXGetLibraryState().RegisterContainerClass(GXWndClassOf<GridContainer>("GridContainer"));
+    GridContainer container;
+    container.Create(nullptr, {0, 0, 300, 200}, 0, fw::WS_VISIBLE);
+    struct Case {
+        QWidget* parent;
+        fw::DWORD style;
+        int vertical, horizontal;
+    };
+    const Case cases[] = {
+        {&container, fw::WS_CHILD | fw::WS_VISIBLE, gxnShared | gxnEnhanced,
+         gxnShared | gxnEnhanced},
+        {nullptr, fw::WS_VISIBLE | fw::WS_VSCROLL, gxnAutomatic | gxnEnhanced, 0},
+        {nullptr, fw::WS_VISIBLE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent ? "in the container" : "on its own");
+        CGXGridWnd grid;
+        grid.Create(c.parent, {0, 0, 200, 150}, 0, c.style);
+        grid.Initialize();
+        EXPECT_EQ(grid.GetScrollBarMode(1), c.vertical);
+        EXPECT_EQ(grid.GetScrollBarMode(0), c.horizontal);
+    }
+}
+
+TEST_F(GridViewInFrame, TheActiveViewIsTheMainFramesOrThatOfItsChildFrameWithTheFocus) {
+    fw::Application app("grid");
+    app.SetMainWnd(frame_.get());
+    EXPECT_EQ(GXGetActiveView(), view_);
+    // A main frame without a view of its own shows its views in child frames.
+    fw::FrameWnd main;
+    ASSERT_TRUE(main.LoadFrame("Main", fw::WS_OVERLAPPEDWINDOW));
+    main.show();
+    app.SetMainWnd(&main);
+    fw::FrameWnd child;
+    ASSERT_TRUE(child.LoadFrame("Child", fw::WS_CHILD | fw::WS_VISIBLE, &main));
+    auto* inChild = static_cast<CGXGridView*>(child.SetView(std::make_unique<CGXGridView>()));
+    fw::Document doc;
+    inChild->SetDocument(&doc);
+    child.InitialUpdateFrame(&doc, true);
+    EXPECT_EQ(GXGetActiveView(), nullptr);  // nothing in it has the focus yet
+    QApplication::setActiveWindow(&main);
+    inChild->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GXGetActiveView(), inChild);
+    inChild->SetDocument(nullptr);
+    app.SetMainWnd(nullptr);
 }
 
 }  // namespace

@@ -28,11 +28,17 @@ TEST_F(CoreFeatureCallsTest, FittingRowsLooksAtEveryCellOfTheRows) {
 
 TEST_F(CoreFeatureCallsTest, SpansOfARangeAreWorkedOutOnceAndRedrawn) {
     MergeTwoNeighbours(Core());
-    ASSERT_TRUE(Core().UpdateSpannedCells(CGXRange(1, 1, 3, 3)));
+    // Setting the values worked the spans of the cells on screen out already.
     CGXRange span;
     ASSERT_NE(Core().GetMergedCellRange(2, 1, span, 0), nullptr);
     EXPECT_EQ(span, CGXRange(2, 1, 2, 2));
     EXPECT_FALSE(Core().UpdateSpannedCells(CGXRange(1, 1, 3, 3)));  // nothing new
+    // A store alone (no Set) leaves them to the next update.
+    CGXStyle south;
+    south.SetValue("South");
+    Core().StoreStyleRowCol(2, 2, &south, gxOverride);
+    ASSERT_TRUE(Core().UpdateSpannedCells(CGXRange(1, 1, 3, 3)));
+    EXPECT_EQ(Core().GetMergedCellRange(2, 1, span, 0), nullptr);
 }
 
 TEST_F(CoreFeatureCallsTest, SelectionCallsGoThroughTheSelectionFeature) {

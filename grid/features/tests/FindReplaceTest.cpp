@@ -111,14 +111,14 @@ TEST(FindReplaceDialog, OpensOnceAndItsButtonsReachTheGridWindow) {
     wnd->SetValueRange(CGXRange(6, 2), std::string("find me"), gxOverride, 0);
     wnd->SetCurrentCell(1, 2);
     {
-        wnd->OnShowFindReplaceDialog(true);
+        wnd->ShowFindReplaceDialog(true);
         CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
         ASSERT_NE(s.dialog, nullptr);
         fw::FindReplaceDialog* first = s.dialog.get();
-        wnd->OnShowFindReplaceDialog(true);  // the open one comes to the front
+        wnd->ShowFindReplaceDialog(true);  // the open one comes to the front
         EXPECT_EQ(s.dialog.get(), first);
         s.findText = "ME";
-        wnd->OnShowFindReplaceDialog(false);  // the other kind replaces it
+        wnd->ShowFindReplaceDialog(false);  // the other kind replaces it
         ASSERT_NE(s.dialog, nullptr);
         EXPECT_EQ(s.dialog->GetFindString(), "ME");
         s.dialog->PressFindNext();  // the registered message goes to the grid window
@@ -136,7 +136,7 @@ TEST(FindReplaceDialog, OpensOnceAndItsButtonsReachTheGridWindow) {
 TEST_F(FindReplaceTest, AGridWithoutRowsOpensNoDialog) {
     CGXFindReplaceSettings::Get().dialog.reset();
     Core().SetRowCount(0, 0);
-    Core().OnShowFindReplaceDialog(true);
+    Core().ShowFindReplaceDialog(true);
     EXPECT_EQ(CGXFindReplaceSettings::Get().dialog, nullptr);
 }
 
