@@ -156,6 +156,8 @@ public:
     // uncovered and moves the child windows that lie in the scrolled area along with them.
     void ScrollWindow(int dx, int dy, const Rect* scrollRect = nullptr,
                       const Rect* clipRect = nullptr);
+    // `bar` SB_HORZ or SB_VERT: the window's own bars; SB_CTL: the window is a scroll bar
+    // control and is asked with SBM_SETSCROLLINFO / SBM_GETSCROLLINFO.
     int SetScrollInfo(int bar, const ScrollInfo& info, bool redraw = true);
     bool GetScrollInfo(int bar, ScrollInfo& info) const;
     int SetScrollPos(int bar, int pos, bool redraw = true);

@@ -148,7 +148,12 @@ void WindowScrollBars::OnRelease(Window& w, int bar) {
         Sync(w, bar);
 }
 
-int Window::SetScrollInfo(int bar, const ScrollInfo& info, bool) {
+int Window::SetScrollInfo(int bar, const ScrollInfo& info, bool redraw) {
+    if (bar == SB_CTL) {
+        ScrollInfo copy = info;
+        return static_cast<int>(
+            SendMessage(SBM_SETSCROLLINFO, redraw ? 1 : 0, reinterpret_cast<LPARAM>(&copy)));
+    }
     if (bar != SB_HORZ && bar != SB_VERT)
         return 0;
     ScrollBarState& s = WindowScrollBars::Ensure(*this, bar);
@@ -167,6 +172,9 @@ int Window::SetScrollInfo(int bar, const ScrollInfo& info, bool) {
 }
 
 bool Window::GetScrollInfo(int bar, ScrollInfo& info) const {
+    if (bar == SB_CTL)
+        return const_cast<Window*>(this)->SendMessage(SBM_GETSCROLLINFO, 0,
+                                                      reinterpret_cast<LPARAM>(&info)) != 0;
     if (bar != SB_HORZ && bar != SB_VERT)
         return false;
     const ScrollBarState& s = d_->bars[static_cast<std::size_t>(bar)];
@@ -188,6 +196,11 @@ int Window::SetScrollPos(int bar, int pos, bool redraw) {
 }
 
 int Window::GetScrollPos(int bar) const {
+    if (bar == SB_CTL) {
+        ScrollInfo i;
+        i.mask = SIF_POS;
+        return GetScrollInfo(SB_CTL, i) ? i.pos : 0;
+    }
     if (bar != SB_HORZ && bar != SB_VERT)
         return 0;
     return d_->bars[static_cast<std::size_t>(bar)].info.pos;

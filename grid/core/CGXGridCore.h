@@ -912,7 +912,11 @@ public:
     virtual bool SetGridScrollRange(int bar, int min, int max, bool redraw = true);
     virtual int GetGridScrollPos(int bar);
     virtual int GetGridScrollRange(int bar, int* min, int* max);
+    // The window that holds the bar (SB_HORZ, SB_VERT); `bar` becomes SB_CTL for a shared bar.
+    fw::Window* ScrollBarWindow(int& bar);
     virtual void ShowGridScrollBar(int bar, bool show);
+    // TRUE when the grid window's parent is a registered container window (the tab window).
+    bool HasContainerParent() const;
     int GetScrollUnit(int bar) const { return bar == 1 ? m_nVScrollUnit : m_nHScrollUnit; }
     int LockScrollbars(int lock);
     ROWCOL GetLastVisibleRow(bool* partly = nullptr);

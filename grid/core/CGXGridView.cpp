@@ -121,9 +121,11 @@ void CGXGridView::OnUpdate(fw::View* sender, long hint, void* hintObject) {
 
 void CGXGridView::OnInitialUpdate() {
     SetGridWnd(this, CGXView::GetDocument(), true);
-    // Bars shown when the grid does not fit, the thumb sized to the page.
-    SetScrollBarMode(fw::SB_VERT, gxnAutomatic | gxnEnhanced, false);
-    SetScrollBarMode(fw::SB_HORZ, gxnAutomatic | gxnEnhanced, false);
+    // Bars shown when the grid does not fit, the thumb sized to the page; inside a container
+    // (the tab window) the container's shared bars show the range and position.
+    const int mode = (HasContainerParent() ? gxnShared : gxnAutomatic) | gxnEnhanced;
+    SetScrollBarMode(fw::SB_VERT, mode, false);
+    SetScrollBarMode(fw::SB_HORZ, mode, false);
     OnGridInitialUpdate();
     // The view prints on the parameter object's printer, which the first view creates.
     if (!m_pPrintDevice && GetParam()) {

@@ -45,8 +45,10 @@ void CGXGridWnd::UnregisterWindowClass() {
 
 void CGXGridWnd::Initialize() {
     const fw::DWORD style = GetStyle();
-    SetScrollBarMode(fw::SB_VERT, (style & fw::WS_VSCROLL) ? 10 : 0, false);
-    SetScrollBarMode(fw::SB_HORZ, (style & fw::WS_HSCROLL) ? 10 : 0, false);
+    // Inside a container the grid keeps its range and position in the container's bars.
+    const bool shared = HasContainerParent();
+    SetScrollBarMode(fw::SB_VERT, shared ? 12 : (style & fw::WS_VSCROLL) ? 10 : 0, false);
+    SetScrollBarMode(fw::SB_HORZ, shared ? 12 : (style & fw::WS_HSCROLL) ? 10 : 0, false);
     OnInitialUpdate();
 }
 
