@@ -112,7 +112,13 @@ void CGXGridCore::OnGridInitialUpdate() {
         }
     }
     if (!m_pParam->GetData()) {
-        auto* data = new CGXData;
+        std::unique_ptr<fw::Serializable> made =
+            m_pDataClass ? m_pDataClass->CreateObject() : nullptr;
+        CGXData* data = dynamic_cast<CGXData*>(made.get());
+        if (data)
+            made.release();
+        else
+            data = new CGXData;  // owned by the parameter object from SetData on
         data->InitParam(m_pParam);
         m_pParam->SetData(data, true);
     }
