@@ -289,6 +289,10 @@ bool PostMessage(WindowHandle target, UINT msg, WPARAM wParam = 0, LPARAM lParam
                  Payload payload = {});
 // Sends a message by handle; any thread (see SendBridge.h for the cross-thread rules). Answers 0
 // when the window is gone.
+// The scroll code (SB_LINEUP ... SB_BOTTOM, SB_THUMBTRACK) that a toolkit slider action
+// (QAbstractSlider::SliderAction) stands for; -1 for an action that is none of them.
+int ScrollCodeOfSliderAction(int action);
+
 LRESULT SendMessage(WindowHandle target, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0,
                     Payload payload = {});
 

@@ -93,34 +93,33 @@ void WindowScrollBars::Sync(Window& w, int bar) {
     }
 }
 
-void WindowScrollBars::OnAction(Window& w, int bar, int action) {
-    ScrollBarState& s = w.d_->bars[static_cast<std::size_t>(bar)];
-    unsigned code = 0;
+int ScrollCodeOfSliderAction(int action) {
     switch (action) {
         case QAbstractSlider::SliderSingleStepAdd:
-            code = SB_LINEDOWN;
-            break;
+            return SB_LINEDOWN;
         case QAbstractSlider::SliderSingleStepSub:
-            code = SB_LINEUP;
-            break;
+            return SB_LINEUP;
         case QAbstractSlider::SliderPageStepAdd:
-            code = SB_PAGEDOWN;
-            break;
+            return SB_PAGEDOWN;
         case QAbstractSlider::SliderPageStepSub:
-            code = SB_PAGEUP;
-            break;
+            return SB_PAGEUP;
         case QAbstractSlider::SliderToMinimum:
-            code = SB_TOP;
-            break;
+            return SB_TOP;
         case QAbstractSlider::SliderToMaximum:
-            code = SB_BOTTOM;
-            break;
+            return SB_BOTTOM;
         case QAbstractSlider::SliderMove:
-            code = SB_THUMBTRACK;
-            break;
+            return SB_THUMBTRACK;
         default:
-            return;
+            return -1;
     }
+}
+
+void WindowScrollBars::OnAction(Window& w, int bar, int action) {
+    ScrollBarState& s = w.d_->bars[static_cast<std::size_t>(bar)];
+    const int known = ScrollCodeOfSliderAction(action);
+    if (known < 0)
+        return;
+    const auto code = static_cast<unsigned>(known);
     const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
     if (code == SB_THUMBTRACK) {
         s.tracking = true;

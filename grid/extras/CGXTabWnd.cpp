@@ -104,37 +104,18 @@ void CGXTabScrollBar::Report(unsigned code, int pos) {
 }
 
 void CGXTabScrollBar::OnAction(int action) {
-    unsigned code = 0;
-    switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            code = fw::SB_LINEDOWN;
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            code = fw::SB_LINEUP;
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            code = fw::SB_PAGEDOWN;
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            code = fw::SB_PAGEUP;
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            code = fw::SB_TOP;
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            code = fw::SB_BOTTOM;
-            break;
-        case QAbstractSlider::SliderMove:
-            tracking_ = true;
-            info_.trackPos = bar_->sliderPosition();
-            Report(fw::SB_THUMBTRACK, info_.trackPos);
-            return;
-        default:
-            return;
+    const int code = fw::ScrollCodeOfSliderAction(action);
+    if (code < 0)
+        return;
+    if (code == static_cast<int>(fw::SB_THUMBTRACK)) {
+        tracking_ = true;
+        info_.trackPos = bar_->sliderPosition();
+        Report(fw::SB_THUMBTRACK, info_.trackPos);
+        return;
     }
     // The owner moves the bar (SBM_SETSCROLLINFO); the toolkit's own step is undone.
     bar_->setSliderPosition(info_.pos);
-    Report(code, 0);
+    Report(static_cast<unsigned>(code), 0);
 }
 
 void CGXTabScrollBar::SetInfo(const fw::ScrollInfo& info) {
