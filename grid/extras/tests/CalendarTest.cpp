@@ -54,6 +54,8 @@ TEST_F(CalendarTest, AMonthStartingOnTheFirstWeekdayShowsThePreviousWeekFirst) {
     EXPECT_TRUE(cal.Box(6).otherMonth);
     EXPECT_EQ(cal.Box(7).date, QDate(2026, 6, 1));
     EXPECT_FALSE(cal.Box(7).otherMonth);
+    cal.UpdateWindow();
+    ASSERT_TRUE(extras_test::SaveShot(cal.BackingImage().copy(), "calendar_june2026"));
     // With Sunday first, November 2026 (a Sunday) likewise starts on 25 October.
     cal.SetFirstDayOfWeek(1);
     ASSERT_TRUE(cal.SetCurrentDate(QDate(2026, 11, 3)));
