@@ -59,8 +59,10 @@ std::optional<std::uint16_t> MuxLocalTcp::PointPort(std::uint32_t handle) const 
 }
 
 std::uint32_t MuxLocalTcp::OpenPair(std::uint16_t port, std::uint8_t src, std::uint8_t dst) {
-    for (int i = 0; i < kEntries; ++i) {
+    for (int n = 0; n < kEntries; ++n) {
+        const int i = (nextPair_ + n) % kEntries;
         if (!pairs_[i]) {
+            nextPair_ = (i + 1) % kEntries;
             pairs_[i] = Pair{port, src, dst};
             return kPairBase + (static_cast<std::uint32_t>(i) << 1);
         }

@@ -52,6 +52,9 @@ private:
 
     std::array<std::optional<Point>, kEntries> points_;
     std::array<std::optional<Pair>, kEntries> pairs_;
+    // Pairs are handed out in turn, as network connections are: a side that has not yet
+    // noticed its pair closed holds a handle that is the last to be given again.
+    int nextPair_ = 0;
 };
 
 }  // namespace mux

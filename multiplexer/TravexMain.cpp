@@ -25,6 +25,7 @@
 #include "multiplexer/TravexRegistration.h"
 #include "multiplexer/TravexServer.h"
 #include "os/Paths.h"
+#include "os/SharedObject.h"
 #include "platform/NetAdapter.h"
 #include "platform/VavVersionRegistry.h"
 
@@ -96,6 +97,11 @@ int Serve() {
         return call.method == mux::TravexMethod::TCPSendBuffer &&
                engine.TrySendBuffer(call.in.conn, call.in.len, call.in.name, &reply.status);
     };
+    // A killed client's handles closed without removing what they held last.
+    options.clientDied = [&objects] {
+        objects.ForgetClosedMappings();
+        os::RemoveAbandonedObjects();
+    };
     mux::TravexServer server(options);
     std::string error;
     switch (server.Open(error)) {
@@ -113,6 +119,7 @@ int Serve() {
         server.Stop();
     }).detach();
     server.Run();
+    os::RemoveAbandonedObjects();
     return 0;
 }
 

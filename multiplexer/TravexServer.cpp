@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,6 +20,19 @@ bool IsSlow(TravexMethod m) {
            m == TravexMethod::TCPDeallocatePoint || m == TravexMethod::shutdown;
 }
 
+// How long a client that went without giving up its ids may take to end: its memory is
+// let go only once its process has closed its handles.
+constexpr int kClientEndMs = 2000;
+
+// A descriptor of the process at the other end of a local socket, -1 when there is none.
+int PeerProcess(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0)
+        return -1;
+    return static_cast<int>(syscall(SYS_pidfd_open, peer.pid, 0));
+}
+
 bool LockWithin(int fd, std::chrono::milliseconds wait) {
     auto until = std::chrono::steady_clock::now() + wait;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -29,6 +44,11 @@ bool LockWithin(int fd, std::chrono::milliseconds wait) {
 }
 
 }  // namespace
+
+TravexServer::Connection::~Connection() {
+    if (process >= 0)
+        close(process);
+}
 
 TravexServer::TravexServer(TravexServerOptions options) : options_(std::move(options)) {
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -112,6 +132,7 @@ void TravexServer::AcceptOne() {
         return;
     auto connection = std::make_shared<Connection>();
     connection->socket = MuxSocket(fd);
+    connection->process = PeerProcess(fd);
     {
         std::lock_guard g(lifeLock_);
         if (quit_)
@@ -148,7 +169,20 @@ void TravexServer::Serve(ConnectionPtr connection) {
             break;  // out of step: drop the client
     }
     shutdown(connection->socket.Fd(), SHUT_RDWR);
+    bool abandoned;
+    {
+        std::lock_guard g(connection->idsLock);
+        abandoned = !connection->ids.empty();
+    }
+    // A client that was killed may still be closing its handles: they would keep what it
+    // leaves alive past its release.
+    if (abandoned && connection->process >= 0) {
+        pollfd ended{connection->process, POLLIN, 0};
+        poll(&ended, 1, kClientEndMs);
+    }
     Release(*connection);
+    if (abandoned && options_.clientDied)
+        options_.clientDied();
     ClientGone();
     std::lock_guard g(lifeLock_);
     --readers_;

@@ -34,6 +34,9 @@ struct TravexServerOptions {
     // Answers a call that would go to a worker on the connection's own thread when that
     // needs no waiting; false: it goes to a worker after all.
     std::function<bool(const TravexCall&, TravexReply&)> answerAtOnce;
+    // Called once a client that went without giving up its ids (it was killed) has been
+    // released and its process has ended, so that what it left can be taken away.
+    std::function<void()> clientDied;
 };
 
 class TravexServer {
@@ -58,6 +61,8 @@ private:
         std::mutex writeLock;
         std::mutex idsLock;
         std::set<std::uint8_t> ids;  // registered through this connection
+        int process = -1;            // the client process (a pidfd), -1 when unknown
+        ~Connection();
     };
     using ConnectionPtr = std::shared_ptr<Connection>;
 

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -67,13 +68,29 @@ fs::path SystemDir() {
 }
 
 fs::path RuntimeDir(std::error_code& error) {
-    fs::path dir;
     if (const char* base = EnvValue("XDG_RUNTIME_DIR")) {
-        dir = fs::path(base) / "ixo";
-    } else {
-        dir = fs::path("/tmp") / ("ixo-" + std::to_string(getuid()));
+        fs::path dir = fs::path(base) / "ixo";
+        error = EnsurePrivateDir(dir);
+        return error ? fs::path() : dir;
     }
+    fs::path dir = fs::path("/tmp") / ("ixo-" + std::to_string(getuid()));
     error = EnsurePrivateDir(dir);
+    if (!error)
+        return dir;
+    // Anyone may make that name in /tmp: when another user took it, the user's own cache
+    // folder serves instead, one folder per machine since a home may be shared.
+    fs::path home = HomeDir();
+    const char* cache = EnvValue("XDG_CACHE_HOME");
+    if (cache == nullptr && home.empty())
+        return {};
+    fs::path base = cache != nullptr ? fs::path(cache) : home / ".cache";
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+        std::snprintf(host, sizeof host, "localhost");
+    mkdir(base.c_str(), 0700);
+    std::error_code parent = EnsurePrivateDir(base / "ixo");
+    dir = base / "ixo" / (std::string("run-") + host);
+    error = parent ? parent : EnsurePrivateDir(dir);
     return error ? fs::path() : dir;
 }
 

@@ -2,8 +2,9 @@
 //
 //   program folder  the folder of the running executable (settings files beside the program)
 //   system dir      $IXO_SYSTEM_DIR, default /etc/ixo (machine-wide settings)
-//   runtime dir     $XDG_RUNTIME_DIR/ixo, else /tmp/ixo-<uid>; mode 0700, owned by the user
-//                   (sockets between the suite's processes)
+//   runtime dir     $XDG_RUNTIME_DIR/ixo, else /tmp/ixo-<uid>, else (another user made that)
+//                   $XDG_CACHE_HOME/ixo/run-<host> (default ~/.cache); mode 0700, owned by the
+//                   user (sockets between the suite's processes, the key to their objects)
 //   user config     $XDG_CONFIG_HOME/ixo, else ~/.config/ixo (the user's key store)
 //
 // Each returns an empty path when it cannot be worked out; the overloads with an

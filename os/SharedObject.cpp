@@ -1,21 +1,32 @@
 #include "os/SharedObject.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
+
+#include "os/Paths.h"
 
 namespace os {
 namespace {
 
 constexpr const char* kShmDir = "/dev/shm";
+// The random word in every object's name, kept in the user's runtime folder.
+constexpr const char* kKeyFile = "objects.key";
+constexpr size_t kKeyLength = 32;
 // Openers that keep finding the object removed under them give up after this.
 constexpr int kOpenAttempts = 100;
 
@@ -32,6 +43,88 @@ std::string ErrnoText(std::string_view what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+bool ReadKey(const std::filesystem::path& file, std::string& key) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    char bytes[kKeyLength + 1];
+    const ssize_t got = read(fd, bytes, sizeof bytes);
+    close(fd);
+    if (got != static_cast<ssize_t>(kKeyLength) ||
+        !std::all_of(bytes, bytes + kKeyLength, [](char c) { return std::isxdigit(c) != 0; })) {
+        return false;
+    }
+    key.assign(bytes, kKeyLength);
+    return true;
+}
+
+// A new key under a name of its own in `dir`, then given the key file's name: the first
+// process to get there wins, and nobody reads a key half written. A key file that is
+// not one (cut short) is replaced.
+bool WriteKey(const std::filesystem::path& dir, bool replace) {
+    unsigned char random[kKeyLength / 2];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        return false;
+    }
+    std::string key;
+    for (unsigned char b : random) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        key += kHex[b >> 4];
+        key += kHex[b & 15];
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path made =
+        dir /
+        (std::string(kKeyFile) + "." + std::to_string(getpid()) + "." + std::to_string(counter++));
+    const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+    close(fd);
+    const std::filesystem::path file = dir / kKeyFile;
+    const bool named =
+        written && (replace ? rename(made.c_str(), file.c_str()) == 0
+                            : link(made.c_str(), file.c_str()) == 0 || errno == EEXIST);
+    unlink(made.c_str());
+    return named;
+}
+
+// The key of the user's runtime folder; "" when there is no such folder.
+std::string ObjectKey() {
+    std::error_code error;
+    const std::filesystem::path dir = RuntimeDir(error);
+    if (error) {
+        return {};
+    }
+    static std::mutex lock;
+    static std::map<std::filesystem::path, std::string> known;
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.find(dir); it != known.end()) {
+        return it->second;
+    }
+    std::string key;
+    for (int attempt = 0; attempt < 3 && !ReadKey(dir / kKeyFile, key); ++attempt) {
+        if (!WriteKey(dir, attempt > 0)) {
+            return {};
+        }
+    }
+    if (!key.empty()) {
+        known[dir] = key;
+    }
+    return key;
+}
+
+// "/dev/shm/ixo-<uid>-<key>-": where this user's objects are named. Anyone may make
+// names in /dev/shm: a name that another user could work out, and make first, would
+// lock this user out of the object. The key is random and readable by this user only.
+std::string ObjectPrefix() {
+    std::string key = ObjectKey();
+    return std::string(kShmDir) + "/ixo-" + std::to_string(geteuid()) + "-" +
+           (key.empty() ? std::string() : key + "-");
+}
+
 // An unnamed file in the shm folder, or (where unnamed files are not
 // supported) a uniquely named one that `tempPath` names.
 int OpenBlankFile(std::string& tempPath) {
@@ -41,8 +134,7 @@ int OpenBlankFile(std::string& tempPath) {
         return fd;
     }
     static std::atomic<unsigned> counter{0};
-    tempPath = std::string(kShmDir) + "/ixo-" + std::to_string(geteuid()) + "-new-" +
-               std::to_string(getpid()) + "-" + std::to_string(counter++);
+    tempPath = ObjectPrefix() + "new-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     return open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
@@ -98,7 +190,51 @@ bool CheckObjectName(std::string_view name, std::string& cleaned) {
     return good;
 }
 
+int RemoveAbandonedObjects() {
+    const std::string prefix = ObjectPrefix();
+    const std::string own = prefix.substr(std::strlen(kShmDir) + 1);
+    DIR* dir = opendir(kShmDir);
+    if (dir == nullptr) {
+        return 0;
+    }
+    const int dirFd = dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        // A blank file of the fallback that is being made is not locked yet.
+        if (!name.starts_with(own) || name.substr(own.size()).starts_with("new-")) {
+            continue;
+        }
+        const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {
+        }, named{};
+        // Nobody holds it, and the name is still the file found locked (an opener that
+        // meets the file removed under it starts again, see OpenOrCreate).
+        if (fstat(fd, &held) == 0 && held.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+            unlinkat(dirFd, entry->d_name, 0) == 0) {
+            ++removed;
+        }
+        close(fd);
+    }
+    closedir(dir);
+    return removed;
+}
+
 namespace detail {
+
+std::string ObjectFile(std::string_view kind, std::string_view name) {
+    std::string cleaned;
+    if (!CheckObjectName(name, cleaned)) {
+        return {};
+    }
+    return ObjectPrefix() + std::string(kind) + "-" + cleaned;
+}
 
 OpenResult SharedObject::Fail(OpenResult result, std::string_view what) {
     error_ = errno != 0 ? ErrnoText(what) : std::string(what);
@@ -119,8 +255,7 @@ OpenResult SharedObject::Open(std::string_view kind, std::string_view name, size
         error_ = "bad size";
         return OpenResult::BadSize;
     }
-    path_ = std::string(kShmDir) + "/ixo-" + std::to_string(geteuid()) + "-" + std::string(kind) +
-            "-" + cleaned;
+    path_ = ObjectFile(kind, cleaned);
     OpenResult result = OpenOrCreate(createSize, existingSize, init);
     uint32_t head = 0;
     if (IsOpen() && magic != 0 &&
@@ -209,9 +344,15 @@ OpenResult SharedObject::CreateNew(size_t size, const std::function<void(void*)>
     if (fd < 0) {
         return Fail(errno == EACCES ? OpenResult::AccessDenied : OpenResult::Failed, kShmDir);
     }
+    // The space is taken before the memory is mapped: memory of a file that only has a
+    // size is found missing at its first write, which a full folder (a small /dev/shm)
+    // answers with SIGBUS instead of an error.
     void* data = MAP_FAILED;
-    if (fchmod(fd, 0600) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+    int reserved = fchmod(fd, 0600) != 0 ? errno : posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (reserved != 0 ||
         (data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) == MAP_FAILED) {
+        if (reserved != 0)
+            errno = reserved;
         Fail(OpenResult::Failed, "making the object");
         if (!tempPath.empty()) {
             unlink(tempPath.c_str());
@@ -239,13 +380,8 @@ OpenResult SharedObject::CreateNew(size_t size, const std::function<void(void*)>
 }
 
 bool SharedObject::Remove(std::string_view kind, std::string_view name) {
-    std::string cleaned;
-    if (!CheckObjectName(name, cleaned)) {
-        return false;
-    }
-    const std::string path = std::string(kShmDir) + "/ixo-" + std::to_string(geteuid()) + "-" +
-                             std::string(kind) + "-" + cleaned;
-    return unlink(path.c_str()) == 0;
+    const std::string path = ObjectFile(kind, name);
+    return !path.empty() && unlink(path.c_str()) == 0;
 }
 
 bool SharedObject::DropHold() {

@@ -2,9 +2,11 @@
 // SharedMemory) have in common: names, results, and the file behind each one.
 //
 // Each object is a file in /dev/shm (POSIX shared memory) named
-// "ixo-<uid>-<kind>-<name>", mode 0600, so two users never meet and an event
-// and a mutex of the same name are two objects. A Windows-style "Global\" or
-// "Local\" prefix is dropped: every name lives in the user's one namespace.
+// "ixo-<uid>-<key>-<kind>-<name>", mode 0600, so two users never meet and an event
+// and a mutex of the same name are two objects. The key is a random word kept in
+// the user's runtime folder (os::RuntimeDir), which only the user can read: no other
+// user can work out a name and make it first. A Windows-style "Global\" or "Local\"
+// prefix is dropped: every name lives in the user's one namespace.
 //
 // Lifetime as on Windows: the object lives while any handle to it is open, in
 // any process, and is gone once the last one is closed, also when a process
@@ -44,7 +46,15 @@ inline constexpr size_t kMaxSharedSize = size_t{1} << 30;
 // Checks a name; `cleaned` receives it as used (prefix dropped).
 bool CheckObjectName(std::string_view name, std::string& cleaned);
 
+// Removes this user's objects that no handle holds any more: their last holders were
+// killed, so none of them closed the object. Such an object is gone for good (nobody can
+// tell it from a new one), so only its file is left to take away. The number removed.
+int RemoveAbandonedObjects();
+
 namespace detail {
+
+// The file that holds the object `kind`/`name` ("" for a bad name).
+std::string ObjectFile(std::string_view kind, std::string_view name);
 
 // One handle to a shared object's file and its mapping.
 class SharedObject {

@@ -101,7 +101,7 @@ XPortStatus CXTcpConn::connect(std::uint32_t address, std::uint16_t port, std::u
     return sendControl(XPORT_TCP_CONNECT);
 }
 
-XPortStatus CXTcpConn::close() {
+std::uint32_t CXTcpConn::dropHandle() {
     std::uint32_t h;
     {
         std::lock_guard g(lock_);
@@ -110,11 +110,20 @@ XPortStatus CXTcpConn::close() {
         handle_ = 0;
     }
     setState(kClosed);
-    if (h != 0) {
-        channel().port().deallocatePoint(h);
+    if (h != 0)
         channel().port().countTcpUse(-1);
-    }
+    return h;
+}
+
+XPortStatus CXTcpConn::close() {
+    if (std::uint32_t h = dropHandle())
+        channel().port().deallocatePoint(h);
     return mux::MUX_S_OK;
+}
+
+void CXTcpConn::lostHandle() {
+    dropHandle();
+    notifyDisconnected();
 }
 
 void CXTcpConn::fail() {

@@ -35,11 +35,16 @@ public:
     void acceptPeer();
     // Sends a packet of the transport's own with no payload.
     XPortStatus sendControl(std::uint8_t type);
+    // The multiplexer gave this connection's handle to a new stream, so its own stream
+    // has ended: it closes without closing the handle, and the user is told.
+    void lostHandle();
 
 private:
     XPortStatus sendTyped(std::uint8_t type, const XPortBuffer* chain);
     // A failure closes the connection and tells the user.
     void fail();
+    // Closed, without a handle; the handle it had (0: none), for the caller to close or not.
+    std::uint32_t dropHandle();
 
     mutable std::mutex lock_;
     std::uint32_t handle_ = 0;

@@ -77,6 +77,16 @@ int CXTcpProtocol::accept(XPortPacket& request) {
         if (pointHandle_ == 0 || acceptor == nullptr)
             return CXConn::kRefused;  // unanswered
     }
+    // A request arrives on a handle only when a new stream starts on it: a connection
+    // still holding that handle lost its own stream without hearing of it.
+    if (request.handle != 0) {
+        std::shared_lock g(listLock_);
+        for (auto& c : connections_) {
+            auto* tcp = dynamic_cast<CXTcpConn*>(c.get());
+            if (tcp != nullptr && !c->isReleased() && tcp->handle() == request.handle)
+                tcp->lostHandle();
+        }
+    }
     auto made = port_.backend().makeTcpConnection(*this, settings_.queueLimit);
     auto* conn = dynamic_cast<CXTcpConn*>(made.get());
     CXConnCB* callback = nullptr;

@@ -1,6 +1,8 @@
 #include "xmldom/Document.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace xmldom {
 namespace {
@@ -90,21 +93,166 @@ private:
     int error_ = 0;
 };
 
+// Elements nested deeper than this are not indented further: an element at this depth
+// that holds further elements is written on one line, with what it holds. Indentation
+// grows with the depth, so without a bound a deeply nested file would be written with
+// the square of its size; files of normal depth are written exactly as before.
+constexpr unsigned kMaxIndentDepth = 64;
+constexpr const char* kIndent = "  ";
+
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+// The elements at the deepest indented level that hold more than text, in document order.
+std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
+    std::vector<pugi::xml_node> deep;
+    std::vector<std::pair<pugi::xml_node, unsigned>> pending;
+    for (pugi::xml_node top = doc.last_child(); top; top = top.previous_sibling())
+        pending.emplace_back(top, 0);
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (node.type() != pugi::node_element)
+            continue;
+        if (depth == kMaxIndentDepth) {
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+                if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) {
+                    deep.push_back(node);
+                    break;
+                }
+            }
+            continue;
+        }
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+            pending.emplace_back(child, depth + 1);
+    }
+    return deep;
+}
+
+// A copy of `from` below `to` down to the deep elements, each of which is replaced by a
+// comment holding `marker`: a comment is laid out as an element is, so the copy is
+// written with the very line breaks and indentation the document would have.
+void CopyShallow(pugi::xml_node from, pugi::xml_node to, const std::vector<pugi::xml_node>& deep,
+                 size_t& nextDeep, const char* marker) {
+    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+        if (nextDeep < deep.size() && child == deep[nextDeep]) {
+            ++nextDeep;
+            to.append_child(pugi::node_comment).set_value(marker);
+            continue;
+        }
+        pugi::xml_node copy = to.append_child(child.type());
+        copy.set_name(child.name());
+        copy.set_value(child.value());
+        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+            copy.append_copy(a);
+        CopyShallow(child, copy, deep, nextDeep, marker);
+    }
+}
+
+// Writes the document indented, up to kMaxIndentDepth levels.
+void WriteDocument(const pugi::xml_document& doc, pugi::xml_writer& out, unsigned flags,
+                   pugi::xml_encoding encoding) {
+    const std::vector<pugi::xml_node> deep = DeepElements(doc);
+    if (deep.empty()) {
+        doc.save(out, kIndent, flags, encoding);
+        return;
+    }
+    std::random_device random;
+    const std::string marker = "ixo-deep-" + std::to_string(random()) + std::to_string(random());
+    pugi::xml_document shallow;
+    size_t nextDeep = 0;
+    CopyShallow(doc, shallow, deep, nextDeep, marker.c_str());
+    StringWriter layout;
+    shallow.save(layout, kIndent, flags, encoding);
+    // The placeholder as the layout holds it, in the file's encoding.
+    pugi::xml_document one;
+    one.append_child(pugi::node_comment).set_value(marker.c_str());
+    StringWriter placeholder;
+    one.first_child().print(placeholder, "", pugi::format_raw, encoding);
+    const unsigned raw = (flags & ~pugi::format_write_bom) | pugi::format_raw;
+    size_t at = 0;
+    for (const pugi::xml_node& node : deep) {
+        const size_t found = layout.text.find(placeholder.text, at);
+        if (found == std::string::npos)
+            break;
+        out.write(layout.text.data() + at, found - at);
+        node.print(out, "", raw, encoding, kMaxIndentDepth);
+        at = found + placeholder.text.size();
+    }
+    out.write(layout.text.data() + at, layout.text.size() - at);
+}
+
 std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-// A new file beside `target`, made with mode 0666 less the umask; -1 on failure.
+// A save writes ".<file>.tmp<number>" beside the file and holds it under an exclusive
+// lock (flock) until it has taken the file's place. One that no save holds was left by a
+// save that was killed.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp";
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+    return entry.size() > prefix.size() && entry.starts_with(prefix) &&
+           std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the temporaries of `target` that killed saves left in `folder`.
+void RemoveStaleTemporaries(const std::filesystem::path& folder,
+                            const std::filesystem::path& target) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const std::string prefix = TemporaryPrefix(target);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, prefix))
+            continue;
+        int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {
+        }, named{};
+        // Locked here, it is nobody's; still under its name, it is the file that was locked.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new file beside `target`, made with mode 0666 less the umask and locked for this
+// save; -1 on failure.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& made) {
     std::random_device random;
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
+    RemoveStaleTemporaries(folder, target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder / ("." + target.filename().string() + ".tmp" + std::to_string(random()));
+        made = folder / (TemporaryPrefix(target) + std::to_string(random()));
         int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
             return fd;
+        // Another save's clean-up may have taken it between its making and the lock.
+        struct stat info {};
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
@@ -221,29 +369,33 @@ SaveResult Document::Save(const std::filesystem::path& path) const {
 
     FdWriter writer(fd);
     unsigned flags = pugi::format_default | (byteOrderMark_ ? pugi::format_write_bom : 0);
-    doc_->save(writer, "  ", flags, encoding_);
+    WriteDocument(*doc_, writer, flags, encoding_);
     bool written = writer.Flush();
     int syncError = 0;
     if (written && ::fsync(fd) != 0)
         syncError = errno;
+    // The lock stays until the file has its place: a second handle keeps it.
+    const int held = ::dup(fd);
     bool closed = ::close(fd) == 0;
+    SaveResult result;
     if (!written || syncError != 0 || !closed) {
         int error = !written ? writer.error() : syncError != 0 ? syncError : EIO;
         ::unlink(temporary.c_str());
-        return {SaveError::WriteFailed, "the file cannot be written: " + ErrnoText(error)};
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        result = {SaveError::WriteFailed, "the file cannot be written: " + ErrnoText(error)};
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
-        return {SaveError::RenameFailed, "the file cannot be replaced: " + ErrnoText(error)};
+        result = {SaveError::RenameFailed, "the file cannot be replaced: " + ErrnoText(error)};
     }
-    return {};
+    if (held >= 0)
+        ::close(held);
+    return result;
 }
 
 std::string Document::ToText() const {
-    std::ostringstream out;
-    doc_->save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    StringWriter out;
+    WriteDocument(*doc_, out, pugi::format_default, pugi::encoding_utf8);
+    return std::move(out.text);
 }
 
 }  // namespace xmldom

@@ -26,6 +26,8 @@ CGridWnd::CGridWnd() = default;
 CGridWnd::~CGridWnd() = default;
 
 void CGridWnd::Initialize() {
+    // Scrolls and pans with the wheel as the main view does.
+    EnableIntelliMouse();
     CGXGridWnd::Initialize();
     InstallCommandFactory();
     InstallUserSelectRangeImp();

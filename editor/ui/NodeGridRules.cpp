@@ -79,9 +79,9 @@ CellTextError CheckCellText(const ColumnRule& column, std::string_view text) {
         return EnumValueText(column, text) ? CellTextError::None : CellTextError::NotInList;
     switch (column.type) {
         case PROPERTY_BOOLEAN: {
+            // A check box is ticked or not: an empty flag is not a state the cell can be given.
             std::string_view t = Trim(text);
-            return t.empty() || t == "0" || t == "1" ? CellTextError::None
-                                                     : CellTextError::NotAFlag;
+            return t == "0" || t == "1" ? CellTextError::None : CellTextError::NotAFlag;
         }
         case PROPERTY_IPV4:
             return CIPAddress::Parse(text).error == IpParseError::None ? CellTextError::None

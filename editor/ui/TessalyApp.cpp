@@ -15,9 +15,9 @@
 #include "framework/base/CommandIds.h"
 #include "framework/dialogs/FileDialog.h"
 #include "framework/docview/DocTemplate.h"
-#include "grid/controls/CGXControlFactory.h"
 #include "grid/core/GXLibraryState.h"
-#include "grid/features/GXFeatureInstall.h"
+#include "grid/formula/EngineState.h"
+#include "grid/startup/GXLibraryStartup.h"
 #include "platform/Logger.h"
 #include "platform/VavVersionRegistry.h"
 #include "transport/CXPort.h"
@@ -69,8 +69,9 @@ bool CTessalyApp::InitInstance() {
         [] { return std::make_unique<CMainFrame>(); },
         [] { return std::make_unique<CTessalyView>(); }));
 
-    GXInitWithFeatures();
+    GXInitWithControlFactory(1536, 0, 0);
     GXSetLibrarySettings(1, 2, 1);
+    formula::GXGetEngineState().UseDefaultWorksheetFunctions();
 
     CMainFrame::RecordComponentVersions();
     CConfigData::GetInstance();

@@ -143,6 +143,9 @@ void CTessalyView::OnHScroll(fw::UINT code, fw::UINT pos) {
 
 void CTessalyView::OnInitialUpdate() {
     if (!IsInitialized()) {
+        EnableGridToolTips(true);
+        // The wheel scrolls and zooms, the wheel button pans.
+        EnableIntelliMouse();
         SetParam(nullptr);
         OnGridInitialUpdate();
         CGXGridParam* param = GetParam();

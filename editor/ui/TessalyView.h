@@ -88,6 +88,14 @@ public:
     bool PasteFromClipboard(const CGXRange& range) override;
     bool PasteTextFromBuffer(const char* text, std::size_t size, const CGXRange& target) override;
     bool CopyTextToClipboard(const CGXRangeList& list) override;
+    // The node grid offers no Cut: what it took away would be stored as empty values, which
+    // most properties cannot hold.
+    bool CanCut() override { return false; }
+    // Undo, redo and a rolled-back transaction put back what the document held before: they
+    // are not checked as a change the user makes is.
+    bool Undo() override;
+    bool Redo() override;
+    void Rollback() override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
@@ -112,6 +120,14 @@ public:
     void SelectNodeRows(ROWCOL row, bool add);
 
     bool OnCmdMsg(unsigned id, unsigned code, fw::CmdAction action, fw::CmdUI* ui) override;
+
+    // Printing and print preview: the node grid through the grid's print feature, its pages
+    // counted, titled "IxoKolt Configuration: <document>", without the row headers.
+    bool OnPreparePrinting(fw::PrintInfo& info) override;
+    void OnBeginPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
+    void OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) override;
+    void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override;
+    void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
 
 protected:
     fw::LRESULT WindowProc(fw::Message& msg) override;
@@ -246,6 +262,7 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
+    bool restoring_ = false;      // undo, redo or a roll-back runs
     bool selectingNode_ = false;  // a node's rows are selected as one range
     bool menusBuilt_ = false;
     bool rebuilding_ = false;

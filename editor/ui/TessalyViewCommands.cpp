@@ -8,6 +8,7 @@
 #include "editor/document/TessalyDoc.h"
 #include "editor/ui/AIPConfig.h"
 #include "editor/ui/BindNodesDlg.h"
+#include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
 #include "editor/ui/VPorts.h"
@@ -32,6 +33,10 @@ void CTessalyView::MapCommands() {
     MapCommand(fw::ID_EDIT_UNDO, [this] { Undo(); });
     MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
         ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetUndoList().empty());
+    });
+    MapCommand(fw::ID_EDIT_REDO, [this] { Redo(); });
+    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
+        ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty());
     });
     MapCommand(ID_EDIT_DELETE_NODE, [this] { OnDeleteNode(); });
     MapUpdate(ID_EDIT_DELETE_NODE, [this](fw::CmdUI& ui) {
@@ -236,6 +241,41 @@ void CTessalyView::OnSarnKolt() {
                                          : IDS_DISCOVER_UNEXPECTED;
     CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_ERROR, "TessalyView", __LINE__,
                                              fw::LoadString(text));
+}
+
+// ---- Printing
+// ------------------------------------------------------------------------------------
+
+bool CTessalyView::OnPreparePrinting(fw::PrintInfo& info) {
+    // The grid's header prints the parameter object's title ("$R").
+    const CTessalyDocument* doc = GetTessalyDocument();
+    std::string title = fw::LoadString(IDS_PRINT_TITLE);
+    if (const size_t at = title.find("%s"); at != std::string::npos)
+        title.replace(at, 2, doc ? doc->GetTitle() : std::string());
+    if (CGXGridParam* param = GetParam())
+        param->m_sSheetName = title;
+    return fw::View::OnPreparePrinting(info);
+}
+
+void CTessalyView::OnBeginPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) {
+    // The row headers (node indexes) are the grid's own: not printed. Hidden without undo and
+    // without a redraw, shown again when the job ends.
+    HideCols(0, 0, true, nullptr, 0, 1);
+    OnGridBeginPrinting(&dc, &info);
+}
+
+void CTessalyView::OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) {
+    if (info)
+        OnGridPrepareDC(&dc, true);
+}
+
+void CTessalyView::OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) {
+    OnGridPrint(&dc, &info);
+}
+
+void CTessalyView::OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) {
+    OnGridEndPrinting(&dc, &info);
+    HideCols(0, 0, false, nullptr, GX_INVALIDATE, 1);
 }
 
 void CTessalyView::OnQuillon() {

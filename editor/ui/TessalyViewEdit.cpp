@@ -71,21 +71,27 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
 
     const ColumnEntry* entry = EntryForColumn(col);
     std::string text = style->GetValue();
-    if (pasted) {
-        if (doc->IsReadOnly(*element) || (current.GetIncludeEnabled() && !current.GetEnabled()))
+    if (pasted &&
+        (doc->IsReadOnly(*element) || (current.GetIncludeEnabled() && !current.GetEnabled())))
+        return false;
+    // Whatever the user does (types, pastes, clears), the value meets the column's bounds: the
+    // document never holds what the typing could not have given it. An address typed wrong is
+    // the exception the rules name: shown in the cell, reported, not written. The rules' own
+    // writes and what undo puts back are the document's values already.
+    if (entry && !inDependentUpdate_ && !restoring_ &&
+        (pasted || entry->rule.type != PROPERTY_IPV4)) {
+        const CellTextError error = CheckCellText(entry->rule, text);
+        if (error != CellTextError::None) {
+            const std::string what = pasted         ? "The pasted value (" + text + ")"
+                                     : text.empty() ? std::string("An empty value")
+                                                    : "The value (" + text + ")";
+            CErrorHandler::GetInstance()->ReportText(
+                CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
+                what + " was not stored: " + WhyRefused(error) + ".");
             return false;
-        // A pasted value meets the same bounds as a typed one.
-        if (entry) {
-            const CellTextError error = CheckCellText(entry->rule, text);
-            if (error != CellTextError::None) {
-                CErrorHandler::GetInstance()->ReportText(
-                    CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
-                    "The pasted value (" + text + ") was not stored: " + WhyRefused(error) + ".");
-                return false;
-            }
-            if (!entry->rule.enumItems.empty())
-                text = *EnumValueText(entry->rule, text);
         }
+        if (!entry->rule.enumItems.empty())
+            text = *EnumValueText(entry->rule, text);
     }
     const uint32_t propertyType = entry ? entry->rule.type : 0;
     std::optional<DocumentText> converted = ConvertForDocument(propertyType, text);
@@ -403,6 +409,21 @@ bool CTessalyView::CopyTextToClipboard(const CGXRangeList& list) {
     for (ROWCOL row = range.top; row <= range.bottom && row <= lastRow_; row = NextNodeRow(row))
         perNode.AddTail(CGXRange(row, range.left, row, range.right));
     return CGXGridCore::CopyTextToClipboard(perNode);
+}
+
+bool CTessalyView::Undo() {
+    GXFlagScope restoring(restoring_, true);
+    return CGXGridCore::Undo();
+}
+
+bool CTessalyView::Redo() {
+    GXFlagScope restoring(restoring_, true);
+    return CGXGridCore::Redo();
+}
+
+void CTessalyView::Rollback() {
+    GXFlagScope restoring(restoring_, true);
+    CGXGridCore::Rollback();
 }
 
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {

@@ -99,9 +99,11 @@ bool PrintPages(Printable& view, QPrinter& printer, PrintInfo& info, const Print
     AbortScope abort(options, options.showAbortDialog && !info.preview);
     view.OnBeginPrinting(dc, info);
     const unsigned chosenPage = info.currentPage;
-    unsigned last = std::min(info.toPage, info.maxPage);
     bool completed = true;
-    for (unsigned page = std::max(info.fromPage, info.minPage); page <= last; ++page) {
+    // The page count may be set while printing (a view that finds more rows); a view that never
+    // sets one prints what it draws, once.
+    for (unsigned page = std::max(info.fromPage, info.minPage);
+         page <= std::min(info.toPage, info.maxPage); ++page) {
         info.currentPage = page;
         view.OnPrepareDC(dc, &info);
         if (!info.continuePrinting)
@@ -115,7 +117,7 @@ bool PrintPages(Printable& view, QPrinter& printer, PrintInfo& info, const Print
         info.drawRect.Normalize();
         view.OnPrint(dc, info);
         dc.EndPage();
-        if (page == PrintInfo::kUnknownPages)
+        if (info.maxPage == PrintInfo::kUnknownPages)
             break;
     }
     if (completed && abort.Poll(info.currentPage, info.pageDesc))

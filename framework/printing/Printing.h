@@ -9,6 +9,9 @@
 //   continuePrinting), StartPage, OnPrint, EndPage
 //   OnEndPrinting, EndDoc
 //
+// A view that has not set the page count (SetMaxPage) by the end of the first page gets that
+// one page.
+//
 // While it prints, an abort dialog ("Printing" with a Cancel button) is shown; Cancel ends
 // the job after the page being printed (the document is then discarded). Print preview runs
 // the same steps on the preview's pages.

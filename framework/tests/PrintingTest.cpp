@@ -28,8 +28,11 @@ constexpr ColorRef kBlue = Rgb(0, 0, 255);
 // Pages with a header, a footer saying which page it is, and a coloured square at (100, 100).
 class PagesView : public Printable {
 public:
-    explicit PagesView(unsigned pages) : pages_(pages) {}
-    void OnBeginPrinting(DeviceContext&, PrintInfo& info) override { info.SetMaxPage(pages_); }
+    explicit PagesView(unsigned pages) : pages_(pages) {}  // 0: the view sets no page count
+    void OnBeginPrinting(DeviceContext&, PrintInfo& info) override {
+        if (pages_ > 0)
+            info.SetMaxPage(pages_);
+    }
     void OnPrint(DeviceContext& dc, PrintInfo& info) override {
         printed.push_back(info.currentPage);
         std::string footer =
@@ -111,6 +114,28 @@ TEST_F(PrintingTest, TwoPagesPrintToPdf) {
     EXPECT_NE(first.find("Ixo header"), std::string::npos) << first;
     EXPECT_NE(first.find("Page 1 of 2"), std::string::npos) << first;
     EXPECT_NE(second.find("Page 2 of 2"), std::string::npos) << second;
+}
+
+// A view that never says how many pages it has prints what it draws once, on paper and in the
+// preview, rather than page after page up to the count of unknown pages.
+TEST_F(PrintingTest, AViewWithoutAPageCountPrintsOnePage) {
+    PagesView view(0);
+    // Were it to go on, the view stops the job at its third page.
+    view.onPrint = [](PrintInfo& info) { info.continuePrinting = info.currentPage < 3; };
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, "unknown.pdf");
+    PrintInfo info;
+    ASSERT_TRUE(PrintPages(view, printer, info, PrintOptions{}));
+    EXPECT_EQ(view.printed, (std::vector<unsigned>{1}));
+    EXPECT_EQ(Render("unknown.pdf").size(), 1u);
+    view.printed.clear();
+    QPrinter screen(QPrinter::HighResolution);
+    screen.setResolution(96);
+    QPrintPreviewWidget preview(&screen);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&view](QPrinter* p) { RenderPreview(view, *p, PrintInfo{}); });
+    preview.updatePreview();
+    EXPECT_EQ(preview.pageCount(), 1);
 }
 
 TEST_F(PrintingTest, BlackAndWhitePrintsColoursAsGrey) {

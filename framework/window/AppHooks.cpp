@@ -42,6 +42,12 @@ public:
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
                 TrackKey(static_cast<QKeyEvent*>(e));
+                if (e->type() == QEvent::KeyRelease)
+                    ForgetOffered(QEvent::KeyPress);
+                break;
+            case QEvent::MouseButtonRelease:
+                ForgetOffered(QEvent::MouseButtonPress);
+                ForgetOffered(QEvent::MouseButtonDblClick);
                 break;
             default:
                 break;
@@ -119,6 +125,13 @@ private:
             m = Message{id, 0, MAKELPARAM(p.x(), p.y()), {}};
         }
         return g_filter(m, Window::FromWidget(widget));
+    }
+
+    // A press has gone up the widgets once its release comes: the next press is another one,
+    // even where it lies at the same address with the same (or no) time stamp.
+    void ForgetOffered(QEvent::Type type) {
+        if (lastType_ == type)
+            lastOffered_ = nullptr;
     }
 
     QPointer<QWidget> lastOut_;

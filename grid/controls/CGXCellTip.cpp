@@ -379,8 +379,7 @@ private:
     CGXCellTips& tips_;
 };
 
-CGXCellTips::CGXCellTips(CGXGridCore& grid, unsigned delayMs)
-    : grid_(grid), delayMs_(delayMs), timer_(std::make_unique<Timer>(*this)) {}
+CGXCellTips::CGXCellTips(CGXGridCore& grid, unsigned delayMs) : grid_(grid), delayMs_(delayMs) {}
 
 CGXCellTips::~CGXCellTips() = default;
 
@@ -403,9 +402,26 @@ void CGXCellTips::OnGridMouseMove(fw::Point client) {
     Hide();
     row_ = row;
     col_ = col;
-    timer_->KillTimer(1);
+    StopDelay();
     if (row != GX_INVALID)
-        timer_->SetTimer(1, delayMs_);
+        StartDelay(delayMs_);
+}
+
+void CGXCellTips::Reset() {
+    Hide();
+    StopDelay();
+    row_ = col_ = GX_INVALID;
+}
+
+void CGXCellTips::StartDelay(unsigned ms) {
+    if (!timer_)
+        timer_ = std::make_unique<Timer>(*this);
+    timer_->SetTimer(1, ms);
+}
+
+void CGXCellTips::StopDelay() {
+    if (timer_)
+        timer_->KillTimer(1);
 }
 
 void CGXCellTips::OnDelay() {
@@ -433,4 +449,74 @@ void CGXCellTips::OnDelay() {
     if (wnd->IsWindowVisible())
         shown_ = wnd.get();
     grid_.RecycleStyle(std::move(owned));
+}
+
+// --- the cell-tip plug-in --------------------------------------------------------------------
+
+class CGXCellTipPlugin::Tips : public CGXCellTips {
+public:
+    Tips(CGXCellTipPlugin& plugin, CGXGridCore& grid, unsigned delayMs)
+        : CGXCellTips(grid, delayMs), plugin_(plugin) {}
+
+protected:
+    void StartDelay(unsigned ms) override {
+        if (fw::Window* w = plugin_.GetWindow())
+            w->SetTimer(GX_CELLTIP_TIMER, ms);
+    }
+    void StopDelay() override {
+        if (fw::Window* w = plugin_.GetWindow())
+            w->KillTimer(GX_CELLTIP_TIMER);
+    }
+
+private:
+    CGXCellTipPlugin& plugin_;
+};
+
+CGXCellTipPlugin::CGXCellTipPlugin(CGXGridCore& grid, unsigned delayMs)
+    : tips_(std::make_unique<Tips>(*this, grid, delayMs)) {}
+
+CGXCellTipPlugin::~CGXCellTipPlugin() = default;
+
+CGXCellTipWnd* CGXCellTipPlugin::GetShownTip() const {
+    return tips_->GetShownTip();
+}
+
+void CGXCellTipPlugin::OnMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam,
+                                 fw::LRESULT&) {
+    switch (message) {
+        case fw::WM_MOUSEMOVE:
+            // A held button drags or selects: no tips meanwhile.
+            if (wParam & (fw::MK_LBUTTON | fw::MK_MBUTTON | fw::MK_RBUTTON))
+                tips_->Reset();
+            else
+                tips_->OnGridMouseMove({fw::GET_X_LPARAM(lParam), fw::GET_Y_LPARAM(lParam)});
+            return;
+        case fw::WM_TIMER:
+            if (wParam == GX_CELLTIP_TIMER) {
+                if (fw::Window* w = GetWindow())
+                    w->KillTimer(GX_CELLTIP_TIMER);
+                if (tips_->Grid().IsInitialized())
+                    tips_->OnDelay();
+                m_bExitMessage = true;
+            }
+            return;
+        case fw::WM_LBUTTONDOWN:
+        case fw::WM_MBUTTONDOWN:
+        case fw::WM_RBUTTONDOWN:
+        case fw::WM_LBUTTONDBLCLK:
+        case fw::WM_MBUTTONDBLCLK:
+        case fw::WM_RBUTTONDBLCLK:
+        case fw::WM_MOUSEWHEEL:
+        case fw::WM_KEYDOWN:
+        case fw::WM_SYSKEYDOWN:
+        case fw::WM_KILLFOCUS:
+        case fw::WM_VSCROLL:
+        case fw::WM_HSCROLL:
+        case fw::WM_CANCELMODE:
+        case fw::WM_DESTROY:
+            tips_->Reset();
+            return;
+        default:
+            return;
+    }
 }

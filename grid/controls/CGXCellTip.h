@@ -17,6 +17,7 @@
 #include "framework/drawing/Dib.h"
 #include "framework/drawing/GdiObjects.h"
 #include "framework/window/PopupWindow.h"
+#include "grid/core/CGXPluginComponent.h"
 #include "grid/core/GXTypes.h"
 
 #include <memory>
@@ -118,15 +119,23 @@ class CGXCellTips {
 public:
     static constexpr unsigned kDefaultDelayMs = 500;
     explicit CGXCellTips(CGXGridCore& grid, unsigned delayMs = kDefaultDelayMs);
-    ~CGXCellTips();
+    virtual ~CGXCellTips();
     // A mouse move in the grid window (client coordinates): a new cell hides the tip and starts
     // the delay; the same cell leaves things as they are.
     void OnGridMouseMove(fw::Point client);
     // The delay has passed: shows the tip of the cell under the mouse when it needs one.
     void OnDelay();
     void Hide();
+    // Hides the tip and forgets the cell: the next move starts over.
+    void Reset();
     // The tip window on show, else null.
     CGXCellTipWnd* GetShownTip() const;
+    CGXGridCore& Grid() const { return grid_; }
+
+protected:
+    // The delay runs on a hidden window's timer of its own (OnDelay when it ends).
+    virtual void StartDelay(unsigned ms);
+    virtual void StopDelay();
 
 private:
     class Timer;
@@ -138,4 +147,26 @@ private:
     std::unique_ptr<CGXCellTipWnd> textTip_;
     std::unique_ptr<CGXCellTipWnd> bitmapTip_;
     CGXCellTipWnd* shown_ = nullptr;
+};
+
+// The timer of the cell tips on the grid window: its tick reaches the cell-tip plug-in.
+inline constexpr unsigned GX_CELLTIP_TIMER = 993;
+
+// Cell tips in a grid: the plug-in hands the grid window's mouse moves to its tips, shows the
+// tip when the mouse has rested on a cell for the delay (timer GX_CELLTIP_TIMER of the grid
+// window) and puts it away on a button, a key, the wheel, a scroll or the loss of the focus.
+// The control factory installs one in every grid.
+class CGXCellTipPlugin : public CGXPluginComponent {
+public:
+    explicit CGXCellTipPlugin(CGXGridCore& grid, unsigned delayMs = CGXCellTips::kDefaultDelayMs);
+    ~CGXCellTipPlugin() override;
+    CGXCellTipWnd* GetShownTip() const;
+
+protected:
+    void OnMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam,
+                   fw::LRESULT& result) override;
+
+private:
+    class Tips;
+    std::unique_ptr<Tips> tips_;
 };

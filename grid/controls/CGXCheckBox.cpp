@@ -114,6 +114,14 @@ CGXCheckBox::CGXCheckBox(CGXGridCore* grid, bool draw3d, unsigned bitmapId, unsi
                                                 : GX_IDB_CHECKBOX_3D_OLD),
       m_nPrintBitmapId(printBitmapId ? printBitmapId : GX_IDB_CHECKBOX) {}
 
+CGXStyle GXCheckAttributeStyle() {
+    CGXStyle check;
+    check.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_CHECKBOX3D))
+        .SetHorizontalAlignment(fw::DT_CENTER)
+        .SetVerticalAlignment(fw::DT_VCENTER);
+    return check;
+}
+
 void CGXCheckBox::AddUserAttributes(CGXStylesMap& map) {
     map.AddUserAttribute(GX_IDS_UA_CHECKBOX_CHECKED);
     map.AddUserAttribute(GX_IDS_UA_CHECKBOX_UNCHECKED);

@@ -36,6 +36,9 @@ inline constexpr unsigned GX_IDB_CHECKBOX_3D = 20024;
 inline constexpr unsigned GX_IDB_CHECKBOX_3D_OLD = 20025;
 inline constexpr unsigned GX_IDB_CHECKBOX = 20026;
 
+// How a yes-or-no user attribute is edited: a centred 3-D check box.
+CGXStyle GXCheckAttributeStyle();
+
 class CGXCheckBox : public CGXControl {
 public:
     static const CGXControlClassInfo kClassInfo;

@@ -1,5 +1,6 @@
 #include "grid/controls/CGXControl.h"
 
+#include "framework/persist/Clipboard.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/Window.h"
 #include "grid/controls/CGXCellTip.h"
@@ -8,9 +9,11 @@
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXProperties.h"
+#include "grid/core/CGXRange.h"
 #include "grid/core/CGXStyle.h"
 #include "grid/core/GXDrawHelpers.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/core/GXLibraryState.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -192,6 +195,9 @@ void CGXControl::Init(ROWCOL row, ROWCOL col) {
     SetActive(false);
     SetModify(false);
     FreeStyle(false);
+    // A button pressed in the cell bound before is not this cell's: keys must not reach it.
+    SetActiveChild(nullptr);
+    OnInitChildren(row, col, GetCellRect(row, col));
     m_pGrid->OnInitCurrentCell(row, col);
     if (m_pGrid->GetParam() && (m_pGrid->GetParam()->m_nActivateCell & 0x04) && OnStartEditing())
         SetActive(true);
@@ -279,6 +285,53 @@ bool CGXControl::Refresh() {
             wnd->InvalidateRect(r);
     }
     return true;
+}
+
+// --- clipboard -----------------------------------------------------------------------------------
+
+bool CGXControl::Copy() {
+    if (!IsActive()) {
+        ROWCOL row, col;
+        return m_bInit && m_pGrid->GetCurrentCell(row, col) && row == m_nRow && col == m_nCol &&
+               m_pGrid->CopyRange(CGXRange(m_nRow, m_nCol));
+    }
+    std::string text;
+    GetSelectedText(text);
+    if (text.empty())
+        return false;
+    fw::Clipboard clip;
+    return clip.IsOpen() && clip.Empty() && clip.SetText(text);
+}
+
+bool CGXControl::Cut() {
+    if (!IsActive()) {
+        ROWCOL row, col;
+        return m_bInit && m_pGrid->GetCurrentCell(row, col) && row == m_nRow && col == m_nCol &&
+               m_pGrid->CutRange(CGXRange(m_nRow, m_nCol), m_pGrid->m_bClearStylesOnCut);
+    }
+    return false;  // a control without a window of its own has no selection to take
+}
+
+bool CGXControl::Paste() {
+    return false;  // only a control with a window of its own takes a text
+}
+
+bool CGXControl::CanCut() {
+    if (!m_bInit)
+        return false;
+    const CGXStyle& style = GetStyle();
+    return !(style.GetIncludeReadOnly() && style.GetReadOnly());
+}
+
+bool CGXControl::CanPaste() {
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (!m_bInit || !IsActive() || IsReadOnly())
+        return false;
+    const unsigned styles = GXGetLibraryState().m_nClipboardFormat;
+    if (param && param->m_bDirectCutPaste && styles && fw::Clipboard::IsFormatAvailable(styles))
+        return false;
+    return fw::Clipboard::IsFormatAvailable(fw::CF_TEXT) ||
+           fw::Clipboard::IsFormatAvailable(fw::CF_OEMTEXT);
 }
 
 unsigned CGXControl::NeedCellTip(ROWCOL row, ROWCOL col, const CGXStyle& style) {

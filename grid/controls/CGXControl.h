@@ -123,6 +123,19 @@ public:
     // Redraws the bound cell (hiding an active window first); FALSE when not bound.
     virtual bool Refresh();
     virtual bool ValidateText(const std::string&) { return true; }
+
+    // --- clipboard ------------------------------------------------------------------------------
+    // Not active: the bound current cell goes through the grid as a one-cell range. Active: the
+    // control's own text (its selection, else all of it) is what is copied, and a paste goes
+    // into it rather than into the stored cell.
+    virtual bool Copy();
+    virtual bool Cut();
+    virtual bool Paste();
+    virtual bool CanCopy() { return m_bInit; }
+    virtual bool CanCut();
+    // Active, writable and text on the clipboard (not the grid's styles while direct cut and
+    // paste is on).
+    virtual bool CanPaste();
     // Line `index` of a choice list (lines end in CR, LF or CR LF); FALSE past the end.
     static bool GetChoiceListItem(std::string& text, const std::string& choiceList, int index);
     // The index of the line equal to `text` (any case), or, when not exact, of the first line

@@ -1,6 +1,7 @@
 #include "grid/controls/CGXControlFactory.h"
 
 #include "framework/persist/StringTable.h"
+#include "grid/controls/CGXCellTip.h"
 #include "grid/controls/CGXCheckBox.h"
 #include "grid/controls/CGXCheckListComboBox.h"
 #include "grid/controls/CGXComboBox.h"
@@ -19,8 +20,10 @@
 #include "grid/controls/CGXTabbedComboBox.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/controls/CGXVScrollEdit.h"
+#include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXNumberFormattingImp.h"
 #include "grid/core/CGXStylesMap.h"
+#include "grid/core/CGXToolTipCtrlProxy.h"
 #include "grid/core/GXLibraryState.h"
 
 #include <map>
@@ -80,6 +83,7 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
         case GX_IDS_CTRL_CBS_DROPDOWNLIST:
             control = std::make_unique<CGXComboBoxWnd>(&grid, true);
             break;
+        case GX_IDS_CTRL_TABBED_COMBOBOXWND:
         case GX_IDS_CTRL_TABBED_DROPDOWNLIST:
             // Without the platform's owner-drawn combo windows, the edit-based tabbed box.
             if (GXGetLibraryState().m_bWin32s) {
@@ -87,7 +91,8 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
                                                               GX_IDS_CTRL_TABBED_COMBOBOX);
                 tips = true;
             } else {
-                control = std::make_unique<CGXTabbedComboBoxWnd>(&grid);
+                control = std::make_unique<CGXTabbedComboBoxWnd>(
+                    &grid, controlId == GX_IDS_CTRL_TABBED_DROPDOWNLIST);
             }
             break;
         case GX_IDS_CTRL_TABBED_COMBOBOX:
@@ -180,13 +185,18 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
     return control;
 }
 
-void CGXControlFactory::InstallGridFeatures(CGXGridCore&) {}
+void CGXControlFactory::InstallGridFeatures(CGXGridCore& grid) {
+    grid.AddPlugin(std::make_unique<CGXCellTipPlugin>(grid));
+}
 
 void CGXControlFactory::InstallApplicationComponents() {
     InstallNumberFormattingImp();
 }
 
 namespace {
+
+// The choice list of the ellipsis attribute: "No ellipse", "Dotted....", "Pound###".
+constexpr unsigned kEllipsisChoices = 20126;
 
 // The string-table names of the controls and attributes made here, unless a program set its own.
 constexpr fw::StringEntry kControlTexts[] = {
@@ -236,56 +246,108 @@ constexpr fw::StringEntry kControlTexts[] = {
     {GX_IDS_UA_INPUTPROMPT, "Maskedit: Prompt Char"},
     {GX_IDS_CTRL_CHECKLIST_COMBOBOX, "Dropdown CheckListBox"},
     {GX_IDS_CTRL_RICHEDIT, "Rich Edit"},
+    {GX_IDS_CTRL_TABBED_COMBOBOXWND, "Tabbed MFC ComboBox"},
+    {GX_IDS_CTRL_DATETIME, "Date Time Control with popup calendar"},
+    {GX_IDS_CTRL_DATETIMENOCAL, "Date time control without calendar"},
+    {GX_IDS_CTRL_CURRENCY, "Currency control"},
+    {GX_IDS_CTRL_OLEPREVIEW, "Dao object preview control"},
+    {GX_IDS_UA_RTLREADING, "RTL Reading Value"},
+    {GX_IDS_UA_ELLIPSISTYPE, "Type of ellipses that will be drawn"},
+    {kEllipsisChoices, "No ellipse\nDotted....\nPound###"},
 };
+
+// Every control id the library names, in the order the styles map learns them.
+constexpr unsigned kControlIds[] = {
+    GX_IDS_CTRL_EDIT,
+    GX_IDS_CTRL_HEADER,
+    GX_IDS_CTRL_TEXTFIT,
+    GX_IDS_CTRL_COMBOBOX,
+    GX_IDS_CTRL_ONEBASED,
+    GX_IDS_CTRL_ZEROBASED,
+    GX_IDS_CTRL_ONEBASED_EX,
+    GX_IDS_CTRL_ZEROBASED_EX,
+    GX_IDS_CTRL_CBS_DROPDOWN,
+    GX_IDS_CTRL_CBS_DROPDOWNLIST,
+    GX_IDS_CTRL_LISTBOX,
+    GX_IDS_CTRL_STATIC,
+    GX_IDS_CTRL_PUSHBTN,
+    GX_IDS_CTRL_RADIOBTN,
+    GX_IDS_CTRL_RADIOBTN3D,
+    GX_IDS_CTRL_CHECKBOX,
+    GX_IDS_CTRL_CHECKBOX3D,
+    GX_IDS_CTRL_CHECKBOX_EX,
+    GX_IDS_CTRL_CHECKBOX3D_EX,
+    GX_IDS_CTRL_RADIOBTNEX,
+    GX_IDS_CTRL_RADIOBTN3DEX,
+    GX_IDS_CTRL_MASKEDIT,
+    GX_IDS_CTRL_PROGRESS,
+    GX_IDS_CTRL_PASSWORD,
+    GX_IDS_CTRL_TABBED_COMBOBOXWND,
+    GX_IDS_CTRL_TABBED_DROPDOWNLIST,
+    GX_IDS_CTRL_TABBED_COMBOBOX,
+    GX_IDS_CTRL_RICHEDIT,
+    GX_IDS_CTRL_CHECKLIST_COMBOBOX,
+    GX_IDS_CTRL_SPINEDIT,
+    GX_IDS_CTRL_HOTSPOT,
+    GX_IDS_CTRL_SCROLLEDIT,
+    GX_IDS_CTRL_DATETIME,
+    GX_IDS_CTRL_DATETIMENOCAL,
+    GX_IDS_CTRL_CURRENCY,
+    GX_IDS_CTRL_DAOBITMAP,
+    GX_IDS_CTRL_OLEPREVIEW,
+};
+
+void AddControlTexts() {
+    for (const fw::StringEntry& e : kControlTexts)
+        if (!fw::FindString(e.id))
+            fw::SetString(e.id, e.text);
+}
+
+// A text a user types in the styles dialog, over several lines.
+CGXStyle TextEditingStyle() {
+    CGXStyle style;
+    style.SetWrapText(true).SetAllowEnter(true).SetVerticalScrollbar(true).SetAutoSize(true);
+    return style;
+}
 
 }  // namespace
 
 void CGXControlFactory::RegisterControlIds(CGXStylesMap& map) {
-    for (const fw::StringEntry& e : kControlTexts)
-        if (!fw::FindString(e.id))
-            fw::SetString(e.id, e.text);
-    map.AddControl(GX_IDS_CTRL_EDIT);
-    map.AddControl(GX_IDS_CTRL_STATIC);
-    map.AddControl(GX_IDS_CTRL_HEADER);
-    map.AddControl(GX_IDS_CTRL_DAOBITMAP);
-    map.AddControl(GX_IDS_CTRL_CBS_DROPDOWN);
-    map.AddControl(GX_IDS_CTRL_CBS_DROPDOWNLIST);
-    map.AddControl(GX_IDS_CTRL_TABBED_DROPDOWNLIST);
-    for (unsigned id : {GX_IDS_CTRL_TEXTFIT, GX_IDS_CTRL_COMBOBOX, GX_IDS_CTRL_ONEBASED,
-                        GX_IDS_CTRL_ZEROBASED, GX_IDS_CTRL_ONEBASED_EX, GX_IDS_CTRL_ZEROBASED_EX,
-                        GX_IDS_CTRL_PUSHBTN, GX_IDS_CTRL_TABBED_COMBOBOX, GX_IDS_CTRL_HOTSPOT})
-        map.AddControl(id);
-    CGXTabbedComboBoxWnd::AddUserAttributes(map);
-    for (unsigned id : {GX_IDS_CTRL_CHECKBOX, GX_IDS_CTRL_CHECKBOX3D, GX_IDS_CTRL_CHECKBOX_EX,
-                        GX_IDS_CTRL_CHECKBOX3D_EX})
-        map.AddControl(id);
-    CGXCheckBox::AddUserAttributes(map);
-    // edit controls
-    map.AddControl(GX_IDS_CTRL_SPINEDIT);
-    map.AddControl(GX_IDS_CTRL_SCROLLEDIT);
-    map.AddControl(GX_IDS_CTRL_LISTBOX);
-    CGXSpinEdit::AddUserAttributes(map);
-    // --- progress bar and radio buttons ---
-    for (unsigned id : {GX_IDS_CTRL_RADIOBTN, GX_IDS_CTRL_RADIOBTN3D, GX_IDS_CTRL_RADIOBTNEX,
-                        GX_IDS_CTRL_RADIOBTN3DEX, GX_IDS_CTRL_PROGRESS})
-        map.AddControl(id);
-    CGXRadioButtonEx::AddUserAttributes(map);
-    CGXProgressCtrl::AddUserAttributes(map);
-    map.AddControl(GX_IDS_CTRL_PASSWORD);
-    map.AddControl(GX_IDS_CTRL_MASKEDIT);
-    CGXMaskControl::AddUserAttributes(map);
-    map.AddControl(GX_IDS_CTRL_CHECKLIST_COMBOBOX);
-    map.AddControl(GX_IDS_CTRL_RICHEDIT);
-    // --- end progress bar and radio buttons ---
-    // --- controls registered by libraries above this one ---
+    AddControlTexts();
+    for (unsigned id : kControlIds) map.AddControl(id);
+    // Cells that libraries above this one registered under ids of their own.
     for (const auto& [id, extra] : ExtraControls()) {
         if (!fw::FindString(id))
             fw::SetString(id, extra.name);
         map.AddControl(id);
+    }
+}
+
+void CGXControlFactory::RegisterUserAttributeIds(CGXStylesMap& map) {
+    AddControlTexts();
+    // The attributes every control reads (validation and reading order).
+    const CGXStyle text = TextEditingStyle();
+    map.AddUserAttribute(GX_IDS_UA_VALID_MSG, &text);
+    map.AddUserAttribute(GX_IDS_UA_VALID_MAX);
+    map.AddUserAttribute(GX_IDS_UA_VALID_MIN);
+    const CGXStyle check = GXCheckAttributeStyle();
+    map.AddUserAttribute(GX_IDS_UA_RTLREADING, &check);
+    // Each control's own.
+    CGXSpinEdit::AddUserAttributes(map);
+    CGXCheckBox::AddUserAttributes(map);
+    CGXRadioButtonEx::AddUserAttributes(map);
+    CGXMaskControl::AddUserAttributes(map);
+    CGXProgressCtrl::AddUserAttributes(map);
+    CGXTabbedComboBoxWnd::AddUserAttributes(map);
+    for (const auto& [id, extra] : ExtraControls())
         if (extra.addUserAttributes)
             extra.addUserAttributes(map);
-    }
-    // --- end controls registered by libraries above this one ---
+    // The cell's tooltip and the ellipsis of a text too wide for its cell.
+    map.AddUserAttribute(GX_IDS_UA_TOOLTIPTEXT, &text);
+    CGXStyle ellipsis;
+    ellipsis.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_CBS_DROPDOWNLIST))
+        .SetChoiceList(fw::LoadString(kEllipsisChoices));
+    map.AddUserAttribute(GX_IDS_UA_ELLIPSISTYPE, &ellipsis);
 }
 
 void GXInitWithControlFactory() {

@@ -320,16 +320,10 @@ bool CGXEditControl::ValidatePasteText(const std::string& text) {
     return ValidateText(TextWithSelectionReplaced(text));
 }
 
-bool CGXEditControl::Copy() {
-    std::string text;
-    if (!m_bActive || !GetSelection(text))
-        return false;
-    fw::Clipboard clip;
-    return clip.IsOpen() && clip.Empty() && clip.SetText(text);
-}
-
 bool CGXEditControl::Cut() {
-    if (!m_bActive || IsReadOnly() || !Copy())
+    if (!m_bActive)
+        return CGXStatic::Cut();
+    if (IsReadOnly() || !Copy())
         return false;
     ReplaceSel(std::string());
     return true;

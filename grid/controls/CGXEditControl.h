@@ -87,10 +87,10 @@ public:
                             ROWCOL row, ROWCOL col);
     // ValidateText of the text that pasting `text` over the selection would give.
     virtual bool ValidatePasteText(const std::string& text);
-    // The clipboard on the window's selection while active.
-    virtual bool Copy();
-    virtual bool Cut();
-    virtual bool Paste();
+    // The clipboard on the window's selection while active (Copy: the base's, with the
+    // window's selection as the selected text).
+    bool Cut() override;
+    bool Paste() override;
 
     // --- input from the grid (the control not yet active) ------------------------------------
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;

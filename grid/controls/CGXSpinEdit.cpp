@@ -133,8 +133,7 @@ void CGXSpinEdit::OnClickedButton(CGXChild* child) {
     if (!wasActive && !OnStartEditing())
         return;
     SetActive(true);
-    if (!m_nMin && !m_nMax && !m_nStart)
-        LoadBounds();  // a step by the space bar comes without a press
+    LoadBounds();  // the bound cell's own, also for a step by a key that came without a press
     if (!IsReadOnly()) {
         const std::string text = GetWindowText();
         const std::int32_t n = NextValue(text, child == m_pUpArrow);

@@ -19,17 +19,15 @@ const CGXControlClassInfo CGXTabbedComboBoxWnd::kClassInfo{"CGXTabbedComboBoxWnd
 
 namespace {}  // namespace
 
-CGXTabbedComboBoxWnd::CGXTabbedComboBoxWnd(CGXGridCore* grid) : CGXComboBoxWnd(grid, true) {}
+CGXTabbedComboBoxWnd::CGXTabbedComboBoxWnd(CGXGridCore* grid, bool dropDownList)
+    : CGXComboBoxWnd(grid, dropDownList) {}
 
 void CGXTabbedComboBoxWnd::AddUserAttributes(CGXStylesMap& map) {
     for (std::uint16_t id :
          {GX_IDS_UA_TABLIST_KEYCOL, GX_IDS_UA_TABLIST_TEXTCOL, GX_IDS_UA_TABLIST_SORTCOL,
           GX_IDS_UA_TABLIST_UNIQUEID, GX_IDS_UA_TABLIST_COLWIDTHS})
         map.AddUserAttribute(id);
-    CGXStyle check;
-    check.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_CHECKBOX3D))
-        .SetHorizontalAlignment(fw::DT_CENTER)
-        .SetVerticalAlignment(fw::DT_VCENTER);
+    const CGXStyle check = GXCheckAttributeStyle();
     map.AddUserAttribute(GX_IDS_UA_TABLIST_SHOWALLCOLS, &check);
     map.AddUserAttribute(GX_IDS_UA_TABLIST_TITLES, &check);
 }

@@ -16,6 +16,7 @@
 
 class CGXStylesMap;
 
+inline constexpr unsigned GX_IDS_CTRL_TABBED_COMBOBOXWND = 52539;  // the choice may be typed
 inline constexpr unsigned GX_IDS_CTRL_TABBED_DROPDOWNLIST = 52540;
 inline constexpr std::uint16_t GX_IDS_UA_TABLIST_KEYCOL = 51028;
 inline constexpr std::uint16_t GX_IDS_UA_TABLIST_TEXTCOL = 51029;
@@ -31,7 +32,8 @@ public:
     static constexpr int kMaxColumns = 10;
     static constexpr COLORREF kGridLineColor = 0xC0C0C0;
 
-    explicit CGXTabbedComboBoxWnd(CGXGridCore* grid);
+    // `dropDownList`: the choice must be a line (52540); else typed text is a value too (52539).
+    explicit CGXTabbedComboBoxWnd(CGXGridCore* grid, bool dropDownList = true);
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
     static void AddUserAttributes(CGXStylesMap& map);
 

@@ -10,12 +10,16 @@
 #include <memory>
 
 class CGXGridCore;
+class CGXStylesMap;
 
 class CGXAbstractControlFactory : public CGXOwnedObject {
 public:
     // The control for a control id, bound to the grid; null for an id the factory does not know.
     virtual std::unique_ptr<CGXControl> CreateCellControl(unsigned controlId,
                                                           CGXGridCore& grid) = 0;
+    // Names the control ids and the user-attribute ids in a new styles map (none by default).
+    virtual void RegisterControlIds(CGXStylesMap&) {}
+    virtual void RegisterUserAttributeIds(CGXStylesMap&) {}
     // Creates the per-grid feature objects and stores each in its slot of the grid.
     virtual void InstallGridFeatures(CGXGridCore& grid) = 0;
     // Creates the application-wide components and stores them in the library state.

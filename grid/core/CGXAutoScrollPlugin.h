@@ -10,6 +10,9 @@
 #include <cstdint>
 
 inline constexpr unsigned GX_AUTOSCROLL_TIMER = 992;
+// The directions a grid lets automatic scrolling take (CGXGridCore::StartAutoScroll).
+inline constexpr int GX_AUTOSCROLL_VERT = 0x01;
+inline constexpr int GX_AUTOSCROLL_HORZ = 0x02;
 
 // Scroll directions of automatic scrolling.
 enum GXScrollDirection : int {

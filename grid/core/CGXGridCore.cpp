@@ -3,11 +3,13 @@
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridHint.h"
 
+#include "framework/docview/Document.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/Window.h"
 #include "grid/core/CGXAutoScrollPlugin.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXIntelliMousePlugin.h"
 #include "grid/core/CGXPluginComponent.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXStylesMap.h"
@@ -92,12 +94,21 @@ void CGXGridCore::OnGridInitialUpdate() {
     FreeObjectCache();
 
     if (!m_pParam->GetProperties()) {
-        m_pParam->SetProperties(new CGXProperties, true);
+        auto* properties = new CGXProperties;
+        properties->AddDefaultUserProperties();
+        if (m_pAppData->m_pProfileImp)
+            properties->ReadProfile();
+        m_pParam->SetProperties(properties, true);
     }
     m_pAppData->RegisterGridObject(m_pParam->GetProperties(), this);
     if (!m_pParam->GetStylesMap()) {
         auto* map = new CGXStylesMap(m_pStyleClass);
         map->CreateStandardStyles();
+        // The names the styles map offers for the control ids and the user attributes.
+        if (m_pAppData->m_pControlFactory) {
+            m_pAppData->m_pControlFactory->RegisterControlIds(*map);
+            m_pAppData->m_pControlFactory->RegisterUserAttributeIds(*map);
+        }
         if (m_pAppData->m_pProfileImp)
             map->ReadProfile();
         m_pParam->SetStylesMap(map, true);
@@ -164,10 +175,67 @@ void CGXGridCore::AddPlugin(std::unique_ptr<CGXPluginComponent> plugin) {
     m_plugins.push_back(std::move(plugin));
 }
 
+void CGXGridCore::EnableIntelliMouse() {
+    for (const auto& plugin : m_plugins)
+        if (dynamic_cast<CGXGridIntelliMousePlugin*>(plugin.get()))
+            return;
+    AddPlugin(std::make_unique<CGXGridIntelliMousePlugin>(*this));
+}
+
+namespace {
+
+// What the auto-scroll plug-in reads of its grid and asks of it.
+class GridAutoScrollHost : public CGXAutoScrollHost {
+public:
+    explicit GridAutoScrollHost(CGXGridCore& grid) : grid_(grid) {}
+    Settings GetAutoScrollSettings() override { return grid_.AutoScrollSettings(); }
+    void AutoScrollBy(int direction, ROWCOL count) override { grid_.DoScroll(direction, count); }
+    void OnAutoScrollStopped() override { grid_.OnAutoScrollStopped(); }
+    bool KeepsCapture() override {
+        return grid_.GridWnd() && fw::Window::GetCapture() == grid_.GridWnd();
+    }
+
+private:
+    CGXGridCore& grid_;
+};
+
+}  // namespace
+
+void CGXGridCore::InstallAutoScrollPlugin() {
+    if (m_pAutoScrollPlugin)
+        return;
+    m_pAutoScrollHost = std::make_unique<GridAutoScrollHost>(*this);
+    auto plugin = std::make_unique<CGXAutoScrollPlugin>(m_pAutoScrollHost.get());
+    m_pAutoScrollPlugin = plugin.get();
+    m_bAutoScrollSupport = true;
+    AddPlugin(std::move(plugin));
+}
+
+CGXAutoScrollHost::Settings CGXGridCore::AutoScrollSettings() {
+    CGXAutoScrollHost::Settings s;
+    s.rows = (m_nAutoScrollDirections & GX_AUTOSCROLL_VERT) != 0;
+    s.cols = (m_nAutoScrollDirections & GX_AUTOSCROLL_HORZ) != 0;
+    s.direction = m_nAutoScrollDirection;
+    s.keyboard = m_bKeyRepeatStarted;
+    s.key = m_nKeyRepeatKey;
+    s.repeatFlags = m_nKeyRepeatFlags;
+    // The part of the grid that scrolls: the frozen rows and columns stay where they are.
+    s.rect = GetGridRect();
+    s.rect.top += CalcSumOfRowHeights(0, GetFrozenRows());
+    s.rect.left += CalcSumOfColWidths(0, GetFrozenCols());
+    return s;
+}
+
+void CGXGridCore::OnAutoScrollStopped() {
+    m_nAutoScrollDirection = -1;
+    m_bKeyRepeatStarted = false;
+    m_bAutoScroll = false;
+}
+
 void CGXGridCore::SetModifiedFlag(bool modified) {
-    (void)modified;
-    // The document's modified flag comes with the grid as a document view; a window grid has
-    // no document.
+    // A window grid has no document; a view's grid marks its document while hints are on.
+    if (m_bHintsEnabled && m_pDocument)
+        m_pDocument->SetModifiedFlag(modified);
 }
 
 CGXOwnedObject* CGXGridCore::GetFeatureSlot(int slot) const {

@@ -27,6 +27,7 @@
 #include "framework/window/WindowHandle.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/core/CGXAbstractFeatures.h"
+#include "grid/core/CGXAutoScrollPlugin.h"
 #include "grid/core/CGXBrush.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXRangeList.h"
@@ -49,7 +50,6 @@ class Window;
 struct PrintInfo;
 }  // namespace fw
 
-class CGXAutoScrollPlugin;
 class CGXData;
 class CGXGridParam;
 class CGXLongOperation;
@@ -217,7 +217,18 @@ public:
     CGXData* GetData() const;
     // The grid keeps these until it is destroyed (features before the parameter object).
     CGXOwnedObject* AddOwnedObject(std::unique_ptr<CGXOwnedObject> object);
+    const std::vector<std::unique_ptr<CGXOwnedObject>>& GetOwnedObjects() const {
+        return m_ownedObjects;
+    }
     void AddPlugin(std::unique_ptr<CGXPluginComponent> plugin);
+    // Wheel scrolling, Ctrl+wheel zoom and wheel-button panning for this grid (once).
+    void EnableIntelliMouse();
+    // Scrolling while a selection or drag is held beyond the grid's edge (once); the button-down
+    // path starts it from then on.
+    void InstallAutoScrollPlugin();
+    // What the auto-scroll plug-in copies from the grid when it starts, and its stop.
+    CGXAutoScrollHost::Settings AutoScrollSettings();
+    void OnAutoScrollStopped();
     const std::vector<std::unique_ptr<CGXPluginComponent>>& GetPlugins() const { return m_plugins; }
     // Marks the document modified when hints are enabled.
     virtual void SetModifiedFlag(bool modified = true);
@@ -929,6 +940,9 @@ public:
     // Moves the window's pixels (hiding the fill handle first when the grid moves).
     virtual void ScrollWindowContents(int dx, int dy, const fw::Rect* scroll, const fw::Rect* clip);
     virtual void StartAutoScroll(bool capture, int directions);
+    // The left button went down on a cell (or the fill handle): automatic scrolling starts when
+    // the grid supports it, and the grid takes the mouse.
+    void StartDragAutoScroll(ROWCOL row, ROWCOL col);
     // WM_VSCROLL and WM_HSCROLL of the grid window: line, page, thumb, top and bottom.
     virtual void OnGridVScroll(unsigned code, unsigned pos);
     virtual void OnGridHScroll(unsigned code, unsigned pos);
@@ -1197,8 +1211,11 @@ protected:
     bool m_bScrollRangeSet = false;
     ROWCOL m_nLastUpdateRowCount = GX_INVALID;
     ROWCOL m_nLastUpdateColCount = GX_INVALID;
-    int m_nAutoScrollDirections = 0;
+    int m_nAutoScrollDirections = 0;  // GX_AUTOSCROLL_VERT, GX_AUTOSCROLL_HORZ
     bool m_bAutoScroll = false;
+    bool m_bAutoScrollSupport = false;  // the auto-scroll plug-in is installed
+    int m_nAutoScrollDirection = -1;    // a fixed direction, -1: from the pointer
+    std::unique_ptr<CGXAutoScrollHost> m_pAutoScrollHost;
 
     int m_nCyBorder = 1, m_nCxBorder = 1, m_nCyFrame = 4, m_nCxFrame = 4;
 

@@ -59,8 +59,10 @@ void CGXGridCore::StoreCurrentCell(bool set, ROWCOL row, ROWCOL col) {
     if (!set)
         return;
     m_pCurrentCellControl = GetControl(row, col);
-    if (!m_bLockCurrentCell)
-        m_pCurrentCellStyle.reset();
+    // The style held for the current cell is the old cell's: a move keeps the cached styles of
+    // the other cells (the lock), never this one, or the new cell would be drawn and edited
+    // with the old cell's value.
+    m_pCurrentCellStyle.reset();
     m_nCurrentRow = row;
     m_nCurrentCol = col;
     if (m_pParam) {

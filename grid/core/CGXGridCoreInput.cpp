@@ -265,7 +265,11 @@ bool CGXGridCore::OnGridChar(unsigned ch, unsigned, unsigned) {
                 Cut();
             return true;
         case 26:
-            Undo();
+            // With Shift it is the desktop's redo key: it must never take back a second step.
+            if (fw::IsKeyDown(fw::VK_SHIFT))
+                Redo();
+            else
+                Undo();
             return true;
         case 18:
             Redo();
@@ -327,6 +331,16 @@ fw::Window* CGXGridCore::SetGridCapture() {
     return previous;
 }
 
+void CGXGridCore::StartDragAutoScroll(ROWCOL row, ROWCOL col) {
+    // A press on a column header drags along the columns, one on a row header along the rows.
+    if (m_bAutoScrollSupport && fw::Window::GetCapture() != m_pGridWnd) {
+        const int directions = (row > GetHeaderRows() ? GX_AUTOSCROLL_VERT : 0) |
+                               (col > GetHeaderCols() ? GX_AUTOSCROLL_HORZ : 0);
+        StartAutoScroll(false, directions);
+    }
+    SetGridCapture();
+}
+
 bool CGXGridCore::ButtonDownStart(unsigned button, unsigned flags, fw::Point pt, int& hit,
                                   ROWCOL& row, ROWCOL& col) {
     if (!m_bInitDone || !m_pGridWnd)
@@ -355,7 +369,7 @@ bool CGXGridCore::OnGridLButtonDown(unsigned flags, fw::Point pt) {
         if (hit == GX_FILLHANDLEHIT && m_pParam && m_pParam->m_bExcelLikeFill) {
             auto* fill = GetExcelLikeFillImp();
             if (fill && fill->OnFillButtonDown(this, row, col)) {
-                SetGridCapture();
+                StartDragAutoScroll(row, col);
                 return true;
             }
         }
@@ -387,7 +401,7 @@ bool CGXGridCore::OnGridLButtonDown(unsigned flags, fw::Point pt) {
                 m_pGridWnd->SendMessage(fw::WM_CANCELMODE);
                 return true;
             }
-            SetGridCapture();
+            StartDragAutoScroll(pressedRow, pressedCol);
         } else if (hit != GX_NOHIT) {
             OnResizeRowColStart(hit, pt);
         }

@@ -3,6 +3,7 @@
 #include "framework/drawing/PaintContext.h"
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/WindowStyles.h"
+#include "grid/core/CGXGridCore.h"
 #include "grid/core/GXBitmapResources.h"
 #include "grid/core/GXDrawHelpers.h"
 
@@ -202,4 +203,30 @@ void CGXIntelliMousePlugin::OnPanTimer() {
     }
     if (marker_)
         marker_->ShowWindow(fw::SW_SHOWNA);
+}
+
+// --- the grid's own panning plug-in -------------------------------------------------------------
+
+int CGXGridIntelliMousePlugin::GetZoom() {
+    return grid_.GetZoom();
+}
+
+void CGXGridIntelliMousePlugin::SetZoom(int percent) {
+    grid_.SetZoom(percent, GX_UPDATENOW);
+}
+
+void CGXGridIntelliMousePlugin::VScroll(unsigned code, int count) {
+    if (code != fw::SB_LINEUP && code != fw::SB_LINEDOWN) {
+        CGXIntelliMousePlugin::VScroll(code, count);
+        return;
+    }
+    grid_.DoScroll(code == fw::SB_LINEDOWN ? 3 : 1, static_cast<ROWCOL>(count));
+}
+
+void CGXGridIntelliMousePlugin::HScroll(unsigned code, int count) {
+    if (code != fw::SB_LINELEFT && code != fw::SB_LINERIGHT) {
+        CGXIntelliMousePlugin::HScroll(code, count);
+        return;
+    }
+    grid_.DoScroll(code == fw::SB_LINERIGHT ? 4 : 2, static_cast<ROWCOL>(count));
 }

@@ -75,3 +75,19 @@ private:
     int direction_ = -1;
     std::unique_ptr<CGXMouseWheelOriginWnd> marker_;
 };
+
+class CGXGridCore;
+
+// The panning plug-in of one grid: zoom and line scrolling act on the grid core directly (a
+// page per notch still goes through the grid window's scroll messages).
+class CGXGridIntelliMousePlugin : public CGXIntelliMousePlugin {
+public:
+    explicit CGXGridIntelliMousePlugin(CGXGridCore& grid) : grid_(grid) {}
+    int GetZoom() override;
+    void SetZoom(int percent) override;
+    void VScroll(unsigned code, int count) override;
+    void HScroll(unsigned code, int count) override;
+
+private:
+    CGXGridCore& grid_;
+};

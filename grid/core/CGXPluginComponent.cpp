@@ -1,11 +1,11 @@
 #include "grid/core/CGXPluginComponent.h"
 
 #include "framework/window/WindowStyles.h"
+#include "os/Clock.h"
 
 #include <QApplication>
 #include <QCursor>
 
-#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -48,9 +48,7 @@ void CGXPluginComponent::SetCursorPos(fw::Point screen) {
 }
 
 std::uint64_t CGXPluginComponent::TickCount() const {
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return os::TickCount();
 }
 
 int GXGetWheelScrollLines(bool refresh) {

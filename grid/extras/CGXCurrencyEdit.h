@@ -10,6 +10,7 @@
 // through GXRegisterExtrasCellControls.
 #pragma once
 
+#include "grid/controls/CGXControlFactory.h"
 #include "grid/extras/CGXBCurrencyFormat.h"
 #include "grid/extras/CGXWindowCellControl.h"
 
@@ -18,7 +19,6 @@
 class CGXBCurrencyEdit;
 class CGXStylesMap;
 
-inline constexpr unsigned GX_IDS_CTRL_CURRENCY = 52545;
 inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_SEPARATORS = 51045;
 inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_ATTRIBUTES = 51046;
 inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_POSITIVE = 51047;

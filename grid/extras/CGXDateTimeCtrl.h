@@ -12,6 +12,7 @@
 // GXRegisterExtrasCellControls.
 #pragma once
 
+#include "grid/controls/CGXControlFactory.h"
 #include "grid/extras/CGXWindowCellControl.h"
 
 #include <memory>
@@ -22,8 +23,6 @@
 class CGXBDateTimeCtrl;
 class CGXStylesMap;
 
-inline constexpr unsigned GX_IDS_CTRL_DATETIME = 52543;
-inline constexpr unsigned GX_IDS_CTRL_DATETIMENOCAL = 52544;
 inline constexpr std::uint16_t GX_IDS_UA_DATENOEDIT = 51034;
 inline constexpr std::uint16_t GX_IDS_UA_DATEMIN = 51035;
 inline constexpr std::uint16_t GX_IDS_UA_DATEMAX = 51036;

@@ -12,11 +12,11 @@
 #pragma once
 
 #include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXControlFactory.h"
 #include "grid/extras/CGXOleViewer.h"
 
 class CGXHotSpotButton;
 
-inline constexpr unsigned GX_IDS_CTRL_OLEPREVIEW = 20132;
 inline constexpr std::uint16_t GX_IDS_UA_OLEOBJECT = 52794;  // the object's byte-array variant
 inline constexpr std::uint16_t GX_IDS_UA_OLEFIELD = 52801;   // the record's field number
 
@@ -65,14 +65,14 @@ public:
 
     // Nothing while a viewer is open; otherwise copy and cut need an object in the cell (cut
     // and paste a cell that may change), paste an object on the clipboard.
-    bool CanCopy();
-    bool CanCut();
-    bool CanPaste();
+    bool CanCopy() override;
+    bool CanCut() override;
+    bool CanPaste() override;
     // The open viewer's, else the cell's object onto the clipboard; cut then clears the cell.
-    bool Copy();
-    bool Cut();
+    bool Copy() override;
+    bool Cut() override;
     // Into the open viewer, else the clipboard's object becomes the cell's.
-    bool Paste();
+    bool Paste() override;
 
     CGXHotSpotButton* GetButton() const { return m_pButton; }
 

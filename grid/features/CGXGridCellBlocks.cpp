@@ -80,18 +80,24 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
             }
             if (!any)
                 continue;
-            // The block's old styles go into the transaction first, so that a roll-back or an
-            // undo finds them whatever part of the block was cleared.
-            if (GXIsRecordingUndo(grid, 0))
-                grid->AddCommand(
-                    std::make_unique<CGXSetStyleRangeCmd>(block, 0, GXSaveCellStyles(grid, block)),
-                    0);
+            // The block's old styles go into the transaction before its first cell changes, so
+            // that a roll-back or an undo finds them whatever part of the block was cleared; a
+            // block that changes nothing leaves nothing to undo.
+            bool saved = !GXIsRecordingUndo(grid, 0);
+            auto saveBlock = [&] {
+                if (!saved)
+                    grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
+                                         block, 0, GXSaveCellStyles(grid, block)),
+                                     0);
+                saved = true;
+            };
             GXUndoOff off(grid->GetParam());
             for (ROWCOL row = block.top; row <= block.bottom && !aborted && !failed; ++row) {
                 for (ROWCOL col = block.left; col <= block.right; ++col) {
                     if (!cells.ContainsCell(row, col))
                         continue;
                     if (styles) {
+                        saveBlock();
                         if (!grid->StoreStyleRowCol(row, col, nullptr, gxCopy, 0)) {
                             failed = true;
                             break;
@@ -106,6 +112,7 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
                         text = style.GetValue();
                     if (text.empty())
                         continue;
+                    saveBlock();
                     if (!grid->StoreStyleRowCol(row, col, empty.get(), gxOverride, 0)) {
                         failed = true;
                         break;

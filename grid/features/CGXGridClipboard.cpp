@@ -516,13 +516,18 @@ bool CGXGridCutPasteImp::CanCopy(CGXGridCore* grid) {
     if (fw::Clipboard::IsOpenedByAnyone() || !grid->GetParam())
         return false;
     ROWCOL r, c;
-    return !grid->GetParam()->m_SelRects.IsEmpty() || grid->GetCurrentCell(r, c);
+    CGXControl* control = grid->GetCurrentCellControl();
+    return !grid->GetParam()->m_SelRects.IsEmpty() || grid->GetCurrentCell(r, c) ||
+           (control && control->CanCopy());
 }
 
 bool CGXGridCutPasteImp::Copy(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
     if (!param)
         return false;
+    // The cell being edited copies its own text, whatever is selected around it.
+    if (CGXControl* control = grid->GetCurrentCellControl(); control && control->IsActive())
+        return control->Copy();
     fw::Clipboard clip;
     if (!clip.IsOpen() || !clip.Empty())
         return false;
@@ -574,15 +579,19 @@ bool CGXGridCutPasteImp::CopyStylesToClipboard(CGXGridCore* grid, const CGXRange
 }
 
 bool CGXGridCutPasteImp::CanCut(CGXGridCore* grid) {
-    if (fw::Clipboard::IsOpenedByAnyone() || grid->IsReadOnly())
+    if (fw::Clipboard::IsOpenedByAnyone() || grid->IsReadOnly() || !grid->GetParam())
         return false;
-    return CanCopy(grid);
+    CGXControl* control = grid->GetCurrentCellControl();
+    return !grid->GetParam()->m_SelRects.IsEmpty() || (control && control->CanCut());
 }
 
 bool CGXGridCutPasteImp::Cut(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
     if (!param || grid->IsReadOnly())
         return false;
+    if (CGXControl* control = grid->GetCurrentCellControl();
+        control && control->IsActive() && param->m_SelRects.IsEmpty())
+        return control->Cut();
     if (param->m_bDirectCutPaste) {
         if (!Copy(grid))
             return false;
@@ -618,6 +627,8 @@ bool CGXGridCutPasteImp::CanPaste(CGXGridCore* grid) {
     if (!param->m_CopiedRanges.IsEmpty() &&
         (param->m_bCutPending || (param->m_bDirectCopyPaste && !param->m_bCutPending)))
         return true;
+    if (CGXControl* control = grid->GetCurrentCellControl(); control && control->CanPaste())
+        return true;
     return HasClipboardData(grid);
 }
 
@@ -633,6 +644,11 @@ bool CGXGridCutPasteImp::Paste(CGXGridCore* grid) {
     CGXRangeList list;
     if (!grid->CopyRangeList(list, true))
         return false;
+    // The cell being edited takes the text into its window: nothing is stored, nothing typed
+    // is lost.
+    if (CGXControl* control = grid->GetCurrentCellControl();
+        control && control->CanPaste() && control->Paste())
+        return true;
     if (list.GetCount() > 1) {
         fw::AppMessageBox(fw::LoadString(20153), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return false;

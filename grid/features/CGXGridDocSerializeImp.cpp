@@ -509,10 +509,10 @@ void CGXGridDocSerializeImp::LoadParam(CGXGridParam& p, fw::Archive& ar) {
 }
 
 void InstallDocSerializeImp() {
-    InstallStyleSerializeImp();
-    InstallSpanCellPoolImp();
-    InstallDelayedRangePoolImp();
     GX_LIBRARY_STATE& state = GXGetLibraryState();
     if (!state.m_pDocSerializeImp)
         state.m_pDocSerializeImp = state.AddOwnedObject(std::make_unique<CGXGridDocSerializeImp>());
+    InstallStyleSerializeImp();
+    InstallSpanCellPoolImp();
+    InstallDelayedRangePoolImp();
 }

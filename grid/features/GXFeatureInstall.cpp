@@ -2,6 +2,7 @@
 
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXNumberFormattingImp.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXCommandFactory.h"
 #include "grid/features/CGXCoveredCellPool.h"
@@ -94,47 +95,59 @@ void CGXGridCore::InstallMergeCellsImp() {
 }
 
 void CGXFeatureControlFactory::InstallGridFeatures(CGXGridCore& grid) {
-    CGXControlFactory::InstallGridFeatures(grid);
+    grid.InstallFindReplaceImp();
+    grid.InstallHideCellsImp();
+    grid.InstallAutoScrollPlugin();
+    grid.InstallResizeToFitImp();
     grid.InstallUpdateHintImp();
     grid.InstallCommandFactory();
+    grid.InstallSortImp();
+    // The older cell-drawing path (slot 4) has no implementation: nothing to install there.
+    grid.InstallCoveredCellsImp();
+    grid.InstallMergeCellsImp();
+    grid.InstallFloatCellsImp();
+    grid.InstallPrintImp();
     grid.InstallUserSelectRangeImp();
     grid.InstallExcelLikeFrameImp();
     grid.InstallUserDragSelectRangeImp();
+    grid.InstallUserResizeCellsImp();
+    grid.InstallOptimizedUpdateImp();
+    grid.InstallMarkEditHeaderImp();
+    grid.InstallFreezeMenuHelperImp();
     grid.InstallDirectCopyMoveCellsImp();
     grid.InstallTextDataExchangeImp();
     grid.InstallStyleDataExchangeImp();
     grid.InstallCutPasteImp();
     grid.InstallClearCellsImp();
-    grid.InstallHideCellsImp();
-    grid.InstallUserResizeCellsImp();
-    grid.InstallOptimizedUpdateImp();
-    grid.InstallMarkEditHeaderImp();
-    grid.InstallResizeToFitImp();
-    grid.InstallFreezeMenuHelperImp();
-    grid.InstallSortImp();
-    grid.InstallCoveredCellsImp();
-    grid.InstallFloatCellsImp();
-    grid.InstallMergeCellsImp();
-    grid.InstallFindReplaceImp();
-    grid.InstallPrintImp();
     grid.InstallExcelLikeFillImp();
+    // The cell tips of the controls.
+    CGXControlFactory::InstallGridFeatures(grid);
 }
 
 void CGXFeatureControlFactory::InstallApplicationComponents() {
-    CGXControlFactory::InstallApplicationComponents();
+    InstallPrintDeviceImp();
     InstallStyleCompareSubsetImp();
     InstallStyleSerializeImp();
+    // The reader of the older archive format's user attributes has no implementation.
+    InstallProfileImp();
     InstallDocSerializeImp();
     InstallParamCopyOperatorImp();
-    InstallProfileImp();
+    InstallDrawRotatedTextImp();
+    InstallNumberFormattingImp();
+    // Dates through OLE automation have no implementation: the component without OLE serves.
+    InstallNoOleDateTimeImp();
     InstallSortMoveDataImp();
     InstallDataCopyMoveCellsImp();
     InstallLongOperationImp();
+    InstallCoveredCellPoolImp();
     InstallSpanCellPoolImp();
-    InstallDelayedRangePoolImp();
-    InstallNoOleDateTimeImp();
-    InstallDrawRotatedTextImp();
-    InstallPrintDeviceImp();
+    // A delayed-range pool made only now is the last object the library deletes.
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    if (!state.m_pDelayedRangePoolImp) {
+        auto pool = std::make_unique<CGXDelayedRangePoolImp>();
+        state.m_pDelayedRangePoolImp = pool.get();
+        state.m_ownedObjects.insert(state.m_ownedObjects.begin(), std::move(pool));
+    }
     GXAddFeatureStrings();
 }
 

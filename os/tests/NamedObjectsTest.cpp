@@ -28,8 +28,7 @@ std::string Unique(std::string_view what) {
 }
 
 std::string FileOf(std::string_view kind, std::string_view name) {
-    return "/dev/shm/ixo-" + std::to_string(geteuid()) + "-" + std::string(kind) + "-" +
-           std::string(name);
+    return os::detail::ObjectFile(kind, name);
 }
 
 // Runs `body` in a child process; its return value is the child's exit code.

@@ -202,6 +202,33 @@ TEST_F(TransportTest, ConnectRequestsGoToTheAcceptor) {
     EXPECT_FALSE(acceptor.made->queueEmpty());
 }
 
+TEST_F(TransportTest, ConnectRequestOnAHandleStillHeldEndsTheConnectionThatHeldIt) {
+    CXTcpProtocol channel(port, 9, true, settings);
+    Acceptor acceptor;
+    Recorder first, second;
+    ASSERT_EQ(channel.setListenPort(36507, &acceptor, nullptr, 10), 0);
+    acceptor.give = &first;
+    XPortPacket request = TcpPacket(0x1100003, 1);
+    ASSERT_EQ(channel.receive(request), CXConn::kTaken);
+    CXConn* old = acceptor.made;
+    // Its peer went without a word, and the multiplexer gave the handle to the next peer.
+    acceptor.give = &second;
+    request = TcpPacket(0x1100003, 1);
+    ASSERT_EQ(channel.receive(request), CXConn::kTaken);
+    EXPECT_EQ(first.disconnected, 1);
+    EXPECT_FALSE(old->isConnected());
+    EXPECT_EQ(second.connected, 1);
+    XPortPacket data = TcpPacket(0x1100003, 0, {5});
+    EXPECT_EQ(channel.receive(data), CXConn::kTaken);
+    EXPECT_TRUE(old->queueEmpty());
+    EXPECT_FALSE(acceptor.made->queueEmpty());
+    // The handle is the new connection's: the old one never closes it.
+    old->tick();
+    old->close();
+    EXPECT_TRUE(backend->closedHandles.empty());
+    EXPECT_TRUE(acceptor.made->isConnected());
+}
+
 TEST_F(TransportTest, KeepAliveProbesASilentPeerAndGivesUp) {
     CXTcpProtocol channel(port, 9, true, settings);
     Recorder cb;

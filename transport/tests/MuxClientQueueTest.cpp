@@ -4,13 +4,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -158,36 +162,80 @@ TEST(MuxClientQueues, SenderToAFullQueueWaitsForRoomOrTimesOut) {
     EXPECT_EQ(MuxClientClose(b), MUX_S_OK);
 }
 
-TEST(MuxClientQueues, KilledClientLeavesNoMappingOrQueueBehind) {
+// Ends every socket of this process (its connection to Travex among them).
+void DropSockets() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(e.path().filename().c_str());
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
+            shutdown(fd, SHUT_RDWR);
+    }
+}
+
+// Runs `body` in a child process, which tells what it gave through `told` and then waits
+// until the test closes the other end of `hold`.
+pid_t Client(int told, const int hold[2], const std::function<bool()>& body) {
+    pid_t child = fork();
+    if (child == 0) {
+        close(hold[1]);
+        char c = body() ? 'y' : 'n';
+        [[maybe_unused]] ssize_t n = write(told, &c, 1);
+        while (read(hold[0], &c, 1) > 0) {
+        }
+        _exit(0);
+    }
+    return child;
+}
+
+TEST(MuxClientQueues, KilledClientsLeaveNoMappingQueueOrEventBehind) {
     IXO_REQUIRE_NETNS();
     ixo::testsupport::TravexTestEnv env("muxdead");
     const std::string scope = env.Dir().filename().string().substr(4);  // after "ixo-"
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        // A client that sends and fetches through Travex, then is killed without shutdown.
-        std::uint8_t id = 9;
-        std::uint32_t point = 0, conn = 0;
+    int told[2], hold[2];
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(hold), 0);
+    // A client that stays keeps Travex serving: what the killed ones held must go while
+    // it runs, not only when it ends.
+    pid_t keeper = Client(told[1], hold, [] {
+        std::uint8_t id = 10;
         XPortEvents events;
-        XPortPacket p;
-        bool ok = MuxClientOpen(&id, 0, 10, 10, &events) == 0 &&
-                  MuxClientAllocatePoint(id, kQueuePort, &point) == 0 &&
-                  MuxClientTcpOpen(id, 0, kQueuePort, id, 1000, &conn) == 0 &&
-                  Send(conn, Packet(id, id, 70000, 1)) == MUX_S_OK &&
-                  Receive(events, id, p) == MUX_S_OK &&
-                  Send(conn, Packet(id, id, 70000, 2)) == MUX_S_OK &&
-                  Send(conn, Packet(id, id, 50, 3)) == MUX_S_OK;
-        char c = ok ? 'y' : 'n';
-        [[maybe_unused]] ssize_t n = write(ready[1], &c, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
+        return MuxClientOpen(&id, 0, 10, 10, &events) == 0;
+    });
     char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
+    ASSERT_EQ(read(told[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
+    const std::set<std::string> kept = SharedObjects(scope);
+    // Clients that send and fetch through Travex, then are killed without shutdown. Their
+    // connections drop first, before their processes end and let go of their handles, as
+    // they may while a killed process closes its files one by one.
+    constexpr int kKilled = 8;
+    std::vector<pid_t> killed;
+    for (int k = 0; k < kKilled; ++k) {
+        killed.push_back(Client(told[1], hold, [k] {
+            std::uint8_t id = k == 0 ? 9 : 0;
+            const auto port = static_cast<std::uint16_t>(kQueuePort + k);
+            std::uint32_t point = 0, conn = 0;
+            XPortEvents events;
+            XPortPacket p;
+            bool ok = MuxClientOpen(&id, 0, 10, 10, &events) == 0 &&
+                      MuxClientAllocatePoint(id, port, &point) == 0 &&
+                      MuxClientTcpOpen(id, 0, port, id, 1000, &conn) == 0 &&
+                      Send(conn, Packet(id, id, 70000, 1)) == MUX_S_OK &&
+                      Receive(events, id, p) == MUX_S_OK &&
+                      Send(conn, Packet(id, id, 70000, 2)) == MUX_S_OK &&
+                      Send(conn, Packet(id, id, 50, 3)) == MUX_S_OK;
+            DropSockets();
+            return ok;
+        }));
+    }
+    for (int k = 0; k < kKilled; ++k) {
+        ASSERT_EQ(read(told[0], &c, 1), 1);
+        EXPECT_EQ(c, 'y') << k;
+    }
+    close(told[0]);
+    close(told[1]);
+    close(hold[0]);
     // Every removal in /dev/shm is told, so the wait below wakes on Travex's clean-up.
     os::UniqueFd removals(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
     ASSERT_GE(removals.get(), 0);
@@ -195,18 +243,14 @@ TEST(MuxClientQueues, KilledClientLeavesNoMappingOrQueueBehind) {
     std::set<std::string> names = SharedObjects(scope);
     EXPECT_TRUE(HasName(names, "TravexTCPQueue9")) << names.size();
     EXPECT_TRUE(HasName(names, "TravexMCQueue9"));
+    EXPECT_TRUE(HasName(names, "TCPPacketArrived9"));
     EXPECT_TRUE(HasName(names, "TCPSend"));
     EXPECT_TRUE(HasName(names, "TCPGet9"));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    // Travex notices when the connection drops; nothing of the client's memory remains.
+    for (pid_t child : killed) kill(child, SIGKILL);
+    for (pid_t child : killed) waitpid(child, nullptr, 0);
+    // Travex notices when each connection drops; nothing of those clients remains.
     auto until = Clock::now() + std::chrono::seconds(5);
-    auto leftover = [&] {
-        names = SharedObjects(scope);
-        return HasName(names, "shm-");
-    };
-    while (leftover()) {
+    while ((names = SharedObjects(scope)) != kept) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         pollfd p{removals.get(), POLLIN, 0};
@@ -216,7 +260,7 @@ TEST(MuxClientQueues, KilledClientLeavesNoMappingOrQueueBehind) {
         while (read(removals.get(), events, sizeof events) > 0) {
         }
     }
-    for (const auto& n : names) EXPECT_EQ(n.find("shm-"), std::string::npos) << n;
+    EXPECT_EQ(names, kept);
 
     // The id is free again, with an empty queue of its own.
     std::uint8_t id = 9;
@@ -225,6 +269,8 @@ TEST(MuxClientQueues, KilledClientLeavesNoMappingOrQueueBehind) {
     XPortPacket p;
     EXPECT_EQ(MuxClientTcpGetPacket(id, p), MUX_E_QUEUE_EMPTY);
     EXPECT_EQ(MuxClientClose(id), MUX_S_OK);
+    close(hold[1]);
+    waitpid(keeper, nullptr, 0);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // namespaces: sharing a group across hosts, TCP between hosts framed by the header, the
 // release of a killed client, the server's lifetime, and the registration.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include "platform/XPortHeader.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/PrivateMounts.h"
 #include "testsupport/SocketAddress.h"
 #include "testsupport/TravexTestEnv.h"
 
@@ -153,6 +158,136 @@ TEST(TravexProcess, TcpBetweenHostsReachesTheNamedClient) {
 
     EXPECT_EQ(MessagesSeen(s128, 40), 200);
     EXPECT_EQ(MessagesSeen(s129, 70000), 3);
+}
+
+TEST(TravexProcess, ConnectionsOneAfterAnotherToAServerOfTheSameTravexAllWork) {
+    IXO_REQUIRE_NETNS();
+    TravexTestEnv env("row", 300, false);
+    ChildProcess server(Probe(nullptr, -1, env, {"tcp-server", "36507"}));
+    ASSERT_EQ(server.Expect("id "), "128");
+    ASSERT_EQ(server.Expect("ready "), "36507");
+    // Each client connects inside the PC, is echoed and closes before the next comes.
+    for (int i = 0; i < 10; ++i) {
+        ChildProcess client(
+            Probe(nullptr, -1, env, {"tcp-client", "127.0.0.1", "36507", "128", "3", "40"}));
+        EXPECT_EQ(client.Expect("echoed ", 5000), "3") << i;
+        EXPECT_EQ(client.Wait(5000), 0) << i;
+    }
+}
+
+// An mc-peer sends `text` to its group and gets its own copy back through Travex.
+bool SendsAndGetsBack(ChildProcess& peer, const std::string& text) {
+    peer.WriteLine("send " + text);
+    bool sent = false, got = false;
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = peer.ReadLine();
+        sent = sent || line == "sent " + std::to_string(mux::MUX_S_OK);
+        got = got || (line.starts_with("got ") && line.ends_with(" " + text));
+    }
+    return sent && got;
+}
+
+// The files in /dev/shm whose names hold `part`.
+int SharedFiles(const std::string& part) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+        n += e.path().filename().string().find(part) != std::string::npos;
+    return n;
+}
+
+TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
+    IXO_REQUIRE_NETNS();
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts, mounts.Tmpfs("/dev/shm", "size=4m,mode=1777"));
+    TravexTestEnv env("full", 300, false);
+    const std::vector<std::string> peer{"mc-peer", "236.1.0.2", "46107"};
+    ChildProcess a(Probe(nullptr, -1, env, peer));
+    ASSERT_EQ(a.Expect("id "), "128");
+    ASSERT_EQ(a.Expect("ready"), "");
+    EXPECT_TRUE(SendsAndGetsBack(a, "before"));  // its send mapping is made
+    const pid_t server = env.ServerPid();
+    {
+        // Every page of the folder taken.
+        os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const std::vector<char> page(4096, 'x');
+        while (write(filler.get(), page.data(), page.size()) > 0) {
+        }
+    }
+    // No room for a new client's queues: its startup fails, and nothing of it is left.
+    ChildProcess b(Probe(nullptr, -1, env, peer));
+    EXPECT_EQ(b.Expect("failed "), "83E80056");  // MUX_E_CLIENT_SETUP
+    EXPECT_EQ(b.Wait(5000), 1);
+    EXPECT_EQ(env.ServerPid(), server);
+    EXPECT_EQ(SharedFiles("TravexTCPQueue"), 1);
+    EXPECT_EQ(SharedFiles("TravexMCQueue"), 1);
+    EXPECT_TRUE(SendsAndGetsBack(a, "full"));
+    // Room again: the next client is served.
+    std::filesystem::remove("/dev/shm/filler");
+    ChildProcess c(Probe(nullptr, -1, env, peer));
+    EXPECT_NE(c.Expect("id "), "");
+    EXPECT_EQ(c.Expect("ready"), "");
+}
+
+TEST(TravexProcess, NamesThatAnotherUserMadeFirstDoNotLockTheUserOut) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts,
+                      mounts.Tmpfs("/dev/shm", "mode=1777") && mounts.Tmpfs("/tmp", "mode=1777"));
+    // What another user can make: the names of the objects of the user's first client
+    // (128) as they would be were they worked out from the names the clients use, and the
+    // runtime folder in /tmp.
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // in /dev/shm, after "ixo-0-"; "-" + scope follows
+        bool runtimeInTmp;
+    };
+    const Case cases[] = {
+        {"the shared events",
+         {"event-.TravexTCPPacketProcessed", "event-.TravexMCPacketProcessed"},
+         false},
+        {"the client's events", {"event-.TCPPacketArrived128", "event-.MCPacketArrived128"}, false},
+        {"the client's queues", {"shm-.TravexTCPQueue128", "shm-.TravexMCQueue128"}, false},
+        {"the client's mappings", {"shm-.MCSend1281", "shm-.MCGet1281"}, false},
+        {"the runtime folder", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TravexTestEnv env("other", 300, false);
+        const std::string scope = env.Dir().filename().string().substr(4);  // after "ixo-"
+        std::vector<std::string> vars = env.Vars();
+        std::vector<std::string> argv{"env"};
+        if (c.runtimeInTmp) {
+            // No XDG_RUNTIME_DIR: /tmp/ixo-0, which "nobody" has made, open to all.
+            argv.insert(argv.end(), {"-u", "XDG_RUNTIME_DIR", "HOME=" + env.Dir().string()});
+            std::erase_if(vars, [](const std::string& v) { return v.starts_with("XDG_RUN"); });
+        }
+        argv.insert(argv.end(), vars.begin(), vars.end());
+        argv.insert(argv.end(),
+                    {(os::ProgramDir() / "xport_probe").string(), "mc-peer", "236.1.0.2", "46107"});
+        const pid_t other = fork();
+        if (other == 0) {
+            int made = setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 1;
+            for (std::string f : c.files) {
+                f.insert(f.find('.'), scope);
+                made |= open(("/dev/shm/ixo-0-" + f).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600) < 0;
+            }
+            if (c.runtimeInTmp)
+                made |= mkdir("/tmp/ixo-0", 0777) != 0 || chmod("/tmp/ixo-0", 0777) != 0;
+            _exit(made);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        ASSERT_EQ(status, 0);
+        ChildProcess a(argv);
+        const bool up = a.Expect("id ") == "128" && a.Expect("ready") == "";
+        EXPECT_TRUE(up) << a.Output();
+        if (up) {
+            EXPECT_TRUE(SendsAndGetsBack(a, "mine"));
+            a.CloseInput();
+            EXPECT_EQ(a.Wait(5000), 0);
+        }
+    }
 }
 
 TEST(TravexProcess, KilledClientIsReleasedAndTravexEndsFiveSecondsAfterTheLast) {

@@ -1,8 +1,14 @@
 #include "xmldom/Document.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 #include "testsupport/TempDir.h"
 
@@ -98,6 +104,80 @@ TEST(DocumentTest, SaveWritesTheWholeDocumentAndItReadsBackTheSame) {
     EXPECT_EQ(Property(again, "Name").Text(), "Truss & bar");
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(DocumentTest, IndentationStopsAtSixtyFourLevelsSoADeepFileSavesAtItsOwnSize) {
+    ixo::testsupport::TempDir dir;
+    // A file of normal depth is written as it always was: two blanks a level.
+    Document doc;
+    ASSERT_TRUE(doc.LoadText(
+        "<Network><Nodes><Node a=\"1\"><Name>x</Name><Empty/></Node></Nodes><!--c--></Network>"));
+    EXPECT_EQ(doc.ToText(),
+              "<?xml version=\"1.0\"?>\n<Network>\n  <Nodes>\n    <Node a=\"1\">\n"
+              "      <Name>x</Name>\n      <Empty />\n    </Node>\n  </Nodes>\n  <!--c-->\n"
+              "</Network>\n");
+
+    // 66 levels: the first 64 indented, and the element at the 65th written on one line
+    // with what it holds (deeper indentation is not used).
+    auto nested = [](int depth, std::string_view leaf) {
+        std::string text;
+        for (int i = 0; i < depth - 1; ++i) text += "<a>";
+        text += leaf;
+        for (int i = 0; i < depth - 1; ++i) text += "</a>";
+        return text;
+    };
+    ASSERT_TRUE(doc.LoadText(nested(66, "<b>t</b>")));
+    std::string expected = "<?xml version=\"1.0\"?>\n";
+    for (int d = 0; d < 64; ++d) expected += std::string(2 * d, ' ') + "<a>\n";
+    expected += std::string(128, ' ') + "<a><b>t</b></a>\n";
+    for (int d = 63; d >= 0; --d) expected += std::string(2 * d, ' ') + "</a>\n";
+    EXPECT_EQ(doc.ToText(), expected);
+
+    // 3000 levels: the file saved is about as large as the file read, and reads back whole.
+    const std::string deep = nested(3000, "<b/>");
+    ASSERT_TRUE(doc.Load(dir.Write("deep.wov", deep)));
+    ASSERT_TRUE(doc.Save(dir / "deep.wov"));
+    EXPECT_LT(std::filesystem::file_size(dir / "deep.wov"), deep.size() + 10000);
+    Document again;
+    ASSERT_TRUE(again.Load(dir / "deep.wov"));
+    Node node = again.DocumentElement();
+    int depth = 1;
+    for (; node.FirstChildElement(); node = node.FirstChildElement()) ++depth;
+    EXPECT_EQ(depth, 3000);
+    EXPECT_EQ(node.Name(), "b");
+
+    // The same in a file of another encoding: UTF-16 with its byte-order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : nested(70, "<b/>")) utf16 += {c, '\0'};
+    ASSERT_TRUE(doc.Load(dir.Write("wide.wov", utf16)));
+    ASSERT_TRUE(doc.Save(dir / "wide.wov"));
+    EXPECT_TRUE(dir.Read("wide.wov").starts_with(std::string_view("\xFF\xFE<\0?\0x\0m\0l\0", 12)));
+    ASSERT_TRUE(again.Load(dir / "wide.wov"));
+    depth = 1;
+    for (node = again.DocumentElement(); node.FirstChildElement(); node = node.FirstChildElement())
+        ++depth;
+    EXPECT_EQ(depth, 70);
+    EXPECT_EQ(node.Name(), "b");
+}
+
+TEST(DocumentTest, ASaveTakesAwayTheTemporariesThatKilledSavesLeftAndNoOtherFile) {
+    ixo::testsupport::TempDir dir;
+    Document doc;
+    ASSERT_TRUE(doc.LoadText("<Network/>"));
+    // Left by a save that was killed; held by a save under way (its lock); not ours.
+    dir.Write(".net.wov.tmp123", "<Netw");
+    const auto held = dir.Write(".net.wov.tmp456", "<Net");
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    for (const char* other : {".net.wov.tmp12x", ".net.wov.tmp", ".other.wov.tmp7", "net.wov.tmp8"})
+        dir.Write(other, "x");
+    ASSERT_TRUE(doc.Save(dir / "net.wov"));
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"net.wov", ".net.wov.tmp456", ".net.wov.tmp12x",
+                                            ".net.wov.tmp", ".other.wov.tmp7", "net.wov.tmp8"}));
+    ::close(holder);
 }
 
 TEST(DocumentTest, AFileKeepsItsEncodingAndItsPermissions) {

@@ -1,10 +1,20 @@
 // Tessaly's main window on the offscreen platform: the frame's indicators and message
 // handling, the node grid with nodes on and off line, the write-through of edits with the
 // port rules, the save question, recent files, the progress bar and the screenshots.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +33,7 @@
 #include "framework/drawing/DeviceContext.h"
 #include "framework/drawing/PaintContext.h"
 #include "framework/persist/RecentFileList.h"
+#include "framework/printing/Printing.h"
 #include "framework/window/SplashWindow.h"
 #include "grid/core/CGXData.h"
 #include "platform/Logger.h"
@@ -353,6 +364,330 @@ TEST_F(MainWindow, PastingWithTheKeysMeetsTheSameBoundsAsTyping) {
     EXPECT_EQ(QApplication::clipboard()->text().trimmed(), "3000");
 }
 
+// Edit > Copy and Edit > Paste, from the menu or the toolbar, work on the cell being typed
+// into, as their keys do: the paste lands in the edit window, nothing is stored until the cell
+// is left, and the typing is kept.
+TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    const std::string before = Cell(row, static_cast<int>(name->column));
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto focus = [this] { return KeyTarget(); };
+    auto type = [this](const char* text) { TypeKeys(text); };
+    struct Case {
+        const char* name;
+        QAction* paste;
+        QAction* copy;
+    };
+    const Case cases[] = {
+        {"menu", Frame().MenuAction(fw::ID_EDIT_PASTE), Frame().MenuAction(fw::ID_EDIT_COPY)},
+        {"toolbar", Frame().GetToolBar()->ActionOf(fw::ID_EDIT_PASTE),
+         Frame().GetToolBar()->ActionOf(fw::ID_EDIT_COPY)},
+    };
+    // Chosen from the opened Edit menu with the mouse, as a user does.
+    auto fromMenu = [&](QAction* item) {
+        QMenuBar* bar = Frame().GetMenuBar();
+        QAction* edit = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == "Edit")
+                edit = a;
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(item).center());
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.paste, nullptr);
+        ASSERT_NE(c.copy, nullptr);
+        View().SetCurrentCell(row, name->column);
+        QApplication::processEvents();
+        type("Dock");
+        QApplication::clipboard()->setText(" left");
+        App().RunIdle();  // as the window's idle time sets the commands' states
+        if (c.paste == Frame().MenuAction(fw::ID_EDIT_PASTE))
+            fromMenu(c.paste);
+        else
+            c.paste->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(row, static_cast<int>(name->column)), before);  // still being edited
+        type("!");
+        App().RunIdle();
+        if (c.copy == Frame().MenuAction(fw::ID_EDIT_COPY))
+            fromMenu(c.copy);
+        else
+            c.copy->trigger();  // nothing selected in the window: its whole text
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Dock left!");
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(row, static_cast<int>(name->column)), "Dock left!");
+        EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "Dock left!");
+        View().SetValueRange(CGXRange(row, name->column), before);
+    }
+}
+
+// Delete on a cell that is already blank changes nothing and so leaves nothing to undo; on a
+// cell with text it empties the cell, and Undo brings the text back.
+TEST_F(MainWindow, DeleteOnABlankCellLeavesNothingToUndo) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* location = View().EntryForPath(".Node_Properties.Location");
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(location, nullptr);
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(Cell(row, static_cast<int>(location->column)), "");
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto undoEnabled = [&] {
+        return View().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(false);
+    };
+    ASSERT_FALSE(undoEnabled());
+    View().SetCurrentCell(row, location->column);
+    QTest::keyClick(&View(), Qt::Key_Delete);
+    EXPECT_FALSE(undoEnabled());
+    View().SetCurrentCell(row, name->column);
+    QTest::keyClick(&View(), Qt::Key_Delete);
+    EXPECT_EQ(Cell(row, static_cast<int>(name->column)), "");
+    EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "");
+    ASSERT_TRUE(undoEnabled());
+    View().ExecuteCommand(fw::ID_EDIT_UNDO);
+    EXPECT_EQ(Cell(row, static_cast<int>(name->column)), "Node 2");
+    EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "Node 2");
+    EXPECT_FALSE(undoEnabled());
+}
+
+// The node grid offers no Cut, and nothing reaches the configuration that typing could not put
+// there: Delete on a number, or an empty or bare "-" typed into it, is refused with the reason,
+// and the cell and the document keep the value.
+TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    View().SetValueRange(CGXRange(row, static_cast<ROWCOL>(View().DirectionColumn())), "0");
+    const auto start = static_cast<ROWCOL>(View().PortColumn(PortRole::EdmxStart, true));
+    View().SetValueRange(CGXRange(row, start), "6107");
+    const char* path = ".DMX_Port_Properties.DMX_Input_Port_Properties.EDMX_Start";
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto focus = [this] { return KeyTarget(); };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        bool told;
+    };
+    const Case cases[] = {
+        {"ctrl x", {{Qt::Key_X, Qt::ControlModifier}}, false},
+        {"shift delete", {{Qt::Key_Delete, Qt::ShiftModifier}}, false},
+        {"delete", {{Qt::Key_Delete, Qt::NoModifier}}, true},
+        {"emptied in the window",
+         {{Qt::Key_End, Qt::NoModifier},
+          {Qt::Key_Home, Qt::ShiftModifier},
+          {Qt::Key_Delete, Qt::NoModifier},
+          {Qt::Key_Return, Qt::NoModifier}},
+         true},
+        {"a bare sign", {{Qt::Key_Minus, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, true},
+    };
+    // A check box is ticked or not: Delete does not make its flag empty either.
+    {
+        const CTessalyView::ColumnEntry* lock = View().EntryForPath(".Node_Properties.Panel_Lock");
+        ASSERT_NE(lock, nullptr);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        View().SetCurrentCell(row, lock->column);
+        QTest::keyClick(&View(), Qt::Key_Delete);
+        EXPECT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(Cell(row, static_cast<int>(lock->column)), "0");
+        EXPECT_EQ(DocText(node, ".Node_Properties.Panel_Lock"), "0");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        QApplication::clipboard()->setText("kept");
+        View().SetCurrentCell(row, start);
+        QApplication::processEvents();
+        for (const auto& [key, mods] : c.keys) {
+            QTest::keyClick(focus(), key, mods);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(boxes.asked.size(), c.told ? 1u : 0u);
+        EXPECT_EQ(DocText(node, path), "6107");
+        QTest::keyClick(focus(), Qt::Key_Escape);  // a refused typed value stays until Esc
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(row, static_cast<int>(start)), "6107");
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept");
+    }
+}
+
+// Redo is in the Edit menu and on its keys; Ctrl+Shift+Z, the redo key of this desktop, redoes
+// and never takes back a second edit.
+TEST_F(MainWindow, RedoIsOnTheMenuAndItsKeysAndNoKeyUndoesTwice) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(Frame().MenuAction(fw::ID_EDIT_REDO), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto focus = [this] { return KeyTarget(); };
+    auto typeName = [&](const char* text) {
+        View().SetCurrentCell(row, name->column);
+        QApplication::processEvents();
+        TypeKeys(text);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    auto name_ = [&] { return DocText(node, ".Node_Properties.Name"); };
+    typeName("One");
+    typeName("Two");
+    ASSERT_EQ(name_(), "Two");
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* expected;
+    };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+        return [&, k, mods] {
+            QTest::keyClick(focus(), k, mods);
+            QApplication::processEvents();
+        };
+    };
+    const Step steps[] = {
+        {"ctrl z undoes once", key(Qt::Key_Z, Qt::ControlModifier), "One"},
+        {"ctrl shift z redoes", key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), "Two"},
+        {"nothing left to redo", key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), "Two"},
+        {"undo again", key(Qt::Key_Z, Qt::ControlModifier), "One"},
+        {"ctrl y redoes", key(Qt::Key_Y, Qt::ControlModifier), "Two"},
+        {"undo from the menu",
+         [&] {
+             App().RunIdle();
+             Frame().MenuAction(fw::ID_EDIT_UNDO)->trigger();
+         },
+         "One"},
+        {"redo from the menu",
+         [&] {
+             App().RunIdle();
+             Frame().MenuAction(fw::ID_EDIT_REDO)->trigger();
+         },
+         "Two"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(name_(), s.expected);
+        EXPECT_EQ(Cell(row, static_cast<int>(name->column)), s.expected);
+    }
+}
+
+// File > Print of the node grid: its pages counted from the grid's page breaks, each headed
+// "IxoKolt Configuration: <document>" and numbered, the nodes on them, no row headers; the
+// preview shows as many pages; the row headers are back on the screen afterwards.
+TEST_F(MainWindow, TheNodeGridPrintsItsPagesToPdf) {
+    Start();
+    for (int n = 2; n < 40; ++n) AddDocNode(AddSimNode(n, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const std::string pdf = (dir_.Path() / "nodes.pdf").string();
+    fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    });
+    struct HookReset {
+        ~HookReset() { fw::SetPrintDialogHook(nullptr); }
+    } reset;
+    const int rowHeaderWidth = View().GetColWidth(0);
+    ASSERT_GT(rowHeaderWidth, 0);
+    Frame().MenuAction(fw::ID_FILE_PRINT)->trigger();
+    QApplication::processEvents();
+    const std::size_t pages = (View().m_awColBreaks.size() - 1) * (View().m_awRowBreaks.size() - 1);
+    ASSERT_GT(pages, 1u);
+    EXPECT_EQ(View().GetColWidth(0), rowHeaderWidth);
+
+    auto shell = [](const std::string& command) {
+        QProcess p;
+        p.start("sh", {"-c", QString::fromStdString(command)});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().toStdString();
+    };
+    const std::string info = shell("pdfinfo '" + pdf + "'");
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::stoul(info.substr(at + 6)), pages);
+    // The text as poppler gives it back: "fi" comes as one ligature character.
+    const std::string title = "guration: " + Frame().ActiveTessalyDocument()->GetTitle();
+    for (std::size_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = shell("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                       std::to_string(page) + " '" + pdf + "' -");
+        EXPECT_NE(text.find(title), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(page) + "/" + std::to_string(pages)), std::string::npos);
+    }
+    // The first page: the first nodes by name, in order, beginning at the first property column.
+    const std::string first = shell("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
+    EXPECT_LT(first.find("Node 2"), first.find("Node 3"));
+    shell("pdftoppm -png -r 90 -f 1 -l 1 '" + pdf + "' '" SCREENSHOT_DIR "/tessaly-print'");
+
+    // The preview of the same job has as many pages.
+    int previewPages = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
+                dialog && dialog->isVisible()) {
+                if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
+                    previewPages = preview->pageCount();
+                dialog->reject();
+            }
+    });
+    Frame().MenuAction(fw::ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_EQ(previewPages, static_cast<int>(pages));
+    EXPECT_EQ(View().GetColWidth(0), rowHeaderWidth);
+}
+
+// In a large configuration, keyboard moves from a clicked name leave the framed cell showing
+// its own node's name (and F2 edits that name), whatever cell the moves started from.
+TEST_F(MainWindow, TheFramedCellShowsItsOwnNameAfterKeyMoves) {
+    Start();
+    for (int n = 2; n < 302; ++n) AddDocNode(AddSimNode(n, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    const QPoint at = [&] {
+        const fw::Rect r = View().CalcRectFromRowCol(RowOfNode(2), name->column);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Down}) {
+        QTest::keyClick(&View(), key);
+        QApplication::processEvents();
+        View().UpdateWindow();
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(View().GetCurrentCell(row, col));
+        const std::string shown = View().LookupStyleRowCol(row, col).GetValue();
+        std::string own;
+        Doc().GetNodeText(Doc().GetProperty(View().NodeOfRow(row), ".Node_Properties.Name"), own);
+        EXPECT_EQ(shown, own) << "row " << row;
+    }
+}
+
 // A template with more properties than the grid's 100 columns: those past the last column get
 // none, and the log says so once, however often the grid is rebuilt.
 TEST_F(MainWindow, PropertiesPastTheLastColumnAreLeftOutAndLoggedOnce) {
@@ -418,6 +753,48 @@ TEST_F(MainWindow, ClosingAModifiedDocumentAsksToSave) {
     App().ExecuteCommand(fw::ID_FILE_MRU_FILE1);
     EXPECT_EQ(Doc().GetNodeCount(), 1);
     EXPECT_NE(RowOfNode(2), 0u);
+}
+
+TEST_F(MainWindow, SavingOverAReadOnlyFileAsksFirst) {
+    Start();
+    const std::filesystem::path path = dir_.Path() / "Locked.wov";
+    auto contents = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    CTessalyDocument* doc = Frame().ActiveTessalyDocument();
+    ASSERT_TRUE(doc->DoSave(path.string()));
+    const std::string before = contents();
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    xmldom::Node added;
+    ASSERT_TRUE(Doc().AddNode("Kolt_2_Port_Node", &added));
+    {
+        fw::ScopedMessageBoxAnswers answers({fw::IDNO});
+        EXPECT_FALSE(doc->DoSave(path.string()));
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].text, "The file \"" + path.string() +
+                                             "\" is read-only.\nDo you want to replace it with "
+                                             "the configuration you are saving?");
+        EXPECT_EQ(answers.asked[0].type & fw::MB_TYPEMASK, fw::MB_YESNO);
+        EXPECT_EQ(answers.asked[0].DefaultAnswer(), fw::IDNO);
+    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_TRUE(Doc().IsModified());
+    {
+        fw::ScopedMessageBoxAnswers answers({fw::IDYES});
+        EXPECT_TRUE(doc->DoSave(path.string()));
+        EXPECT_EQ(answers.asked.size(), 1u);
+    }
+    EXPECT_NE(contents(), before);
+    EXPECT_FALSE(Doc().IsModified());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);  // replaced, it is still read-only
+    // A file that may be written is saved without a question.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    fw::ScopedMessageBoxAnswers none({fw::IDNO});
+    EXPECT_TRUE(doc->DoSave(path.string()));
+    EXPECT_TRUE(none.asked.empty());
 }
 
 TEST_F(MainWindow, FileOpenProposesTheDataFolder) {
@@ -572,7 +949,9 @@ TEST_F(MainWindow, RowsAfterARebuildAreAsHighAsTheirCellsMeasureAlone) {
     CGXStyle wrapped;
     wrapped.SetWrapText(true);
     view.SetStyleRange(CGXRange().SetCols(nameCol, nameCol), &wrapped, gxOverride, 0, 0);
-    view.SetValueRange(CGXRange(row, nameCol), "a name of many words, longer than its column");
+    // As long as a name may be (32 characters), in a column narrowed to half its width.
+    view.SetColWidth(nameCol, nameCol, view.GetColWidth(nameCol) / 2);
+    view.SetValueRange(CGXRange(row, nameCol), "a name of many words, long, wide");
     view.ResizeRowHeightsToFit(CGXRange().SetTable(), 0);
     expectFitted("a long name");
     EXPECT_GT(view.CalcSumOfRowHeights(0, view.GetRowCount()), before);

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"SecondsPastMax", kSeconds, "61", CellTextError::OutOfRange},
                     TextCase{"SecondsBelowMin", kSeconds, "0", CellTextError::OutOfRange},
                     TextCase{"FlagOne", kFlag, "1", CellTextError::None},
-                    TextCase{"FlagEmpty", kFlag, "", CellTextError::None},
+                    TextCase{"FlagEmpty", kFlag, "", CellTextError::NotAFlag},
                     TextCase{"FlagTwo", kFlag, "2", CellTextError::NotAFlag},
                     TextCase{"FlagWord", kFlag, "yes", CellTextError::NotAFlag},
                     TextCase{"Address", kAddress, "10.0.0.1", CellTextError::None},

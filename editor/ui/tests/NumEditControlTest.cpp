@@ -5,6 +5,7 @@
 
 #include "editor/ui/NumEditControl.h"
 #include "editor/ui/tests/TessalyFixture.h"
+#include "grid/controls/CGXButton.h"
 
 namespace tessaly::test {
 namespace {
@@ -40,10 +41,7 @@ TEST_F(NumEditInGrid, TheNodeGridTypesNumbersThroughIt) {
     View().SetFocus();
     QApplication::processEvents();
     // Keys go where the focus is: the grid, then the cell's edit window once it shows.
-    auto focus = [this]() -> QWidget* {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : &View();
-    };
+    auto focus = [this] { return KeyTarget(); };
     for (char c : std::string("2a.0 0")) {
         QTest::keyClicks(focus(), QString(QChar(c)));
         QApplication::processEvents();
@@ -52,6 +50,46 @@ TEST_F(NumEditInGrid, TheNodeGridTypesNumbersThroughIt) {
     QApplication::processEvents();
     EXPECT_EQ(Cell(row, start), "200");  // the letter, the point and the blank were dropped
     EXPECT_EQ(DocText(node, ".DMX_Port_Properties.DMX_Input_Port_Properties.EDMX_Start"), "200");
+}
+
+// An arrow clicked in one numeric cell is that cell's alone: a Space on the next cell does not
+// step it with the first cell's bounds, and its own arrows step it within its own bounds.
+TEST_F(NumEditInGrid, AnArrowClickedInOneCellStaysWithIt) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    ASSERT_NE(row, 0u);
+    View().SetValueRange(CGXRange(row, static_cast<ROWCOL>(View().DirectionColumn())), "0");
+    const auto dmxStart = static_cast<ROWCOL>(View().PortColumn(PortRole::DmxStart, true));
+    const auto start = static_cast<ROWCOL>(View().PortColumn(PortRole::EdmxStart, true));
+    View().SetValueRange(CGXRange(row, start), "6107");
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    auto* num = dynamic_cast<CNumEditControl*>(View().GetControl(row, dmxStart));
+    ASSERT_NE(num, nullptr);
+    auto clickUp = [&](ROWCOL col) {
+        View().SetCurrentCell(row, col);
+        QApplication::processEvents();
+        num->OnInitChildren(row, col, num->GetCellRect(row, col));
+        const fw::Rect r = num->m_pUpArrow->GetRect();
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    };
+    auto focus = [this] { return KeyTarget(); };
+    clickUp(dmxStart);  // bounds 1 to 512
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(Cell(row, static_cast<int>(dmxStart)), "2");
+    View().SetCurrentCell(row, start);
+    QApplication::processEvents();
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(Cell(row, static_cast<int>(start)), "6107");
+    clickUp(start);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_EQ(Cell(row, static_cast<int>(start)), "6108");
+    EXPECT_EQ(DocText(node, ".DMX_Port_Properties.DMX_Input_Port_Properties.EDMX_Start"), "6108");
 }
 
 }  // namespace

@@ -135,6 +135,18 @@ std::string TessalyFixture::DocText(xmldom::Node node, std::string_view path) {
     return text;
 }
 
+QWidget* TessalyFixture::KeyTarget() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w : &View();
+}
+
+void TessalyFixture::TypeKeys(std::string_view text) {
+    for (char c : text) {
+        QTest::keyClicks(KeyTarget(), QString(QChar(c)));
+        QApplication::processEvents();
+    }
+}
+
 QImage TessalyFixture::Screenshot(QWidget& widget, const std::string& name) {
     QDir().mkpath(SCREENSHOT_DIR);
     QImage image = widget.grab().toImage();

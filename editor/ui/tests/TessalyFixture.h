@@ -87,6 +87,11 @@ protected:
         return View().GetValueRowCol(row, static_cast<ROWCOL>(col));
     }
     std::string DocText(xmldom::Node node, std::string_view path);
+    // Where the keys go: the window with the focus (a cell's edit window while a cell is
+    // edited), else the grid view.
+    QWidget* KeyTarget();
+    // Each character as a key of its own, sent to where the keys go, its messages run.
+    void TypeKeys(std::string_view text);
     // Writes the window's image to the build folder's screenshots and returns it.
     QImage Screenshot(QWidget& widget, const std::string& name);
 

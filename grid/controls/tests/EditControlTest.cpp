@@ -132,6 +132,70 @@ TEST_F(EditControl, TabAndArrowsStoreAndMoveAtTheEndsOfTheText) {
     }
 }
 
+// Tab stores the cell and moves on: the next cell's window holds that cell's own text, not the
+// text of the cell just left, whatever was typed there.
+TEST_F(EditControl, TabBringsTheNextCellsOwnText) {
+    Core().SetValueRange(CGXRange(1, 1), "abc", gxOverride, 0);
+    Core().SetValueRange(CGXRange(1, 2), "hello", gxOverride, 0);
+    Core().SetValueRange(CGXRange(1, 3), "", gxOverride, 0);
+    ClickCell(1, 1);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Current(), (RC{1, 2}));
+    Key(Qt::Key_End);
+    EXPECT_EQ(WindowText(), "hello");
+    Type("!");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Core().GetValueRowCol(1, 2), "hello!");
+    EXPECT_EQ(Core().GetValueRowCol(1, 1), "abc");
+    // A typed value and Tab: the next cell's window starts from its own (empty) text.
+    ClickCell(1, 1);
+    Type("xyz");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Core().GetValueRowCol(1, 1), "xyz");
+    EXPECT_EQ(WindowText(), "hello!");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Current(), (RC{1, 3}));
+    EXPECT_EQ(WindowText(), "");
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Core().GetValueRowCol(1, 3), "");
+}
+
+// After keyboard moves the framed cell shows its own text: here an empty cell, drawn blank
+// inside its frame, never the text of the cell the moves started from.
+TEST_F(EditControl, TheCurrentCellShowsItsOwnTextAfterKeyMoves) {
+    Core().SetRowCount(400, 0);
+    for (ROWCOL row = 1; row <= 400; row += 2)
+        Core().SetValueRange(CGXRange(row, 2), "Node 0001", gxOverride, 0);
+    const auto inkInside = [&](ROWCOL row, ROWCOL col) {
+        const QImage shot = Paint();
+        fw::Rect r = Cell(row, col);
+        int ink = 0;
+        for (int y = r.top + 3; y < r.bottom - 3; ++y)
+            for (int x = r.left + 3; x < r.right - 3; ++x) ink += qGray(shot.pixel(x, y)) < 128;
+        return ink;
+    };
+    struct Step {
+        const char* name;
+        Qt::Key key;
+    };
+    for (const Step& s : {Step{"page down", Qt::Key_PageDown}, Step{"down", Qt::Key_Down},
+                          Step{"page up", Qt::Key_PageUp}}) {
+        SCOPED_TRACE(s.name);
+        ClickCell(1, 2);
+        Key(Qt::Key_Escape);
+        Key(s.key);
+        if (s.key == Qt::Key_PageUp)
+            Key(Qt::Key_Down);
+        const auto [row, col] = Current();
+        ASSERT_EQ(row % 2, 0u) << row;  // an empty cell
+        EXPECT_EQ(inkInside(row, col), 0);
+        EXPECT_EQ(Core().LookupStyleRowCol(row, col).GetValue(), "");
+        Core().SetCurrentCell(1, 1);
+        Core().ScrollCellInView(1, 1);
+    }
+}
+
 TEST_F(EditControl, EscapeRestoresTheStoredText) {
     Core().SetValueRange(CGXRange(4, 3), "kept", gxOverride, 0);
     ClickCell(4, 3);

@@ -162,4 +162,24 @@ TEST_F(GridViewInFrame, KeysAndClicksReachTheCoreThroughTheView) {
     EXPECT_EQ(view_->SendMessage(WM_GX_CHANGEDTAB), 0);
 }
 
+TEST_F(GridViewInFrame, ChangesMarkTheDocumentModifiedWhileHintsAreOn) {
+    const fw::Rect r = view_->CalcRectFromRowCol(3, 2);
+    doc_.SetModifiedFlag(false);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_FALSE(doc_.IsModified());  // moving the current cell changes nothing
+    QTest::keyClick(view_, Qt::Key_7);
+    EXPECT_TRUE(doc_.IsModified());
+    QTest::keyClick(view_, Qt::Key_Escape);
+    // Without hints the grid leaves the document's flag to its owner.
+    view_->EnableHints(false);
+    doc_.SetModifiedFlag(false);
+    view_->InsertRows(2, 1);
+    QTest::keyClick(view_, Qt::Key_8);
+    EXPECT_FALSE(doc_.IsModified());
+    view_->EnableHints(true);
+    view_->InsertRows(2, 1);
+    EXPECT_TRUE(doc_.IsModified());
+}
+
 }  // namespace

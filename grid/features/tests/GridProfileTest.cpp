@@ -1,10 +1,12 @@
 #include "framework/persist/Profile.h"
+#include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/CGXSysColorCache.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXGridProfileImp.h"
 #include "grid/features/CGXStyleSerializeImp.h"
+#include "grid/features/GXFeatureInstall.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,28 @@ TEST_P(GridProfileTest, PropertiesRoundTrip) {
     EXPECT_EQ(back.m_nFooterDistance, 9);
     EXPECT_EQ(back.m_userProperties[3].style->GetValue(), "me");
     EXPECT_EQ(back.m_userProperties[4].style->GetValue(), "");  // missing key: empty text
+}
+
+TEST_P(GridProfileTest, ANewGridHasTheCurrentCellChoiceAndReadsWhatWasSaved) {
+    GXInitWithFeatures();
+    {
+        CGXGridCore fresh;
+        fresh.OnGridInitialUpdate();
+        const auto& up = fresh.GetProperties()->m_userProperties;
+        ASSERT_TRUE(up.count(GX_IDS_UA_CURRENTCELL));
+        EXPECT_EQ(up.at(GX_IDS_UA_CURRENTCELL).style->GetValue(), "Invert Thin.");
+        EXPECT_EQ(up.at(GX_IDS_UA_CURRENTCELL).style->GetControl(), 52529u);
+    }
+    CGXProperties saved;
+    saved.AddDefaultUserProperties();
+    saved.m_userProperties[GX_IDS_UA_CURRENTCELL].style->SetValue("Thick Border.");
+    saved.m_nTopMargin = 11;
+    saved.WriteProfile();
+    CGXGridCore grid;
+    grid.OnGridInitialUpdate();
+    EXPECT_EQ(grid.GetProperties()->m_nTopMargin, 11);
+    EXPECT_EQ(grid.GetProperties()->m_userProperties[GX_IDS_UA_CURRENTCELL].style->GetValue(),
+              "Thick Border.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, GridProfileTest, ::testing::Values(true, false),

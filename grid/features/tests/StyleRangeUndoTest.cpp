@@ -79,6 +79,15 @@ TEST_F(StyleRangeUndoTest, ATypedValueIsUndoneAndRedoneWithTheKeys) {
     EXPECT_EQ(Get(2, 2), "new");
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Get(2, 2), "old");
+    // Ctrl+Shift+Z redoes as this desktop's redo key does; with nothing left to redo it leaves
+    // the grid alone rather than undoing a step more.
+    Type(3, 3, "other");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Get(3, 3), "other");
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Get(3, 3), "other");
+    EXPECT_EQ(Get(2, 2), "old");
 
     // A value typed into a cell that had none goes away again.
     Type(4, 3, "x");
