@@ -273,6 +273,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    void HideReturningActivation();
     friend class PaintContext;
     friend class ClientContext;
     friend struct WindowPrivate;
