@@ -177,51 +177,30 @@ TEST_F(DateTimeCell, SetTextOfACellAndCurrentTextStoredWithEnter) {
     EXPECT_EQ(Value(1, 1), "46022");
 }
 
-}  // namespace
-
-namespace {
-
-// F4 in a date-time cell opens its calendar: the pop-up calendar takes the keys, and the day
-// chosen with Enter becomes the cell's date, stored when the user presses Enter in the grid.
-class DateTimeCalendarCell : public gxtest::ControlFixture {
-protected:
-    void SetUp() override {
-        GXRegisterExtrasCellControls();
-        gxtest::ControlFixture::SetUp();
-        Core().SetRowCount(3);
-        Core().SetColCount(2);
-        Core().SetColWidth(1, 2, 140);
-        Core().SetRowHeight(1, 3, 22);
-        CGXStyle s;
-        s.SetControl(GX_IDS_CTRL_DATETIME)
-            .SetValue(std::string("45292"))  // 2024-01-01
-            .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
-            .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
-        Core().SetStyleRange(CGXRange(1, 1), &s);
-        Paint();
-    }
-    CGXDateTimeCtrl& Control() {
-        return static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
-    }
-    extras_test::LocaleScope c_{QLocale::c()};
-};
-
-TEST_F(DateTimeCalendarCell, TheCalendarsDayBecomesTheCellsDate) {
+// F4 in a date-time cell with the calendar opens it: the pop-up calendar takes the keys, and the
+// day chosen with Enter becomes the cell's date, stored when the user presses Enter in the grid.
+TEST_F(DateTimeCell, TheCalendarsDayBecomesTheCellsDate) {
+    CGXStyle withCalendar;
+    withCalendar.SetControl(GX_IDS_CTRL_DATETIME);
+    Core().SetStyleRange(CGXRange(1, 1), &withCalendar);
+    Paint();
+    auto& control =
+        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
     const fw::Rect cell = Cell(1, 1);
     Click({cell.left + 10, (cell.top + cell.bottom) / 2});
     Key(Qt::Key_F4);
     extras_test::Drain();
-    ASSERT_TRUE(Control().IsActive());
-    CGXBPopupCalendar* calendar = Control().GetWindow()->Calendar();
+    ASSERT_TRUE(control.IsActive());
+    CGXBPopupCalendar* calendar = control.GetWindow()->Calendar();
     ASSERT_NE(calendar, nullptr);
     ASSERT_TRUE(calendar->IsWindowVisible());
     ASSERT_EQ(QApplication::focusWidget(), calendar);
     Key(Qt::Key_Right);  // 2 January
     Key(Qt::Key_Return);
     extras_test::Drain();
-    EXPECT_TRUE(Control().IsActive());
+    EXPECT_TRUE(control.IsActive());
     std::string shown;
-    Control().GetCurrentText(shown);
+    control.GetCurrentText(shown);
     EXPECT_EQ(shown, "02.01.2024");
     EXPECT_EQ(QApplication::focusWidget(), wnd_.get());
     Key(Qt::Key_Return);
