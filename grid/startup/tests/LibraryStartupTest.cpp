@@ -32,9 +32,8 @@ public:
 
 protected:
     void CreateControls() override {
-        tab = dynamic_cast<CGXTabWnd*>(AddByClass("CGXTabWnd", 1001, {5, 5, 415, 255},
-                                                  fw::WS_HSCROLL | fw::WS_VSCROLL |
-                                                      fw::WS_VISIBLE));
+        tab = dynamic_cast<CGXTabWnd*>(AddByClass(
+            "CGXTabWnd", 1001, {5, 5, 415, 255}, fw::WS_HSCROLL | fw::WS_VSCROLL | fw::WS_VISIBLE));
     }
 };
 
