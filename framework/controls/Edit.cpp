@@ -222,6 +222,13 @@ LRESULT Edit::DefWindowProc(Message& m) {
             return 0;
         case EM_GETLIMITTEXT:
             return limit_ > 0 ? limit_ : 0x7FFFFFFE;
+        case WM_SETFONT:
+            SetFont(m.wParam ? *reinterpret_cast<const LogFont*>(m.wParam) : DefaultGuiFont());
+            if (m.lParam)
+                Invalidate(false);
+            return 0;
+        case WM_GETFONT:
+            return fontGiven_ ? reinterpret_cast<LRESULT>(&font_) : 0;
         case EM_SETREADONLY:
             SetReadOnly(m.wParam != 0);
             return 1;

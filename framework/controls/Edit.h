@@ -35,6 +35,7 @@ public:
     bool IsReadOnly() const;
     // The font the text is typed in, realized as a screen context draws the same logical font
     // (so that text typed here matches text drawn with it elsewhere).
+    // WM_SETFONT sets it too; WM_GETFONT answers it once one was given (else 0).
     void SetFont(const LogFont& font);
     const LogFont& GetFont() const { return font_; }
     // The colours of the text and of the area behind it.

@@ -92,11 +92,25 @@ void Window::DestroyWindow() {
     for (auto& [id, qtId] : d_->timers) killTimer(qtId);
     d_->timers.clear();
     d_->timersByQtId.clear();
-    hide();
+    HideReturningActivation();
     d_->queue->Close();
     d_->created = false;
     d_->destroying = false;
     OnPostNcDestroy();  // may delete this
+}
+
+// An owned top-level window that is hidden or destroyed while it is the active window hands the
+// activation to its owner's window, which gets its own focus window back with it (so the
+// keyboard returns to where it was before a pop-up opened).
+void Window::HideReturningActivation() {
+    QWidget* owner =
+        isWindow() && isActiveWindow() && parentWidget() ? parentWidget()->window() : nullptr;
+    hide();
+    QWidget* active = QApplication::activeWindow();
+    if (owner && owner->isVisible() && (!active || active == this)) {
+        owner->activateWindow();
+        QApplication::setActiveWindow(owner);
+    }
 }
 
 bool Window::IsCreated() const {
@@ -239,7 +253,7 @@ bool Window::ShowWindow(int command) {
     const bool wasVisible = isVisible();
     switch (command) {
         case SW_HIDE:
-            hide();
+            HideReturningActivation();
             break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:

@@ -156,6 +156,8 @@ public:
     // uncovered and moves the child windows that lie in the scrolled area along with them.
     void ScrollWindow(int dx, int dy, const Rect* scrollRect = nullptr,
                       const Rect* clipRect = nullptr);
+    // `bar` SB_HORZ or SB_VERT: the window's own bars; SB_CTL: the window is a scroll bar
+    // control and is asked with SBM_SETSCROLLINFO / SBM_GETSCROLLINFO.
     int SetScrollInfo(int bar, const ScrollInfo& info, bool redraw = true);
     bool GetScrollInfo(int bar, ScrollInfo& info) const;
     int SetScrollPos(int bar, int pos, bool redraw = true);
@@ -276,6 +278,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    void HideReturningActivation();
     friend class PaintContext;
     friend class ClientContext;
     friend struct WindowPrivate;
@@ -292,6 +295,10 @@ bool PostMessage(WindowHandle target, UINT msg, WPARAM wParam = 0, LPARAM lParam
                  Payload payload = {});
 // Sends a message by handle; any thread (see SendBridge.h for the cross-thread rules). Answers 0
 // when the window is gone.
+// The scroll code (SB_LINEUP ... SB_BOTTOM, SB_THUMBTRACK) that a toolkit slider action
+// (QAbstractSlider::SliderAction) stands for; -1 for an action that is none of them.
+int ScrollCodeOfSliderAction(int action);
+
 LRESULT SendMessage(WindowHandle target, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0,
                     Payload payload = {});
 

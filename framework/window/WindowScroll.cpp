@@ -93,34 +93,33 @@ void WindowScrollBars::Sync(Window& w, int bar) {
     }
 }
 
-void WindowScrollBars::OnAction(Window& w, int bar, int action) {
-    ScrollBarState& s = w.d_->bars[static_cast<std::size_t>(bar)];
-    unsigned code = 0;
+int ScrollCodeOfSliderAction(int action) {
     switch (action) {
         case QAbstractSlider::SliderSingleStepAdd:
-            code = SB_LINEDOWN;
-            break;
+            return SB_LINEDOWN;
         case QAbstractSlider::SliderSingleStepSub:
-            code = SB_LINEUP;
-            break;
+            return SB_LINEUP;
         case QAbstractSlider::SliderPageStepAdd:
-            code = SB_PAGEDOWN;
-            break;
+            return SB_PAGEDOWN;
         case QAbstractSlider::SliderPageStepSub:
-            code = SB_PAGEUP;
-            break;
+            return SB_PAGEUP;
         case QAbstractSlider::SliderToMinimum:
-            code = SB_TOP;
-            break;
+            return SB_TOP;
         case QAbstractSlider::SliderToMaximum:
-            code = SB_BOTTOM;
-            break;
+            return SB_BOTTOM;
         case QAbstractSlider::SliderMove:
-            code = SB_THUMBTRACK;
-            break;
+            return SB_THUMBTRACK;
         default:
-            return;
+            return -1;
     }
+}
+
+void WindowScrollBars::OnAction(Window& w, int bar, int action) {
+    ScrollBarState& s = w.d_->bars[static_cast<std::size_t>(bar)];
+    const int known = ScrollCodeOfSliderAction(action);
+    if (known < 0)
+        return;
+    const auto code = static_cast<unsigned>(known);
     const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
     if (code == SB_THUMBTRACK) {
         s.tracking = true;
@@ -148,7 +147,12 @@ void WindowScrollBars::OnRelease(Window& w, int bar) {
         Sync(w, bar);
 }
 
-int Window::SetScrollInfo(int bar, const ScrollInfo& info, bool) {
+int Window::SetScrollInfo(int bar, const ScrollInfo& info, bool redraw) {
+    if (bar == SB_CTL) {
+        ScrollInfo copy = info;
+        return static_cast<int>(
+            SendMessage(SBM_SETSCROLLINFO, redraw ? 1 : 0, reinterpret_cast<LPARAM>(&copy)));
+    }
     if (bar != SB_HORZ && bar != SB_VERT)
         return 0;
     ScrollBarState& s = WindowScrollBars::Ensure(*this, bar);
@@ -167,6 +171,9 @@ int Window::SetScrollInfo(int bar, const ScrollInfo& info, bool) {
 }
 
 bool Window::GetScrollInfo(int bar, ScrollInfo& info) const {
+    if (bar == SB_CTL)
+        return const_cast<Window*>(this)->SendMessage(SBM_GETSCROLLINFO, 0,
+                                                      reinterpret_cast<LPARAM>(&info)) != 0;
     if (bar != SB_HORZ && bar != SB_VERT)
         return false;
     const ScrollBarState& s = d_->bars[static_cast<std::size_t>(bar)];
@@ -188,6 +195,11 @@ int Window::SetScrollPos(int bar, int pos, bool redraw) {
 }
 
 int Window::GetScrollPos(int bar) const {
+    if (bar == SB_CTL) {
+        ScrollInfo i;
+        i.mask = SIF_POS;
+        return GetScrollInfo(SB_CTL, i) ? i.pos : 0;
+    }
     if (bar != SB_HORZ && bar != SB_VERT)
         return 0;
     return d_->bars[static_cast<std::size_t>(bar)].info.pos;

@@ -22,6 +22,7 @@
 #include "framework/base/Geometry.h"
 #include "framework/drawing/DeviceContext.h"
 #include "framework/drawing/GdiObjects.h"
+#include "framework/persist/RuntimeClass.h"
 #include "framework/window/Message.h"
 #include "framework/window/WindowHandle.h"
 #include "grid/controls/CGXControl.h"
@@ -209,6 +210,10 @@ public:
     // A null parameter object makes a new one (owned); an owned one held before is deleted.
     virtual void SetParam(CGXGridParam* param, bool mustDelete = true);
     CGXGridParam* GetParam() const { return m_pParam; }
+    // The run-time class of the cell store the grid makes at initialisation when its parameter
+    // object has none (CGXData by default; CGXFormulaSheet makes a grid that computes).
+    void SetDataClass(const fw::RuntimeClass& dataClass) { m_pDataClass = &dataClass; }
+    const fw::RuntimeClass* GetDataClass() const { return m_pDataClass; }
     CGXStylesMap* GetStylesMap() const;
     CGXProperties* GetProperties() const;
     CGXData* GetData() const;
@@ -975,7 +980,11 @@ public:
     virtual bool SetGridScrollRange(int bar, int min, int max, bool redraw = true);
     virtual int GetGridScrollPos(int bar);
     virtual int GetGridScrollRange(int bar, int* min, int* max);
+    // The window that holds the bar (SB_HORZ, SB_VERT); `bar` becomes SB_CTL for a shared bar.
+    fw::Window* ScrollBarWindow(int& bar);
     virtual void ShowGridScrollBar(int bar, bool show);
+    // TRUE when the grid window's parent is a registered container window (the tab window).
+    bool HasContainerParent() const;
     int GetScrollUnit(int bar) const { return bar == 1 ? m_nVScrollUnit : m_nHScrollUnit; }
     int LockScrollbars(int lock);
     ROWCOL GetLastVisibleRow(bool* partly = nullptr);
@@ -1214,6 +1223,7 @@ protected:
 
     CGXGridParam* m_pParam = nullptr;
     bool m_bOwnParam = false;
+    const fw::RuntimeClass* m_pDataClass = nullptr;  // null: CGXData
 
     std::unique_ptr<CGXStyle> m_pStyleEdit;   // receives the composed style of a cell
     std::unique_ptr<CGXStyle> m_pStyleValue;  // value-only lookups and value setting

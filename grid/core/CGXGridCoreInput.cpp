@@ -1024,13 +1024,20 @@ unsigned CGXGridCore::OnGridGetDlgCode(unsigned code) {
     return code | 0x83u;
 }
 
+bool CGXGridCore::HasContainerParent() const {
+    return GXHasContainerParent(m_pGridWnd);
+}
+
 fw::Window* CGXGridCore::GetScrollBarCtrl(bool vertical) {
     if (!m_pGridWnd)
         return nullptr;
     if (m_pGridWnd->GetStyle() & (vertical ? fw::WS_VSCROLL : fw::WS_HSCROLL))
         return nullptr;
+    // A container (the tab window) lends its own bars to the grid it shows.
     fw::Window* parent = m_pGridWnd->GetParentWindow();
-    return parent ? parent->GetDlgItem(vertical ? 59920 : 59904) : nullptr;
+    if (!parent || !GXGetLibraryState().IsContainerClass(parent))
+        return nullptr;
+    return parent->GetDlgItem(vertical ? 59920 : 59904);
 }
 
 bool CGXGridCore::OnGridKillFocus(fw::Window* newWnd) {

@@ -411,22 +411,40 @@ int CGXGridCore::GetScrollBarMode(int bar) const {
     return 0;
 }
 
+// The window whose bar serves the grid: a container's shared scroll bar control (asked as
+// SB_CTL), else the grid window's own bar.
+fw::Window* CGXGridCore::ScrollBarWindow(int& bar) {
+    if (!m_pGridWnd)
+        return nullptr;
+    if (fw::Window* shared = GetScrollBarCtrl(bar == fw::SB_VERT)) {
+        bar = fw::SB_CTL;
+        return shared;
+    }
+    return m_pGridWnd;
+}
+
 int CGXGridCore::SetGridScrollPos(int bar, int pos, bool redraw) {
     if (GetScrollBarMode(bar) == 0 || !m_pGridWnd)
         return 0;
     const int unit = GetScrollUnit(bar);
-    const int old = m_pGridWnd->SetScrollPos(bar, pos < unit ? 0 : pos / unit, redraw);
+    int which = bar;
+    fw::Window* w = ScrollBarWindow(which);
+    const int old = w->GetScrollPos(which);
+    w->SetScrollPos(which, pos < unit ? 0 : pos / unit, redraw);
     return old * unit;
 }
 
 int CGXGridCore::GetGridScrollPos(int bar) {
-    return m_pGridWnd ? m_pGridWnd->GetScrollPos(bar) * GetScrollUnit(bar) : 0;
+    int which = bar;
+    fw::Window* w = ScrollBarWindow(which);
+    return w ? w->GetScrollPos(which) * GetScrollUnit(bar) : 0;
 }
 
 int CGXGridCore::GetGridScrollRange(int bar, int* min, int* max) {
     int lo = 0, hi = 0;
-    if (m_pGridWnd)
-        m_pGridWnd->GetScrollRange(bar, &lo, &hi);
+    int which = bar;
+    if (fw::Window* w = ScrollBarWindow(which))
+        w->GetScrollRange(which, &lo, &hi);
     const int unit = GetScrollUnit(bar);
     if (min)
         *min = lo * unit;
@@ -459,7 +477,8 @@ bool CGXGridCore::SetGridScrollRange(int bar, int min, int max, bool redraw) {
         si.min = si.max;
         si.page = 1;
     }
-    m_pGridWnd->SetScrollInfo(bar, si, redraw);
+    int which = bar;
+    ScrollBarWindow(which)->SetScrollInfo(which, si, redraw);
     return true;
 }
 
@@ -470,6 +489,9 @@ void CGXGridCore::ShowGridScrollBar(int bar, bool show) {
 
 void CGXGridCore::UpdateScrollbars(bool redraw, bool onlyWhenChanged) {
     if (!m_bInitDone || m_bInUpdateScrollbars || m_nScrollLock || UpdatesLocked() || !m_pGridWnd)
+        return;
+    // A hidden sheet of a container leaves the bars it shares to the sheet that is shown.
+    if (HasContainerParent() && !m_pGridWnd->IsWindowVisible() && !m_bGridHasFocus)
         return;
     if (m_bPrintInProgress) {
         ShowGridScrollBar(3, false);
@@ -621,7 +643,8 @@ void CGXGridCore::Axis::OnGridScroll(CGXGridCore& g, unsigned code, unsigned pos
         case fw::SB_THUMBPOSITION: {
             fw::ScrollInfo si;
             si.mask = fw::SIF_TRACKPOS;
-            g.m_pGridWnd->GetScrollInfo(scrollBar, si);
+            int which = scrollBar;
+            g.ScrollBarWindow(which)->GetScrollInfo(which, si);
             const ROWCOL line = static_cast<ROWCOL>(si.trackPos) * g.GetScrollUnit(scrollBar);
             (g.*setScrolled)(std::max(line, frozenLines + 1), GX_UPDATENOW, true);
             break;

@@ -99,7 +99,9 @@ int CGXBCalendar::BoxOf(const QDate& date) const {
 }
 
 void CGXBCalendar::FillDays() {
-    QDate d(current_.year(), current_.month(), 1);
+    // At least one day back from the 1st: a month that begins on the first day of the week
+    // shows the previous month's last week in the first row.
+    QDate d = QDate(current_.year(), current_.month(), 1).addDays(-1);
     while (DayOfWeek(d) != firstDayOfWeek_) d = d.addDays(-1);
     firstVisible_ = d;
     selectedBox_ = -1;
@@ -118,14 +120,34 @@ void CGXBCalendar::FillDays() {
     }
 }
 
+namespace {
+// A name of at most 255 characters; FALSE and nothing stored when there is none.
+bool StoreName(const std::optional<std::string>& found, std::string& name) {
+    if (!found)
+        return false;
+    name = found->substr(0, 255);
+    return true;
+}
+}  // namespace
+
+bool CGXBCalendar::GetDayName(int day, std::string& name, bool full) {
+    return StoreName(GXLocaleDayName(day, full), name);
+}
+
+bool CGXBCalendar::GetMonthName(int month, std::string& name, bool full) {
+    return StoreName(GXLocaleMonthName(month, full), name);
+}
+
 void CGXBCalendar::UpdateTitle() {
     const bool full = (title_.style & GXCalStyle::kFullMonthNames) != 0;
-    const std::string month = GXLocaleMonthName(current_.month(), full).value_or("");
+    std::string month;
+    GetMonthName(current_.month(), month, full);
     title_.text = month + " " + std::to_string(current_.year());
     for (int i = 1; i <= 7; ++i) {
         const int day = (firstDayOfWeek_ + i - 2) % 7 + 1;
-        dayBar_.names[static_cast<std::size_t>(i - 1)] =
-            GXLocaleDayName(day, (dayBar_.style & GXCalStyle::kFullDayNames) != 0).value_or("");
+        std::string& name = dayBar_.names[static_cast<std::size_t>(i - 1)];
+        name.clear();
+        GetDayName(day, name, (dayBar_.style & GXCalStyle::kFullDayNames) != 0);
     }
 }
 
@@ -371,9 +393,45 @@ void CGXBCalendar::OnLButtonDown(UINT, fw::Point p) {
         SelectDate(date, true);
     else
         ToggleDate(date);
+    // Dragging: the box under the pointer is selected until the button comes up.
+    if ((behaviour_ & kDragSelect) && selectedBox_ >= 0) {
+        dragging_ = true;
+        dragStart_ = GetSelectedDate();
+        SetCapture();
+    }
+}
+
+void CGXBCalendar::OnMouseMove(UINT, fw::Point p) {
+    if (!dragging_)
+        return;
+    const int index = BoxAt(p);
+    if (index >= 0 && index != selectedBox_)
+        SelectDate(boxes_[static_cast<std::size_t>(index)].date, true);
+}
+
+void CGXBCalendar::EndDrag(fw::Point p) {
+    dragging_ = false;
+    ReleaseCapture();
+    // Let go outside the calendar: the box selected when the drag began is selected again.
+    if (!GetClientRect().Contains(p) && dragStart_.isValid() && BoxOf(dragStart_) >= 0)
+        SelectDate(dragStart_, true);
+    if ((behaviour_ & kChooseOnRelease) && selectedBox_ >= 0)
+        Choose();
+}
+
+void CGXBCalendar::OnCancelMode() {
+    if (dragging_) {
+        dragging_ = false;
+        ReleaseCapture();
+    }
+    fw::Window::OnCancelMode();
 }
 
 void CGXBCalendar::OnLButtonUp(UINT, fw::Point p) {
+    if (dragging_) {
+        EndDrag(p);
+        return;
+    }
     if (title_.pressed < 0)
         return;
     const int pressed = title_.pressed;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <set>
+#include <string>
 
 class CGXBCalendar : public fw::Window {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     static constexpr unsigned kFitFonts = 1;
     static constexpr unsigned kNaturalSize = 2;
     static constexpr unsigned kChooseOnSelect = 4;
+    // A press on a day box drags the selection along until the button comes up; with
+    // kChooseOnRelease that release chooses the selected date (2007).
+    static constexpr unsigned kDragSelect = 8;
+    static constexpr unsigned kChooseOnRelease = 0x10;
     static constexpr unsigned kKeyboard = 0x20;
     static constexpr unsigned kDateFixed = 0x40;
 
@@ -42,6 +47,10 @@ public:
     bool Create(unsigned style, const fw::Rect& rect, fw::Window* owner, unsigned id);
 
     static bool IsDateValid(const QDate& date);
+    // Day 1 (Sunday) to 7 (Saturday) and month 1 to 12 from the user's locale, abbreviated or
+    // full, at most 255 characters; FALSE and `name` unchanged when there is none.
+    static bool GetDayName(int day, std::string& name, bool full);
+    static bool GetMonthName(int month, std::string& name, bool full);
 
     bool SetCurrentDate(const QDate& date, bool redraw = true);
     QDate GetCurrentDate() const { return current_; }
@@ -86,6 +95,8 @@ protected:
     void OnLButtonDown(UINT flags, fw::Point p) override;
     void OnLButtonUp(UINT flags, fw::Point p) override;
     void OnLButtonDblClk(UINT flags, fw::Point p) override;
+    void OnMouseMove(UINT flags, fw::Point p) override;
+    void OnCancelMode() override;
     void OnRButtonDown(UINT flags, fw::Point p) override;
     bool OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     UINT OnGetDlgCode() override;
@@ -107,6 +118,7 @@ private:
     void UpdateTitle();
     bool Step(int days, int months, int years, bool moveSelection);
     int BoxAt(fw::Point p) const;
+    void EndDrag(fw::Point p);
 
     CGXBDayBar dayBar_;
     CGXBCalTitle title_;
@@ -122,5 +134,7 @@ private:
     GXCalColors colors_;
     unsigned behaviour_ = kFitFonts | kKeyboard;
     bool created_ = false;
+    bool dragging_ = false;
+    QDate dragStart_;
     fw::WindowHandle owner_{};
 };

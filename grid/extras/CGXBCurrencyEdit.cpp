@@ -19,7 +19,6 @@ namespace {
 
 // Edit messages the framework's own edit does not number.
 constexpr fw::UINT WM_SETREDRAW = 0x000B;
-constexpr fw::UINT WM_GETFONT = 0x0031;
 constexpr fw::UINT WM_CUT = 0x0300;
 constexpr fw::UINT WM_COPY = 0x0301;
 constexpr fw::UINT WM_PASTE = 0x0302;
@@ -252,6 +251,14 @@ void CGXBCurrencyEdit::AfterEdit(const std::string& oldText, int oldCaret) {
     Notify(fw::EN_CHANGE);
 }
 
+std::string CGXBCurrencyEdit::BuildReplacedText(const std::string& text) const {
+    int a = 0;
+    int b = 0;
+    SelectionBounds(a, b);
+    return text_.substr(0, static_cast<std::size_t>(a)) + text +
+           text_.substr(static_cast<std::size_t>(b));
+}
+
 void CGXBCurrencyEdit::InsertText(const std::string& typed) {
     if (IsReadOnly() || typed.empty())
         return;
@@ -275,11 +282,7 @@ void CGXBCurrencyEdit::InsertText(const std::string& typed) {
     const bool rightOfDecimal = dec >= 0 && caret > dec;
     std::string next = text_;
     if (selection) {
-        int a = 0;
-        int b = 0;
-        SelectionBounds(a, b);
-        next = text_.substr(0, static_cast<std::size_t>(a)) + typed +
-               text_.substr(static_cast<std::size_t>(b));
+        next = BuildReplacedText(typed);
     } else if (!rightOfDecimal) {
         if (overwrite_ && caret < n)
             next[static_cast<std::size_t>(caret)] = typed[0];
@@ -628,8 +631,6 @@ fw::LRESULT CGXBCurrencyEdit::DefWindowProc(fw::Message& msg) {
         }
         case WM_SETREDRAW:
             redraw_ = msg.wParam != 0;
-            return 0;
-        case WM_GETFONT:
             return 0;
         case fw::EM_GETSEL:
             if (msg.wParam)

@@ -1,8 +1,8 @@
 // A self-drawn single-line edit for a money amount. The amount is kept as a number; the text is
 // always its Format rendering, re-parsed and re-formatted after every change, and edited digit
 // by digit (typing, pasting, deleting, sign toggling, one-level undo). The drop button opens the
-// pop-up calculator (F2 too), which answers with message 2019 to the window that owns the
-// control's cell; the grid's currency cell control handles that. Notifies the parent with
+// pop-up calculator (F2 too), which answers with message 2019 to the edit; this class leaves
+// the message alone, CGXCaptiveCurEdit takes the result as the amount. Notifies the parent with
 // EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE and EN_CHANGE. The text is drawn in the edit's font
 // (SetFont). User-interface thread.
 #pragma once
@@ -97,6 +97,13 @@ protected:
 
     // Sets the text without parsing it.
     void SetRawWindowText(const std::string& text);
+    // The text with the selection replaced by `text`.
+    std::string BuildReplacedText(const std::string& text) const;
+    // Whether WM_SETTEXT parses its text, and whether changes are painted.
+    bool ParsesSetText() const { return parseOnSetText_; }
+    bool IsRedrawOn() const { return redraw_; }
+    // After an edit changed the text: undo record, EN_UPDATE, selection cleared, EN_CHANGE.
+    void AfterEdit(const std::string& oldText, int oldCaret);
     void SetAmount(double magnitude, bool negative, bool redraw);
     bool SetTextParsed(const std::string& text);
     void Copy();
@@ -113,7 +120,6 @@ private:
     int CharIndexAt(int x) const;
     fw::Rect TextRect() const;
     int TextLeft(const fw::LogFont& font) const;
-    void AfterEdit(const std::string& oldText, int oldCaret);
     void ReformatKeepingDigits(int digitsBefore);
     void Notify(UINT code) { NotifyParentCommand(code); }
 

@@ -118,8 +118,7 @@ CGXBDateTimeCtrl::CGXBDateTimeCtrl() : font_(fw::DefaultGuiFont()) {
 }
 
 CGXBDateTimeCtrl::~CGXBDateTimeCtrl() {
-    if (calendar_)
-        calendar_.release()->deleteLater();
+    ClearGadgets();
 }
 
 bool CGXBDateTimeCtrl::Create(unsigned style, const fw::Rect& rect, fw::Window* parent, unsigned id,
@@ -127,6 +126,11 @@ bool CGXBDateTimeCtrl::Create(unsigned style, const fw::Rect& rect, fw::Window* 
     if (!fw::Window::Create(parent, rect, id, style | fw::WS_CHILD, exStyle))
         return false;
     setFocusPolicy(Qt::StrongFocus);
+    // The parent's font, else the system's.
+    const auto* parentFont =
+        parent ? reinterpret_cast<const fw::LogFont*>(parent->SendMessage(fw::WM_GETFONT))
+               : nullptr;
+    font_ = parentFont ? *parentFont : fw::DefaultGuiFont();
     if (style & kStyleDropDown) {
         GXRegisterExtrasBitmaps();
         fw::Bitmap bmp = GXLoadSysColorBitmap(GXResourceName::Id(20028));
@@ -176,7 +180,7 @@ void CGXBDateTimeCtrl::SetNonEditableFields(unsigned mask) {
         BuildGadgets();
 }
 
-void CGXBDateTimeCtrl::ClearFieldGadgets() {
+void CGXBDateTimeCtrl::ClearGadgets() {
     if (capture_) {
         capture_ = nullptr;
         ReleaseCapture();
@@ -185,13 +189,18 @@ void CGXBDateTimeCtrl::ClearFieldGadgets() {
         KillTimer(it->first);
         it = timers_.erase(it);
     }
-    gadgets_.resize(static_cast<std::size_t>(fixedCount_));
+    // An open calendar goes with the gadgets it was opened from.
+    if (calendar_) {
+        calendar_->hide();
+        calendar_.release()->deleteLater();
+    }
     current_ = -1;
     scroll_ = 0;
 }
 
 void CGXBDateTimeCtrl::BuildGadgets() {
-    ClearFieldGadgets();
+    ClearGadgets();
+    gadgets_.resize(static_cast<std::size_t>(fixedCount_));
     hasDateFields_ = false;
     const std::u32string pic = QString::fromStdString(Picture()).toStdU32String();
     std::u32string literal;
@@ -965,10 +974,19 @@ void CGXBDateTimeCtrl::OnCancelMode() {
 
 void CGXBDateTimeCtrl::OnSetFocus(fw::Window* old) {
     fw::Window::OnSetFocus(old);
+    // Tabbing in starts at the first field, tabbing back in at the last one.
+    if (fw::IsKeyDown(fw::VK_TAB)) {
+        if (current_ >= 0)
+            gadgets_[static_cast<std::size_t>(current_)]->Activate(false);
+        current_ = fw::IsKeyDown(fw::VK_SHIFT) ? LastFieldIndex() : FirstFieldIndex();
+        if (current_ >= 0)
+            ScrollIntoView(current_);
+    }
     if (current_ < 0)
         current_ = FirstFieldIndex();
     if (current_ >= 0)
         gadgets_[static_cast<std::size_t>(current_)]->Activate(true);
+    Invalidate(false);
 }
 
 void CGXBDateTimeCtrl::OnKillFocus(fw::Window* next) {
@@ -1033,8 +1051,17 @@ fw::LRESULT CGXBDateTimeCtrl::WindowProc(fw::Message& msg) {
             for (auto& g : gadgets_) g->OnSysColorChange();
             break;
         case fw::WM_DESTROY:
-            ClearFieldGadgets();
+            ClearGadgets();
             break;
+        case fw::WM_SETFONT:
+            font_ = msg.wParam ? *reinterpret_cast<const fw::LogFont*>(msg.wParam)
+                               : fw::DefaultGuiFont();
+            LayoutGadgets();
+            if (msg.lParam)
+                Invalidate(false);
+            return 0;
+        case fw::WM_GETFONT:
+            return reinterpret_cast<fw::LRESULT>(&font_);
         default:
             break;
     }

@@ -124,7 +124,9 @@ protected:
 
 private:
     void BuildGadgets();
-    void ClearFieldGadgets();
+    // Releases a capture and the gadgets' timers, closes an open calendar, and resets the
+    // current gadget and the scroll offset (format changes, WM_DESTROY, the destructor).
+    void ClearGadgets();
     void UpdateGadgets(unsigned mask);
     void SetCurrent(int index);
     void MoveField(bool forward);

@@ -26,7 +26,8 @@ bool CGXBPopupCalendar::CreatePopup(unsigned style, const fw::Rect& anchor, fw::
 
 void CGXBPopupCalendar::OnKillFocus(fw::Window* newFocus) {
     CGXBCalendar::OnKillFocus(newFocus);
-    if (!newFocus || newFocus == this || !IsWindowVisible())
+    // The focus going to another window, or to none (the program lost the focus), ends it.
+    if (newFocus == this || !IsWindowVisible())
         return;
     if (acceptOnDeactivation && GetSelectedBox() >= 0)
         Choose();

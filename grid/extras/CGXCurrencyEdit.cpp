@@ -7,11 +7,13 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
+#include "grid/extras/CGXCaptiveCurEdit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 const CGXControlClassInfo CGXCurrencyEdit::kClassInfo{"CGXCurrencyEdit",
@@ -33,6 +35,33 @@ std::optional<double> ReadStored(const std::string& text) {
         return std::nullopt;
     return v;
 }
+
+// Character 4 of the attributes text, when not "0", gives the edit its calculator button; a text
+// of another length counts as "11 1".
+bool WantsCalculatorButton(const CGXStyle& style) {
+    if (!style.GetIncludeUserAttribute(GX_IDS_UA_CURRENCY_ATTRIBUTES))
+        return false;
+    const std::string a = Attr(style, GX_IDS_UA_CURRENCY_ATTRIBUTES);
+    return a.size() != 4 || a[3] != '0';
+}
+
+// The window over the current cell: the pop-up calculator's answer (message 2019) becomes the
+// amount being edited, as if it had been typed, so that leaving the cell stores it.
+class CurrencyCellWnd final : public CGXCaptiveCurEdit {
+public:
+    explicit CurrencyCellWnd(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+protected:
+    bool OnCalculatorResult(const std::string& text) override {
+        if (!CGXCaptiveCurEdit::OnCalculatorResult(text))
+            return false;
+        changed_();
+        return true;
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 }  // namespace
 
@@ -114,7 +143,11 @@ bool CGXCurrencyEdit::CreateWindows() {
         return true;
     if (!m_pGrid->GridWnd())
         return false;
-    auto wnd = std::make_unique<CGXBCurrencyEdit>();
+    auto wnd = std::make_unique<CurrencyCellWnd>([this] {
+        m_bModified = true;
+        OnModifyCell();
+        Refresh();
+    });
     if (!wnd->Create(fw::WS_CHILD, {0, 0, 0, 0}, m_pGrid->GridWnd(), m_nControlId))
         return false;
     m_pWnd = std::move(wnd);
@@ -128,6 +161,13 @@ void CGXCurrencyEdit::Init(ROWCOL row, ROWCOL col) {
     const CGXStyle& style = GetStyle();
     if (CreateWindows()) {
         m_pWnd->SetFormat(LoadFormatFromStyle(style));
+        const bool button = WantsCalculatorButton(style);
+        if (button != m_pWnd->HasButton()) {
+            // The library's calculator picture, else the stand-alone controls' own.
+            m_pWnd->SetBitmap(button ? 20036u : 0u);
+            if (button && !m_pWnd->HasButton())
+                m_pWnd->SetBitmap("GXBCALCBTN");
+        }
         SetValue(ShownValue(nullptr, style));
         const unsigned h =
             style.GetIncludeHorizontalAlignment() ? style.GetHorizontalAlignment() : fw::DT_LEFT;

@@ -3,8 +3,10 @@
 // user's locale with the "Currency: ..." user attributes on top). The current cell, once
 // editing starts, shows the currency edit window over the cell; the grid keeps the keyboard and
 // hands the edit's keys on to it, so Tab, Enter and the arrows at the text's ends still move
-// in the grid. Space flips the sign. The number of decimals limits how many integer digits an
-// amount may have: a longer amount is refused when the cell is left, never cut.
+// in the grid. Space flips the sign. The fourth character of the "Currency: Attributes" text,
+// when not "0", gives the edit its calculator button; the calculator's answer is edited into the
+// amount and stored with it when the cell is left. The number of decimals limits how many
+// integer digits an amount may have: a longer amount is refused when the cell is left, never cut.
 //
 // The control lives beside the stand-alone currency edit (grid/extras) and reaches the factory
 // through GXRegisterExtrasCellControls.

@@ -6,6 +6,7 @@
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
+#include "grid/extras/CGXBCalendar.h"
 #include "grid/extras/CGXBDateTimeCtrl.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 const CGXControlClassInfo CGXDateTimeCtrl::kClassInfo{"CGXDateTimeCtrl",
                                                       &CGXWindowCellControl::kClassInfo};
@@ -33,6 +35,27 @@ std::optional<double> OleDateOf(const QDate& d, const QTime& t) {
     p.hour = t.hour(), p.minute = t.minute(), p.second = t.second();
     return GXOleDateFromParts(p);
 }
+
+// The window over the current cell: a day chosen in its pop-up calendar (message 2007) changes
+// the date being edited as typing would, so that leaving the cell stores it.
+class DateTimeCellWnd final : public CGXBDateTimeCtrl {
+public:
+    explicit DateTimeCellWnd(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+protected:
+    fw::LRESULT WindowProc(fw::Message& msg) override {
+        if (msg.id != CGXBCalendar::kMsgChosen)
+            return CGXBDateTimeCtrl::WindowProc(msg);
+        const double before = GetDateTime();
+        const fw::LRESULT result = CGXBDateTimeCtrl::WindowProc(msg);
+        if (GetDateTime() != before)
+            changed_();
+        return result;
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 }  // namespace
 
@@ -104,7 +127,11 @@ bool CGXDateTimeCtrl::CreateWindows() {
     if (!grid)
         return false;
     const unsigned bits = m_nControlId == GX_IDS_CTRL_DATETIME ? 3u : 2u;
-    auto wnd = std::make_unique<CGXBDateTimeCtrl>();
+    auto wnd = std::make_unique<DateTimeCellWnd>([this] {
+        m_bModified = true;
+        OnModifyCell();
+        Refresh();
+    });
     if (!wnd->Create(fw::WS_CHILD | bits, {0, 0, 1, 1}, grid, m_nControlId))
         return false;
     auto captive = std::make_unique<CGXBDateTimeCtrl>();

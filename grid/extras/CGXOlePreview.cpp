@@ -1,13 +1,18 @@
 #include "grid/extras/CGXOlePreview.h"
 
+#include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Clipboard.h"
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/Window.h"
 #include "grid/controls/CGXButton.h"
 #include "grid/controls/CGXOleVarUserAttribute.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXRange.h"
+#include "grid/extras/GXExtrasSupport.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -103,6 +108,7 @@ void CGXOlePreview::OnClickedButton(CGXChild*) {
     if (!viewer)
         return;
     fw::Window* focus = fw::Window::GetFocus();
+    viewer->SetCell(m_pGrid, m_nRow, m_nCol);
     const CGXOleViewer::OpenResult result = viewer->Open(CellObject(), m_pGrid->GridWnd());
     if (result == CGXOleViewer::OpenResult::kOpened) {
         m_pViewer = viewer;
@@ -127,6 +133,76 @@ bool CGXOlePreview::ClearObject() {
     CGXStyle remove;
     remove.SetUserAttributePtr(GX_IDS_UA_OLEOBJECT, GXCreateOleVarUserAttribute());
     return m_pGrid->SetStyleRange(CGXRange(m_nRow, m_nCol), &remove, gxExclude);
+}
+
+// --- clipboard --------------------------------------------------------------------------------
+
+bool CGXOlePreview::CanCopy() {
+    return m_bInit && !GetOpenViewer() && CGXGenericViewerImpl::HoldsObject(CellObject());
+}
+
+bool CGXOlePreview::CanCut() {
+    return CanCopy() && !IsReadOnly();
+}
+
+bool CGXOlePreview::CanPaste() {
+    return m_bInit && !GetOpenViewer() && !IsReadOnly() &&
+           fw::Clipboard::IsFormatAvailable(GXOleObjectClipboardFormat());
+}
+
+bool CGXOlePreview::Copy() {
+    bool ok = false;
+    if (CGXGenericViewerImpl* open = GetOpenViewer()) {
+        ok = open->Copy();
+    } else if (m_bInit) {
+        const GXVariant object = CellObject();
+        ok = CGXGenericViewerImpl::HoldsObject(object) &&
+             GXPutOleObjectOnClipboard(object.GetBytes());
+    }
+    if (!ok)
+        fw::AppMessageBox(GXExtrasText(20203));
+    return ok;
+}
+
+bool CGXOlePreview::Cut() {
+    bool ok = false;
+    if (m_bInit && !IsReadOnly()) {
+        const GXVariant object = CellObject();
+        if (CGXGenericViewerImpl* open = GetOpenViewer())
+            ok = open->Copy();
+        else
+            ok = CGXGenericViewerImpl::HoldsObject(object) &&
+                 GXPutOleObjectOnClipboard(object.GetBytes());
+        if (ok) {
+            CloseViewer();
+            ok = ClearObject();
+        }
+    }
+    if (!ok)
+        fw::AppMessageBox(GXExtrasText(20204));
+    return ok;
+}
+
+bool CGXOlePreview::Paste() {
+    if (CGXGenericViewerImpl* open = GetOpenViewer())
+        return open->Paste();
+    if (!m_bInit || IsReadOnly())
+        return false;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    {
+        fw::Clipboard clip;
+        if (clip.IsOpen())
+            bytes = clip.GetData(GXOleObjectClipboardFormat());
+    }
+    if (!bytes)
+        return false;
+    if (!GXDecodeOleObject(*bytes).ok()) {
+        fw::AppMessageBox(GXExtrasText(kGXOleInvalidDataText));
+        return false;
+    }
+    const bool ok = GXStoreOleObject(*m_pGrid, m_nRow, m_nCol, GXVariant::FromBytes(*bytes));
+    Refresh();
+    return ok;
 }
 
 bool CGXOlePreview::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {

@@ -2,9 +2,10 @@
 // style holds an OLE object (user attribute 52794, a byte-array variant in the database
 // OLE-object form), with a small hot-spot button at its top right. Pressing the button opens the
 // cell's object in a viewer (CGXGenericViewerImpl), which shows its class name and "not
-// supported": OLE servers and the OLE clipboard have no counterpart here, so copy, cut and paste
-// answer that they cannot. Delete (without Ctrl) clears the object; leaving the cell closes the
-// viewer.
+// supported": OLE servers have no counterpart here. Copy, cut and paste move the stored object
+// bytes through the program's clipboard (format "GX OLE Object"); a failed copy or cut says so
+// (20203, 20204), pasted bytes that are no object are refused (20134). Delete (without Ctrl)
+// clears the object; leaving the cell closes the viewer.
 //
 // Only a record-browsing grid (one that implements CGXOleBrowsingGrid) gets this control from
 // CGXExtrasControlFactory.
@@ -62,13 +63,16 @@ public:
     CGXGenericViewerImpl* GetOpenViewer() const;
     void CloseViewer();
 
-    // There is no OLE clipboard: nothing is copied, cut or pasted.
-    bool CanCopy() override { return false; }
-    bool CanCut() override { return false; }
-    bool CanPaste() override { return false; }
-    bool Copy() override { return false; }
-    bool Cut() override { return false; }
-    bool Paste() override { return false; }
+    // Nothing while a viewer is open; otherwise copy and cut need an object in the cell (cut
+    // and paste a cell that may change), paste an object on the clipboard.
+    bool CanCopy() override;
+    bool CanCut() override;
+    bool CanPaste() override;
+    // The open viewer's, else the cell's object onto the clipboard; cut then clears the cell.
+    bool Copy() override;
+    bool Cut() override;
+    // Into the open viewer, else the clipboard's object becomes the cell's.
+    bool Paste() override;
 
     CGXHotSpotButton* GetButton() const { return m_pButton; }
 

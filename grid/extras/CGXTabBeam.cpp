@@ -377,14 +377,21 @@ void CGXTabBeam::OnLButtonDown(UINT, fw::Point p) {
             return;
         ScrollTabs(ButtonKind(button));
         pressedButton_ = button;
-        buttonDown_ = true;
-        repeatDelay_ = 200;
-        SetCapture();
-        SetTimer(kRepeatTimer, repeatDelay_);
-        Invalidate(false);
+        TrackButton(fw::WM_LBUTTONUP);
         return;
     }
     OnTabClick(p.x, p.y, fw::IsKeyDown(fw::VK_CONTROL), fw::IsKeyDown(fw::VK_SHIFT));
+}
+
+// The pressed button repeats from a timer (first after 200 ms) until `endMessage` arrives; the
+// window keeps dispatching other messages meanwhile.
+void CGXTabBeam::TrackButton(UINT endMessage) {
+    trackEnd_ = endMessage;
+    buttonDown_ = true;
+    repeatDelay_ = 200;
+    SetCapture();
+    SetTimer(kRepeatTimer, repeatDelay_);
+    Invalidate(false);
 }
 
 void CGXTabBeam::OnTimer(fw::UINT_PTR id) {
@@ -418,7 +425,8 @@ void CGXTabBeam::EndTracking() {
 }
 
 void CGXTabBeam::OnLButtonUp(UINT, fw::Point) {
-    EndTracking();
+    if (trackEnd_ == fw::WM_LBUTTONUP)
+        EndTracking();
 }
 
 void CGXTabBeam::OnCancelMode() {

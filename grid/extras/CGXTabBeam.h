@@ -55,6 +55,8 @@ public:
     virtual int GetTabX(int index) const;
     virtual int HitTestTab(int x) const;
     virtual int GetLastVisibleTab() const;
+    // Repeats the pressed scroll button until the message that ends tracking arrives.
+    virtual void TrackButton(UINT endMessage);
     virtual void OnTabClick(int x, int y, bool ctrl, bool shift);
     virtual int HitTestButton(int x, int y) const;
     virtual void ScrollTabs(int kind);
@@ -119,5 +121,6 @@ private:
     int pressedButton_ = -1;
     bool buttonDown_ = false;
     unsigned repeatDelay_ = 200;
+    UINT trackEnd_ = 0;
     fw::WindowHandle notify_{};
 };

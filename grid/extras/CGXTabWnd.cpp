@@ -7,31 +7,68 @@
 #include "framework/window/VirtualKeys.h"
 #include "grid/core/GXLibraryState.h"
 
+#include "framework/app/Application.h"
+#include "framework/docview/FrameWnd.h"
+#include "framework/docview/View.h"
+#include "framework/window/Cursor.h"
+#include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXSysColorCache.h"
+
+#include <QCursor>
 #include <QScrollBar>
+#include <QSizeGrip>
 
 #include <algorithm>
 
 namespace {
 constexpr int kDlgFrame = 3;  // the dialog-frame metric the label popup is sized by
-}
+
+// The size box in the corner between the two bars: drags the frame's bottom-right corner.
+class CGXTabSizeBox : public fw::Window {
+public:
+    bool Create(fw::Window* parent, unsigned id) {
+        if (!fw::Window::Create(parent, {0, 0, 1, 1}, id, fw::WS_CHILD | fw::WS_VISIBLE))
+            return false;
+        grip_ = new QSizeGrip(this);
+        grip_->setGeometry(0, 0, 1, 1);
+        return true;
+    }
+
+protected:
+    void OnSize(fw::UINT type, int cx, int cy) override {
+        fw::Window::OnSize(type, cx, cy);
+        if (grip_)
+            grip_->setGeometry(0, 0, cx, cy);
+    }
+
+private:
+    QSizeGrip* grip_ = nullptr;
+};
+}  // namespace
 
 // --- shared scroll bars ------------------------------------------------------------------------
 
-CGXTabScrollBar::CGXTabScrollBar(bool vertical) : vertical_(vertical) {}
+CGXTabScrollBar::CGXTabScrollBar(bool vertical) : vertical_(vertical) {
+    info_.mask = fw::SIF_ALL;
+}
 
 bool CGXTabScrollBar::Create(fw::Window* parent, unsigned id) {
     if (!fw::Window::Create(parent, {0, 0, 1, 1}, id, fw::WS_CHILD | fw::WS_VISIBLE))
         return false;
     bar_ = new QScrollBar(vertical_ ? Qt::Vertical : Qt::Horizontal, this);
+    bar_->setFocusPolicy(Qt::NoFocus);
     bar_->setGeometry(0, 0, 1, 1);
     bar_->show();
-    connect(bar_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (setting_)
+    connect(bar_, &QAbstractSlider::actionTriggered, this, [this](int a) { OnAction(a); });
+    connect(bar_, &QAbstractSlider::sliderReleased, this, [this] {
+        if (!tracking_)
             return;
-        if (fw::Window* p = GetParentWindow())
-            p->SendMessage(vertical_ ? fw::WM_VSCROLL : fw::WM_HSCROLL,
-                           fw::MAKEWPARAM(static_cast<int>(fw::SB_THUMBPOSITION), v), 0);
+        tracking_ = false;
+        Report(fw::SB_THUMBPOSITION, info_.trackPos);
+        Report(fw::SB_ENDSCROLL, 0);
+        Sync();
     });
+    Sync();
     return true;
 }
 
@@ -41,23 +78,86 @@ void CGXTabScrollBar::OnSize(fw::UINT type, int cx, int cy) {
         bar_->setGeometry(0, 0, cx, cy);
 }
 
+namespace {
+int LastPos(const fw::ScrollInfo& i) {
+    const long long m =
+        static_cast<long long>(i.max) - (i.page > 0 ? static_cast<long long>(i.page) - 1 : 0);
+    return static_cast<int>(std::max<long long>(i.min, m));
+}
+}  // namespace
+
+void CGXTabScrollBar::Sync() {
+    if (!bar_)
+        return;
+    const QSignalBlocker quiet(bar_);
+    bar_->setRange(info_.min, LastPos(info_));
+    bar_->setPageStep(static_cast<int>(std::max(1u, info_.page)));
+    bar_->setSingleStep(1);
+    if (!tracking_)
+        bar_->setValue(info_.pos);
+}
+
+void CGXTabScrollBar::Report(unsigned code, int pos) {
+    if (fw::Window* p = GetParentWindow())
+        p->SendMessage(vertical_ ? fw::WM_VSCROLL : fw::WM_HSCROLL,
+                       fw::MAKEWPARAM(static_cast<int>(code), pos), 0);
+}
+
+void CGXTabScrollBar::OnAction(int action) {
+    const int code = fw::ScrollCodeOfSliderAction(action);
+    if (code < 0)
+        return;
+    if (code == static_cast<int>(fw::SB_THUMBTRACK)) {
+        tracking_ = true;
+        info_.trackPos = bar_->sliderPosition();
+        Report(fw::SB_THUMBTRACK, info_.trackPos);
+        return;
+    }
+    // The owner moves the bar (SBM_SETSCROLLINFO); the toolkit's own step is undone.
+    bar_->setSliderPosition(info_.pos);
+    Report(static_cast<unsigned>(code), 0);
+}
+
 void CGXTabScrollBar::SetInfo(const fw::ScrollInfo& info) {
-    setting_ = true;
-    bar_->setRange(info.min, std::max(info.min, info.max - static_cast<int>(info.page) + 1));
-    bar_->setPageStep(static_cast<int>(info.page));
-    bar_->setValue(info.pos);
-    bar_->setEnabled(info.max != 0);
-    setting_ = false;
+    info_ = info;
+    info_.mask = fw::SIF_ALL;
+    info_.pos = std::clamp(info_.pos, info_.min, LastPos(info_));
+    Sync();
+    EnableWindow(info.max != 0);
 }
 
 fw::ScrollInfo CGXTabScrollBar::GetInfo() const {
-    fw::ScrollInfo i;
-    i.min = bar_->minimum();
-    i.page = static_cast<unsigned>(bar_->pageStep());
-    i.max = bar_->maximum() + bar_->pageStep() - 1;
-    i.pos = bar_->value();
-    i.trackPos = bar_->sliderPosition();
+    fw::ScrollInfo i = info_;
+    i.trackPos = tracking_ ? info_.trackPos : info_.pos;
     return i;
+}
+
+fw::LRESULT CGXTabScrollBar::WindowProc(fw::Message& msg) {
+    if (msg.id == fw::SBM_SETSCROLLINFO && msg.lParam) {
+        const auto& in = *reinterpret_cast<const fw::ScrollInfo*>(msg.lParam);
+        if (in.mask & fw::SIF_RANGE) {
+            info_.min = in.min;
+            info_.max = in.max;
+        }
+        if (in.mask & fw::SIF_PAGE)
+            info_.page = in.page;
+        if (in.mask & fw::SIF_POS)
+            info_.pos = in.pos;
+        info_.pos = std::clamp(info_.pos, info_.min, LastPos(info_));
+        Sync();
+        EnableWindow(info_.max > info_.min &&
+                     (info_.page == 0 || static_cast<long long>(info_.page) <=
+                                             static_cast<long long>(info_.max) - info_.min));
+        return info_.pos;
+    }
+    if (msg.id == fw::SBM_GETSCROLLINFO && msg.lParam) {
+        auto& out = *reinterpret_cast<fw::ScrollInfo*>(msg.lParam);
+        const unsigned mask = out.mask;
+        out = GetInfo();
+        out.mask = mask;
+        return 1;
+    }
+    return fw::Window::WindowProc(msg);
 }
 
 // --- label popup -------------------------------------------------------------------------------
@@ -89,6 +189,10 @@ CGXTabWnd::CGXTabWnd() {
     state.RegisterContainerClass(GXWndClassOf<CGXTabWnd>("CGXTabWnd"));
     if (!state.m_pTabWndInt)
         state.m_pTabWndInt = std::make_unique<CGXTabWndInterfaceImp>();
+    LoadMetrics();
+}
+
+void CGXTabWnd::LoadMetrics() {
     vbarWidth_ = fw::GetSystemMetrics(fw::SM_CXVSCROLL);
     hbarHeight_ = fw::GetSystemMetrics(fw::SM_CYHSCROLL);
     bottomRow_ = hbarHeight_ + 2;
@@ -121,6 +225,14 @@ int CGXTabWnd::OnCreate() {
         hbar_->ShowWindow(fw::SW_HIDE);
     if (!showVert_)
         vbar_->ShowWindow(fw::SW_HIDE);
+    // A frame the user can size gets its size box in the corner between the bars.
+    fw::Window* frame = GetTopLevelWindow();
+    if (showHorz_ && showVert_ && frame && (frame->GetStyle() & fw::WS_THICKFRAME)) {
+        auto box = std::make_unique<CGXTabSizeBox>();
+        if (!box->Create(this, kIdSizeBox))
+            return -1;
+        sizeBox_ = std::move(box);
+    }
     created_ = true;
     RecalcLayout();
     return fw::Window::OnCreate();
@@ -159,6 +271,15 @@ void CGXTabWnd::RecalcLayout(bool) {
     if (showVert_)
         Place(vbar_.get(), {right, 0, c.right, std::max(1, bottom)});
     Place(beam_.get(), {0, bottom, showHorz_ ? std::max(1, beamWidth_) : c.right, c.bottom});
+    if (sizeBox_) {
+        Place(sizeBox_.get(), {right, bottom, c.right, c.bottom});
+        // It sizes the frame only from the frame's own bottom-right corner.
+        fw::Window* frame = GetTopLevelWindow();
+        const fw::Rect f = frame->GetClientRect();
+        const fw::Point corner =
+            frame->ScreenToClient(ClientToScreen(fw::Point{c.right, c.bottom}));
+        sizeBox_->EnableWindow(corner.x == f.right && corner.y == f.bottom && !frame->IsZoomed());
+    }
     if (active_) {
         fw::Rect s = SheetArea();
         s.Inflate(-1, -1);
@@ -216,14 +337,34 @@ void CGXTabWnd::OnPaint() {
         dc.FillSolidRect({s.left + i, s.top, s.left + i + 1, s.bottom}, lines[i]);
 }
 
+bool CGXTabWnd::OverSplitter(fw::Point p) const {
+    return showHorz_ && SplitterRect().Contains(p);
+}
+
+void CGXTabWnd::ShowSplitterCursor() {
+    fw::SetCursor(fw::LoadCursor(kSplitterCursor, fw::IDC_SIZEWE));
+}
+
+bool CGXTabWnd::OnSetCursor(fw::Window* window, UINT hitTest, UINT message) {
+    const QPoint g = QCursor::pos();
+    if (window == this && (tracking_ || OverSplitter(ScreenToClient(fw::Point{g.x(), g.y()})))) {
+        ShowSplitterCursor();
+        return true;
+    }
+    return fw::Window::OnSetCursor(window, hitTest, message);
+}
+
 void CGXTabWnd::OnLButtonDown(UINT, fw::Point p) {
-    if (showHorz_ && SplitterRect().Contains(p)) {
+    if (OverSplitter(p)) {
         tracking_ = true;
         SetCapture();
+        ShowSplitterCursor();
     }
 }
 
 void CGXTabWnd::OnMouseMove(UINT, fw::Point p) {
+    if (tracking_ || OverSplitter(p))
+        ShowSplitterCursor();
     if (!tracking_)
         return;
     const int width = GetClientRect().Width();
@@ -278,8 +419,9 @@ bool CGXTabWnd::ActivateSheet(fw::Window* sheet) {
     if (sheet == active_)
         return true;
     if (active_) {
-        if (active_->SendMessage(kMsgMayChangeSheet, 0) != 0 ||
-            sheet->SendMessage(kMsgMayChangeSheet, 1) != 0) {
+        // A grid answers TRUE when its current cell is valid and may be left.
+        if (active_->SendMessage(kMsgMayChangeSheet, 0) == 0 ||
+            sheet->SendMessage(kMsgMayChangeSheet, 1) == 0) {
             // Refused: the old sheet stays, with its tab current.
             beam_->SetCurrentTab(beam_->FindTab(active_));
             active_->SetFocus();
@@ -293,6 +435,7 @@ bool CGXTabWnd::ActivateSheet(fw::Window* sheet) {
     active_ = sheet;
     sheet->ShowWindow(fw::SW_SHOW);
     sheet->SetFocus();
+    MakeActiveView(sheet, true);
     RestoreScrollState(sheet);
     sheet->Invalidate();
     RecalcLayout();
@@ -324,6 +467,15 @@ void CGXTabWnd::SaveScrollState(fw::Window* sheet) {
     if (index < 0)
         return;
     CGXTabInfo& t = beam_->GetTab(index);
+    // A grid keeps its range and position in the shared bars themselves: they hold its state
+    // while it is the sheet shown (a hidden one keeps what was saved).
+    if (auto* grid = dynamic_cast<CGXGridCore*>(sheet); grid && grid->GetScrollBarCtrl(true)) {
+        if (sheet == active_) {
+            t.scrollVert = vbar_->GetInfo();
+            t.scrollHorz = hbar_->GetInfo();
+        }
+        return;
+    }
     auto read = [&](int bar, fw::ScrollInfo& out) {
         fw::ScrollInfo info;
         if (!sheet->GetScrollInfo(bar, info)) {
@@ -358,6 +510,35 @@ void CGXTabWnd::OnVScroll(UINT code, UINT pos) {
     if (active_)
         active_->SendMessage(fw::WM_VSCROLL,
                              fw::MAKEWPARAM(static_cast<int>(code), static_cast<int>(pos)), 0);
+}
+
+// A view shown in the tab window becomes its frame's active view.
+void CGXTabWnd::MakeActiveView(fw::Window* sheet, bool idle) {
+    auto* view = dynamic_cast<fw::View*>(sheet);
+    if (!view)
+        return;
+    if (fw::FrameWnd* frame = view->GetParentFrame())
+        frame->SetActiveView(view);
+    if (idle)
+        if (fw::Application* app = fw::GetApp())
+            app->OnIdle(0);
+}
+
+// --- system changes ----------------------------------------------------------------------------
+
+void CGXTabWnd::OnSettingChange() {
+    LoadMetrics();
+    if (beam_)
+        beam_->SendMessage(fw::WM_WININICHANGE);
+    RecalcLayout();
+}
+
+void CGXTabWnd::OnSysColorChange() {
+    CGXSysColorCache::Instance().Update();
+    SetBackgroundColor(fw::ToQColor(fw::GetSysColor(fw::COLOR_BTNFACE)));
+    if (beam_)
+        beam_->SendMessage(fw::WM_SYSCOLORCHANGE);
+    Invalidate();
 }
 
 // --- label editing -----------------------------------------------------------------------------
@@ -424,6 +605,7 @@ fw::LRESULT CGXTabWnd::WindowProc(fw::Message& msg) {
                     fw::Message pending;
                     if (!PeekMessage(pending, CGXTabBeam::kMsgEditLabel, CGXTabBeam::kMsgEditLabel,
                                      false)) {
+                        MakeActiveView(sheet, false);
                         sheet->SetFocus();
                         sheet->Invalidate();
                     }
@@ -440,9 +622,16 @@ fw::LRESULT CGXTabWnd::WindowProc(fw::Message& msg) {
         case CGXEditLabelPopup::kMsgCancel:
             CancelLabel();
             return 0;
+        case fw::WM_WININICHANGE:
+            OnSettingChange();
+            break;
+        case fw::WM_SYSCOLORCHANGE:
+            OnSysColorChange();
+            break;
         default:
-            return fw::Window::WindowProc(msg);
+            break;
     }
+    return fw::Window::WindowProc(msg);
 }
 
 // --- class names -----------------------------------------------------------------------------

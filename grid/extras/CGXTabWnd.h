@@ -4,8 +4,10 @@
 // Each sheet's scroll state is kept while it is hidden. Labels are edited in place (double click
 // on the current tab). Messages to sheets: 1935 added, 1936 may the label be edited (0
 // refuses), 1937 label changed, 1938 may the active sheet change (wParam 0 to the old sheet, 1
-// to the new one; nonzero refuses), 1995 before (1) and after (0) a resize. User-interface
-// thread.
+// to the new one; 0 refuses, as for 1936: a grid answers whether its current cell is valid),
+// 1995 before (1) and after (0) a resize. A grid sheet keeps its range and position in the
+// shared bars (the grid asks the tab window for them as its scroll bar controls). On a sizable
+// frame a size box fills the corner between the two bars. User-interface thread.
 #pragma once
 
 #include "grid/extras/CGXTabBeam.h"
@@ -19,25 +21,35 @@
 
 class QScrollBar;
 
-// The shared scroll bars: a child window around a toolkit scroll bar that reports to the tab
-// window as WM_HSCROLL / WM_VSCROLL.
+// The shared scroll bars: a scroll bar control (answers SBM_SETSCROLLINFO and
+// SBM_GETSCROLLINFO, so a grid sets it with SetScrollInfo(SB_CTL, ...)) that reports the user's
+// actions to the tab window as WM_HSCROLL / WM_VSCROLL with the scroll codes: line and page
+// steps, SB_THUMBTRACK while the thumb is dragged, SB_THUMBPOSITION and SB_ENDSCROLL when it is
+// let go. The bar moves only when its owner sets the new position.
 class CGXTabScrollBar : public fw::Window {
     Q_OBJECT
 
 public:
     explicit CGXTabScrollBar(bool vertical);
     bool Create(fw::Window* parent, unsigned id);
+    // Sets the whole state; the bar is enabled when its maximum is not 0.
     void SetInfo(const fw::ScrollInfo& info);
     fw::ScrollInfo GetInfo() const;
     QScrollBar* Bar() const { return bar_; }
 
 protected:
+    fw::LRESULT WindowProc(fw::Message& msg) override;
     void OnSize(fw::UINT type, int cx, int cy) override;
 
 private:
+    void Sync();
+    void OnAction(int action);
+    void Report(unsigned code, int pos);
+
     bool vertical_;
     QScrollBar* bar_ = nullptr;
-    bool setting_ = false;
+    fw::ScrollInfo info_{};
+    bool tracking_ = false;
 };
 
 // The in-place label editor: Enter sends 1945, Escape and losing the focus 1946 to the tab
@@ -74,6 +86,9 @@ public:
     static constexpr UINT kMsgResizing = 1995;
     static constexpr unsigned kIdHorzBar = 0xEA00;
     static constexpr unsigned kIdVertBar = 0xEA10;
+    static constexpr unsigned kIdSizeBox = 0xEA20;
+    // The splitter's cursor resource (the system's west-east sizing cursor without it).
+    static constexpr int kSplitterCursor = 30980;
     static constexpr unsigned kIdBeam = 0xEA01;
     static constexpr unsigned kIdLabelPopup = 23001;
 
@@ -97,6 +112,8 @@ public:
     CGXTabBeam& Beam() { return *beam_; }
     CGXTabScrollBar& HorzBar() { return *hbar_; }
     CGXTabScrollBar& VertBar() { return *vbar_; }
+    // The size box in the corner, null when there is none.
+    fw::Window* SizeBox() const { return sizeBox_.get(); }
     CGXEditLabelPopup* LabelPopup() const { return popup_.get(); }
     int BeamWidth() const { return beamWidth_; }
     int BottomRowHeight() const { return bottomRow_; }
@@ -113,18 +130,26 @@ protected:
     void OnLButtonUp(UINT flags, fw::Point p) override;
     void OnHScroll(UINT code, UINT pos) override;
     void OnVScroll(UINT code, UINT pos) override;
+    bool OnSetCursor(fw::Window* window, UINT hitTest, UINT message) override;
 
 private:
     void EditLabel();
     void AcceptLabel();
     void CancelLabel();
     void Place(fw::Window* child, const fw::Rect& r);
+    void LoadMetrics();
+    void OnSettingChange();
+    void OnSysColorChange();
+    bool OverSplitter(fw::Point p) const;
+    void MakeActiveView(fw::Window* sheet, bool idle);
+    void ShowSplitterCursor();
 
     bool showHorz_ = true;
     bool showVert_ = true;
     std::unique_ptr<CGXTabBeam> beam_;
     std::unique_ptr<CGXTabScrollBar> hbar_;
     std::unique_ptr<CGXTabScrollBar> vbar_;
+    std::unique_ptr<fw::Window> sizeBox_;
     fw::Window* active_ = nullptr;
     int beamWidth_ = 0;
     int lastWidth_ = 0;

@@ -1,5 +1,7 @@
 #include "grid/formulasheet/CGXFormulaSheet.h"
 
+#include "grid/core/CGXGridParam.h"
+
 #include "grid/formula/CellContents.h"
 #include "grid/formula/EngineState.h"
 #include "grid/formula/RangeOps.h"
@@ -71,8 +73,16 @@ void CGXFormulaSheet::DeleteContents() {
     ResetEngine();
 }
 
-void CGXFormulaSheet::InitParam(CGXGridParam*) {
-    // The grid parameter object keeps no option that a computing store needs changed.
+// A computing store copies and moves cells inside itself, so that formulas keep their
+// references relative to where they land: copy and cut go through the grids' direct copy and
+// move, and whole rows and columns may be moved.
+void CGXFormulaSheet::InitParam(CGXGridParam* param) {
+    if (!param)
+        return;
+    param->m_bDirectCopyPaste = true;
+    param->m_bDirectCutPaste = true;
+    param->m_bAllowMoveRows = true;
+    param->m_bAllowMoveCols = true;
 }
 
 // --- rows and columns --------------------------------------------------------------------------

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace formula {
+struct GXFormula;
+}
+
 class CGXFormulaSheet : public CGXData {
 public:
     static const fw::RuntimeClass kClass;
@@ -93,8 +97,18 @@ public:
     double GetNumberValue(ROWCOL row, ROWCOL col) const;
     std::string GetValueText(ROWCOL row, ROWCOL col) const;
     std::string GetFormulaText(ROWCOL row, ROWCOL col) const;
-    // Computes a formula that stands in no cell; FALSE when the result is an error.
+    // Computes a formula that stands in no cell; FALSE when the text does not parse (the
+    // result is then the message) or the result is an error ("#N/A" is not one).
     bool ParseAndEvaluate(std::string& result, std::string_view text);
+    bool ParseFormulaText(std::string_view text, formula::GXFormula& f);
+    // Computes a parsed formula in a scratch cell and writes its display text; FALSE for an
+    // error result.
+    bool EvaluateFormula(std::string& result, const formula::GXFormula& f);
+    // A cell's display text ("Cycle!", "#N/A", "Error!", the number, the text, "Value?", or
+    // empty) and its editing text (the formula, the number, or "'" and the text); empty without
+    // a cell.
+    void GetCellValueText(formula::GXEngineCell* cell, std::string& text) const;
+    void GetCellFormulaText(const formula::GXEngineCell* cell, std::string& text) const;
 
     // Options.
     bool SetIterationLimit(int count);

@@ -96,9 +96,16 @@ bool CGXFormulaSheet::SetFormula(ROWCOL row, ROWCOL col, std::string_view text) 
     return true;
 }
 
+// An empty text leaves an empty cell: it keeps its style, shows and edits as nothing, and
+// formulas see it as blank.
 bool CGXFormulaSheet::SetTextValue(ROWCOL row, ROWCOL col, std::string_view text) {
-    return SetPlainValue(
-        row, col, [&] { return GXSetText(sheet_, GXEngineRow(row), GXEngineCol(col), text); });
+    return SetPlainValue(row, col, [&] {
+        const int ok = GXSetText(sheet_, GXEngineRow(row), GXEngineCol(col), text);
+        if (ok && text.empty())
+            if (GXEngineCell* cell = FindCell(row, col))
+                cell->setValueKind(GX_VAL_EMPTY);
+        return ok;
+    });
 }
 
 bool CGXFormulaSheet::SetNumberValue(ROWCOL row, ROWCOL col, double value) {
@@ -179,13 +186,23 @@ double CGXFormulaSheet::GetNumberValue(ROWCOL row, ROWCOL col) const {
 }
 
 std::string CGXFormulaSheet::GetValueText(ROWCOL row, ROWCOL col) const {
-    GXEngineCell* cell = FindCell(row, col);
-    return cell ? GXGetCellText(Engine(), *cell) : std::string();
+    std::string text;
+    GetCellValueText(FindCell(row, col), text);
+    return text;
 }
 
 std::string CGXFormulaSheet::GetFormulaText(ROWCOL row, ROWCOL col) const {
-    const GXEngineCell* cell = FindCell(row, col);
-    return cell ? CellFormulaText(*cell) : std::string();
+    std::string text;
+    GetCellFormulaText(FindCell(row, col), text);
+    return text;
+}
+
+void CGXFormulaSheet::GetCellValueText(GXEngineCell* cell, std::string& text) const {
+    text = cell ? GXGetCellText(Engine(), *cell) : std::string();
+}
+
+void CGXFormulaSheet::GetCellFormulaText(const GXEngineCell* cell, std::string& text) const {
+    text = cell ? CellFormulaText(*cell) : std::string();
 }
 
 bool CGXFormulaSheet::GetExpressionAt(ROWCOL row, ROWCOL col, std::string& text) {
@@ -212,20 +229,21 @@ std::string CGXFormulaSheet::CellFormulaText(const GXEngineCell& cell) const {
         }
         case GX_VAL_LONG_TEXT:
         case GX_VAL_SHORT_TEXT:
-            return "'" + cell.text.str();
+            // The quote keeps a text that reads as a number or formula a text when typed back;
+            // an empty text edits as nothing.
+            return cell.text.str().empty() ? std::string() : "'" + cell.text.str();
         default:
             return std::string();
     }
 }
 
-bool CGXFormulaSheet::ParseAndEvaluate(std::string& result, std::string_view text) {
-    ResetError();
-    GXFormula f;
-    if (!GXParseFormula(sheet_, text, f)) {
-        GXPostMessage(Engine(), ParseErrorText());
-        GetError(result);
-        return false;
-    }
+bool CGXFormulaSheet::ParseFormulaText(std::string_view text, GXFormula& f) {
+    return GXParseFormula(sheet_, text, f);
+}
+
+// The formula is computed as if it stood in a scratch cell at row 0, column 0; the result is
+// written as a cell shows it. "#N/A" is a value, not an error.
+bool CGXFormulaSheet::EvaluateFormula(std::string& result, const GXFormula& f) {
     const GXValue v = GXEvaluate(sheet_, 0, 0, f.nodes.data(), f.root);
     switch (v.type) {
         case formula::GX_VT_NUMBER:
@@ -236,7 +254,7 @@ bool CGXFormulaSheet::ParseAndEvaluate(std::string& result, std::string_view tex
             return true;
         case GX_VT_NA:
             result = "#N/A";
-            return false;
+            return true;
         case GX_VT_ERROR:
             result = "Error!";
             return false;
@@ -244,6 +262,17 @@ bool CGXFormulaSheet::ParseAndEvaluate(std::string& result, std::string_view tex
             result = "Value?";
             return true;
     }
+}
+
+bool CGXFormulaSheet::ParseAndEvaluate(std::string& result, std::string_view text) {
+    ResetError();
+    GXFormula f;
+    if (!ParseFormulaText(text, f)) {
+        GXPostMessage(Engine(), ParseErrorText());
+        GetError(result);
+        return false;
+    }
+    return EvaluateFormula(result, f);
 }
 
 // --- styles --------------------------------------------------------------------------------------

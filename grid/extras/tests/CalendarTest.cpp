@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -48,9 +49,65 @@ TEST_F(CalendarTest, FillsSixWeeksFromTheFirstDayOfTheWeek) {
 TEST_F(CalendarTest, AMonthStartingOnTheFirstWeekdayShowsThePreviousWeekFirst) {
     // June 2026 begins on a Monday: the whole first row belongs to May.
     ASSERT_TRUE(cal.SetCurrentDate(QDate(2026, 6, 15)));
-    EXPECT_EQ(cal.GetFirstVisibleDate(), QDate(2026, 6, 1));
-    // The Part's reading: walk back to the first day of the week; the 1st itself qualifies.
-    EXPECT_FALSE(cal.Box(0).otherMonth);
+    EXPECT_EQ(cal.GetFirstVisibleDate(), QDate(2026, 5, 25));
+    EXPECT_TRUE(cal.Box(0).otherMonth);
+    EXPECT_TRUE(cal.Box(6).otherMonth);
+    EXPECT_EQ(cal.Box(7).date, QDate(2026, 6, 1));
+    EXPECT_FALSE(cal.Box(7).otherMonth);
+    cal.UpdateWindow();
+    ASSERT_TRUE(extras_test::SaveShot(cal.BackingImage().copy(), "calendar_june2026"));
+    // With Sunday first, November 2026 (a Sunday) likewise starts on 25 October.
+    cal.SetFirstDayOfWeek(1);
+    ASSERT_TRUE(cal.SetCurrentDate(QDate(2026, 11, 3)));
+    EXPECT_EQ(cal.GetFirstVisibleDate(), QDate(2026, 10, 25));
+}
+
+TEST_F(CalendarTest, NamesComeFromTheLocale) {
+    struct Case {
+        bool month;
+        int number;
+        bool full;
+        bool found;
+        const char* name;
+    } cases[] = {
+        {false, 1, false, true, "Sun"},        {false, 7, true, true, "Saturday"},
+        {true, 9, true, true, "September"},    {true, 2, false, true, "Feb"},
+        {false, 0, false, false, "unchanged"}, {true, 13, true, false, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        std::string name = "unchanged";
+        const bool found = c.month ? CGXBCalendar::GetMonthName(c.number, name, c.full)
+                                   : CGXBCalendar::GetDayName(c.number, name, c.full);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(name, c.name);
+    }
+}
+
+// Pressing on a day and dragging selects the day under the pointer; with choose-on-release the
+// release chooses it, and a release outside the calendar goes back to the day first pressed.
+TEST_F(CalendarTest, DraggingSelectsAndTheReleaseChooses) {
+    cal.SetBehaviour(cal.GetBehaviour() | CGXBCalendar::kDragSelect |
+                     CGXBCalendar::kChooseOnRelease);
+    const QPoint from = Centre(cal.Box(cal.BoxOf(QDate(2026, 12, 8))).rect);
+    const QPoint to = Centre(cal.Box(cal.BoxOf(QDate(2026, 12, 17))).rect);
+    QTest::mousePress(&cal, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(cal.GetSelectedDate(), QDate(2026, 12, 8));
+    QTest::mouseMove(&cal, to);
+    EXPECT_EQ(cal.GetSelectedDate(), QDate(2026, 12, 17));
+    QTest::mouseRelease(&cal, Qt::LeftButton, Qt::NoModifier, to);
+    Drain();
+    EXPECT_EQ(owner.Of(CGXBCalendar::kMsgChosen).size(), 1u);
+    EXPECT_EQ(cal.GetSelectedDate(), QDate(2026, 12, 17));
+
+    cal.ShowWindow(fw::SW_SHOW);
+    owner.seen.clear();
+    QTest::mousePress(&cal, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&cal, to);
+    QTest::mouseRelease(&cal, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    Drain();
+    EXPECT_EQ(cal.GetSelectedDate(), QDate(2026, 12, 8));
+    EXPECT_EQ(owner.Of(CGXBCalendar::kMsgChosen).size(), 1u);
 }
 
 TEST_F(CalendarTest, DateLimits) {
@@ -204,6 +261,30 @@ TEST(PopupCalendar, PlacesItselfAndAnswersTheOwner) {
     Drain();
     EXPECT_EQ(owner.Of(CGXBCalendar::kMsgChosen).size(), 1u);
     EXPECT_EQ(popup.GetSelectedDate(), QDate(2026, 2, 20));
+}
+
+// The program losing the focus (it goes to no window) ends the pop-up like a click elsewhere:
+// a selected day is chosen, else the pop-up is cancelled.
+TEST(PopupCalendar, FocusGoingNowhereEndsIt) {
+    LocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    for (bool select : {true, false}) {
+        SCOPED_TRACE(select);
+        OwnerWindow owner;
+        ASSERT_TRUE(owner.Create(nullptr, {50, 50, 350, 80}, 0, fw::WS_VISIBLE));
+        CGXBPopupCalendar popup;
+        popup.SetCurrentDate(QDate(2026, 2, 14));
+        ASSERT_TRUE(popup.CreatePopup(1, {60, 60, 200, 80}, &owner));
+        if (select)
+            QTest::keyClick(&popup, Qt::Key_Space);
+        QApplication::setActiveWindow(&popup);
+        popup.setFocus();
+        ASSERT_TRUE(popup.hasFocus());
+        popup.clearFocus();
+        Drain();
+        EXPECT_EQ(owner.Of(CGXBCalendar::kMsgChosen).size(), select ? 1u : 0u);
+        EXPECT_EQ(owner.Of(CGXBCalendar::kMsgCancelled).size(), select ? 0u : 1u);
+        EXPECT_FALSE(popup.IsWindowVisible());
+    }
 }
 
 }  // namespace

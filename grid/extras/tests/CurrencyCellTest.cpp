@@ -5,6 +5,7 @@
 #define GRID_BUILD_DIR EXTRAS_BUILD_DIR
 #include "grid/controls/tests/ControlFixture.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
+#include "grid/extras/CGXBPopupCalculator.h"
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/extras/GXExtrasCellControls.h"
 #include "grid/extras/tests/ExtrasTestSupport.h"
@@ -158,6 +159,61 @@ TEST_F(CurrencyCell, TypingFlippingTheSignAndStoring) {
     QTest::keyClick(wnd_.get(), Qt::Key_Escape);
     Core().SetCurrentCell(3, 2);
     EXPECT_EQ(Value(2, 1), "1234.5");
+}
+
+// The fourth character of the attributes text puts the calculator button on the cell's edit; a
+// click on it opens the calculator with the amount, and its answer is edited into the cell, which
+// stores it when the user presses Enter in the grid.
+TEST_F(CurrencyCell, TheCalculatorButtonAnswersIntoTheCell) {
+    CGXStyle withButton;
+    withButton.SetUserAttribute(GX_IDS_UA_CURRENCY_ATTRIBUTES, "11 1");
+    Core().SetStyleRange(CGXRange(1, 1), &withButton);
+    CGXStyle without;
+    without.SetUserAttribute(GX_IDS_UA_CURRENCY_ATTRIBUTES, "11 0");
+    Core().SetStyleRange(CGXRange(2, 1), &without);
+    Paint();
+
+    const fw::Rect cell = Cell(1, 1);
+    Click({cell.left + 10, (cell.top + cell.bottom) / 2});
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    Paint();
+    CGXBCurrencyEdit* edit = Control().GetWindow();
+    ASSERT_TRUE(edit->HasButton());
+    // The button lies in the cell, at its right; the click lands on the edit window there.
+    const fw::Rect b = edit->ButtonRect();
+    const QPoint onButton =
+        edit->mapTo(wnd_.get(), QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    EXPECT_GT(onButton.x(), (cell.left + cell.right) / 2);
+    EXPECT_TRUE(QRect(cell.left, cell.top, cell.Width(), cell.Height()).contains(onButton));
+    QWidget* under = wnd_->childAt(onButton);
+    ASSERT_EQ(under, edit);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(wnd_.get(), onButton));
+    CGXBPopupCalculator* calc = edit->Calculator();
+    ASSERT_NE(calc, nullptr);
+    ASSERT_TRUE(calc->IsWindowVisible());
+    EXPECT_EQ(calc->GetDisplayText(), "1234.5");
+    // The calculator becomes the active window and has the keys; the cell stays in editing.
+    extras_test::Drain();
+    EXPECT_TRUE(Control().IsActive());
+    ASSERT_EQ(QApplication::focusWidget(), calc);
+    Type("+5");
+    Key(Qt::Key_Return);
+    extras_test::Drain();
+    EXPECT_FALSE(calc->IsWindowVisible());
+    std::string shown;
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "$1,239.50");
+    EXPECT_EQ(Value(1, 1), "1234.5");  // stored once the cell is left
+    EXPECT_EQ(QApplication::focusWidget(), wnd_.get());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "1239.50");
+
+    // "0" as the fourth character: no button on the edit.
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    EXPECT_FALSE(Control().GetWindow()->HasButton());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the C locale and in German.
 #include "grid/extras/CGXBCurrencyEdit.h"
 #include "grid/extras/CGXBPopupCalculator.h"
+#include "grid/extras/CGXCaptiveCurEdit.h"
 #include "grid/extras/GXLocaleInfo.h"
 #include "grid/extras/tests/ExtrasTestSupport.h"
 
@@ -134,10 +135,14 @@ TEST(CurrencyFormat, LocaleFlavourNeverCutsTheIntegerPart) {
 
 class CurrencyEditTest : public ::testing::Test {
 protected:
-    void Make(const QLocale& locale) {
+    // `captive`: the edit a program places, which takes the calculator's result.
+    void Make(const QLocale& locale, bool captive = false) {
         scope = std::make_unique<LocaleScope>(locale);
         ASSERT_TRUE(owner.Create(nullptr, {0, 0, 300, 60}, 0, fw::WS_VISIBLE));
-        edit = std::make_unique<CGXBCurrencyEdit>();
+        if (captive)
+            edit = std::make_unique<CGXCaptiveCurEdit>();
+        else
+            edit = std::make_unique<CGXBCurrencyEdit>();
         edit->SetBitmap("GXBCALCBTN");
         ASSERT_TRUE(edit->Create(fw::WS_VISIBLE | fw::WS_CHILD, {10, 10, 210, 34}, &owner, 7));
         ASSERT_TRUE(edit->HasButton());
@@ -303,6 +308,72 @@ TEST_F(CurrencyEditTest, ButtonAndF2OpenTheCalculatorWithTheAmount) {
                       QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
     EXPECT_TRUE(edit->Calculator()->IsCreated());
     edit->Calculator()->DestroyWindow();
+}
+
+// The calculator opened by a click on the button answers with its display text when the user
+// presses Enter; the edit takes it as the amount and tells its parent.
+TEST_F(CurrencyEditTest, CalculatorResultBecomesTheAmount) {
+    struct Case {
+        const char* locale;
+        double start;
+        const char* keys;
+        bool readOnly;
+        double amount;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"C", 10, "+5", false, 15, "$15.00"},
+        {"C", 10, "-30", false, -20, "($20.00)"},
+        {"C", 1234, "*2", false, 2468, "$2,468.00"},
+        {"de_DE", 1.5, "*3", false, 4.5, "4,50 \u20ac"},
+        {"C", 10, "+5", true, 10, "$10.00"},  // a read-only edit keeps its amount
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.keys);
+        Make(QLocale(c.locale), true);
+        edit->SetValue(c.start);
+        edit->SetReadOnly(c.readOnly);
+        owner.seen.clear();
+        const fw::Rect b = edit->ButtonRect();
+        QTest::mouseClick(edit.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        CGXBPopupCalculator* calc = edit->Calculator();
+        ASSERT_NE(calc, nullptr);
+        QTest::keyClicks(calc, c.keys);
+        QTest::keyClick(calc, Qt::Key_Return);
+        Drain();
+        EXPECT_FALSE(calc->IsWindowVisible());
+        EXPECT_DOUBLE_EQ(edit->GetValue(), c.amount);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Changes(), c.readOnly ? 0u : 1u);
+        edit.reset();
+        owner.DestroyWindow();
+        scope.reset();
+    }
+}
+
+TEST_F(CurrencyEditTest, FontComesAndGoesByMessage) {
+    Make(QLocale::c());
+    EXPECT_EQ(edit->SendMessage(fw::WM_GETFONT), 0);  // none given yet: the default
+    edit->SetValue(8888);
+    edit->UpdateWindow();
+    const QImage plain = edit->BackingImage().copy();
+    fw::LogFont big = fw::DefaultGuiFont();
+    big.height = -22;
+    big.weight = fw::FW_BOLD;
+    edit->SendMessage(fw::WM_SETFONT, reinterpret_cast<fw::WPARAM>(&big), 1);
+    const auto* got = reinterpret_cast<const fw::LogFont*>(edit->SendMessage(fw::WM_GETFONT));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(*got, big);
+    edit->UpdateWindow();
+    // The amount is drawn in it: more ink than before.
+    auto ink = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_GT(ink(edit->BackingImage()), ink(plain) * 3 / 2);
 }
 
 TEST_F(CurrencyEditTest, Screenshot) {

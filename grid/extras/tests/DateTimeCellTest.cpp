@@ -5,6 +5,7 @@
 #define GRID_BUILD_DIR EXTRAS_BUILD_DIR
 #include "grid/controls/tests/ControlFixture.h"
 #include "grid/extras/CGXBDateTimeCtrl.h"
+#include "grid/extras/CGXBPopupCalendar.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/extras/GXExtrasCellControls.h"
 #include "grid/extras/tests/ExtrasTestSupport.h"
@@ -174,6 +175,36 @@ TEST_F(DateTimeCell, SetTextOfACellAndCurrentTextStoredWithEnter) {
     EXPECT_EQ(Value(1, 1), "45292");
     QTest::keyClick(wnd_.get(), Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "46022");
+}
+
+// F4 in a date-time cell with the calendar opens it: the pop-up calendar takes the keys, and the
+// day chosen with Enter becomes the cell's date, stored when the user presses Enter in the grid.
+TEST_F(DateTimeCell, TheCalendarsDayBecomesTheCellsDate) {
+    CGXStyle withCalendar;
+    withCalendar.SetControl(GX_IDS_CTRL_DATETIME);
+    Core().SetStyleRange(CGXRange(1, 1), &withCalendar);
+    Paint();
+    auto& control =
+        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
+    const fw::Rect cell = Cell(1, 1);
+    Click({cell.left + 10, (cell.top + cell.bottom) / 2});
+    Key(Qt::Key_F4);
+    extras_test::Drain();
+    ASSERT_TRUE(control.IsActive());
+    CGXBPopupCalendar* calendar = control.GetWindow()->Calendar();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->IsWindowVisible());
+    ASSERT_EQ(QApplication::focusWidget(), calendar);
+    Key(Qt::Key_Right);  // 2 January
+    Key(Qt::Key_Return);
+    extras_test::Drain();
+    EXPECT_TRUE(control.IsActive());
+    std::string shown;
+    control.GetCurrentText(shown);
+    EXPECT_EQ(shown, "02.01.2024");
+    EXPECT_EQ(QApplication::focusWidget(), wnd_.get());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "45293");
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The date-time control and its gadgets, typed into and spun with real key and mouse events.
 #include "grid/extras/CGXBDateTimeCtrl.h"
 #include "grid/extras/CGXBPopupCalendar.h"
+#include "grid/extras/CGXCaptiveDateTimeCtrl.h"
 #include "grid/extras/GXExtrasSupport.h"
 #include "grid/extras/tests/ExtrasTestSupport.h"
 
+#include "framework/controls/Edit.h"
 #include "grid/core/CGXSysColorCache.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -241,6 +245,116 @@ TEST_F(DateTimeTest, HoldingTheSpinSpeedsUp) {
     EXPECT_EQ(Parts(ctrl.GetDateTime()).year, 2131);
     QTest::mouseRelease(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.bottom - 2));
     EXPECT_EQ(static_cast<CGXBDTSpinGadget*>(spin)->State(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A parent that tells its children which font it draws in, as a dialog does.
+class FontParent : public OwnerWindow {
+public:
+    fw::LogFont font = fw::DefaultGuiFont();
+
+protected:
+    fw::LRESULT WindowProc(fw::Message& msg) override {
+        if (msg.id == fw::WM_GETFONT)
+            return reinterpret_cast<fw::LRESULT>(&font);
+        return OwnerWindow::WindowProc(msg);
+    }
+};
+
+int FieldWidth(const CGXBDateTimeCtrl& c) {
+    int w = 0;
+    for (const auto& g : c.Gadgets()) w += g->rect.Width();
+    return w;
+}
+
+TEST(DateTimeFont, TakesTheParentsFontAndWmSetFont) {
+    LocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    FontParent plain;
+    ASSERT_TRUE(plain.Create(nullptr, {0, 0, 400, 80}, 0, fw::WS_VISIBLE));
+    CGXBDateTimeCtrl small;
+    small.SetCustomFormat("dd/MM/yyyy");
+    ASSERT_TRUE(small.Create(fw::WS_VISIBLE, {5, 5, 395, 60}, &plain, 1));
+
+    FontParent large;
+    large.font.height = -28;
+    ASSERT_TRUE(large.Create(nullptr, {0, 0, 400, 80}, 0, fw::WS_VISIBLE));
+    CGXBDateTimeCtrl big;
+    big.SetCustomFormat("dd/MM/yyyy");
+    ASSERT_TRUE(big.Create(fw::WS_VISIBLE, {5, 5, 395, 60}, &large, 1));
+    const auto* got = reinterpret_cast<const fw::LogFont*>(big.SendMessage(fw::WM_GETFONT));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->height, -28);
+    EXPECT_GT(FieldWidth(big), FieldWidth(small) * 3 / 2);
+
+    // A font set later lays the gadgets out again.
+    small.SendMessage(fw::WM_SETFONT, reinterpret_cast<fw::WPARAM>(&large.font), 1);
+    EXPECT_EQ(FieldWidth(small), FieldWidth(big));
+}
+
+// Tabbing into the control starts at its first field, tabbing back into it at its last.
+TEST(DateTimeFocus, TabEntersAtTheFirstFieldShiftTabAtTheLast) {
+    LocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    OwnerWindow owner;
+    ASSERT_TRUE(owner.Create(nullptr, {0, 0, 400, 80}, 0, fw::WS_VISIBLE));
+    fw::Edit before;
+    ASSERT_TRUE(
+        before.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP, {5, 5, 60, 25}, &owner, 1));
+    CGXBDateTimeCtrl ctrl;
+    ctrl.SetCustomFormat("dd/MM/yyyy");
+    ASSERT_TRUE(ctrl.Create(fw::WS_VISIBLE | fw::WS_TABSTOP, {70, 5, 250, 25}, &owner, 2));
+    fw::Edit after;
+    ASSERT_TRUE(
+        after.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP, {260, 5, 390, 25}, &owner, 3));
+    QApplication::setActiveWindow(&owner);
+    auto field = [&] { return ctrl.Gadgets()[static_cast<std::size_t>(ctrl.CurrentGadget())]->id; };
+
+    // The control had its middle field current when it last had the focus.
+    ctrl.SetFocus();
+    QTest::keyClick(&ctrl, Qt::Key_Right);
+    ASSERT_EQ(field(), CGXBDateTimeCtrl::kMonth);
+    after.SetFocus();
+    before.SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &ctrl);
+    EXPECT_EQ(field(), CGXBDateTimeCtrl::kDay);
+    after.SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &ctrl);
+    EXPECT_EQ(field(), CGXBDateTimeCtrl::kYear4);
+    // A click back into the window keeps the field it had.
+    after.SetFocus();
+    ctrl.SetFocus();
+    EXPECT_EQ(field(), CGXBDateTimeCtrl::kYear4);
+}
+
+// A format change rebuilds the gadgets; a calendar opened from them closes with them.
+TEST_F(DateTimeTest, RebuildingTheGadgetsClosesAnOpenCalendar) {
+    Make("dd/MM/yyyy", CGXBDateTimeCtrl::kStyleDropDown);
+    Key(Qt::Key_F4);
+    ASSERT_NE(ctrl.Calendar(), nullptr);
+    QPointer<CGXBPopupCalendar> calendar = ctrl.Calendar();
+    ctrl.SetCustomFormat("yyyy-MM-dd");
+    EXPECT_EQ(ctrl.Calendar(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(calendar.isNull());
+    EXPECT_EQ(ctrl.DisplayText(), "2027-01-31");
+}
+
+TEST(CaptiveDateTime, KeepsTheGadgetsWhereTheOwnerPutThem) {
+    LocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    OwnerWindow owner;
+    ASSERT_TRUE(owner.Create(nullptr, {0, 0, 400, 80}, 0, fw::WS_VISIBLE));
+    CGXCaptiveDateTimeCtrl ctrl;
+    ctrl.SetCustomFormat("dd/MM/yyyy");
+    ASSERT_TRUE(ctrl.Create(fw::WS_VISIBLE, {5, 5, 395, 60}, &owner, 1));
+    ctrl.resize(300, 40);
+    fw::LogFont large = fw::DefaultGuiFont();
+    large.height = -28;
+    ctrl.SendMessage(fw::WM_SETFONT, reinterpret_cast<fw::WPARAM>(&large), 1);
+    for (const auto& g : ctrl.Gadgets()) EXPECT_TRUE(g->rect.IsEmpty()) << g->id;
 }
 
 }  // namespace

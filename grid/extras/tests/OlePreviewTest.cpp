@@ -149,7 +149,7 @@ TEST_F(OlePreview, AClickOpensTheViewerAndASecondClickShowsTheMessage) {
     }
     EXPECT_TRUE(extras_test::SaveShot(shot, "olepreview"));
 
-    // Copy, cut and paste cannot: there is no OLE clipboard.
+    // While the viewer is open the cell offers no copy, cut or paste of its own.
     EXPECT_FALSE(Control()->CanCopy() || Control()->CanCut() || Control()->CanPaste());
 
     // Leaving the cell closes the viewer and clears the library-wide flag.
@@ -183,6 +183,64 @@ TEST_F(OlePreview, DeleteClearsTheObjectButNotWithCtrl) {
     ClickAt(Button(1));
     EXPECT_EQ(Control()->GetOpenViewer(), nullptr);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The stored object bytes go through the program's clipboard. The grid hands its clipboard
+// commands to the current cell's control; the calls below are those the grid makes.
+TEST_F(OlePreview, CopyCutAndPasteMoveTheStoredObject) {
+    const GXVariant paint = CellObject(1);
+    const GXVariant word = CellObject(4);
+    Button(1);
+    CGXOlePreview* c = Control();
+    EXPECT_TRUE(c->CanCopy());
+    EXPECT_TRUE(c->CanCut());
+    ASSERT_TRUE(c->Copy());
+    Button(3);  // an empty cell: nothing to copy or cut, but the object can be pasted
+    EXPECT_FALSE(c->CanCopy() || c->CanCut());
+    ASSERT_TRUE(c->CanPaste());
+    ASSERT_TRUE(c->Paste());
+    EXPECT_EQ(CellObject(3).GetBytes(), paint.GetBytes());
+
+    Button(4);
+    ASSERT_TRUE(c->Cut());
+    EXPECT_TRUE(CellObject(4).IsEmpty());
+    Button(3);
+    ASSERT_TRUE(c->Paste());
+    EXPECT_EQ(CellObject(3).GetBytes(), word.GetBytes());
+    EXPECT_TRUE(boxes.empty());
+
+    // Nothing to copy or cut: each says it failed.
+    Button(4);
+    EXPECT_FALSE(c->Copy());
+    EXPECT_FALSE(c->Cut());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "The copy operation failed");
+    EXPECT_EQ(boxes[1], "The cut operation failed");
+    boxes.clear();
+
+    // Bytes that are no object are not pasted.
+    ASSERT_TRUE(GXPutOleObjectOnClipboard(std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_FALSE(c->Paste());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The binary data is not valid.");
+    EXPECT_TRUE(CellObject(4).IsEmpty());
+}
+
+TEST_F(OlePreview, AnOpenViewerPastesIntoItsObjectAndSavesItBack) {
+    Button(4);
+    ASSERT_TRUE(Control()->Copy());
+    ClickAt(Button(1));
+    CGXGenericViewerImpl* viewer = Control()->GetOpenViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(Control()->Paste());
+    EXPECT_EQ(viewer->Object().progId, "Word.Document");
+    EXPECT_EQ(CellObject(1).GetBytes(), CellObject(4).GetBytes());
+    // The object asks to be saved: it is stored back and the viewer closes.
+    ASSERT_NE(viewer->ClientSite(), nullptr);
+    EXPECT_TRUE(viewer->ClientSite()->ShowObject());
+    EXPECT_TRUE(viewer->ClientSite()->SaveObject());
+    EXPECT_FALSE(viewer->IsOpen());
+    EXPECT_EQ(CellObject(1).GetBytes(), CellObject(4).GetBytes());
 }
 
 TEST(OlePreviewFactory, OnlyABrowsingGridMakesThePreview) {

@@ -3,6 +3,7 @@
 #include "grid/extras/tests/ExtrasTestSupport.h"
 
 #include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Archive.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,9 @@ TEST_F(OleViewerTest, ShowsTheClassNameAndNotSupported) {
     EXPECT_EQ(viewer.Open(data, nullptr), CGXOleViewer::OpenResult::kAlreadyOpen);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "You have already spawned a viewer. Please use this for editing");
-    EXPECT_FALSE(viewer.CanCopy() || viewer.CanCut() || viewer.CanPaste());
+    EXPECT_TRUE(viewer.CanCopy() && viewer.CanCut());  // the open object's bytes
     viewer.Close();
+    EXPECT_FALSE(viewer.CanCopy() || viewer.CanCut());
     EXPECT_FALSE(viewer.IsOpen());
 }
 
@@ -98,6 +100,65 @@ TEST(OleClientSite, ReleaseAnswersZeroAfterFreeingItself) {
     EXPECT_EQ(&manager.GetViewer(3), &manager.GetViewer(3));
     EXPECT_NE(&manager.GetViewer(3), &manager.GetViewer(4));
     EXPECT_EQ(manager.GetCount(), 2u);
+}
+
+// No insert-object dialog can be invoked here: the request says so.
+TEST_F(OleViewerTest, InsertingANewObjectSaysTheDialogCannotBeInvoked) {
+    CGXGenericViewerImpl viewer;
+    EXPECT_FALSE(viewer.InsertNew(nullptr));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Failed to invoke insert object dialog.");
+    EXPECT_FALSE(viewer.IsOpen());
+}
+
+TEST(OleManagers, InterfacesAreReleasedWhenReplacedRemovedOrLeft) {
+    const unsigned sites = CGXClientSite::destroyed;
+    const unsigned sinks = CGXAdviseSink::destroyed;
+    {
+        CGXInterfaceManager m;
+        auto* first = new CGXClientSite(nullptr);
+        m.Store("IOleClientSite", first);
+        first->AddRef();                                        // someone else holds it too
+        m.Store("IOleClientSite", new CGXClientSite(nullptr));  // releases the manager's one
+        EXPECT_EQ(CGXClientSite::destroyed, sites);
+        EXPECT_EQ(first->Release(), 0u);
+        EXPECT_EQ(CGXClientSite::destroyed, sites + 1);
+        m.Store("IAdviseSink", new CGXAdviseSink(nullptr));
+        EXPECT_EQ(m.GetCount(), 2u);
+        m.Remove("IAdviseSink");
+        EXPECT_EQ(CGXAdviseSink::destroyed, sinks + 1);
+        m.Store("IAdviseSink", new CGXAdviseSink(nullptr));
+    }
+    EXPECT_EQ(CGXClientSite::destroyed, sites + 2);
+    EXPECT_EQ(CGXAdviseSink::destroyed, sinks + 2);
+
+    CGXHandleManager handles;
+    const std::uint8_t bytes[] = {1, 2, 3};
+    EXPECT_EQ(handles.Alloc(bytes).size(), 3u);
+    handles.Alloc(bytes);
+    EXPECT_EQ(handles.GetCount(), 2u);
+    handles.FreeAll();
+    EXPECT_EQ(handles.GetCount(), 0u);
+}
+
+TEST(OleManagers, ViewerManagerArchivesItsKeys) {
+    CGXViewerManager stored;
+    stored.GetViewer(7);
+    stored.GetViewer(0xFFFFFFFF);
+    std::vector<std::uint8_t> bytes;
+    {
+        fw::Archive ar(fw::StoreTo{bytes});
+        stored.Serialize(ar);
+    }
+    // A count, then the keys in order, little-endian.
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{2, 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    CGXViewerManager loaded;
+    loaded.GetViewer(1);
+    fw::Archive ar(fw::LoadFrom{bytes});
+    loaded.Serialize(ar);
+    EXPECT_EQ(loaded.GetCount(), 2u);
+    EXPECT_NE(loaded.Lookup(7), nullptr);
+    EXPECT_EQ(loaded.Lookup(1), nullptr);
 }
 
 }  // namespace

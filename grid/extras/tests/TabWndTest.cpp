@@ -15,11 +15,14 @@ namespace {
 
 using extras_test::Drain;
 
-// A sheet that records what the tab window tells it and can refuse a change.
+// A sheet that records what the tab window tells it and can refuse a change. Like a grid, it
+// answers "may the active sheet change" (1938) with TRUE to allow it and 0 to refuse; the
+// message table of the tab window's description reads the other way round, which would keep a
+// grid from ever being left.
 class Sheet : public fw::Window {
 public:
     std::vector<std::pair<fw::UINT, fw::WPARAM>> seen;
-    fw::LRESULT refuseLeave = 0;
+    fw::LRESULT mayLeave = 1;
     fw::LRESULT allowLabelEdit = 1;
     std::vector<fw::UINT> scrolls;
 
@@ -28,7 +31,7 @@ protected:
         if (msg.id >= 1930 && msg.id <= 1999)
             seen.emplace_back(msg.id, msg.wParam);
         if (msg.id == CGXTabWnd::kMsgMayChangeSheet)
-            return msg.wParam == 0 ? refuseLeave : 0;
+            return msg.wParam == 0 ? mayLeave : 1;
         if (msg.id == CGXTabWnd::kMsgMayEditLabel)
             return allowLabelEdit;
         if (msg.id == fw::WM_VSCROLL || msg.id == fw::WM_HSCROLL)
@@ -79,8 +82,8 @@ TEST_F(TabWndTest, AddingSheetsAndClickingTabs) {
     EXPECT_FALSE(a.isVisible());
     EXPECT_TRUE(b.isVisible());
 
-    // A sheet that refuses to be left keeps its tab current.
-    b.refuseLeave = 1;
+    // A sheet that refuses to be left (answers 0) keeps its tab current.
+    b.mayLeave = 0;
     QTest::mouseClick(&tab.Beam(), Qt::LeftButton, Qt::NoModifier, TabPoint(0));
     Drain();
     EXPECT_EQ(tab.GetActiveSheet(), &b);
@@ -198,8 +201,12 @@ TEST_F(TabWndTest, SharedScrollBarsFollowTheActiveSheet) {
     ASSERT_TRUE(tab.ActivateSheet(&b));
     EXPECT_EQ(tab.VertBar().Bar()->value(), 30);
     EXPECT_TRUE(tab.VertBar().Bar()->isEnabled());
-    tab.VertBar().Bar()->setValue(40);  // the user moves the shared bar
-    EXPECT_FALSE(b.scrolls.empty());
+    // The user clicks the shared bar's lower arrow: the sheet is told to scroll a line.
+    QScrollBar* bar = tab.VertBar().Bar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(bar->width() / 2, bar->height() - 3));
+    ASSERT_FALSE(b.scrolls.empty());
+    EXPECT_EQ(b.scrolls.back(), fw::WM_VSCROLL);
     ASSERT_TRUE(tab.ActivateSheet(&a));
     EXPECT_FALSE(tab.VertBar().Bar()->isEnabled());  // a has nothing to scroll
     tab.UpdateWindow();

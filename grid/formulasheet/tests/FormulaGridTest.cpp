@@ -24,13 +24,14 @@ protected:
         formula::GXGetEngineState().UseDefaultWorksheetFunctions();
         wnd_ = std::make_unique<CGXGridWnd>();
         wnd_->Create(nullptr, {0, 0, 420, 200}, 0, fw::WS_VISIBLE);
-        auto* param = new CGXGridParam;  // owned by the grid from SetParam on
-        sheet_ = new CGXFormulaSheet;    // owned by the parameter object
-        param->SetData(sheet_, true);
-        wnd_->SetParam(param, true);
+        wnd_->SetParam(new CGXGridParam, true);  // owned by the grid from SetParam on
+        // The grid makes its cell store from the run-time class, as a program asks it to.
+        wnd_->SetDataClass(CGXFormulaSheet::kClass);
         wnd_->activateWindow();
         QApplication::setActiveWindow(wnd_.get());
         wnd_->Initialize();
+        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
+        ASSERT_NE(sheet_, nullptr);
         SetTestStandardFont(*wnd_);
         wnd_->SetRowCount(6, 0);
         wnd_->SetColCount(4, 0);
@@ -52,12 +53,15 @@ protected:
         QWidget* w = QApplication::focusWidget();
         return w ? w : wnd_.get();
     }
-    // Clicks the cell, types the text and presses Enter.
-    void Enter(ROWCOL row, ROWCOL col, const char* text) {
+    void Click(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
         QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         Paint();
+    }
+    // Clicks the cell, types the text and presses Enter.
+    void Enter(ROWCOL row, ROWCOL col, const char* text) {
+        Click(row, col);
         // Keys go where the focus is: the grid, then the edit window once it shows.
         for (QChar c : QString::fromUtf8(text)) {
             QTest::keyClicks(Focus(), QString(c));
@@ -129,6 +133,31 @@ TEST_F(FormulaGrid, TypedNumbersAndFormulasComputeAndErrorsExplainThemselves) {
     EXPECT_LT(qGreen(violated), 40);
     EXPECT_LT(qBlue(violated), 40);
     image.save(QString(FORMULASHEET_BUILD_DIR) + "/grid_formulasheet_typing.png");
+}
+
+// The grid's own copy, cut and paste keys: a copied formula lands with its references moved as
+// far as the cell moved; a cut and pasted one keeps them.
+TEST_F(FormulaGrid, CopyAndPasteKeepFormulaReferencesRelative) {
+    Enter(1, 1, "5");
+    Enter(2, 1, "7");
+    Enter(1, 2, "=A1*2");
+    Click(1, 2);
+    QTest::keyClick(Focus(), Qt::Key_C, Qt::ControlModifier);
+    Click(2, 2);
+    QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+    Paint();
+    EXPECT_EQ(sheet_->GetFormulaText(2, 2), "=A2*2");
+    EXPECT_EQ(Shown(2, 2), "14");
+    EXPECT_EQ(sheet_->GetFormulaText(1, 2), "=A1*2");
+
+    Click(2, 2);
+    QTest::keyClick(Focus(), Qt::Key_X, Qt::ControlModifier);
+    Click(3, 3);
+    QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+    Paint();
+    EXPECT_EQ(sheet_->GetFormulaText(3, 3), "=A2*2");
+    EXPECT_EQ(Shown(3, 3), "14");
+    EXPECT_EQ(Shown(2, 2), "");
 }
 
 TEST_F(FormulaGrid, AnUndoneRowRemovalBringsItsFormulasBack) {

@@ -69,7 +69,7 @@ TEST_F(FormulaSheetTest, TypedInputBecomesNumberTextOrFormula) {
         {"12", "12", "12", 11},   {"0.5", "0.5", "0.5", 13},    {"2.5", "2.5", "2.5", 18},
         {"'=1", "'=1", "=1", 0},  {"#N/A", "=NA()", "#N/A", 0}, {"#n/A", "=NA()", "#N/A", 0},
         {"=1+2", "=1+2", "3", 0}, {"abc", "'abc", "abc", 0},    {"'12", "'12", "12", 0},
-        {"", "'", "", 0},
+        {"", "", "", 0},  // an empty text leaves an empty cell, which edits as nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -495,7 +495,7 @@ TEST_F(FormulaSheetTest, FormulasEvaluateOutsideAnyCell) {
     const Case cases[] = {
         {"=SUM(A1,2)*2", true, "12"},
         {"=1/0", false, "Error!"},
-        {"=NA()", false, "#N/A"},
+        {"=NA()", true, "#N/A"},  // not available is a value, not an error
         {"=STRCAT(\"a\",\"b\")", true, "ab"},
     };
     for (const Case& c : cases) {

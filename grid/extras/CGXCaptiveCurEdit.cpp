@@ -1,0 +1,35 @@
+#include "grid/extras/CGXCaptiveCurEdit.h"
+
+#include "grid/extras/CGXBPopupCalculator.h"
+
+CGXCaptiveCurEdit::~CGXCaptiveCurEdit() = default;
+
+fw::LRESULT CGXCaptiveCurEdit::WindowProc(fw::Message& msg) {
+    if (msg.id == CGXBPopupCalculator::kMsgResult) {
+        if (IsReadOnly())
+            return 1;  // refused: the amount stays
+        if (ParsesSetText()) {
+            const char* text = reinterpret_cast<const char*>(msg.lParam);
+            return OnCalculatorResult(text ? text : "") ? 1 : 0;
+        }
+        const fw::LRESULT result = CGXBCurrencyEdit::WindowProc(msg);
+        if (IsRedrawOn())
+            Invalidate(false);
+        return result;
+    }
+    return CGXBCurrencyEdit::WindowProc(msg);
+}
+
+bool CGXCaptiveCurEdit::OnCalculatorResult(const std::string& text) {
+    Format format;
+    GetFormat(format);
+    double magnitude = 0;
+    bool negative = false;
+    if (!format.ParseText(text, magnitude, negative))
+        return false;
+    const std::string oldText = GetWindowText();
+    const int oldCaret = GetCaret();
+    SetAmount(magnitude, negative, true);
+    AfterEdit(oldText, oldCaret);
+    return true;
+}
