@@ -1223,7 +1223,6 @@ protected:
 
     CGXGridParam* m_pParam = nullptr;
     bool m_bOwnParam = false;
-    const fw::RuntimeClass* m_pDataClass = nullptr;  // null: CGXData
 
     std::unique_ptr<CGXStyle> m_pStyleEdit;   // receives the composed style of a cell
     std::unique_ptr<CGXStyle> m_pStyleValue;  // value-only lookups and value setting
