@@ -286,11 +286,14 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
     if (find.empty())
         return false;
     std::string source;
+    std::string kept;  // the text before the selection is not searched, and stays
     if (m_bActive && IsInitFor(row, col)) {
         const std::string window = GetWindowText();
         int start = 0, end = 0;
         GetSel(start, end);
-        source = window.substr(ByteOffset(window, std::min(start, end)));
+        const std::size_t from = ByteOffset(window, std::min(start, end));
+        kept = window.substr(0, from);
+        source = window.substr(from);
     } else {
         std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
         m_pGrid->ComposeStyleRowCol(row, col, style.get());
@@ -298,8 +301,8 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
         m_pGrid->RecycleStyle(std::move(style));
     }
     // The result grows as it needs: no fixed work area to run past.
-    std::string result;
-    result.reserve(source.size());
+    std::string result = kept;
+    result.reserve(kept.size() + source.size());
     int replaced = 0;
     for (std::size_t i = 0; i < source.size();) {
         if (EqualAt(source, i, find, matchCase)) {
@@ -314,6 +317,50 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
         return false;
     m_pGrid->SetControlTextRowCol(row, col, result, GX_UPDATENOW, nullptr);
     return true;
+}
+
+bool CGXEditControl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                              bool repeat, bool select) {
+    if (find.empty())
+        return false;
+    if (!(m_bActive && m_pWnd && IsInitFor(row, col))) {
+        if (!CGXStatic::FindText(find, matchCase, row, col, repeat, select))
+            return false;
+        // The cell is the current one now: the match is shown selected in the window.
+        if (select && m_pWnd && IsInitFor(row, col) && ActivateForEditing()) {
+            SetSel(0, 0);
+            FindText(find, matchCase, row, col, false, true);
+            Refresh();
+        }
+        return true;
+    }
+    const std::string text = GetWindowText();
+    int start = 0, end = 0;
+    GetSel(start, end);
+    std::size_t from = ByteOffset(text, std::min(start, end));
+    // A match already selected is passed: the search goes on after it.
+    if (start != end && EqualAt(text, from, find, matchCase) &&
+        ByteOffset(text, std::max(start, end)) == from + find.size())
+        from += find.size();
+    std::size_t at = std::string::npos;
+    for (std::size_t i = from; i + find.size() <= text.size(); ++i)
+        if (EqualAt(text, i, find, matchCase)) {
+            at = i;
+            break;
+        }
+    if (at == std::string::npos)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+        const int first = UnitCount(std::string_view(text).substr(0, at));
+        SetSel(first, first + UnitCount(find));
+    }
+    return true;
+}
+
+bool CGXEditControl::CanFloatCell(ROWCOL, ROWCOL, const CGXStyle& style, bool floats) {
+    const bool text = style.GetIncludeValue() && !style.GetValue().empty();
+    return floats ? text : !text;
 }
 
 bool CGXEditControl::ValidatePasteText(const std::string& text) {
@@ -421,25 +468,6 @@ void CGXEditControl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
 
 // --- keys from the grid
 // ------------------------------------------------------------------------------
-
-bool CGXEditControl::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
-    if (CGXControl::ProcessKeys(message, key, repeat, flags))
-        return true;
-    switch (message) {
-        case fw::WM_KEYDOWN:
-            return OnGridKeyDown(key, repeat, flags);
-        case fw::WM_CHAR: {
-            std::string text;
-            bool pending = false;
-            unsigned lead = 0;
-            if (GXCollectDbcsChar(key, text, pending, lead))
-                return OnGridCharText(text, repeat, flags);
-            return OnGridChar(key, repeat, flags);
-        }
-        default:
-            return false;
-    }
-}
 
 bool CGXEditControl::ActivateForEditing() {
     if (m_bActive)

@@ -47,7 +47,8 @@ public:
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
 
     // The window part (null until the first Init).
-    fw::Window* GetWnd() const;
+    fw::Window* GetWnd() const override;
+    const std::type_info* GetWndRuntimeClass() const override { return &typeid(CGXEditWnd); }
     CGXEditWnd* GetEditWnd() const { return m_pWnd.get(); }
     unsigned GetControlId() const { return m_nId; }
 
@@ -80,23 +81,29 @@ public:
     void GetSelectedText(std::string& text) override { GetSelection(text); }
     // Active: replaces the window's selection (modifying the cell); inactive: the text becomes
     // the cell's value.
-    virtual void ReplaceSel(const std::string& text);
+    void ReplaceSel(const std::string& text) override;
     // Replaces every occurrence of `find` in the active window's text from the selection on (or
     // in the cell's display text) and stores the result; TRUE when something was replaced.
-    virtual bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
-                            ROWCOL row, ROWCOL col);
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
+    // The bound active cell: searches the window's text from the selection on (past a match
+    // already selected) and selects the match. Another cell: its display text; with `select` a
+    // match makes it the current cell and is selected in the window.
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
     // ValidateText of the text that pasting `text` over the selection would give.
-    virtual bool ValidatePasteText(const std::string& text);
+    bool ValidatePasteText(const std::string& text) override;
+    // A text floats when the cell has a value; an empty cell may be floated over.
+    bool CanFloatCell(ROWCOL row, ROWCOL col, const CGXStyle& style, bool floats) override;
     // The clipboard on the window's selection while active (Copy: the base's, with the
     // window's selection as the selected text).
     bool Cut() override;
     bool Paste() override;
 
     // --- input from the grid (the control not yet active) ------------------------------------
-    bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
-    virtual bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags);
-    virtual bool OnGridChar(unsigned ch, unsigned repeat, unsigned flags);
-    virtual bool OnGridCharText(const std::string& text, unsigned repeat, unsigned flags);
+    bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    bool OnGridChar(unsigned ch, unsigned repeat, unsigned flags) override;
+    bool OnGridCharText(const std::string& text, unsigned repeat, unsigned flags) override;
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
     bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
@@ -117,9 +124,6 @@ public:
     // Keys the window side passes on (WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR): the grid first.
     virtual fw::LRESULT OnEditForwardKey(unsigned message, unsigned key, unsigned repeat,
                                          unsigned flags);
-
-    // A typed character that ValidateText refused (the mask edit tells the user).
-    virtual void OnInvalidChar(const std::string&) {}
 
     // The window's selection and text, in characters.
     void GetSel(int& start, int& end) const;

@@ -477,6 +477,11 @@ void CGXGridCore::SetFloatCellsMode(std::uint16_t mode, bool redraw) {
     if (auto* f = GetFloatCellsImp())
         f->SetFloatCellsMode(this, mode, redraw);
 }
+bool CGXGridCore::GetSpannedCellRange(ROWCOL row, ROWCOL col, CGXRange& range) {
+    return GetCoveredCellsRowCol(row, col, range) || GetMergedCellRange(row, col, range, -1) ||
+           GetFloatedCellRange(row, col, range);
+}
+
 CGXRange* CGXGridCore::GetFloatedCellRange(ROWCOL row, ROWCOL col, CGXRange& range) {
     auto* f = GetFloatCellsImp();
     return f ? f->GetFloatedCellRange(this, row, col, range) : nullptr;
