@@ -4,6 +4,7 @@
 #include "framework/window/WindowStyles.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXRange.h"
+#include "grid/core/GXFlagScope.h"
 
 const CGXControlClassInfo CGXWindowCellControl::kClassInfo{"CGXWindowCellControl",
                                                            &CGXStatic::kClassInfo};
@@ -28,6 +29,12 @@ void CGXWindowCellControl::SetActive(bool active) {
 void CGXWindowCellControl::Hide() {
     fw::Window* wnd = CellWindow();
     if (wnd && wnd->IsWindowVisible()) {
+        // A focus the window held goes back to the grid, which sees no focus change.
+        GXFlagScope noFocus(m_pGrid->m_bNoFocusChange, true);
+        fw::Window* focus = fw::Window::GetFocus();
+        if (fw::Window* grid = m_pGrid->GridWnd();
+            grid && focus && (focus == wnd || focus->IsChildOf(wnd)))
+            grid->SetFocus();
         wnd->MoveWindow(m_parking, false);
         wnd->ShowWindow(fw::SW_HIDE);
     }
