@@ -280,12 +280,23 @@ void CGXControl::Init(ROWCOL row, ROWCOL col) {
 }
 
 void CGXControl::Reset() {
+    const bool edited = m_bInit && (GetModify() || IsActive());
+    const ROWCOL row = m_nRow;
     Hide();
     SetModify(false);
     SetActive(false);
     FreeStyle(true);
     m_bInit = false;
     m_nRow = m_nCol = GX_INVALID;
+    // The row floats what the cell holds now, no longer the edited text.
+    if (edited && row != GX_INVALID)
+        m_pGrid->UpdateSpannedCells(CGXRange(row, 1, row, m_pGrid->GetColCount()));
+}
+
+bool CGXControl::EvalFloatCells() {
+    if (!m_bInit || !m_pGrid->GetFloatCellsImp() || m_pGrid->GetColCount() == 0)
+        return false;
+    return m_pGrid->UpdateSpannedCells(CGXRange(m_nRow, 1, m_nRow, m_pGrid->GetColCount()));
 }
 
 const CGXStyle& CGXControl::GetStyle() {
@@ -420,11 +431,15 @@ bool CGXControl::OnModifyCell() {
 }
 
 bool CGXControl::OnCancelEditing() {
-    return m_pGrid->OnCancelEditing(m_nRow, m_nCol);
+    if (!m_pGrid->OnCancelEditing(m_nRow, m_nCol))
+        return false;
+    EvalFloatCells();
+    return true;
 }
 
 void CGXControl::OnCanceledEditing() {
     m_pGrid->OnCanceledEditing(m_nRow, m_nCol);
+    EvalFloatCells();
 }
 
 bool CGXControl::OnEndEditing() {
@@ -442,6 +457,8 @@ bool CGXControl::OnDeleteCell() {
 bool CGXControl::Refresh() {
     if (!m_bInit)
         return false;
+    if (GetModify() || IsActive())
+        EvalFloatCells();
     Hide();
     if (fw::Window* wnd = m_pGrid->GridWnd()) {
         const fw::Rect r = IsActive() ? m_pGrid->CalcRectFromRowColEx(m_nRow, m_nCol)
@@ -656,6 +673,7 @@ void CGXControl::SetValue(const std::string& text) {
         return;
     GetStyle();
     m_pStyle->SetValue(text);
+    EvalFloatCells();
 }
 
 bool CGXControl::GetControlText(std::string& text, ROWCOL, ROWCOL, const std::string* valueText,

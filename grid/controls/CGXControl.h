@@ -284,6 +284,10 @@ public:
     void NotifyGridKillFocus(fw::Window* newFocus);
     // Records that an active control window covers `rect` of the grid window.
     void AddCoveredWindowRect(const fw::Rect& rect);
+    // Works out again how far the bound cell's text floats over its row (the text being edited
+    // while the control is active or modified) and redraws what changed; TRUE when a span
+    // changed.
+    bool EvalFloatCells();
 
     // --- the active cell's own window (edit, rich edit, list box) ---------------------------
     // Hides the window; a focus it held goes back to the grid, not to whatever follows it, and

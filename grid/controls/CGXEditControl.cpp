@@ -143,6 +143,15 @@ void CGXEditControl::SetActive(bool active) {
     } else {
         m_bActive = active && m_pWnd;
     }
+    if (m_pWnd)
+        EvalFloatCells();
+}
+
+bool CGXEditControl::OnEndEditing() {
+    if (!CGXStatic::OnEndEditing())
+        return false;
+    EvalFloatCells();
+    return true;
 }
 
 void CGXEditControl::SetModify(bool modified) {
@@ -225,6 +234,7 @@ void CGXEditControl::SetCurrentText(const std::string& text) {
         SetModify(true);
         OnModifyCell();
     }
+    EvalFloatCells();
 }
 
 bool CGXEditControl::GetValue(std::string& text) {
@@ -242,6 +252,14 @@ void CGXEditControl::SetValue(const std::string& text) {
     if (!(param && (param->m_nEditFormat & 0x01)) && m_bInit)
         GetControlText(shown, m_nRow, m_nCol, &text, GetStyle());
     m_pWnd->SetWindowText(shown);
+    if (m_bActive && m_bInit) {
+        // The edited text floats anew; what lies right of and below the cell is redrawn.
+        EvalFloatCells();
+        m_pGrid->RedrawRowCol(
+            CGXRange(m_nRow, m_nCol, std::max(m_nRow, m_pGrid->GetLastVisibleRow()),
+                     std::max(m_nCol, m_pGrid->GetLastVisibleCol())),
+            GX_INVALIDATE);
+    }
 }
 
 std::string CGXEditControl::TextWithSelectionReplaced(const std::string& text) const {
@@ -600,8 +618,22 @@ bool CGXEditControl::LButtonDblClk(unsigned flags, fw::Point point) {
 bool CGXEditControl::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
     if (!m_pWnd || fw::WindowHandle{static_cast<fw::WPARAM>(lParam)} != m_pWnd->Handle())
         return CGXControl::OnCommand(wParam, lParam);
-    if (fw::HIWORD(wParam) == fw::EN_CHANGE && m_bActive)
-        OnModifyCell();
+    if (fw::HIWORD(wParam) != fw::EN_CHANGE || !m_bActive)
+        return true;
+    OnModifyCell();
+    // A span that changed keeps the caret where the user types (moving it to the start would
+    // put the next character there).
+    if (!EvalFloatCells() && m_bAutoSize && m_bInit) {
+        CGXRange span;
+        if (!m_pGrid->GetSpannedCellRange(m_nRow, m_nCol, span))
+            span = CGXRange(m_nRow, m_nCol);
+        constexpr unsigned kGrowOnly = 0x08;
+        if (m_bAutoSizeRows)
+            m_pGrid->ResizeRowHeightsToFit(span, kGrowOnly | GX_UPDATENOW);
+        else
+            m_pGrid->ResizeColWidthsToFit(span, kGrowOnly | GX_UPDATENOW);
+        m_pWnd->SendMessage(fw::EM_LINESCROLL, 0, 255);
+    }
     return true;
 }
 

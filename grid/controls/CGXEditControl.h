@@ -106,7 +106,11 @@ public:
     bool OnGridCharText(const std::string& text, unsigned repeat, unsigned flags) override;
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // EN_CHANGE of the window: the cell is modified, its floating text follows the edit, or
+    // (when no span changed) the cell grows to fit it.
     bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+    // Ending the edit works the cell's floating text out again.
+    bool OnEndEditing() override;
 
     // --- the window side -----------------------------------------------------------------------
     // Asked for every character typed into the window: TRUE lets the window type it itself.
@@ -142,6 +146,10 @@ public:
     unsigned m_nAlignment = 0;   // DT_ flags last given to the window
     std::string m_sPendingText;  // the text a typed character is about to insert
     bool m_bCaretToStart = false;
+    // While the text is edited, the cell grows to fit it (its row's height with
+    // m_bAutoSizeRows, else its column's width); no control of the library sets it.
+    bool m_bAutoSize = false;
+    bool m_bAutoSizeRows = false;
 
 protected:
     // Places the caret (and an empty selection) at a character index; -1: after the last.

@@ -2,6 +2,7 @@
 // and the read-only state.
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridHint.h"
+#include "grid/core/GXFlagScope.h"
 
 #include "framework/docview/Document.h"
 #include "framework/window/SystemMetrics.h"
@@ -441,10 +442,13 @@ bool CGXGridCore::StoreHideCol(ROWCOL col, bool hide) {
 }
 
 bool CGXGridCore::ResizeRowHeightsToFit(const CGXRange& range, unsigned flags) {
+    // An edited current cell is fitted to the text being edited.
+    GXFlagScope edited(m_bLookupEditedValue, true);
     auto* f = GetResizeToFitImp();
     return f && f->ResizeRowHeightsToFit(this, range, false, flags);
 }
 bool CGXGridCore::ResizeColWidthsToFit(const CGXRange& range, unsigned flags) {
+    GXFlagScope edited(m_bLookupEditedValue, true);
     auto* f = GetResizeToFitImp();
     return f && f->ResizeColWidthsToFit(this, range, false, flags);
 }

@@ -502,6 +502,10 @@ public:
     // The control's side of a change to the current cell: the cell's control is looked up afresh
     // on next use, and the composed style held for the current cell is dropped (unless locked).
     void ForgetCurrentCellControl() { m_pCurrentCellControl = nullptr; }
+    // The current cell's style with the text being edited in it as its value, while its control
+    // is bound there and active or modified and m_bLookupEditedValue asks for it; null
+    // otherwise. Never kept for later lookups.
+    const CGXStyle* ComposeEditedCurrentCell(ROWCOL row, ROWCOL col);
     void DropCurrentCellStyle() {
         if (!m_bLockCurrentCell)
             m_pCurrentCellStyle.reset();
@@ -1085,9 +1089,13 @@ public:
     bool Is3dLook();
     // The rectangles that active control windows cover (held, not drawn over).
     std::vector<fw::Rect> m_coveredWindowRects;
-    bool m_bDrawFrame = false;        // a one-pixel black frame along the grid rectangle
-    bool m_bLockCurrentCell = false;  // the lock flag of the current-cell style
-    bool m_bDropDownOpen = false;     // flags that the controls set
+    bool m_bDrawFrame = false;            // a one-pixel black frame along the grid rectangle
+    bool m_bLockCurrentCell = false;      // the lock flag of the current-cell style
+    bool m_bComposingEditedCell = false;  // the edited current cell's style is being made
+    // Set while spans are worked out and cells fitted: the current cell is looked up with the
+    // text being edited as its value (everything else sees the value it holds).
+    bool m_bLookupEditedValue = false;
+    bool m_bDropDownOpen = false;  // flags that the controls set
     bool m_bNoFocusChange = false;
     bool m_bCreatingPopup = false;
     bool m_bGridHasFocus = false;
