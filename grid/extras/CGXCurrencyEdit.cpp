@@ -465,3 +465,112 @@ void CGXCurrencyEdit::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL r
     }
     CGXStatic::Draw(dc, rect, row, col, style, standardStyle);
 }
+
+// --- find and replace ----------------------------------------------------------------------------
+
+namespace {
+
+// Where `find` occurs in `text` from `from` on (ASCII letters compared without case unless
+// `matchCase`); npos when nowhere.
+std::size_t FindFrom(const std::string& text, const std::string& find, std::size_t from,
+                     bool matchCase) {
+    const auto fold = [&](char c) {
+        return matchCase ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
+    for (std::size_t i = from; i + find.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < find.size() && fold(text[i + k]) == fold(find[k])) ++k;
+        if (k == find.size())
+            return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+bool CGXCurrencyEdit::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                               bool, bool select) {
+    std::unique_ptr<CGXStyle> composed = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, composed.get());
+    // "$12" finds the amount 12 however the cell shows its symbol.
+    const std::string symbol = LoadFormatFromStyle(*composed).symbol;
+    std::string what = find;
+    if (!symbol.empty() && what.starts_with(symbol))
+        what.erase(0, symbol.size());
+    if (what.empty()) {
+        m_pGrid->RecycleStyle(std::move(composed));
+        return false;
+    }
+    if (m_pWnd && m_bActive && IsInitFor(row, col)) {
+        m_pGrid->RecycleStyle(std::move(composed));
+        const std::string text = m_pWnd->GetWindowText();
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        const std::size_t from = start < 0
+                                     ? static_cast<std::size_t>(std::max(m_pWnd->GetCaret(), 0))
+                                     : static_cast<std::size_t>(std::max(start, end));
+        const std::size_t at = FindFrom(text, what, std::min(from, text.size()), matchCase);
+        if (at == std::string::npos)
+            return false;
+        if (select) {
+            m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+            m_pWnd->SetSel(static_cast<int>(at), static_cast<int>(at + what.size()));
+        }
+        return true;
+    }
+    std::string shown;
+    const bool has = GetControlText(shown, row, col, nullptr, *composed);
+    m_pGrid->RecycleStyle(std::move(composed));
+    if (!has || FindFrom(shown, what, 0, matchCase) == std::string::npos)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+        if (m_pGrid->SetCurrentCell(row, col) && IsInitFor(row, col) && m_pWnd && StartEditing()) {
+            m_pWnd->SetSel(0, 0);
+            FindText(find, matchCase, row, col, false, true);
+            Refresh();
+        }
+    }
+    return true;
+}
+
+void CGXCurrencyEdit::ReplaceSel(const std::string& text) {
+    if (!m_pWnd || !m_bActive || !m_bInit) {
+        CGXWindowCellControl::ReplaceSel(text);
+        return;
+    }
+    if (IsReadOnly())
+        return;
+    const std::string window = m_pWnd->GetWindowText();
+    int start = 0, end = 0;
+    m_pWnd->GetSel(start, end);
+    std::size_t a = static_cast<std::size_t>(std::max(m_pWnd->GetCaret(), 0));
+    std::size_t b = a;
+    if (start >= 0 && start != end) {
+        a = static_cast<std::size_t>(std::min(start, end));
+        b = static_cast<std::size_t>(std::max(start, end));
+    }
+    a = std::min(a, window.size());
+    b = std::min(b, window.size());
+    // The window takes it only as an amount (OnWndSetText), which marks the cell modified.
+    m_pWnd->SendMessage(
+        fw::WM_SETTEXT, 0,
+        reinterpret_cast<fw::LPARAM>((window.substr(0, a) + text + window.substr(b)).c_str()));
+}
+
+void CGXCurrencyEdit::GetSelectedText(std::string& text) {
+    if (!m_pWnd || !m_bActive) {
+        GetCurrentText(text);
+        return;
+    }
+    int start = 0, end = 0;
+    m_pWnd->GetSel(start, end);
+    const std::string window = m_pWnd->GetWindowText();
+    if (start < 0 || start == end) {
+        text = window;
+        return;
+    }
+    const std::size_t a = std::min<std::size_t>(std::min(start, end), window.size());
+    const std::size_t b = std::min<std::size_t>(std::max(start, end), window.size());
+    text = window.substr(a, b - a);
+}

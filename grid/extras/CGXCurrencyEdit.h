@@ -89,6 +89,15 @@ public:
                           int styleType) override;
     // The value as stored.
     void GetValueText(ROWCOL row, ROWCOL col, const CGXStyle& style, std::string& text) override;
+    // Finds the text (a leading currency symbol left out) in the active window after its
+    // selection, or in another cell's display text; with `select` a match is selected in the
+    // window (another cell becomes the current cell and is activated first).
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
+    // Active: the window's text with its selection replaced, when that is an amount.
+    void ReplaceSel(const std::string& text) override;
+    // Active: the window's selected text; else the current text.
+    void GetSelectedText(std::string& text) override;
     // The window's reaction to a text set into it (see CGXCurrencyCellWnd); FALSE: refused.
     bool OnWndSetText(const char* text);
     // TRUE when the cell's format gives the window the calculator button.

@@ -179,7 +179,12 @@ bool CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, CGXControl* control,
     if (!any)
         return false;
     result.append(source, from, std::u32string::npos);
-    StoreValue(grid, row, col, fw::EncodeUtf8(result), 0);
+    // The text is what the cell shows: its control turns it back into a value (a currency
+    // amount, a date), and a text it cannot read leaves the cell as it was.
+    std::string value = fw::EncodeUtf8(result);
+    if (control && !control->ConvertControlTextToValue(value, row, col, nullptr))
+        return false;
+    StoreValue(grid, row, col, value, 0);
     return true;
 }
 
@@ -199,7 +204,10 @@ bool CGXGridFindReplaceImp::ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, RO
     if (at == std::u32string::npos)
         return false;
     source.replace(at, s.compareText.size(), fw::DecodeUtf8(s.replaceText));
-    StoreValue(grid, row, col, fw::EncodeUtf8(source), GX_UPDATENOW);
+    std::string value = fw::EncodeUtf8(source);
+    if (control && !control->ConvertControlTextToValue(value, row, col, nullptr))
+        return false;
+    StoreValue(grid, row, col, value, GX_UPDATENOW);
     return true;
 }
 
