@@ -796,3 +796,72 @@ void CGXDateTimeCtrl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL r
     }
     CGXStatic::Draw(dc, rect, row, col, style, standardStyle);
 }
+
+// --- find ----------------------------------------------------------------------------------------
+
+int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& wnd, const std::string& find, bool matchCase,
+                               int from) {
+    const auto fold = [&](const std::string& t) {
+        const QString q = QString::fromStdString(t);
+        return (matchCase ? q : q.toUpper()).toStdString();
+    };
+    const std::string wanted = fold(find);
+    const bool digit = !find.empty() && find[0] >= '0' && find[0] <= '9';
+    const auto& gadgets = wnd.Gadgets();
+    for (int i = std::max(from, 0); i < static_cast<int>(gadgets.size()); ++i) {
+        const CGXBDTGadget* g = gadgets[static_cast<std::size_t>(i)].get();
+        if (const auto* n = dynamic_cast<const CGXBDTNumericGadget*>(g)) {
+            if (digit && std::atoi(find.c_str()) == n->value)
+                return i;
+        } else if (const auto* l = dynamic_cast<const CGXBDTListGadget*>(g)) {
+            if (fold(l->Text()).starts_with(wanted))
+                return i;
+        }
+    }
+    return -1;
+}
+
+bool CGXDateTimeCtrl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                               bool, bool select) {
+    if (find.empty() || !CreateWindows())
+        return false;
+    const bool active = m_bActive && IsInitFor(row, col);
+    if (!active) {
+        // Another cell: its value is laid out in the cell's format on the captive window.
+        std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+        m_pGrid->ComposeStyleRowCol(row, col, style.get());
+        const std::optional<double> v = ParseValue(ShownValue(nullptr, *style));
+        if (v && *v != 0) {
+            ApplyFormat(*m_pCaptive, *style);
+            m_pCaptive->SetDateTime(*v);
+        }
+        m_pGrid->RecycleStyle(std::move(style));
+        if (!v || *v == 0)
+            return false;
+    }
+    const bool again = m_nFindRow == row && m_nFindCol == col && m_sFindText == find;
+    const int field =
+        FindField(active ? *m_pWnd : *m_pCaptive, find, matchCase, again ? m_nFindNext : 0);
+    if (field < 0) {
+        m_nFindRow = m_nFindCol = GX_INVALID;
+        m_sFindText.clear();
+        m_nFindNext = 0;
+        return false;
+    }
+    m_nFindRow = row;
+    m_nFindCol = col;
+    m_sFindText = find;
+    m_nFindNext = field + 1;
+    if (!select)
+        return true;
+    m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+    if (!active && !(m_pGrid->SetCurrentCell(row, col) && IsInitFor(row, col) && ActivateWindow()))
+        return true;
+    // The matching field becomes the window's current field.
+    m_pWnd->SelectFirstField();
+    fw::Message right{fw::WM_KEYDOWN, fw::VK_RIGHT, 0, {}};
+    for (std::size_t i = 0; i < m_pWnd->Gadgets().size() && m_pWnd->CurrentGadget() < field; ++i)
+        m_pWnd->Default(right);
+    m_pWnd->Invalidate(false);
+    return true;
+}

@@ -107,6 +107,11 @@ public:
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
     // The selected field's text; FALSE while inactive or without a field.
     void GetSelectedText(std::string& text) override;
+    // Looks for a field that matches the text (a number field by its number, a name field by
+    // the start of its name), from the field after the last match in the same cell; with
+    // `select` the field is selected in the window (another cell becomes current first).
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
     // The window of the active cell shows the window's focus; the keys below are its handlers.
     fw::LRESULT OnWndKeyDown(unsigned key, unsigned repeat, unsigned flags);
     fw::LRESULT OnWndChar(unsigned ch, unsigned repeat, unsigned flags);
@@ -165,4 +170,12 @@ private:
     std::unique_ptr<CGXBDateTimeCtrl> m_pCaptive;  // formats inactive cells
     bool m_bForceNumber = false;                   // "Force DateTime input as number"
     bool m_bDatePart = false;                      // the bound cell's format shows a date
+    // Where the last search matched: its cell, its text and the field to go on from.
+    ROWCOL m_nFindRow = GX_INVALID;
+    ROWCOL m_nFindCol = GX_INVALID;
+    std::string m_sFindText;
+    int m_nFindNext = 0;
+    // The first field at or after `from` of the window that matches; -1 when none.
+    static int FindField(const CGXBDateTimeCtrl& wnd, const std::string& find, bool matchCase,
+                         int from);
 };

@@ -1,11 +1,13 @@
 // The library started as a program starts it (every control, feature and component): the
 // grid's find and replace reach the currency cells through their control, which leaves the
 // currency symbol out of the searched text and selects a match in the cell's window, and a
-// replaced amount is stored as a number, not as the text the cell shows.
+// replaced amount is stored as a number, not as the text the cell shows; date-time cells are
+// searched field by field.
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
 
 #include <QApplication>
@@ -78,6 +80,37 @@ TEST_F(CellsWithFeatures, FindInCurrencyCellsLeavesTheSymbolOutAndReplaceStoresA
     wnd_->OnReplaceAll("234", "999", false);
     EXPECT_EQ(wnd_->GetValueRowCol(3, 1), "1999.50");
     EXPECT_EQ(wnd_->GetValueRowCol(5, 1), "999.00");
+}
+
+// A date-time cell matches by its fields: a month name by its start, a number by its value;
+// searching again goes on with the next field of the same cell.
+TEST_F(CellsWithFeatures, FindInDateTimeCellsGoesFieldByField) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "d MMMM yyyy");
+    s.SetValue(std::string("45292"));  // 1 January 2024
+    wnd_->SetStyleRange(CGXRange(2, 2), &s);
+    s.SetValue(std::string("45337"));  // 15 February 2024
+    wnd_->SetStyleRange(CGXRange(4, 2), &s);
+    auto& control =
+        static_cast<CGXDateTimeCtrl&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_DATETIMENOCAL));
+    wnd_->SetCurrentCell(1, 2);
+    ASSERT_TRUE(wnd_->OnFindNext("feb", true, false));
+    EXPECT_EQ(CurrentRow(), 4u);
+    ASSERT_TRUE(control.IsActive());
+    std::string selected;
+    control.GetSelectedText(selected);
+    EXPECT_EQ(selected, "February");
+    ASSERT_TRUE(wnd_->OnFindNext("2024", true, false));
+    EXPECT_EQ(CurrentRow(), 4u);
+    control.GetSelectedText(selected);
+    EXPECT_EQ(selected, "2024");
+    wnd_->SetCurrentCell(1, 2);
+    ASSERT_TRUE(wnd_->OnFindNext("1", true, false));  // the day of 1 January
+    EXPECT_EQ(CurrentRow(), 2u);
+    control.GetSelectedText(selected);
+    EXPECT_EQ(selected, "1");
 }
 
 }  // namespace
