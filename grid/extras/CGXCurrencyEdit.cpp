@@ -272,22 +272,16 @@ bool CGXCurrencyEdit::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
 
 bool CGXCurrencyEdit::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
                                        GXModifyType type, int styleType) {
-    const bool modified = m_bModified;
-    if (!CGXWindowCellControl::StoreStyleRowCol(row, col, style, type, styleType))
+    bool reformat = false;
+    if (!StoreCellStyle(row, col, style, type, styleType, reformat))
         return false;
-    if (!style || !m_pGrid->IsCurrentCell(row, col) || (type != gxOverride && type != gxApplyNew))
-        return true;
-    if (style->GetIncludeValue() && !modified) {
-        Reset();
-        return true;
-    }
     bool format = false;
     for (std::uint16_t id :
          {GX_IDS_UA_CURRENCY_SEPARATORS, GX_IDS_UA_CURRENCY_ATTRIBUTES, GX_IDS_UA_CURRENCY_POSITIVE,
           GX_IDS_UA_CURRENCY_NEGATIVE, GX_IDS_UA_CURRENCY_DECIMALS, GX_IDS_UA_CURRENCY_FRACTION,
           GX_IDS_UA_CURRENCY_SYMBOL})
         format = format || style->GetIncludeUserAttribute(id);
-    if (format && IsInitFor(row, col) && m_pWnd)
+    if (reformat && format)
         LoadWindowFormat(GetStyle());
     return true;
 }

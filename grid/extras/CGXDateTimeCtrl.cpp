@@ -742,17 +742,12 @@ fw::Size CGXDateTimeCtrl::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const 
 
 bool CGXDateTimeCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
                                        GXModifyType type, int styleType) {
-    const bool modified = m_bModified;
-    if (!CGXWindowCellControl::StoreStyleRowCol(row, col, style, type, styleType))
+    bool reformat = false;
+    if (!StoreCellStyle(row, col, style, type, styleType, reformat))
         return false;
-    if (!style || !m_pGrid->IsCurrentCell(row, col) || (type != gxOverride && type != gxApplyNew))
-        return true;
-    if (style->GetIncludeValue() && !modified) {
-        Reset();
-    } else if (IsInitFor(row, col) && m_pWnd &&
-               (style->GetIncludeUserAttribute(GX_IDS_UA_DATENOEDIT) ||
-                style->GetIncludeUserAttribute(GX_IDS_UA_DATEFORMATTYPE) ||
-                style->GetIncludeUserAttribute(GX_IDS_UA_CUSTOMFORMAT))) {
+    if (reformat && (style->GetIncludeUserAttribute(GX_IDS_UA_DATENOEDIT) ||
+                     style->GetIncludeUserAttribute(GX_IDS_UA_DATEFORMATTYPE) ||
+                     style->GetIncludeUserAttribute(GX_IDS_UA_CUSTOMFORMAT))) {
         const CGXStyle& cell = GetStyle();
         m_pWnd->SetNonEditableFields(
             static_cast<unsigned>(std::atoi(Attr(cell, GX_IDS_UA_DATENOEDIT).c_str())));

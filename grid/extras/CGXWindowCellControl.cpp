@@ -97,3 +97,19 @@ void CGXWindowCellControl::DrawActiveCell(fw::DeviceContext& dc, const fw::Rect&
     wnd->Invalidate(false);
     CGXControl::Draw(dc, rect, row, col, style, standardStyle);
 }
+
+bool CGXWindowCellControl::StoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                          GXModifyType type, int styleType, bool& reformat) {
+    reformat = false;
+    const bool modified = m_bModified;
+    if (!CGXStatic::StoreStyleRowCol(row, col, style, type, styleType))
+        return false;
+    if (!style || !m_pGrid->IsCurrentCell(row, col) || (type != gxOverride && type != gxApplyNew))
+        return true;
+    if (style->GetIncludeValue() && !modified) {
+        Reset();
+        return true;
+    }
+    reformat = IsInitFor(row, col) && CellWindow();
+    return true;
+}
