@@ -3,6 +3,7 @@
 #include "framework/drawing/PaintContext.h"
 #include "framework/window/SystemMetrics.h"
 #include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXEditControl.h"
 #include "grid/controls/CGXHeader.h"
 #include "grid/core/CGXDIB.h"
 #include "grid/core/CGXGridCore.h"
@@ -244,11 +245,19 @@ void CGXCellTipWnd::OnMButtonDown(fw::UINT, fw::Point) {
 // --- the tip of text and bitmap cells
 // ---------------------------------------------------------------
 
+namespace {
+// A control that edits in an edit window shows "#BMP" texts as text, not as pictures.
+bool HasEditWindow(const CGXControl& control) {
+    return control.IsKindOfControlClass(CGXEditControl::kClassInfo) ||
+           control.IsWndKindOf<fw::Edit>();
+}
+}  // namespace
+
 unsigned CGXCellTipStatic::NeedTip(ROWCOL row, ROWCOL col, const CGXStyle& style) {
     if (!control_)
         return 0;
     const std::string text = GXGetCellDisplayText(*control_, row, col, style);
-    if (IsBitmapText(text))
+    if (IsBitmapText(text) && !HasEditWindow(*control_))
         return GXCellBitmapNeedsTip(*control_, row, col, style);
     if (style.GetIncludeWrapText() && style.GetWrapText())
         return 0;
@@ -258,8 +267,10 @@ unsigned CGXCellTipStatic::NeedTip(ROWCOL row, ROWCOL col, const CGXStyle& style
 unsigned CGXCellTipStatic::GetTipKind(ROWCOL row, ROWCOL col, const CGXStyle& style) {
     if (!control_)
         return GX_CELLTIP_TEXT;
-    return IsBitmapText(GXGetCellDisplayText(*control_, row, col, style)) ? GX_CELLTIP_BITMAP
-                                                                          : GX_CELLTIP_TEXT;
+    return IsBitmapText(GXGetCellDisplayText(*control_, row, col, style)) &&
+                   !HasEditWindow(*control_)
+               ? GX_CELLTIP_BITMAP
+               : GX_CELLTIP_TEXT;
 }
 
 void CGXCellTipStatic::InitTipWnd(ROWCOL row, ROWCOL col, const CGXStyle& style,
@@ -313,16 +324,20 @@ void CGXCellTipStatic::InitTextTip(ROWCOL row, ROWCOL col, const CGXStyle& style
     const int top = std::clamp(cell.top, 0, std::max(0, screenH - height));
     wnd.MoveTipWindow({left, top, left + width, top + height});
 
-    fw::Rect text{origin.x - left, origin.y - top, 0, 0};
+    // The text's place on the screen, as large as its extent but no larger than the part of
+    // the cell the text is drawn in.
+    fw::Rect shown{origin.x, origin.y, origin.x + extent.cx, origin.y + extent.cy};
+    shown.right = std::min(shown.right, std::max(clip.right, shown.left));
+    shown.bottom = std::min(shown.bottom, std::max(clip.bottom, shown.top));
+    fw::Rect text{shown.left - left, shown.top - top, 0, 0};
     if (need & 0x10)
         text.left = 2;
     text.left = std::max(0, text.left);
     text.top = std::max(0, text.top);
     if (style.GetIncludeVerticalAlignment() && style.GetVerticalAlignment() == fw::DT_BOTTOM)
         text.top = std::max(0, text.top - 1);
-    text.right = text.left + extent.cx;
-    text.bottom = text.top + extent.cy;
-    (void)clip;
+    text.right = text.left + shown.Width();
+    text.bottom = text.top + shown.Height();
     wnd.SetTextRect(text);
 }
 

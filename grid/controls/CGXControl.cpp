@@ -127,7 +127,24 @@ bool CGXControl::LButtonUp(unsigned flags, fw::Point point, unsigned) {
 }
 
 bool CGXControl::LButtonDblClk(unsigned flags, fw::Point point) {
-    return DblClkToChildren(&CGXChild::LButtonDblClk, flags, point);
+    const bool handled = DblClkToChildren(&CGXChild::LButtonDblClk, flags, point);
+    return (m_bInit && m_pGrid->OnCellDblClicked(m_nRow, m_nCol, flags, point)) || handled;
+}
+
+bool CGXControl::MouseMoveOver(ROWCOL row, ROWCOL col, unsigned flags, fw::Point point) {
+    bool handled = false;
+    if (!m_children.empty()) {
+        OnInitChildren(row, col, GetCellRect(row, col));
+        for (auto& child : m_children)
+            if (child->HitTest(point) && child->MouseMoveOver(row, col, flags, point)) {
+                handled = true;
+                break;
+            }
+        // The children go back to the bound cell's places.
+        if (m_bInit && !IsInitFor(row, col))
+            InitChildrenForMouse();
+    }
+    return m_pGrid->OnCellMouseMoveOver(row, col, flags, point) || handled;
 }
 
 bool CGXControl::MButtonDown(unsigned flags, fw::Point point, unsigned) {
@@ -135,12 +152,16 @@ bool CGXControl::MButtonDown(unsigned flags, fw::Point point, unsigned) {
 }
 
 bool CGXControl::MButtonUp(unsigned flags, fw::Point point, unsigned) {
-    InitChildrenForMouse();
-    return m_pActiveChild && m_pActiveChild->MButtonUp(flags, point);
+    const fw::Rect inner = InitChildrenForMouse();
+    bool handled = m_pActiveChild && m_pActiveChild->MButtonUp(flags, point);
+    if (m_bInit && inner.Contains(point))
+        handled = m_pGrid->OnCellMClicked(m_nRow, m_nCol, flags, point) || handled;
+    return handled;
 }
 
 bool CGXControl::MButtonDblClk(unsigned flags, fw::Point point) {
-    return DblClkToChildren(&CGXChild::MButtonDblClk, flags, point);
+    const bool handled = DblClkToChildren(&CGXChild::MButtonDblClk, flags, point);
+    return (m_bInit && m_pGrid->OnCellMDblClicked(m_nRow, m_nCol, flags, point)) || handled;
 }
 
 bool CGXControl::RButtonDown(unsigned flags, fw::Point point, unsigned) {
@@ -148,16 +169,71 @@ bool CGXControl::RButtonDown(unsigned flags, fw::Point point, unsigned) {
 }
 
 bool CGXControl::RButtonUp(unsigned flags, fw::Point point, unsigned) {
-    InitChildrenForMouse();
-    return m_pActiveChild && m_pActiveChild->RButtonUp(flags, point);
+    const fw::Rect inner = InitChildrenForMouse();
+    bool handled = m_pActiveChild && m_pActiveChild->RButtonUp(flags, point);
+    if (m_bInit && inner.Contains(point))
+        handled = m_pGrid->OnCellRClicked(m_nRow, m_nCol, flags, point) || handled;
+    return handled;
 }
 
 bool CGXControl::RButtonDblClk(unsigned flags, fw::Point point) {
-    return DblClkToChildren(&CGXChild::RButtonDblClk, flags, point);
+    const bool handled = DblClkToChildren(&CGXChild::RButtonDblClk, flags, point);
+    return (m_bInit && m_pGrid->OnCellRDblClicked(m_nRow, m_nCol, flags, point)) || handled;
 }
 
 bool CGXControl::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
-    return m_pActiveChild && m_pActiveChild->OnKeyMessage(message, key, repeat, flags);
+    return OnGridKeyMessage(message, key, repeat, flags);
+}
+
+bool CGXControl::OnGridKeyMessage(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
+    if (m_pActiveChild && m_pActiveChild->OnKeyMessage(message, key, repeat, flags))
+        return true;
+    switch (message) {
+        case fw::WM_KEYDOWN:
+            return OnGridKeyDown(key, repeat, flags);
+        case fw::WM_KEYUP:
+            return OnGridKeyUp(key, repeat, flags);
+        case fw::WM_CHAR: {
+            std::string text;
+            if (GXCollectDbcsChar(key, text, m_bDbcsPending, m_nDbcsLead)) {
+                if (m_bDbcsPending)
+                    return true;  // a lead byte waits for its trail byte
+                return !text.empty() && OnGridCharText(text, repeat, flags);
+            }
+            return OnGridChar(key, repeat, flags);
+        }
+        case fw::WM_DEADCHAR:
+            return OnGridDeadChar(key, repeat, flags);
+        case fw::WM_SYSKEYDOWN:
+            return OnGridSysKeyDown(key, repeat, flags);
+        case fw::WM_SYSKEYUP:
+            return OnGridSysKeyUp(key, repeat, flags);
+        case fw::WM_SYSCHAR:
+            return OnGridSysChar(key, repeat, flags);
+        case fw::WM_SYSDEADCHAR:
+            return OnGridSysDeadChar(key, repeat, flags);
+        default:
+            return false;
+    }
+}
+
+fw::LRESULT CGXControl::OnGridWindowMessage(fw::Message& msg) {
+    if (msg.id != fw::WM_HSCROLL && msg.id != fw::WM_VSCROLL)
+        return msg.id;
+    CGXRange span;
+    if (!IsActive() || !m_bInit || !m_pGrid->GetSpannedCellRange(m_nRow, m_nCol, span))
+        return 0;
+    const ROWCOL frozenCols = m_pGrid->GetFrozenCols();
+    const ROWCOL frozenRows = m_pGrid->GetFrozenRows();
+    const bool colEdge = frozenCols >= span.left && frozenCols < span.right;
+    const bool rowEdge = frozenRows >= span.top && frozenRows < span.bottom;
+    if (!colEdge && !rowEdge)
+        return static_cast<fw::LRESULT>(frozenRows);
+    // A frozen edge runs through the edited span: scrolling would tear the window apart.
+    if (GetModify())
+        Store();
+    SetActive(false);
+    return Refresh() ? 1 : 0;
 }
 
 bool CGXControl::OnCancelMode() {
@@ -204,12 +280,23 @@ void CGXControl::Init(ROWCOL row, ROWCOL col) {
 }
 
 void CGXControl::Reset() {
+    const bool edited = m_bInit && (GetModify() || IsActive());
+    const ROWCOL row = m_nRow;
     Hide();
     SetModify(false);
     SetActive(false);
     FreeStyle(true);
     m_bInit = false;
     m_nRow = m_nCol = GX_INVALID;
+    // The row floats what the cell holds now, no longer the edited text.
+    if (edited && row != GX_INVALID)
+        m_pGrid->UpdateSpannedCells(CGXRange(row, 1, row, m_pGrid->GetColCount()));
+}
+
+bool CGXControl::EvalFloatCells() {
+    if (!m_bInit || !m_pGrid->GetFloatCellsImp() || m_pGrid->GetColCount() == 0)
+        return false;
+    return m_pGrid->UpdateSpannedCells(CGXRange(m_nRow, 1, m_nRow, m_pGrid->GetColCount()));
 }
 
 const CGXStyle& CGXControl::GetStyle() {
@@ -218,8 +305,97 @@ const CGXStyle& CGXControl::GetStyle() {
     return *m_pStyle;
 }
 
-void CGXControl::FreeStyle(bool) {
+void CGXControl::FreeStyle(bool notify) {
     m_pStyle.reset();
+    if (notify)
+        m_pGrid->DropCurrentCellStyle();
+}
+
+fw::Window* CGXControl::GetGridWnd() const {
+    return m_pGrid->GridWnd();
+}
+
+std::optional<fw::LogFont> CGXControl::SelectStyleFont(fw::DeviceContext& dc,
+                                                       const CGXStyle& style) {
+    const fw::LogFont before = dc.GetCurrentFont();
+    const CGXStyle* source = &style;
+    if (!style.GetIncludeFont())
+        source = &m_pGrid->GetStandardStyle();
+    m_pGrid->LoadFont(&dc, *source);
+    return before;
+}
+
+void CGXControl::NotifyGridKillFocus(fw::Window* newFocus) {
+    fw::Window* grid = m_pGrid->GridWnd();
+    if (newFocus && grid && newFocus != grid && !m_pGrid->m_bNoFocusChange)
+        grid->SendMessage(fw::WM_KILLFOCUS, static_cast<fw::WPARAM>(newFocus->Handle().value));
+}
+
+void CGXControl::AddCoveredWindowRect(const fw::Rect& rect) {
+    m_pGrid->m_coveredWindowRects.push_back(rect);
+}
+
+bool CGXControl::CanFloatCell(ROWCOL, ROWCOL, const CGXStyle&, bool) {
+    return false;
+}
+
+bool CGXControl::HasValueText(ROWCOL, ROWCOL, const CGXStyle& style) {
+    return style.GetIncludeValue() && !style.GetValue().empty();
+}
+
+void CGXControl::GetValueText(ROWCOL, ROWCOL, const CGXStyle& style, std::string& text) {
+    text = style.GetIncludeValue() ? style.GetValue() : std::string();
+}
+
+bool CGXControl::ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style) {
+    std::string text;
+    if (m_bInit && IsInitFor(row, col) && m_pGrid->IsCurrentCell(row, col) && GetValue(text))
+        style.SetValue(text);
+    return false;
+}
+
+bool CGXControl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                                  int styleType) {
+    if (m_pGrid->QueryReadOnly())
+        return false;
+    if (!m_pGrid->StoreStyleRowCol(row, col, style, type, styleType))
+        return false;
+    if (!m_pGrid->IsCurrentCell(row, col))
+        return true;
+    if (!IsInitFor(row, col)) {
+        Init(row, col);
+        return true;
+    }
+    FreeStyle(false);
+    GetStyle();
+    const bool modified = GetModify();
+    if (style && style->GetIncludeControl()) {
+        // Another control may edit the cell now: the grid looks it up afresh.
+        m_pGrid->ForgetCurrentCellControl();
+        m_pGrid->DropCurrentCellStyle();
+    } else if (style && style->GetIncludeValue()) {
+        SetValue(style->GetValue());
+    }
+    Refresh();
+    SetModify(type == gxCopy ? false : modified);
+    return true;
+}
+
+void CGXControl::ReplaceSel(const std::string& text) {
+    if (m_bInit && m_pGrid->IsCurrentCell(m_nRow, m_nCol))
+        m_pGrid->SetControlTextRowCol(m_nRow, m_nCol, text, GX_UPDATENOW, m_pStyle.get());
+}
+
+bool CGXControl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                          bool repeat, bool select) {
+    CGXAbstractGridFindReplaceImp* f = m_pGrid->GetFindReplaceImp();
+    return f && f->FindText(m_pGrid, this, find, matchCase, row, col, repeat, select);
+}
+
+bool CGXControl::ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                            ROWCOL row, ROWCOL col) {
+    CGXAbstractGridFindReplaceImp* f = m_pGrid->GetFindReplaceImp();
+    return f && f->ReplaceAll(m_pGrid, this, find, replacement, matchCase, row, col);
 }
 
 bool CGXControl::OnValidate() {
@@ -255,11 +431,15 @@ bool CGXControl::OnModifyCell() {
 }
 
 bool CGXControl::OnCancelEditing() {
-    return m_pGrid->OnCancelEditing(m_nRow, m_nCol);
+    if (!m_pGrid->OnCancelEditing(m_nRow, m_nCol))
+        return false;
+    EvalFloatCells();
+    return true;
 }
 
 void CGXControl::OnCanceledEditing() {
     m_pGrid->OnCanceledEditing(m_nRow, m_nCol);
+    EvalFloatCells();
 }
 
 bool CGXControl::OnEndEditing() {
@@ -277,6 +457,8 @@ bool CGXControl::OnDeleteCell() {
 bool CGXControl::Refresh() {
     if (!m_bInit)
         return false;
+    if (GetModify() || IsActive())
+        EvalFloatCells();
     Hide();
     if (fw::Window* wnd = m_pGrid->GridWnd()) {
         // A covered or merged cell shows (and frames) its whole span.
@@ -400,6 +582,10 @@ void CGXControl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, R
 void CGXControl::DrawFrame(fw::DeviceContext& dc, const fw::Rect& rect) {
     const CGXGridParam* param = m_pGrid->GetParam();
     if (param) {
+        // No frame when it is switched off, or when the control activates at once and its own
+        // window shows the cell.
+        if (param->m_bNoCurrentCellFrame || (param->m_nActivateCell == 4 && GetWnd()))
+            return;
         const std::uint32_t mode = param->m_nHideCurrentCell;
         if (mode != 0 && mode != 2)
             return;
@@ -487,6 +673,7 @@ void CGXControl::SetValue(const std::string& text) {
         return;
     GetStyle();
     m_pStyle->SetValue(text);
+    EvalFloatCells();
 }
 
 bool CGXControl::GetControlText(std::string& text, ROWCOL, ROWCOL, const std::string* valueText,

@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace fw {
@@ -59,9 +61,22 @@ public:
     CGXControl& operator=(const CGXControl&) = delete;
 
     CGXGridCore* Grid() const { return m_pGrid; }
+    // The grid's window (null before the grid has one).
+    fw::Window* GetGridWnd() const;
     virtual const CGXControlClassInfo& GetControlClass() const { return kClassInfo; }
     // TRUE when this control's class is `info` or derives from it (records compared by name).
     bool IsKindOfControlClass(const CGXControlClassInfo& info) const;
+    // The type of the control's own window (null: the control draws without a window).
+    virtual const std::type_info* GetWndRuntimeClass() const { return nullptr; }
+    // The control's own window, shown over the active cell; null for a control without one.
+    virtual fw::Window* GetWnd() const { return nullptr; }
+    // TRUE when the control has a window of its own of type W (or one derived from it).
+    template <class W>
+    bool IsWndKindOf() const {
+        return dynamic_cast<const W*>(GetWnd()) != nullptr;
+    }
+    // A query no control of the library answers otherwise.
+    virtual bool ReservedQuery() { return false; }
 
     // --- state --------------------------------------------------------------------------
     virtual void SetActive(bool) {}
@@ -72,7 +87,7 @@ public:
     // --- binding and the editing protocol -----------------------------------------------
     // Binds the control to the cell: initialised, inactive, unmodified, no cached style.
     virtual void Init(ROWCOL row, ROWCOL col);
-    // Hides and unbinds the control.
+    // Hides and unbinds the control; an edited cell's floating text is worked out again.
     virtual void Reset();
     virtual bool Store() { return false; }
     // FALSE when the edited text lies outside the cell's "Valid: Min. Value" and "Valid: Max.
@@ -95,6 +110,11 @@ public:
     // The size the cell's contents need, through the grid's size feature; (0, 0) without it.
     virtual fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
                               const CGXStyle* standardStyle, bool heightOnly);
+    // Whether the cell's text may run on over its empty neighbours (floats TRUE), or whether the
+    // cell may be run over (floats FALSE). No control floats by default.
+    virtual bool CanFloatCell(ROWCOL row, ROWCOL col, const CGXStyle& style, bool floats);
+    // TRUE when the style's value text is not empty.
+    virtual bool HasValueText(ROWCOL row, ROWCOL col, const CGXStyle& style);
     // Draws the frame of the current cell as the grid's "Current Cell." property says.
     virtual void DrawFrame(fw::DeviceContext& dc, const fw::Rect& rect);
     virtual void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
@@ -116,6 +136,17 @@ public:
     virtual bool ConvertControlTextToValue(std::string&, ROWCOL, ROWCOL, const CGXStyle*) {
         return true;
     }
+    // Stores a style for a cell through the grid and, when the cell is the current cell, brings
+    // the control up to date: a new control id unbinds it, a new value is shown (an edit in
+    // progress stays modified unless the cell was copied over), and a control bound elsewhere is
+    // bound to the cell. FALSE when nothing was stored.
+    virtual bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                                  int styleType);
+    // While (row, col) is the bound current cell, the text being edited goes into the composed
+    // style as its value (so that what is drawn and measured around it sees the edit).
+    virtual bool ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style);
+    // The value of a cell as the find and the clipboard take it: the style's value.
+    virtual void GetValueText(ROWCOL row, ROWCOL col, const CGXStyle& style, std::string& text);
     virtual void GetSelectedText(std::string& text) { GetCurrentText(text); }
     // The control's answer for a cell with a composed style (the core returns it unchanged).
     virtual bool QueryCell(ROWCOL, ROWCOL, unsigned, unsigned, const CGXStyle*) { return false; }
@@ -123,6 +154,10 @@ public:
     // Redraws the bound cell (hiding an active window first); FALSE when not bound.
     virtual bool Refresh();
     virtual bool ValidateText(const std::string&) { return true; }
+    // Whether pasting the text is acceptable.
+    virtual bool ValidatePasteText(const std::string&) { return true; }
+    // A typed character the control refused (its text): the mask edit tells the user.
+    virtual void OnInvalidChar(const std::string&) {}
 
     // --- clipboard ------------------------------------------------------------------------------
     // Not active: the bound current cell goes through the grid as a one-cell range. Active: the
@@ -136,6 +171,15 @@ public:
     // Active, writable and text on the clipboard (not the grid's styles while direct cut and
     // paste is on).
     virtual bool CanPaste();
+    // Not active: the text becomes the bound current cell's value through the grid.
+    virtual void ReplaceSel(const std::string& text);
+    // Searches the cell's text (the grid's find feature for this control; FALSE without one).
+    // `repeat`: the search goes on from the last match. `select`: a match is shown.
+    virtual bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                          bool repeat, bool select);
+    // Replaces every match in the cell's text (the grid's find feature; FALSE without one).
+    virtual bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                            ROWCOL row, ROWCOL col);
     // Line `index` of a choice list (lines end in CR, LF or CR LF); FALSE past the end.
     static bool GetChoiceListItem(std::string& text, const std::string& choiceList, int index);
     // The index of the line equal to `text` (any case), or, when not exact, of the first line
@@ -149,6 +193,9 @@ public:
     // child under the point the press answers FALSE. A release inside the cell is also the
     // grid's click (OnCellClicked).
     virtual bool MouseMove(unsigned flags, fw::Point point);
+    // The pointer rests over (row, col) without a button down: offered to the children under
+    // it, then to the grid's OnCellMouseMoveOver.
+    virtual bool MouseMoveOver(ROWCOL row, ROWCOL col, unsigned flags, fw::Point point);
     virtual bool LButtonDown(unsigned flags, fw::Point point, unsigned hit);
     virtual bool LButtonUp(unsigned flags, fw::Point point, unsigned hit);
     virtual bool LButtonDblClk(unsigned flags, fw::Point point);
@@ -158,8 +205,27 @@ public:
     virtual bool RButtonDown(unsigned flags, fw::Point point, unsigned hit);
     virtual bool RButtonUp(unsigned flags, fw::Point point, unsigned hit);
     virtual bool RButtonDblClk(unsigned flags, fw::Point point);
-    // A key message of the grid window for the current cell; the active child sees it first.
+    // A key message of the grid window for the current cell (OnGridKeyMessage).
     virtual bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags);
+    // The active child sees the message first; then by message to the operations below
+    // (characters through the double-byte collection to OnGridCharText). TRUE: handled.
+    virtual bool OnGridKeyMessage(unsigned message, unsigned key, unsigned repeat, unsigned flags);
+    virtual bool OnGridKeyDown(unsigned, unsigned, unsigned) { return false; }
+    virtual bool OnGridKeyUp(unsigned, unsigned, unsigned) { return false; }
+    virtual bool OnGridChar(unsigned, unsigned, unsigned) { return false; }
+    virtual bool OnGridCharText(const std::string&, unsigned, unsigned) { return false; }
+    virtual bool OnGridDeadChar(unsigned, unsigned, unsigned) { return false; }
+    virtual bool OnGridSysKeyDown(unsigned, unsigned, unsigned) { return false; }
+    virtual bool OnGridSysKeyUp(unsigned, unsigned, unsigned) { return false; }
+    virtual bool OnGridSysChar(unsigned, unsigned, unsigned) { return false; }
+    virtual bool OnGridSysDeadChar(unsigned, unsigned, unsigned) { return false; }
+    // A message the grid window is about to dispatch; TRUE takes it.
+    virtual bool OnGridPreTranslateMessage(fw::Message&) { return false; }
+    // A message of the grid window that the grid offers its current cell: scrolling while a
+    // frozen edge runs through the edited cell's span ends the edit.
+    virtual fw::LRESULT OnGridWindowMessage(fw::Message& msg);
+    // The grid's query with an object and a point; TRUE ends it.
+    virtual bool OnGridQuery(void*, int, int) { return false; }
     // WM_COMMAND that reached the grid window (a control window's notification); TRUE when the
     // control took it.
     virtual bool OnCommand(fw::WPARAM, fw::LPARAM) { return false; }
@@ -208,7 +274,20 @@ public:
     }
     // The bound cell's style, a copy of the grid's composed style made on first use.
     const CGXStyle& GetStyle();
+    // Drops the cached style; with notify the grid drops its copy of the current cell's too.
     void FreeStyle(bool notify);
+    // Selects the style's font (the standard style's without one) into the device context;
+    // answers the font selected before, for the caller to select back.
+    std::optional<fw::LogFont> SelectStyleFont(fw::DeviceContext& dc, const CGXStyle& style);
+    // The focus went from a window of this control to `newFocus`: unless that is the grid window
+    // (or the grid is moving the focus itself), the grid hears that it lost the focus.
+    void NotifyGridKillFocus(fw::Window* newFocus);
+    // Records that an active control window covers `rect` of the grid window.
+    void AddCoveredWindowRect(const fw::Rect& rect);
+    // Works out again how far the bound cell's text floats over its row (the text being edited
+    // while the control is active or modified) and redraws what changed; TRUE when a span
+    // changed.
+    bool EvalFloatCells();
 
     // --- the active cell's own window (edit, rich edit, list box) ---------------------------
     // Hides the window; a focus it held goes back to the grid, not to whatever follows it, and
@@ -226,6 +305,9 @@ public:
     bool m_bModified = false;
     std::unique_ptr<CGXStyle> m_pStyle;  // the bound cell's style, while bound
     std::unique_ptr<CGXCellTipBase, CGXCellTipDeleter> m_pCellTip;
+    // A lead byte that arrived by itself and waits for its trail byte.
+    bool m_bDbcsPending = false;
+    unsigned m_nDbcsLead = 0;
 
 private:
     // The inner rectangle of the bound cell with the children laid out in it.

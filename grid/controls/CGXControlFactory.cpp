@@ -162,6 +162,7 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
         // --- check-list combo box ---
         case GX_IDS_CTRL_CHECKLIST_COMBOBOX:
             control = std::make_unique<CGXCheckListComboBox>(&grid);
+            tips = true;
             break;
         // --- end check-list combo box ---
         // --- rich text ---
@@ -169,7 +170,6 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
             auto rich = std::make_unique<CGXRichEditCtrl>(&grid);
             rich->CreateWindows();
             control = std::move(rich);
-            tips = true;
             break;
         }
         // --- end rich text ---

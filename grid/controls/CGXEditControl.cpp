@@ -143,6 +143,15 @@ void CGXEditControl::SetActive(bool active) {
     } else {
         m_bActive = active && m_pWnd;
     }
+    if (m_pWnd)
+        EvalFloatCells();
+}
+
+bool CGXEditControl::OnEndEditing() {
+    if (!CGXStatic::OnEndEditing())
+        return false;
+    EvalFloatCells();
+    return true;
 }
 
 void CGXEditControl::SetModify(bool modified) {
@@ -225,6 +234,7 @@ void CGXEditControl::SetCurrentText(const std::string& text) {
         SetModify(true);
         OnModifyCell();
     }
+    EvalFloatCells();
 }
 
 bool CGXEditControl::GetValue(std::string& text) {
@@ -242,6 +252,14 @@ void CGXEditControl::SetValue(const std::string& text) {
     if (!(param && (param->m_nEditFormat & 0x01)) && m_bInit)
         GetControlText(shown, m_nRow, m_nCol, &text, GetStyle());
     m_pWnd->SetWindowText(shown);
+    if (m_bActive && m_bInit) {
+        // The edited text floats anew; what lies right of and below the cell is redrawn.
+        EvalFloatCells();
+        m_pGrid->RedrawRowCol(
+            CGXRange(m_nRow, m_nCol, std::max(m_nRow, m_pGrid->GetLastVisibleRow()),
+                     std::max(m_nCol, m_pGrid->GetLastVisibleCol())),
+            GX_INVALIDATE);
+    }
 }
 
 std::string CGXEditControl::TextWithSelectionReplaced(const std::string& text) const {
@@ -286,11 +304,14 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
     if (find.empty())
         return false;
     std::string source;
+    std::string kept;  // the text before the selection is not searched, and stays
     if (m_bActive && IsInitFor(row, col)) {
         const std::string window = GetWindowText();
         int start = 0, end = 0;
         GetSel(start, end);
-        source = window.substr(ByteOffset(window, std::min(start, end)));
+        const std::size_t from = ByteOffset(window, std::min(start, end));
+        kept = window.substr(0, from);
+        source = window.substr(from);
     } else {
         std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
         m_pGrid->ComposeStyleRowCol(row, col, style.get());
@@ -298,8 +319,8 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
         m_pGrid->RecycleStyle(std::move(style));
     }
     // The result grows as it needs: no fixed work area to run past.
-    std::string result;
-    result.reserve(source.size());
+    std::string result = kept;
+    result.reserve(kept.size() + source.size());
     int replaced = 0;
     for (std::size_t i = 0; i < source.size();) {
         if (EqualAt(source, i, find, matchCase)) {
@@ -314,6 +335,50 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
         return false;
     m_pGrid->SetControlTextRowCol(row, col, result, GX_UPDATENOW, nullptr);
     return true;
+}
+
+bool CGXEditControl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                              bool repeat, bool select) {
+    if (find.empty())
+        return false;
+    if (!(m_bActive && m_pWnd && IsInitFor(row, col))) {
+        if (!CGXStatic::FindText(find, matchCase, row, col, repeat, select))
+            return false;
+        // The cell is the current one now: the match is shown selected in the window.
+        if (select && m_pWnd && IsInitFor(row, col) && ActivateForEditing()) {
+            SetSel(0, 0);
+            FindText(find, matchCase, row, col, false, true);
+            Refresh();
+        }
+        return true;
+    }
+    const std::string text = GetWindowText();
+    int start = 0, end = 0;
+    GetSel(start, end);
+    std::size_t from = ByteOffset(text, std::min(start, end));
+    // A match already selected is passed: the search goes on after it.
+    if (start != end && EqualAt(text, from, find, matchCase) &&
+        ByteOffset(text, std::max(start, end)) == from + find.size())
+        from += find.size();
+    std::size_t at = std::string::npos;
+    for (std::size_t i = from; i + find.size() <= text.size(); ++i)
+        if (EqualAt(text, i, find, matchCase)) {
+            at = i;
+            break;
+        }
+    if (at == std::string::npos)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+        const int first = UnitCount(std::string_view(text).substr(0, at));
+        SetSel(first, first + UnitCount(find));
+    }
+    return true;
+}
+
+bool CGXEditControl::CanFloatCell(ROWCOL, ROWCOL, const CGXStyle& style, bool floats) {
+    const bool text = style.GetIncludeValue() && !style.GetValue().empty();
+    return floats ? text : !text;
 }
 
 bool CGXEditControl::ValidatePasteText(const std::string& text) {
@@ -421,25 +486,6 @@ void CGXEditControl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
 
 // --- keys from the grid
 // ------------------------------------------------------------------------------
-
-bool CGXEditControl::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
-    if (CGXControl::ProcessKeys(message, key, repeat, flags))
-        return true;
-    switch (message) {
-        case fw::WM_KEYDOWN:
-            return OnGridKeyDown(key, repeat, flags);
-        case fw::WM_CHAR: {
-            std::string text;
-            bool pending = false;
-            unsigned lead = 0;
-            if (GXCollectDbcsChar(key, text, pending, lead))
-                return OnGridCharText(text, repeat, flags);
-            return OnGridChar(key, repeat, flags);
-        }
-        default:
-            return false;
-    }
-}
 
 bool CGXEditControl::ActivateForEditing() {
     if (m_bActive)
@@ -572,8 +618,22 @@ bool CGXEditControl::LButtonDblClk(unsigned flags, fw::Point point) {
 bool CGXEditControl::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
     if (!m_pWnd || fw::WindowHandle{static_cast<fw::WPARAM>(lParam)} != m_pWnd->Handle())
         return CGXControl::OnCommand(wParam, lParam);
-    if (fw::HIWORD(wParam) == fw::EN_CHANGE && m_bActive)
-        OnModifyCell();
+    if (fw::HIWORD(wParam) != fw::EN_CHANGE || !m_bActive)
+        return true;
+    OnModifyCell();
+    // A span that changed keeps the caret where the user types (moving it to the start would
+    // put the next character there).
+    if (!EvalFloatCells() && m_bAutoSize && m_bInit) {
+        CGXRange span;
+        if (!m_pGrid->GetSpannedCellRange(m_nRow, m_nCol, span))
+            span = CGXRange(m_nRow, m_nCol);
+        constexpr unsigned kGrowOnly = 0x08;
+        if (m_bAutoSizeRows)
+            m_pGrid->ResizeRowHeightsToFit(span, kGrowOnly | GX_UPDATENOW);
+        else
+            m_pGrid->ResizeColWidthsToFit(span, kGrowOnly | GX_UPDATENOW);
+        m_pWnd->SendMessage(fw::EM_LINESCROLL, 0, 255);
+    }
     return true;
 }
 

@@ -47,7 +47,8 @@ public:
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
 
     // The window part (null until the first Init).
-    fw::Window* GetWnd() const;
+    fw::Window* GetWnd() const override;
+    const std::type_info* GetWndRuntimeClass() const override { return &typeid(CGXEditWnd); }
     CGXEditWnd* GetEditWnd() const { return m_pWnd.get(); }
     unsigned GetControlId() const { return m_nId; }
 
@@ -80,26 +81,36 @@ public:
     void GetSelectedText(std::string& text) override { GetSelection(text); }
     // Active: replaces the window's selection (modifying the cell); inactive: the text becomes
     // the cell's value.
-    virtual void ReplaceSel(const std::string& text);
+    void ReplaceSel(const std::string& text) override;
     // Replaces every occurrence of `find` in the active window's text from the selection on (or
     // in the cell's display text) and stores the result; TRUE when something was replaced.
-    virtual bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
-                            ROWCOL row, ROWCOL col);
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
+    // The bound active cell: searches the window's text from the selection on (past a match
+    // already selected) and selects the match. Another cell: its display text; with `select` a
+    // match makes it the current cell and is selected in the window.
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
     // ValidateText of the text that pasting `text` over the selection would give.
-    virtual bool ValidatePasteText(const std::string& text);
+    bool ValidatePasteText(const std::string& text) override;
+    // A text floats when the cell has a value; an empty cell may be floated over.
+    bool CanFloatCell(ROWCOL row, ROWCOL col, const CGXStyle& style, bool floats) override;
     // The clipboard on the window's selection while active (Copy: the base's, with the
     // window's selection as the selected text).
     bool Cut() override;
     bool Paste() override;
 
     // --- input from the grid (the control not yet active) ------------------------------------
-    bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
-    virtual bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags);
-    virtual bool OnGridChar(unsigned ch, unsigned repeat, unsigned flags);
-    virtual bool OnGridCharText(const std::string& text, unsigned repeat, unsigned flags);
+    bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    bool OnGridChar(unsigned ch, unsigned repeat, unsigned flags) override;
+    bool OnGridCharText(const std::string& text, unsigned repeat, unsigned flags) override;
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // EN_CHANGE of the window: the cell is modified, its floating text follows the edit, or
+    // (when no span changed) the cell grows to fit it.
     bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+    // Ending the edit works the cell's floating text out again.
+    bool OnEndEditing() override;
 
     // --- the window side -----------------------------------------------------------------------
     // Asked for every character typed into the window: TRUE lets the window type it itself.
@@ -118,9 +129,6 @@ public:
     virtual fw::LRESULT OnEditForwardKey(unsigned message, unsigned key, unsigned repeat,
                                          unsigned flags);
 
-    // A typed character that ValidateText refused (the mask edit tells the user).
-    virtual void OnInvalidChar(const std::string&) {}
-
     // The window's selection and text, in characters.
     void GetSel(int& start, int& end) const;
     void SetSel(int start, int end);
@@ -138,6 +146,10 @@ public:
     unsigned m_nAlignment = 0;   // DT_ flags last given to the window
     std::string m_sPendingText;  // the text a typed character is about to insert
     bool m_bCaretToStart = false;
+    // While the text is edited, the cell grows to fit it (its row's height with
+    // m_bAutoSizeRows, else its column's width); no control of the library sets it.
+    bool m_bAutoSize = false;
+    bool m_bAutoSizeRows = false;
 
 protected:
     // Places the caret (and an empty selection) at a character index; -1: after the last.

@@ -39,7 +39,7 @@ public:
     ~CGXListBox() override;
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
 
-    fw::Window* GetWnd() const;
+    fw::Window* GetWnd() const override;
     CGXListBoxWnd* GetListWnd() const { return m_pWnd.get(); }
 
     void SetActive(bool active) override { m_bActive = active && m_pWnd; }

@@ -178,6 +178,73 @@ void CGXTabbedComboBox::Init(ROWCOL row, ROWCOL col) {
     m_bListFilled = false;
 }
 
+bool CGXTabbedComboBox::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                         GXModifyType type, int styleType) {
+    const bool current = m_pGrid->IsCurrentCell(row, col);
+    // The id the cell had: the new style may name another one.
+    const int oldId =
+        current ? GXAttrInt(m_pGrid->LookupStyleRowCol(row, col), GX_IDS_UA_TABLIST_UNIQUEID, 0)
+                : 0;
+    const bool modified = GetModify();
+    if (!CGXComboBox::StoreStyleRowCol(row, col, style, type, styleType))
+        return false;
+    if (!current || !style || (type != gxOverride && type != gxApplyNew))
+        return true;
+    bool listChanged = style->GetIncludeChoiceList();
+    for (std::uint16_t id = GX_IDS_UA_TABLIST_KEYCOL; id <= GX_IDS_UA_TABLIST_SORTCOL; ++id)
+        listChanged = listChanged || style->GetIncludeUserAttribute(id);
+    listChanged = listChanged || style->GetIncludeUserAttribute(GX_IDS_UA_TABLIST_UNIQUEID);
+    if (listChanged) {
+        const int id = style->GetIncludeUserAttribute(GX_IDS_UA_TABLIST_UNIQUEID)
+                           ? GXAttrInt(*style, GX_IDS_UA_TABLIST_UNIQUEID, 0)
+                           : oldId;
+        if (CGXGridParam* param = m_pGrid->GetParam(); param && id >= 1)
+            param->m_choiceMaps.Drop(id);
+        if (oldId >= 1 && oldId != id)
+            if (CGXGridParam* param = m_pGrid->GetParam())
+                param->m_choiceMaps.Drop(oldId);
+        Reset();
+    } else if (style->GetIncludeValue() && !modified) {
+        Reset();
+    }
+    return true;
+}
+
+fw::Size CGXTabbedComboBox::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col,
+                                     const CGXStyle& style, const CGXStyle* standardStyle,
+                                     bool heightOnly) {
+    if (!GetButton() || !style.GetIncludeChoiceList())
+        return CGXComboBox::CalcSize(dc, row, col, style, standardStyle, heightOnly);
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    const int textCol = GXAttrInt(style, GX_IDS_UA_TABLIST_TEXTCOL, 0);
+    int width = 0;
+    int height = tm.height + tm.externalLeading + 1;
+    std::string list = style.GetChoiceList(), line;
+    bool first = true;
+    while (!list.empty()) {
+        const bool more = GXExtractLine(list, line) != -1;
+        // The title line is no choice.
+        if (!(first && Titles(style))) {
+            const std::string text = GXGetTabField(line, textCol);
+            const fw::Dib* bitmap =
+                text.starts_with("#BMP") ? GXGetDIBPool().LookupDIB(text) : nullptr;
+            if (bitmap) {
+                width = std::max(width, bitmap->Width());
+                height = std::max(height, bitmap->Height());
+            } else {
+                width = std::max(width, dc.GetTextExtent(text).cx);
+            }
+        }
+        first = false;
+        if (!more)
+            break;
+    }
+    if (old)
+        dc.SelectFont(*old);
+    return AddBorders({width, height}, style);
+}
+
 void CGXTabbedComboBox::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
                              const CGXStyle& style, const CGXStyle* standardStyle) {
     if (IsInitFor(row, col) && !m_pGrid->IsPrinting()) {

@@ -54,6 +54,14 @@ public:
     // begins one never does.
     bool ValidateText(const std::string& text) override;
     bool OnValidate() override;
+    // A change of the choice list or of the tabbed attributes of the current cell drops the
+    // shared look-up maps of the cell's choice-list id (every cell of that id fills afresh) and
+    // unbinds the control; a new value of an unmodified cell unbinds it too.
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override;
+    // The size that fits every choice's text (a pooled bitmap by its size), with the borders.
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;

@@ -24,6 +24,8 @@ public:
     virtual void InstallGridFeatures(CGXGridCore& grid) = 0;
     // Creates the application-wide components and stores them in the library state.
     virtual void InstallApplicationComponents() = 0;
-    // Registers the window classes that the cell controls need.
+    // Registers the window classes that the cell controls need (the names dialog templates
+    // make windows by), and takes them back when the library ends.
     virtual void RegisterControlWindowClasses() = 0;
+    virtual void UnregisterWindowClasses() {}
 };

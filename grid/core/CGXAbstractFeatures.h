@@ -329,6 +329,17 @@ public:
                             const std::string& replacement, bool matchCase) = 0;
     // A button of the find/replace dialog (the dialog passed as an opaque pointer).
     virtual void OnDialogNotify(CGXGridCore* grid, void* dialog) = 0;
+    // What a cell control does by default: searches the cell's display text (`select`: a match
+    // makes the cell current), and replaces every match in it; TRUE when found (replaced).
+    virtual bool FindText(CGXGridCore*, CGXControl*, const std::string& /*find*/,
+                          bool /*matchCase*/, ROWCOL, ROWCOL, bool /*repeat*/, bool /*select*/) {
+        return false;
+    }
+    virtual bool ReplaceAll(CGXGridCore*, CGXControl*, const std::string& /*find*/,
+                            const std::string& /*replacement*/, bool /*matchCase*/, ROWCOL,
+                            ROWCOL) {
+        return false;
+    }
 };
 // Selection by keyboard and mouse; key flags are 0x04 Shift and 0x08 Ctrl.
 class CGXAbstractGridUserSelectRangeImp : public CGXOwnedObject {

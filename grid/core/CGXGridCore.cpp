@@ -2,6 +2,7 @@
 // and the read-only state.
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridHint.h"
+#include "grid/core/GXFlagScope.h"
 
 #include "framework/docview/Document.h"
 #include "framework/window/SystemMetrics.h"
@@ -450,10 +451,13 @@ bool CGXGridCore::StoreHideCol(ROWCOL col, bool hide) {
 }
 
 bool CGXGridCore::ResizeRowHeightsToFit(const CGXRange& range, unsigned flags) {
+    // An edited current cell is fitted to the text being edited.
+    GXFlagScope edited(m_bLookupEditedValue, true);
     auto* f = GetResizeToFitImp();
     return f && f->ResizeRowHeightsToFit(this, range, false, flags);
 }
 bool CGXGridCore::ResizeColWidthsToFit(const CGXRange& range, unsigned flags) {
+    GXFlagScope edited(m_bLookupEditedValue, true);
     auto* f = GetResizeToFitImp();
     return f && f->ResizeColWidthsToFit(this, range, false, flags);
 }
@@ -486,6 +490,11 @@ void CGXGridCore::SetFloatCellsMode(std::uint16_t mode, bool redraw) {
     if (auto* f = GetFloatCellsImp())
         f->SetFloatCellsMode(this, mode, redraw);
 }
+bool CGXGridCore::GetSpannedCellRange(ROWCOL row, ROWCOL col, CGXRange& range) {
+    return GetCoveredCellsRowCol(row, col, range) || GetMergedCellRange(row, col, range, -1) ||
+           GetFloatedCellRange(row, col, range);
+}
+
 CGXRange* CGXGridCore::GetFloatedCellRange(ROWCOL row, ROWCOL col, CGXRange& range) {
     auto* f = GetFloatCellsImp();
     return f ? f->GetFloatedCellRange(this, row, col, range) : nullptr;

@@ -535,6 +535,17 @@ public:
     void StoreCurrentCell(bool set, ROWCOL row = 0, ROWCOL col = 0);
     bool IsActiveCurrentCell();
     CGXControl* GetCurrentCellControl();
+    // The control's side of a change to the current cell: the cell's control is looked up afresh
+    // on next use, and the composed style held for the current cell is dropped (unless locked).
+    void ForgetCurrentCellControl() { m_pCurrentCellControl = nullptr; }
+    // The current cell's style with the text being edited in it as its value, while its control
+    // is bound there and active or modified and m_bLookupEditedValue asks for it; null
+    // otherwise. Never kept for later lookups.
+    const CGXStyle* ComposeEditedCurrentCell(ROWCOL row, ROWCOL col);
+    void DropCurrentCellStyle() {
+        if (!m_bLockCurrentCell)
+            m_pCurrentCellStyle.reset();
+    }
     // Leaves the old cell (store, validate, end editing) and makes the new one current; FALSE
     // when the old control refuses to be left or the new cell cannot be selected.
     virtual bool SetCurrentCell(ROWCOL row, ROWCOL col,
@@ -625,6 +636,13 @@ public:
     virtual bool OnCellDblClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt);
     virtual bool OnCellMDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     virtual bool OnCellRDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    // A query with an object and a point, answered by the current cell's control first (the
+    // tabbed drop-down window answers one); TRUE: answered.
+    virtual bool OnGridQuery(void* object, int x, int y);
+    // The pointer rests over a cell with no button down (the cell's control asks).
+    virtual bool OnCellMouseMoveOver(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    // The covered, merged or floated span that holds the cell; FALSE when it spans nothing.
+    bool GetSpannedCellRange(ROWCOL row, ROWCOL col, CGXRange& range);
     // Hit codes GX_HIT*: 0 nothing, 1 column boundary, 2 row boundary, 3 body cell, 4 header
     // cell, 5 selection frame, 6 fill handle, 7 hidden column, 8 hidden row.
     virtual int HitTest(fw::Point pt, ROWCOL* row = nullptr, ROWCOL* col = nullptr,
@@ -1136,9 +1154,13 @@ public:
     bool Is3dLook();
     // The rectangles that active control windows cover (held, not drawn over).
     std::vector<fw::Rect> m_coveredWindowRects;
-    bool m_bDrawFrame = false;        // a one-pixel black frame along the grid rectangle
-    bool m_bLockCurrentCell = false;  // the lock flag of the current-cell style
-    bool m_bDropDownOpen = false;     // flags that the controls set
+    bool m_bDrawFrame = false;            // a one-pixel black frame along the grid rectangle
+    bool m_bLockCurrentCell = false;      // the lock flag of the current-cell style
+    bool m_bComposingEditedCell = false;  // the edited current cell's style is being made
+    // Set while spans are worked out and cells fitted: the current cell is looked up with the
+    // text being edited as its value (everything else sees the value it holds).
+    bool m_bLookupEditedValue = false;
+    bool m_bDropDownOpen = false;  // flags that the controls set
     bool m_bNoFocusChange = false;
     bool m_bCreatingPopup = false;
     bool m_bGridHasFocus = false;

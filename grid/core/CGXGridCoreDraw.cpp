@@ -12,6 +12,7 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXStylesMap.h"
+#include "grid/core/GXFlagScope.h"
 
 #include <QImage>
 
@@ -49,8 +50,28 @@ void CGXGridCore::RecycleStyle(std::unique_ptr<CGXStyle> style) {
     m_freeStyles.push_back(std::move(style));
 }
 
+const CGXStyle* CGXGridCore::ComposeEditedCurrentCell(ROWCOL row, ROWCOL col) {
+    CGXControl* control = m_pCurrentCellControl;
+    if (!m_bLookupEditedValue || m_bComposingEditedCell || !control ||
+        !control->IsInitFor(row, col) || !(control->IsActive() || control->GetModify()))
+        return nullptr;
+    // The control may look the cell up itself while it answers: that lookup is the plain one.
+    GXFlagScope composing(m_bComposingEditedCell, true);
+    std::unique_ptr<CGXStyle> style = CreateStyle();
+    ComposeStyleRowCol(row, col, style.get());
+    if (QueryReadOnly())
+        style->SetReadOnly(true);
+    control->ComposeCurrentValue(row, col, *style);
+    m_currentCellStyles.push_back(std::move(style));
+    return m_currentCellStyles.back().get();
+}
+
 const CGXStyle& CGXGridCore::LookupStyleRowCol(ROWCOL row, ROWCOL col) {
     const bool current = IsCurrentCell(row, col);
+    // What is measured and floated around an edited cell is the text being edited.
+    if (current)
+        if (const CGXStyle* edited = ComposeEditedCurrentCell(row, col))
+            return *edited;
     if (current && m_pCurrentCellStyle)
         return *m_pCurrentCellStyle;
     if (!current || m_bLockCurrentCell) {

@@ -518,11 +518,16 @@ bool CGXGridCore::OnGridMouseMove(unsigned flags, fw::Point pt) {
         row = std::min(row, GetRowCount());
         col = std::min(col, GetColCount());
         CGXControl* control = GetControl(row, col);
-        if (control && control->MouseMove(flags, pt))
+        if (control && control->MouseMoveOver(row, col, flags, pt))
             return true;
     }
     SetCursorAt(raw);
     return true;
+}
+
+bool CGXGridCore::OnGridQuery(void* object, int x, int y) {
+    CGXControl* control = GetCurrentCellControl();
+    return control && control->OnGridQuery(object, x, y);
 }
 
 bool CGXGridCore::ButtonUp(unsigned button, unsigned flags, fw::Point pt) {
@@ -1118,6 +1123,14 @@ bool CGXGridCore::OnGridWndMsg(unsigned message, fw::WPARAM wParam, fw::LPARAM l
     if (m_bToolTips && m_pToolTipProxy && message >= fw::WM_MOUSEMOVE &&
         message <= fw::WM_MBUTTONDBLCLK)
         m_pToolTipProxy->RelayEvent({message, wParam, lParam, {}});
+    // The current cell's control sees the message next; scrolling may end its edit.
+    if (CGXControl* control = m_bInitDone ? GetCurrentCellControl() : nullptr) {
+        fw::Message msg{message, wParam, lParam, {}};
+        if (control->OnGridPreTranslateMessage(msg))
+            return true;
+        if (message == fw::WM_VSCROLL || message == fw::WM_HSCROLL)
+            control->OnGridWindowMessage(msg);
+    }
     for (auto& plugin : m_plugins) {
         plugin->HandleMessage(message, wParam, lParam, &result);
         if (plugin->m_bExitMessage)

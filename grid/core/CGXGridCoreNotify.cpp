@@ -4,6 +4,7 @@
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridHint.h"
+#include "grid/core/GXFlagScope.h"
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
         return false;
     CGXRange changed;
     bool any = false;
+    // A text being edited floats as it is typed.
+    GXFlagScope edited(m_bLookupEditedValue, true);
     if (merges)
         any = merges->EvalMergeCells(this, r.top, r.bottom, r.left, r.right, changed);
     if (floats) {

@@ -325,7 +325,13 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
                 t = gxCopy;
             }
             ++index;
-            if (StoreStyleRowCol(row, col, s, t, styleType))
+            // A style stored for the current cell goes through its control, which keeps the
+            // cell's editing in step with it.
+            CGXControl* control = row != 0 && col != 0 && IsCurrentCell(row, col, true)
+                                      ? GetControl(row, col)
+                                      : nullptr;
+            if (control ? control->StoreStyleRowCol(row, col, s, t, styleType)
+                        : StoreStyleRowCol(row, col, s, t, styleType))
                 any = true;
         },
         [&] {

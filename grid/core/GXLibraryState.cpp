@@ -83,6 +83,8 @@ CGXGridCore* GX_LIBRARY_STATE::FindGridOfObject(const void* object) const {
 }
 
 void GX_LIBRARY_STATE::Release() {
+    if (m_pControlFactory)
+        m_pControlFactory->UnregisterWindowClasses();
     m_pControlFactory.reset();
     m_pTabWndInt.reset();
     m_pOwnedComponent2.reset();

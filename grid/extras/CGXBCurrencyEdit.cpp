@@ -87,6 +87,8 @@ bool CGXBCurrencyEdit::Create(fw::DWORD style, const fw::Rect& rect, fw::Window*
         inner->hide();
         inner->setEnabled(false);
     }
+    // The keyboard comes to this window itself, not to the hidden inner edit.
+    setFocusProxy(nullptr);
     setFocusPolicy(Qt::StrongFocus);
     text_ = format_->FormatValue(magnitude_, negative_);
     RecalcButton();

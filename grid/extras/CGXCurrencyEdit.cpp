@@ -4,16 +4,16 @@
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/WindowStyles.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
+#include "grid/core/GXFlagScope.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
-#include "grid/extras/CGXCaptiveCurEdit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 
 const CGXControlClassInfo CGXCurrencyEdit::kClassInfo{"CGXCurrencyEdit",
@@ -36,34 +36,44 @@ std::optional<double> ReadStored(const std::string& text) {
     return v;
 }
 
-// Character 4 of the attributes text, when not "0", gives the edit its calculator button; a text
-// of another length counts as "11 1".
-bool WantsCalculatorButton(const CGXStyle& style) {
-    if (!style.GetIncludeUserAttribute(GX_IDS_UA_CURRENCY_ATTRIBUTES))
-        return false;
-    const std::string a = Attr(style, GX_IDS_UA_CURRENCY_ATTRIBUTES);
-    return a.size() != 4 || a[3] != '0';
+}  // namespace
+
+// The picture of the calculator button (the one the stand-alone currency edit shows).
+constexpr const char* kCalculatorBitmap = "GXBCALCBTN";
+
+fw::LRESULT CGXCurrencyCellWnd::WindowProc(fw::Message& msg) {
+    switch (msg.id) {
+        case fw::WM_KEYDOWN:
+        case fw::WM_KEYUP:
+        case fw::WM_CHAR:
+        case fw::WM_SYSKEYDOWN:
+        case fw::WM_SYSKEYUP:
+        case fw::WM_SYSCHAR:
+            if (!forwarding)
+                if (fw::Window* grid = control_->Grid()->GridWnd())
+                    return control_->Grid()->ProcessKeys(
+                               grid, msg.id, static_cast<unsigned>(msg.wParam),
+                               static_cast<unsigned>(msg.lParam & 0xFFFF),
+                               static_cast<unsigned>((msg.lParam >> 16) & 0xFFFF))
+                               ? 1
+                               : 0;
+            break;
+        case fw::WM_KILLFOCUS: {
+            const fw::LRESULT r = CGXBCurrencyEdit::WindowProc(msg);
+            control_->NotifyGridKillFocus(fw::Window::FromHandle(fw::WindowHandle{msg.wParam}));
+            return r;
+        }
+        default:
+            break;
+    }
+    return CGXBCurrencyEdit::WindowProc(msg);
 }
 
-// The window over the current cell: the pop-up calculator's answer (message 2019) becomes the
-// amount being edited, as if it had been typed, so that leaving the cell stores it.
-class CurrencyCellWnd final : public CGXCaptiveCurEdit {
-public:
-    explicit CurrencyCellWnd(std::function<void()> changed) : changed_(std::move(changed)) {}
-
-protected:
-    bool OnCalculatorResult(const std::string& text) override {
-        if (!CGXCaptiveCurEdit::OnCalculatorResult(text))
-            return false;
-        changed_();
-        return true;
-    }
-
-private:
-    std::function<void()> changed_;
-};
-
-}  // namespace
+fw::LRESULT CGXCurrencyCellWnd::DefWindowProc(fw::Message& msg) {
+    if (msg.id == kMsgSetText || msg.id == fw::WM_SETTEXT)
+        return control_->OnWndSetText(reinterpret_cast<const char*>(msg.lParam)) ? 1 : 0;
+    return CGXBCurrencyEdit::DefWindowProc(msg);
+}
 
 CGXCurrencyEdit::CGXCurrencyEdit(CGXGridCore* grid, unsigned controlId)
     : CGXWindowCellControl(grid, controlId, {0, 0, 0, 0}) {}
@@ -138,16 +148,66 @@ fw::Window* CGXCurrencyEdit::CellWindow() const {
     return m_pWnd.get();
 }
 
+fw::Window* CGXCurrencyEdit::GetWnd() const {
+    return m_pWnd.get();
+}
+
+bool CGXCurrencyEdit::HasCalculatorButton(const CGXStyle& style) {
+    if (!style.GetIncludeUserAttribute(GX_IDS_UA_CURRENCY_ATTRIBUTES))
+        return false;
+    std::string a = Attr(style, GX_IDS_UA_CURRENCY_ATTRIBUTES);
+    if (a.size() != 4)
+        a = "11 1";
+    return a[3] != '0';
+}
+
+void CGXCurrencyEdit::LoadWindowFormat(const CGXStyle& style) {
+    GXFlagScope loading(m_bInitInProgress, true);
+    m_pWnd->SetFormat(LoadFormatFromStyle(style));
+    const bool button = HasCalculatorButton(style);
+    if (button != m_pWnd->HasButton()) {
+        if (button)
+            m_pWnd->SetBitmap(kCalculatorBitmap);
+        else
+            m_pWnd->SetBitmap(0u);
+    }
+}
+
+bool CGXCurrencyEdit::OnWndSetText(const char* text) {
+    if (!m_bInit || !m_pWnd)
+        return false;
+    if (IsReadOnly())
+        return true;  // refused, as a read-only cell refuses every change
+    const std::string s = text ? text : "";
+    const CGXBCurrencyFormat& f = m_pWnd->GetFormatRef();
+    // The calculator's result is a plain number; a typed text is read by the cell's format.
+    double value = 0;
+    char* end = nullptr;
+    const double plain = std::strtod(s.c_str(), &end);
+    if (!s.empty() && end && *end == '\0' && std::isfinite(plain)) {
+        value = plain;
+    } else {
+        double magnitude = 0;
+        bool negative = false;
+        if (!f.ParseText(s, magnitude, negative))
+            return false;
+        value = negative ? -magnitude : magnitude;
+    }
+    m_pWnd->SetValue(value);
+    if (!m_bInitInProgress) {
+        m_bModified = true;
+        OnModifyCell();
+    }
+    m_pWnd->Invalidate(false);
+    return true;
+}
+
 bool CGXCurrencyEdit::CreateWindows() {
     if (m_pWnd)
         return true;
     if (!m_pGrid->GridWnd())
         return false;
-    auto wnd = std::make_unique<CurrencyCellWnd>([this] {
-        m_bModified = true;
-        OnModifyCell();
-        Refresh();
-    });
+    auto wnd = std::make_unique<CGXCurrencyCellWnd>(this);
     if (!wnd->Create(fw::WS_CHILD, {0, 0, 0, 0}, m_pGrid->GridWnd(), m_nControlId))
         return false;
     m_pWnd = std::move(wnd);
@@ -160,18 +220,15 @@ void CGXCurrencyEdit::Init(ROWCOL row, ROWCOL col) {
     FreeStyle(false);
     const CGXStyle& style = GetStyle();
     if (CreateWindows()) {
-        m_pWnd->SetFormat(LoadFormatFromStyle(style));
-        const bool button = WantsCalculatorButton(style);
-        if (button != m_pWnd->HasButton()) {
-            // The library's calculator picture, else the stand-alone controls' own.
-            m_pWnd->SetBitmap(button ? 20036u : 0u);
-            if (button && !m_pWnd->HasButton())
-                m_pWnd->SetBitmap("GXBCALCBTN");
-        }
+        LoadWindowFormat(style);
         SetValue(ShownValue(nullptr, style));
         const unsigned h =
             style.GetIncludeHorizontalAlignment() ? style.GetHorizontalAlignment() : fw::DT_LEFT;
         m_pWnd->SetAlignment(h == fw::DT_CENTER ? 1 : h == fw::DT_RIGHT ? 2 : 0);
+        m_pWnd->SetSel(0, 0);
+        const CGXGridParam* param = m_pGrid->GetParam();
+        if (param && (param->m_nActivateCell & 0x04) && OnStartEditing())
+            SetActive(true);
     }
     m_bInitInProgress = false;
     m_bModified = false;
@@ -191,16 +248,84 @@ std::string CGXCurrencyEdit::WindowText() const {
 void CGXCurrencyEdit::SetValue(const std::string& value) {
     if (!m_pWnd)
         return;
+    GXFlagScope loading(m_bInitInProgress, true);
     const std::optional<double> v = ReadStored(value);
     m_pWnd->SetValue(v.value_or(0));
+}
+
+void CGXCurrencyEdit::SetCurrentText(const std::string& text) {
+    if (!m_bInit || !m_pWnd || !StartEditing() || !ValidateText(text))
+        return;
+    if (OnWndSetText(text.c_str()))
+        Refresh();
+}
+
+bool CGXCurrencyEdit::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
+    if (!m_pWnd || fw::WindowHandle{static_cast<fw::WPARAM>(lParam)} != m_pWnd->Handle())
+        return CGXWindowCellControl::OnCommand(wParam, lParam);
+    if (fw::HIWORD(wParam) == fw::EN_CHANGE && m_bActive && !m_bInitInProgress) {
+        m_bModified = true;
+        OnModifyCell();
+    }
+    return true;
+}
+
+bool CGXCurrencyEdit::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                       GXModifyType type, int styleType) {
+    bool reformat = false;
+    if (!StoreCellStyle(row, col, style, type, styleType, reformat))
+        return false;
+    bool format = false;
+    for (std::uint16_t id :
+         {GX_IDS_UA_CURRENCY_SEPARATORS, GX_IDS_UA_CURRENCY_ATTRIBUTES, GX_IDS_UA_CURRENCY_POSITIVE,
+          GX_IDS_UA_CURRENCY_NEGATIVE, GX_IDS_UA_CURRENCY_DECIMALS, GX_IDS_UA_CURRENCY_FRACTION,
+          GX_IDS_UA_CURRENCY_SYMBOL})
+        format = format || style->GetIncludeUserAttribute(id);
+    if (reformat && format)
+        LoadWindowFormat(GetStyle());
+    return true;
+}
+
+void CGXCurrencyEdit::GetValueText(ROWCOL, ROWCOL, const CGXStyle& style, std::string& text) {
+    text = ShownValue(nullptr, style);
+}
+
+bool CGXCurrencyEdit::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
+    if (!m_pWnd || !m_bInit)
+        return CGXControl::LButtonUp(flags, point, hit);
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const unsigned activate = param ? param->m_nActivateCell : 0;
+    const fw::Rect inner = GetCellRect(m_nRow, m_nCol);
+    if (!m_bActive && inner.Contains(point) && (activate & 0x07) && StartEditing()) {
+        // The caret goes where the click was, in the window laid over the cell.
+        m_pWnd->MoveWindow(inner, false);
+        const fw::LPARAM l = fw::MAKELPARAM(point.x - inner.left, point.y - inner.top);
+        GXFlagScope noFocus(m_pGrid->m_bNoFocusChange, true);
+        m_pWnd->SendMessage(fw::WM_LBUTTONDOWN, fw::MK_LBUTTON, l);
+        m_pWnd->SendMessage(fw::WM_LBUTTONUP, 0, l);
+        Refresh();
+    }
+    CGXControl::LButtonUp(flags, point, hit);
+    return true;
+}
+
+bool CGXCurrencyEdit::LButtonDblClk(unsigned flags, fw::Point point) {
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (m_pWnd && m_bInit && !m_bActive && param && (param->m_nActivateCell & 0x08))
+        StartEditing();
+    return CGXControl::LButtonDblClk(flags, point);
 }
 
 bool CGXCurrencyEdit::OnValidate() {
     if (m_bInit && m_pWnd && m_bModified) {
         CGXBCurrencyFormat f;
         m_pWnd->GetFormat(f);
-        if (!FitsFormat(m_pWnd->GetValue(), f))
+        if (!FitsFormat(m_pWnd->GetValue(), f)) {
+            m_pGrid->SetWarningText("The amount has more than " +
+                                    std::to_string(std::max(f.integerDigits, 1)) +
+                                    " digits before the decimal separator.");
             return false;
+        }
     }
     return CGXStatic::OnValidate();
 }
@@ -237,6 +362,18 @@ bool CGXCurrencyEdit::ConvertControlTextToValue(std::string& text, ROWCOL row, R
 bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
     if (!m_bInit || !m_pWnd)
         return false;
+    if (message == fw::WM_SYSKEYDOWN) {
+        if (key == fw::VK_UP && m_bActive) {
+            TakeFocusFromGrid(*m_pWnd);
+            return true;
+        }
+        // Alt+Down activates the cell and opens the calculator of a cell that has its button.
+        if (key != fw::VK_DOWN || !StartEditing())
+            return false;
+        if (m_pWnd->HasButton())
+            m_pWnd->ShowCalculator();
+        return true;
+    }
     const bool keyDown = message == fw::WM_KEYDOWN;
     if (keyDown) {
         switch (key) {
@@ -284,6 +421,7 @@ bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repea
         if (keyDown)
             m_pWnd->ToggleSign();  // Space flips the sign; its character types nothing
     } else {
+        GXFlagScope forwarding(m_pWnd->forwarding, true);
         m_pWnd->SendMessage(message, key, (repeat & 0xFFFF) | (flags << 16));
     }
     if (m_pWnd->GetWindowText() != before || m_pWnd->IsNegative() != wasNegative) {
@@ -303,7 +441,130 @@ void CGXCurrencyEdit::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL r
             m_pWnd->SetFont(fontStyle->GetFont().GetLogFontZoomed(m_pGrid->GetZoom()));
         DrawActiveCell(dc, rect, GetCellRect(row, col, &rect, &style), row, col, style,
                        standardStyle);
+        // The window takes the keyboard the grid had, keeping the caret where the click or
+        // the key put it (the window selects everything when it gains the focus by itself).
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        const int caret = m_pWnd->GetCaret();
+        if (fw::Window::GetFocus() != m_pWnd.get()) {
+            TakeFocusFromGrid(*m_pWnd);
+            if (fw::Window::GetFocus() == m_pWnd.get()) {
+                m_pWnd->SetSel(start, end);
+                if (start < 0 || start == end)
+                    m_pWnd->SetSel(caret, caret);
+            }
+        }
+        AddCoveredWindowRect(GetCellRect(row, col, &rect, &style));
         return;
     }
     CGXStatic::Draw(dc, rect, row, col, style, standardStyle);
+}
+
+// --- find and replace ----------------------------------------------------------------------------
+
+namespace {
+
+// Where `find` occurs in `text` from `from` on (ASCII letters compared without case unless
+// `matchCase`); npos when nowhere.
+std::size_t FindFrom(const std::string& text, const std::string& find, std::size_t from,
+                     bool matchCase) {
+    const auto fold = [&](char c) {
+        return matchCase ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
+    for (std::size_t i = from; i + find.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < find.size() && fold(text[i + k]) == fold(find[k])) ++k;
+        if (k == find.size())
+            return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+bool CGXCurrencyEdit::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                               bool, bool select) {
+    std::unique_ptr<CGXStyle> composed = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, composed.get());
+    // "$12" finds the amount 12 however the cell shows its symbol.
+    const std::string symbol = LoadFormatFromStyle(*composed).symbol;
+    std::string what = find;
+    if (!symbol.empty() && what.starts_with(symbol))
+        what.erase(0, symbol.size());
+    if (what.empty()) {
+        m_pGrid->RecycleStyle(std::move(composed));
+        return false;
+    }
+    if (m_pWnd && m_bActive && IsInitFor(row, col)) {
+        m_pGrid->RecycleStyle(std::move(composed));
+        const std::string text = m_pWnd->GetWindowText();
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        const std::size_t from = start < 0
+                                     ? static_cast<std::size_t>(std::max(m_pWnd->GetCaret(), 0))
+                                     : static_cast<std::size_t>(std::max(start, end));
+        const std::size_t at = FindFrom(text, what, std::min(from, text.size()), matchCase);
+        if (at == std::string::npos)
+            return false;
+        if (select) {
+            m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+            m_pWnd->SetSel(static_cast<int>(at), static_cast<int>(at + what.size()));
+        }
+        return true;
+    }
+    std::string shown;
+    const bool has = GetControlText(shown, row, col, nullptr, *composed);
+    m_pGrid->RecycleStyle(std::move(composed));
+    if (!has || FindFrom(shown, what, 0, matchCase) == std::string::npos)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+        if (m_pGrid->SetCurrentCell(row, col) && IsInitFor(row, col) && m_pWnd && StartEditing()) {
+            m_pWnd->SetSel(0, 0);
+            FindText(find, matchCase, row, col, false, true);
+            Refresh();
+        }
+    }
+    return true;
+}
+
+void CGXCurrencyEdit::ReplaceSel(const std::string& text) {
+    if (!m_pWnd || !m_bActive || !m_bInit) {
+        CGXWindowCellControl::ReplaceSel(text);
+        return;
+    }
+    if (IsReadOnly())
+        return;
+    const std::string window = m_pWnd->GetWindowText();
+    int start = 0, end = 0;
+    m_pWnd->GetSel(start, end);
+    std::size_t a = static_cast<std::size_t>(std::max(m_pWnd->GetCaret(), 0));
+    std::size_t b = a;
+    if (start >= 0 && start != end) {
+        a = static_cast<std::size_t>(std::min(start, end));
+        b = static_cast<std::size_t>(std::max(start, end));
+    }
+    a = std::min(a, window.size());
+    b = std::min(b, window.size());
+    // The window takes it only as an amount (OnWndSetText), which marks the cell modified.
+    m_pWnd->SendMessage(
+        fw::WM_SETTEXT, 0,
+        reinterpret_cast<fw::LPARAM>((window.substr(0, a) + text + window.substr(b)).c_str()));
+}
+
+void CGXCurrencyEdit::GetSelectedText(std::string& text) {
+    if (!m_pWnd || !m_bActive) {
+        GetCurrentText(text);
+        return;
+    }
+    int start = 0, end = 0;
+    m_pWnd->GetSel(start, end);
+    const std::string window = m_pWnd->GetWindowText();
+    if (start < 0 || start == end) {
+        text = window;
+        return;
+    }
+    const std::size_t a = std::min<std::size_t>(std::min(start, end), window.size());
+    const std::size_t b = std::min<std::size_t>(std::max(start, end), window.size());
+    text = window.substr(a, b - a);
 }

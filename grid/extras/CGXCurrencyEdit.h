@@ -3,22 +3,22 @@
 // user's locale with the "Currency: ..." user attributes on top). The current cell, once
 // editing starts, shows the currency edit window over the cell; the grid keeps the keyboard and
 // hands the edit's keys on to it, so Tab, Enter and the arrows at the text's ends still move
-// in the grid. Space flips the sign. The fourth character of the "Currency: Attributes" text,
-// when not "0", gives the edit its calculator button; the calculator's answer is edited into the
-// amount and stored with it when the cell is left. The number of decimals limits how many
-// integer digits an amount may have: a longer amount is refused when the cell is left, never cut.
+// in the grid. Space flips the sign. The number of decimals limits how many integer digits an
+// amount may have: a longer amount is refused when the cell is left (with a warning), never cut.
+// Character 4 of "Currency: Attributes" gives the window its calculator button: F2 or Alt+Down
+// opens the calculator, whose result becomes the cell's amount.
 //
 // The control lives beside the stand-alone currency edit (grid/extras) and reaches the factory
 // through GXRegisterExtrasCellControls.
 #pragma once
 
 #include "grid/controls/CGXControlFactory.h"
+#include "grid/extras/CGXBCurrencyEdit.h"
 #include "grid/extras/CGXBCurrencyFormat.h"
 #include "grid/extras/CGXWindowCellControl.h"
 
 #include <memory>
 
-class CGXBCurrencyEdit;
 class CGXStylesMap;
 
 inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_SEPARATORS = 51045;
@@ -28,6 +28,26 @@ inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_NEGATIVE = 51048;
 inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_DECIMALS = 51049;
 inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_FRACTION = 51050;
 inline constexpr std::uint16_t GX_IDS_UA_CURRENCY_SYMBOL = 51054;
+
+class CGXCurrencyEdit;
+
+// The currency window of the active cell: a text set into it (the calculator's result, message
+// 2019, or WM_SETTEXT) must be an amount and marks the cell modified; a read-only cell refuses it.
+class CGXCurrencyCellWnd : public CGXBCurrencyEdit {
+public:
+    static constexpr fw::UINT kMsgSetText = 2019;
+    explicit CGXCurrencyCellWnd(CGXCurrencyEdit* control) : control_(control) {}
+    bool forwarding = false;  // the control hands the window a key: the window types it
+
+protected:
+    // Keys that reach the window (it has the focus after a click) go the grid's way first, as
+    // keys of the grid window: the grid's own keys move or end the edit, the rest come back.
+    fw::LRESULT WindowProc(fw::Message& msg) override;
+    fw::LRESULT DefWindowProc(fw::Message& msg) override;
+
+private:
+    CGXCurrencyEdit* control_;
+};
 
 class CGXCurrencyEdit : public CGXWindowCellControl {
 public:
@@ -55,8 +75,39 @@ public:
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
+    // Inactive: a click on the cell activates it (as the grid's activation options allow) with
+    // the caret at the clicked character; a double click when the options allow it.
+    bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
+    bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // Any change the window reports (EN_CHANGE) while active marks the cell modified.
+    bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+    // While bound: activates the control and shows the text typed in; an amount it refuses
+    // changes nothing.
+    void SetCurrentText(const std::string& text) override;
+    // A new value of an unmodified current cell rebinds it; a new format is loaded at once.
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override;
+    // The value as stored.
+    void GetValueText(ROWCOL row, ROWCOL col, const CGXStyle& style, std::string& text) override;
+    // Finds the text (a leading currency symbol left out) in the active window after its
+    // selection, or in another cell's display text; with `select` a match is selected in the
+    // window (another cell becomes the current cell and is activated first).
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
+    // Active: the window's text with its selection replaced, when that is an amount.
+    void ReplaceSel(const std::string& text) override;
+    // Active: the window's selected text; else the current text.
+    void GetSelectedText(std::string& text) override;
+    // The window's reaction to a text set into it (see CGXCurrencyCellWnd); FALSE: refused.
+    bool OnWndSetText(const char* text);
+    // TRUE when the cell's format gives the window the calculator button.
+    static bool HasCalculatorButton(const CGXStyle& style);
 
     CGXBCurrencyEdit* GetWindow() const { return m_pWnd.get(); }
+    fw::Window* GetWnd() const override;
+    const std::type_info* GetWndRuntimeClass() const override {
+        return &typeid(CGXCurrencyCellWnd);
+    }
 
 protected:
     fw::Window* CellWindow() const override;
@@ -65,7 +116,9 @@ protected:
 
 private:
     bool CreateWindows();
+    // Loads the cell's format and calculator button into the window.
+    void LoadWindowFormat(const CGXStyle& style);
 
     bool m_bInitInProgress = false;
-    std::unique_ptr<CGXBCurrencyEdit> m_pWnd;
+    std::unique_ptr<CGXCurrencyCellWnd> m_pWnd;
 };

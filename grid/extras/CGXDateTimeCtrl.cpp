@@ -1,12 +1,14 @@
 #include "grid/extras/CGXDateTimeCtrl.h"
 
+#include "framework/persist/Clipboard.h"
 #include "framework/window/Message.h"
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/WindowStyles.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
-#include "grid/extras/CGXBCalendar.h"
+#include "grid/core/GXFlagScope.h"
 #include "grid/extras/CGXBDateTimeCtrl.h"
 
 #include <QDateTime>
@@ -17,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 const CGXControlClassInfo CGXDateTimeCtrl::kClassInfo{"CGXDateTimeCtrl",
                                                       &CGXWindowCellControl::kClassInfo};
@@ -36,28 +37,66 @@ std::optional<double> OleDateOf(const QDate& d, const QTime& t) {
     return GXOleDateFromParts(p);
 }
 
-// The window over the current cell: a day chosen in its pop-up calendar (message 2007) changes
-// the date being edited as typing would, so that leaving the cell stores it.
-class DateTimeCellWnd final : public CGXBDateTimeCtrl {
-public:
-    explicit DateTimeCellWnd(std::function<void()> changed) : changed_(std::move(changed)) {}
-
-protected:
-    fw::LRESULT WindowProc(fw::Message& msg) override {
-        if (msg.id != CGXBCalendar::kMsgChosen)
-            return CGXBDateTimeCtrl::WindowProc(msg);
-        const double before = GetDateTime();
-        const fw::LRESULT result = CGXBDateTimeCtrl::WindowProc(msg);
-        if (GetDateTime() != before)
-            changed_();
-        return result;
-    }
-
-private:
-    std::function<void()> changed_;
-};
-
 }  // namespace
+
+// --- the window of the active cell ---------------------------------------------------------------
+
+bool CGXDateTimeCellWnd::OnValidate(double) {
+    return control_->OnWndBeforeChange();
+}
+
+void CGXDateTimeCellWnd::NotifyChanged() {
+    control_->OnWndChanged();
+}
+
+void CGXDateTimeCellWnd::SelectFirstField() {
+    fw::Message key{fw::WM_KEYDOWN, fw::VK_HOME, 0, {}};
+    for (int i = 0; i < static_cast<int>(Gadgets().size()) && !IsFirstField(); ++i) {
+        key.wParam = fw::VK_LEFT;
+        Default(key);
+    }
+}
+
+void CGXDateTimeCellWnd::SelectLastField() {
+    fw::Message key{fw::WM_KEYDOWN, fw::VK_RIGHT, 0, {}};
+    for (int i = 0; i < static_cast<int>(Gadgets().size()) && !IsLastField(); ++i) Default(key);
+}
+
+void CGXDateTimeCellWnd::CommitTyping() {
+    const int current = CurrentGadget();
+    if (current < 0 || current >= static_cast<int>(Gadgets().size()))
+        return;
+    if (auto* n =
+            dynamic_cast<CGXBDTNumericGadget*>(Gadgets()[static_cast<std::size_t>(current)].get());
+        n && n->IsTyping())
+        n->Commit();
+}
+
+fw::LRESULT CGXDateTimeCellWnd::WindowProc(fw::Message& msg) {
+    const unsigned key = static_cast<unsigned>(msg.wParam);
+    const unsigned repeat = static_cast<unsigned>(msg.lParam & 0xFFFF);
+    const unsigned flags = static_cast<unsigned>((msg.lParam >> 16) & 0xFFFF);
+    switch (msg.id) {
+        case fw::WM_KEYDOWN:
+            return control_->OnWndKeyDown(key, repeat, flags);
+        case fw::WM_CHAR:
+            return control_->OnWndChar(key, repeat, flags);
+        case fw::WM_KEYUP:
+        case fw::WM_SYSKEYDOWN:
+        case fw::WM_SYSKEYUP:
+        case fw::WM_SYSCHAR:
+            return control_->OnWndOtherKey(msg);
+        case fw::WM_KILLFOCUS: {
+            const fw::LRESULT r = Default(msg);
+            control_->OnWndKillFocus(fw::Window::FromHandle(fw::WindowHandle{msg.wParam}));
+            return r;
+        }
+        default:
+            return Default(msg);
+    }
+}
+
+// --- the control -------------------------------------------------------------------------------
 
 CGXDateTimeCtrl::CGXDateTimeCtrl(CGXGridCore* grid, unsigned controlId)
     : CGXWindowCellControl(grid, controlId, {10000, 10000, 10001, 10001}) {}
@@ -120,6 +159,10 @@ fw::Window* CGXDateTimeCtrl::CellWindow() const {
     return m_pWnd.get();
 }
 
+fw::Window* CGXDateTimeCtrl::GetWnd() const {
+    return m_pWnd.get();
+}
+
 bool CGXDateTimeCtrl::CreateWindows() {
     if (m_pWnd)
         return true;
@@ -127,11 +170,7 @@ bool CGXDateTimeCtrl::CreateWindows() {
     if (!grid)
         return false;
     const unsigned bits = m_nControlId == GX_IDS_CTRL_DATETIME ? 3u : 2u;
-    auto wnd = std::make_unique<DateTimeCellWnd>([this] {
-        m_bModified = true;
-        OnModifyCell();
-        Refresh();
-    });
+    auto wnd = std::make_unique<CGXDateTimeCellWnd>(this);
     if (!wnd->Create(fw::WS_CHILD | bits, {0, 0, 1, 1}, grid, m_nControlId))
         return false;
     auto captive = std::make_unique<CGXBDateTimeCtrl>();
@@ -145,25 +184,41 @@ bool CGXDateTimeCtrl::CreateWindows() {
     return true;
 }
 
+double CGXDateTimeCtrl::RangeDate(const CGXStyle& style, std::uint16_t id, double fallback) {
+    const std::string text = Attr(style, id);
+    if (text.empty())
+        return fallback;
+    std::optional<double> v;
+    if (std::atoi(Attr(style, GX_IDS_UA_FORCENUMERIC).c_str()) == 0)
+        v = ParseDateText(text);
+    if (!v)
+        v = ParseValue(text);
+    return v && *v != 0 ? *v : fallback;
+}
+
 void CGXDateTimeCtrl::ApplyRange(const CGXStyle& style) {
-    const auto date = [&](std::uint16_t id, double fallback) {
-        const std::optional<double> v = ParseValue(Attr(style, id));
-        return v && *v != 0 ? *v : fallback;
-    };
-    m_pWnd->SetDateTimeRange(date(GX_IDS_UA_DATEMIN, -657434), date(GX_IDS_UA_DATEMAX, 2958465),
+    m_pWnd->SetDateTimeRange(RangeDate(style, GX_IDS_UA_DATEMIN, -657434),
+                             RangeDate(style, GX_IDS_UA_DATEMAX, 2958465),
                              std::atoi(Attr(style, GX_IDS_UA_DATEVALIDMODE).c_str()));
 }
 
 void CGXDateTimeCtrl::Init(ROWCOL row, ROWCOL col) {
     CGXStatic::Init(row, col);
     FreeStyle(false);
+    m_bActive = false;
     const CGXStyle& style = GetStyle();
     if (CreateWindows()) {
         m_pWnd->SetNonEditableFields(
             static_cast<unsigned>(std::atoi(Attr(style, GX_IDS_UA_DATENOEDIT).c_str())));
-        ApplyFormat(*m_pWnd, style);
+        m_bDatePart = ApplyFormat(*m_pWnd, style);
+        m_bForceNumber = std::atoi(Attr(style, GX_IDS_UA_FORCENUMERIC).c_str()) != 0;
         SetValue(ShownValue(nullptr, style));
         ApplyRange(style);
+        m_pWnd->fastInput_ = !style.GetIncludeUserAttribute(GX_IDS_UA_FASTINPUT) ||
+                             std::atoi(Attr(style, GX_IDS_UA_FASTINPUT).c_str()) != 0;
+        const CGXGridParam* param = m_pGrid->GetParam();
+        if (param && (param->m_nActivateCell & 0x04) && OnStartEditing())
+            SetActive(true);
     }
     m_bModified = false;
 }
@@ -171,12 +226,33 @@ void CGXDateTimeCtrl::Init(ROWCOL row, ROWCOL col) {
 void CGXDateTimeCtrl::SetValue(const std::string& value) {
     if (!m_pWnd)
         return;
-    const std::optional<double> v = ParseValue(value);
-    m_pWnd->SetDateTime(v && *v != 0 ? *v : 0);
+    std::optional<double> v;
+    if (!m_bForceNumber && !value.empty())
+        v = ParseDateText(value);
+    if (!v || *v == 0)
+        v = ParseValue(value);
+    if (!v || *v == 0) {
+        // No date: today for a format with a date, the zero date for a time.
+        const int type = m_bInit && GetStyle().GetIncludeUserAttribute(GX_IDS_UA_DATEFORMATTYPE)
+                             ? std::atoi(Attr(GetStyle(), GX_IDS_UA_DATEFORMATTYPE).c_str())
+                             : CGXBDateTimeCtrl::kShortDate;
+        v = type != 0 && (type != 3 || m_bDatePart)
+                ? OleDateOf(QDate::currentDate(), QTime(0, 0)).value_or(0)
+                : 0;
+    }
+    m_pWnd->SetDateTime(*v);
+    OnModifyCell();
 }
 
 std::string CGXDateTimeCtrl::WindowValue() const {
-    return StoredText(m_pWnd->GetDateTime());
+    if (m_bStoreAsNumber)
+        return StoredText(m_pWnd->GetDateTime());
+    // The long date and time of the user's locale.
+    const std::optional<GXOleDateParts> p = GXOleDateToParts(m_pWnd->GetDateTime());
+    if (!p)
+        return std::string();
+    const QDateTime dt(QDate(p->year, p->month, p->day), QTime(p->hour, p->minute, p->second));
+    return QLocale().toString(dt, QLocale::LongFormat).toStdString();
 }
 
 std::string CGXDateTimeCtrl::WindowText() const {
@@ -377,11 +453,93 @@ bool CGXDateTimeCtrl::ConvertControlTextToValue(std::string& text, ROWCOL row, R
     return true;
 }
 
+// --- the window's changes ------------------------------------------------------------------------
+
+bool CGXDateTimeCtrl::OnWndBeforeChange() {
+    if (!m_bInit || IsReadOnly())
+        return false;
+    m_bModified = true;
+    return true;
+}
+
+void CGXDateTimeCtrl::OnWndChanged() {
+    if (!m_bInit)
+        return;
+    if (m_bModified)
+        OnModifyCell();
+    if (m_pWnd)
+        m_pWnd->Invalidate(false);
+}
+
+// --- keys ----------------------------------------------------------------------------------------
+
+fw::LRESULT CGXDateTimeCtrl::SendToWindow(unsigned message, unsigned key, unsigned repeat,
+                                          unsigned flags) {
+    fw::Message msg{message, key, static_cast<fw::LPARAM>((repeat & 0xFFFF) | (flags << 16)), {}};
+    const fw::LRESULT result = m_pWnd->Default(msg);
+    m_pWnd->Invalidate(false);
+    return result;
+}
+
+bool CGXDateTimeCtrl::ActivateWindow() {
+    if (!m_bInit || !m_pWnd)
+        return false;
+    if (m_bActive)
+        return true;
+    if (!OnStartEditing())
+        return false;
+    SetActive(true);
+    Refresh();
+    return true;
+}
+
+bool CGXDateTimeCtrl::ClearCell() {
+    SetActive(false);
+    m_bModified = false;
+    return m_pGrid->SetControlTextRowCol(m_nRow, m_nCol, std::string(), GX_UPDATENOW, nullptr);
+}
+
+bool CGXDateTimeCtrl::OnStartEditing() {
+    if (!CGXWindowCellControl::OnStartEditing())
+        return false;
+    if (m_pWnd && (m_pWnd->CurrentGadget() < 0 ||
+                   !(m_pWnd->Gadgets()[static_cast<std::size_t>(m_pWnd->CurrentGadget())]->flags &
+                     CGXBDTGadget::kEnabled)))
+        m_pWnd->SelectFirstField();
+    return true;
+}
+
 bool CGXDateTimeCtrl::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
     if (!m_bInit || !m_pWnd)
         return false;
+    const bool ctrl = fw::IsKeyDown(fw::VK_CONTROL);
+    const bool shift = fw::IsKeyDown(fw::VK_SHIFT);
+    if (message == fw::WM_SYSKEYDOWN) {
+        // Alt+Down opens the calendar of a cell that has the calendar button.
+        if (key != fw::VK_DOWN || !(m_pWnd->GetStyle() & CGXBDateTimeCtrl::kStyleDropDown) ||
+            !ActivateWindow())
+            return false;
+        m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+        m_pWnd->DropDownCalendar();
+        return true;
+    }
     if (message == fw::WM_KEYDOWN) {
+        if (ctrl)
+            return false;
         switch (key) {
+            case fw::VK_DELETE:
+                if (shift || IsReadOnly() || !OnDeleteCell() || !OnStartEditing())
+                    return false;
+                return ClearCell();
+            case fw::VK_HOME:
+            case fw::VK_END:
+                if (!ActivateWindow())
+                    return false;
+                if (key == fw::VK_HOME)
+                    m_pWnd->SelectFirstField();
+                else
+                    m_pWnd->SelectLastField();
+                return true;
             case fw::VK_LEFT:
             case fw::VK_RIGHT:
                 // Past the first or the last field the grid moves on.
@@ -394,27 +552,231 @@ bool CGXDateTimeCtrl::ProcessKeys(unsigned message, unsigned key, unsigned repea
                 if (!m_bActive)
                     return false;
                 break;
+            case fw::VK_TAB:
+                if (!m_bActive || !m_bTabBetweenFields ||
+                    (shift ? m_pWnd->IsFirstField() : m_pWnd->IsLastField()))
+                    return false;
+                break;
             default:
-                if (key != fw::VK_F1 + 3)
-                    return false;  // Tab, Enter, Escape, pages to the grid; characters as WM_CHAR
+                if (key != fw::VkFunction(4))
+                    return false;  // Enter, Escape, pages to the grid; characters as WM_CHAR
+                if (!(m_pWnd->GetStyle() & CGXBDateTimeCtrl::kStyleDropDown))
+                    return false;
                 break;
         }
-    } else if (message == fw::WM_CHAR) {
-        if (key < '0' || key > '9')
-            return m_bActive && key >= 32;  // other characters type nothing
-    } else {
-        return false;
+        if (!ActivateWindow())
+            return false;
+        SendToWindow(message, key, repeat, flags);
+        return true;
     }
-    if (!StartEditing())
+    if (message != fw::WM_CHAR || key < 32 || key == 127 || ctrl || IsReadOnly())
         return false;
-    const double before = m_pWnd->GetDateTime();
-    m_pWnd->SendMessage(message, key, (repeat & 0xFFFF) | (flags << 16));
-    if (m_pWnd->GetDateTime() != before) {
-        m_bModified = true;
-        OnModifyCell();
-    }
-    m_pWnd->Invalidate(false);
+    const bool wasActive = m_bActive;
+    if (!ActivateWindow())
+        return false;
+    if (!wasActive)
+        m_pWnd->SelectFirstField();
+    SendToWindow(message, key, repeat, flags);
     return true;
+}
+
+fw::LRESULT CGXDateTimeCtrl::OnWndKeyDown(unsigned key, unsigned repeat, unsigned flags) {
+    fw::Window* wnd = m_pWnd.get();
+    const bool ctrl = fw::IsKeyDown(fw::VK_CONTROL);
+    const bool shift = fw::IsKeyDown(fw::VK_SHIFT);
+    const auto toGrid = [&] {
+        return m_pGrid->ProcessKeys(wnd, fw::WM_KEYDOWN, key, repeat, flags) ? 1 : 0;
+    };
+    if (!m_bActive || ctrl)
+        return toGrid();
+    m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+    switch (key) {
+        case fw::VK_TAB:
+            if (!m_bTabBetweenFields || (shift ? m_pWnd->IsFirstField() : m_pWnd->IsLastField()))
+                return toGrid();
+            break;
+        case fw::VK_RETURN:
+        case fw::VK_ESCAPE:
+        case fw::VK_PRIOR:
+        case fw::VK_NEXT:
+            return toGrid();
+        case fw::VK_LEFT:
+        case fw::VK_RIGHT:
+            if ((key == fw::VK_LEFT && m_pWnd->IsFirstField()) ||
+                (key == fw::VK_RIGHT && m_pWnd->IsLastField()))
+                return toGrid();
+            break;
+        case fw::VK_DELETE:
+            if (IsReadOnly())
+                return 1;
+            ClearCell();
+            return 1;
+        default:
+            if (key >= fw::VK_F1 && key <= fw::VK_F24 && key != fw::VkFunction(4))
+                return toGrid();
+            break;
+    }
+    // A key the window does not use goes on to its character phase (a digit types).
+    return SendToWindow(fw::WM_KEYDOWN, key, repeat, flags);
+}
+
+fw::LRESULT CGXDateTimeCtrl::OnWndChar(unsigned ch, unsigned repeat, unsigned flags) {
+    if (!m_bInit || IsReadOnly() || ch == 8)
+        return 1;
+    if (fw::IsKeyDown(fw::VK_CONTROL)) {
+        if (ch == 3 || ch == 24) {
+            if (fw::Clipboard clip; clip.IsOpen())
+                clip.Empty();
+            ch == 3 ? Copy() : Cut();
+        } else if (ch == 22) {
+            Paste();
+        }
+        return 1;
+    }
+    if (ch == 13 || ch == 10 || ch < 32)
+        return 1;
+    SendToWindow(fw::WM_CHAR, ch, repeat, flags);
+    return 1;
+}
+
+fw::LRESULT CGXDateTimeCtrl::OnWndOtherKey(fw::Message& msg) {
+    const unsigned key = static_cast<unsigned>(msg.wParam);
+    const unsigned repeat = static_cast<unsigned>(msg.lParam & 0xFFFF);
+    const unsigned flags = static_cast<unsigned>((msg.lParam >> 16) & 0xFFFF);
+    if (m_pGrid->ProcessKeys(m_pWnd.get(), msg.id, key, repeat, flags))
+        return 1;
+    if (msg.id == fw::WM_SYSKEYDOWN && key == fw::VK_DOWN) {
+        if (m_pWnd->GetStyle() & CGXBDateTimeCtrl::kStyleDropDown)
+            m_pWnd->DropDownCalendar();
+        return 1;
+    }
+    return m_pWnd->Default(msg);
+}
+
+void CGXDateTimeCtrl::OnWndKillFocus(fw::Window* newFocus) {
+    NotifyGridKillFocus(newFocus);
+}
+
+// --- mouse ---------------------------------------------------------------------------------------
+
+void CGXDateTimeCtrl::PlaceWindow() {
+    const fw::Rect inner = GetCellRect(m_nRow, m_nCol);
+    if (m_pWnd->GetWindowRect().Width() != inner.Width() ||
+        m_pWnd->GetWindowRect().Height() != inner.Height() || !m_pWnd->IsWindowVisible())
+        m_pWnd->MoveWindow(inner, false);
+}
+
+bool CGXDateTimeCtrl::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
+    if (!m_bInit || !m_pWnd || m_pWnd->Gadgets().empty() ||
+        !GetCellRect(m_nRow, m_nCol).Contains(point))
+        return CGXControl::LButtonUp(flags, point, hit);
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (!m_bActive && param && (param->m_nActivateCell & 0x07)) {
+        PlaceWindow();
+        const fw::Rect inner = GetCellRect(m_nRow, m_nCol);
+        const fw::Point at{point.x - inner.left, point.y - inner.top};
+        const int index = m_pWnd->GadgetFromPoint(at);
+        const bool hasValue = !ShownValue(nullptr, GetStyle()).empty();
+        if (index >= 0 &&
+            (m_pWnd->Gadgets()[static_cast<std::size_t>(index)]->flags & CGXBDTGadget::kEnabled) &&
+            !(m_pWnd->Gadgets()[static_cast<std::size_t>(index)]->flags & CGXBDTGadget::kFixed) &&
+            !hasValue)
+            return false;  // a click on a field of an empty cell starts nothing
+        if (!ActivateWindow())
+            return false;
+        GXFlagScope noFocus(m_pGrid->m_bNoFocusChange, true);
+        const fw::LPARAM l = fw::MAKELPARAM(at.x, at.y);
+        m_pWnd->SendMessage(fw::WM_LBUTTONDOWN, fw::MK_LBUTTON, l);
+        m_pWnd->SendMessage(fw::WM_LBUTTONUP, 0, l);
+    }
+    CGXControl::LButtonUp(flags, point, hit);
+    return true;
+}
+
+bool CGXDateTimeCtrl::LButtonDblClk(unsigned flags, fw::Point point) {
+    if (m_pWnd && m_bInit && !m_bActive && ActivateWindow()) {
+        const fw::Rect inner = GetCellRect(m_nRow, m_nCol);
+        const fw::LPARAM l = fw::MAKELPARAM(point.x - inner.left, point.y - inner.top);
+        GXFlagScope noFocus(m_pGrid->m_bNoFocusChange, true);
+        m_pWnd->SendMessage(fw::WM_LBUTTONDOWN, fw::MK_LBUTTON, l);
+        m_pWnd->SendMessage(fw::WM_LBUTTONUP, 0, l);
+    }
+    return CGXControl::LButtonDblClk(flags, point);
+}
+
+// --- the rest of the interface -------------------------------------------------------------------
+
+bool CGXDateTimeCtrl::OnValidate() {
+    if (m_pWnd && m_bActive)
+        m_pWnd->CommitTyping();
+    return CGXWindowCellControl::OnValidate();
+}
+
+fw::Size CGXDateTimeCtrl::AddBorders(fw::Size size, const CGXStyle& style) {
+    size.cx += 5;
+    return CGXStatic::AddBorders(size, style);
+}
+
+fw::Size CGXDateTimeCtrl::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
+                                   const CGXStyle* standardStyle, bool heightOnly) {
+    const std::optional<double> v = ParseValue(ShownValue(nullptr, style));
+    if (!v || *v == 0 || !CreateWindows())
+        return {};
+    ApplyFormat(*m_pCaptive, style);
+    m_pCaptive->SetDateTime(*v);
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    if (old)
+        dc.SelectFont(*old);
+    // The fields as the window lays them out in its own font.
+    m_pCaptive->LayoutGadgets();
+    int width = 0, height = tm.height + tm.externalLeading + 1;
+    for (const auto& g : m_pCaptive->Gadgets()) {
+        if (g->flags & CGXBDTGadget::kFixed)
+            continue;
+        width += g->rect.Width();
+        height = std::max(height, g->rect.Height());
+    }
+    return AddBorders(heightOnly ? fw::Size{0, height} : fw::Size{width, height}, style);
+}
+
+bool CGXDateTimeCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                       GXModifyType type, int styleType) {
+    bool reformat = false;
+    if (!StoreCellStyle(row, col, style, type, styleType, reformat))
+        return false;
+    if (reformat && (style->GetIncludeUserAttribute(GX_IDS_UA_DATENOEDIT) ||
+                     style->GetIncludeUserAttribute(GX_IDS_UA_DATEFORMATTYPE) ||
+                     style->GetIncludeUserAttribute(GX_IDS_UA_CUSTOMFORMAT))) {
+        const CGXStyle& cell = GetStyle();
+        m_pWnd->SetNonEditableFields(
+            static_cast<unsigned>(std::atoi(Attr(cell, GX_IDS_UA_DATENOEDIT).c_str())));
+        m_bDatePart = ApplyFormat(*m_pWnd, cell);
+        if (m_bActive)
+            m_pWnd->SelectFirstField();
+    }
+    return true;
+}
+
+void CGXDateTimeCtrl::GetValueText(ROWCOL, ROWCOL, const CGXStyle& style, std::string& text) {
+    text = ShownValue(nullptr, style);
+    if (const std::optional<double> v = ParseValue(text)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%f", *v);
+        text = buf;
+    }
+}
+
+void CGXDateTimeCtrl::GetSelectedText(std::string& text) {
+    text.clear();
+    if (!m_bActive || !m_pWnd || m_pWnd->CurrentGadget() < 0)
+        return;
+    const CGXBDTGadget* g =
+        m_pWnd->Gadgets()[static_cast<std::size_t>(m_pWnd->CurrentGadget())].get();
+    if (const auto* n = dynamic_cast<const CGXBDTNumericGadget*>(g))
+        text = std::to_string(n->value);
+    else if (const auto* l = dynamic_cast<const CGXBDTListGadget*>(g))
+        text = l->Text();
 }
 
 void CGXDateTimeCtrl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
@@ -422,7 +784,79 @@ void CGXDateTimeCtrl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL r
     if (DrawsWindowFor(row, col)) {
         DrawActiveCell(dc, rect, GetCellRect(row, col, &rect, &style), row, col, style,
                        standardStyle);
+        // The window takes the keyboard the grid had.
+        TakeFocusFromGrid(*m_pWnd);
+        AddCoveredWindowRect(GetCellRect(row, col, &rect, &style));
         return;
     }
     CGXStatic::Draw(dc, rect, row, col, style, standardStyle);
+}
+
+// --- find ----------------------------------------------------------------------------------------
+
+int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& wnd, const std::string& find, bool matchCase,
+                               int from) {
+    const auto fold = [&](const std::string& t) {
+        const QString q = QString::fromStdString(t);
+        return (matchCase ? q : q.toUpper()).toStdString();
+    };
+    const std::string wanted = fold(find);
+    const bool digit = !find.empty() && find[0] >= '0' && find[0] <= '9';
+    const auto& gadgets = wnd.Gadgets();
+    for (int i = std::max(from, 0); i < static_cast<int>(gadgets.size()); ++i) {
+        const CGXBDTGadget* g = gadgets[static_cast<std::size_t>(i)].get();
+        if (const auto* n = dynamic_cast<const CGXBDTNumericGadget*>(g)) {
+            if (digit && std::atoi(find.c_str()) == n->value)
+                return i;
+        } else if (const auto* l = dynamic_cast<const CGXBDTListGadget*>(g)) {
+            if (fold(l->Text()).starts_with(wanted))
+                return i;
+        }
+    }
+    return -1;
+}
+
+bool CGXDateTimeCtrl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                               bool, bool select) {
+    if (find.empty() || !CreateWindows())
+        return false;
+    const bool active = m_bActive && IsInitFor(row, col);
+    if (!active) {
+        // Another cell: its value is laid out in the cell's format on the captive window.
+        std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+        m_pGrid->ComposeStyleRowCol(row, col, style.get());
+        const std::optional<double> v = ParseValue(ShownValue(nullptr, *style));
+        if (v && *v != 0) {
+            ApplyFormat(*m_pCaptive, *style);
+            m_pCaptive->SetDateTime(*v);
+        }
+        m_pGrid->RecycleStyle(std::move(style));
+        if (!v || *v == 0)
+            return false;
+    }
+    const bool again = m_nFindRow == row && m_nFindCol == col && m_sFindText == find;
+    const int field =
+        FindField(active ? *m_pWnd : *m_pCaptive, find, matchCase, again ? m_nFindNext : 0);
+    if (field < 0) {
+        m_nFindRow = m_nFindCol = GX_INVALID;
+        m_sFindText.clear();
+        m_nFindNext = 0;
+        return false;
+    }
+    m_nFindRow = row;
+    m_nFindCol = col;
+    m_sFindText = find;
+    m_nFindNext = field + 1;
+    if (!select)
+        return true;
+    m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+    if (!active && !(m_pGrid->SetCurrentCell(row, col) && IsInitFor(row, col) && ActivateWindow()))
+        return true;
+    // The matching field becomes the window's current field.
+    m_pWnd->SelectFirstField();
+    fw::Message right{fw::WM_KEYDOWN, fw::VK_RIGHT, 0, {}};
+    for (std::size_t i = 0; i < m_pWnd->Gadgets().size() && m_pWnd->CurrentGadget() < field; ++i)
+        m_pWnd->Default(right);
+    m_pWnd->Invalidate(false);
+    return true;
 }

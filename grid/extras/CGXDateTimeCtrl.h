@@ -2,9 +2,12 @@
 // stores an OLE date ("%.13g": days since 30 December 1899, the time as the fraction); every cell
 // shows it field by field in the cell's format ("DateTime: Date format type" and "DateTime:
 // Custom date format", the user's locale otherwise) through a hidden captive date-time window.
-// The current cell, once editing starts, shows the date-time window over the cell; the grid
-// keeps the keyboard and hands it the field keys: digits, Up and Down change the field, Left and
-// Right move between fields (and leave the cell past the first or last), F4 opens the calendar.
+// The current cell, once editing starts, shows the date-time window over the cell and gives it
+// the keyboard: digits and letters fill the field, Up and Down change it, Left and Right move
+// between fields (and leave the cell past the first or last), Tab moves between the fields when
+// tab-between-fields is on, F4 and Alt+Down open the calendar, Delete empties the cell; Tab,
+// Enter, Escape and the page keys go to the grid. Every change the window makes (keys, its spin
+// gadget, a date picked in the calendar) marks the cell modified, so that it is stored.
 // A text given as a whole (pasted, set, or typed into the grid's own editing) is read as a date
 // in the user's locale, or else cut into fields at blanks, line ends and the separators (",")
 // that are handed in order to the cell format's fields.
@@ -13,6 +16,7 @@
 #pragma once
 
 #include "grid/controls/CGXControlFactory.h"
+#include "grid/extras/CGXBDateTimeCtrl.h"
 #include "grid/extras/CGXWindowCellControl.h"
 
 #include <memory>
@@ -20,7 +24,6 @@
 #include <string>
 #include <vector>
 
-class CGXBDateTimeCtrl;
 class CGXStylesMap;
 
 inline constexpr std::uint16_t GX_IDS_UA_DATENOEDIT = 51034;
@@ -31,6 +34,35 @@ inline constexpr std::uint16_t GX_IDS_UA_DATEFORMATTYPE = 51038;
 inline constexpr std::uint16_t GX_IDS_UA_CUSTOMFORMAT = 51039;
 inline constexpr std::uint16_t GX_IDS_UA_FASTINPUT = 51044;
 inline constexpr std::uint16_t GX_IDS_UA_FORCENUMERIC = 52571;
+
+class CGXDateTimeCtrl;
+
+// The date-time window of the active cell: changes it makes reach its control, and the keys it
+// gets while it has the focus go through the control (the grid's keys to the grid).
+class CGXDateTimeCellWnd : public CGXBDateTimeCtrl {
+public:
+    explicit CGXDateTimeCellWnd(CGXDateTimeCtrl* control) : control_(control) {}
+    // Before a change: refused for a read-only cell, else the cell counts as modified.
+    bool OnValidate(double value) override;
+    // After a change: the control hears of it (OnModifyCell) and the cell is redrawn.
+    void NotifyChanged() override;
+    // "DateTime: Fast Input": typing a field's last digit moves on to the next field.
+    bool GetAutoAdvance() const override { return fastInput_; }
+    // The window's own handling of a message (what a key the control passes on gets).
+    fw::LRESULT Default(fw::Message& msg) { return CGXBDateTimeCtrl::WindowProc(msg); }
+    // Makes the first (last) editable field the current one.
+    void SelectFirstField();
+    void SelectLastField();
+    // Commits digits still being typed into the current field.
+    void CommitTyping();
+    bool fastInput_ = true;
+
+protected:
+    fw::LRESULT WindowProc(fw::Message& msg) override;
+
+private:
+    CGXDateTimeCtrl* control_;
+};
 
 class CGXDateTimeCtrl : public CGXWindowCellControl {
 public:
@@ -52,7 +84,41 @@ public:
     std::vector<std::string> SplitInput(const std::string& text) const;
 
     void Init(ROWCOL row, ROWCOL col) override;
+    // An empty or unreadable value shows today (at 00:00) in a format with a date, else
+    // 30 December 1899 00:00.
     void SetValue(const std::string& value) override;
+    // Digits still being typed into a field count before the cell is checked.
+    bool OnValidate() override;
+    // Makes sure an editable field is the current one.
+    bool OnStartEditing() override;
+    // Five pixels more than a static cell for the window's own frame.
+    fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;
+    // The width of all the fields in the cell's format (or the height of the tallest).
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
+    // A new value of an unmodified current cell rebinds it; a new format is applied at once.
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override;
+    // The OLE date number of a value that reads as a date ("%f").
+    void GetValueText(ROWCOL row, ROWCOL col, const CGXStyle& style, std::string& text) override;
+    // Inactive: the click is replayed in the window (the field under it becomes current, a spin
+    // or calendar button works at once) when the grid lets a click activate the cell.
+    bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
+    bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // The selected field's text; FALSE while inactive or without a field.
+    void GetSelectedText(std::string& text) override;
+    // Looks for a field that matches the text (a number field by its number, a name field by
+    // the start of its name), from the field after the last match in the same cell; with
+    // `select` the field is selected in the window (another cell becomes current first).
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
+    // The window of the active cell shows the window's focus; the keys below are its handlers.
+    fw::LRESULT OnWndKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    fw::LRESULT OnWndChar(unsigned ch, unsigned repeat, unsigned flags);
+    fw::LRESULT OnWndOtherKey(fw::Message& msg);
+    void OnWndKillFocus(fw::Window* newFocus);
+    void OnWndChanged();
+    bool OnWndBeforeChange();
     // While bound: activates the control and shows the date the text gives (an empty text gives
     // 30 December 1899 00:00); a text that gives no date changes nothing.
     void SetCurrentText(const std::string& text) override;
@@ -66,8 +132,16 @@ public:
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
 
     CGXBDateTimeCtrl* GetWindow() const { return m_pWnd.get(); }
+    fw::Window* GetWnd() const override;
+    const std::type_info* GetWndRuntimeClass() const override {
+        return &typeid(CGXDateTimeCellWnd);
+    }
 
-    std::string m_sSeparators = ",";  // besides blanks and line ends, between typed fields
+    std::string m_sSeparators = ",";   // besides blanks and line ends, between typed fields
+    bool m_bStoreAsNumber = true;      // FALSE: the value is stored as the date's text
+    bool m_bTabBetweenFields = false;  // Tab moves between the fields before it leaves the cell
+    bool m_bAlwaysShowSpin = false;    // kept for cells drawn without the window
+    bool m_bAlwaysShowButton = false;
 
 protected:
     fw::Window* CellWindow() const override;
@@ -77,11 +151,31 @@ protected:
 private:
     bool CreateWindows();
     void ApplyRange(const CGXStyle& style);
+    // The value of a range attribute: a date text or a number; `fallback` when empty or 0.
+    double RangeDate(const CGXStyle& style, std::uint16_t id, double fallback);
+    // Empties the cell (Delete): deactivated, unmodified, stored empty.
+    bool ClearCell();
+    // Activates the control (when editing may start) and makes the window current on the cell.
+    bool ActivateWindow();
+    // Lays the window out over the bound cell (for a click replayed in it).
+    void PlaceWindow();
+    // Hands a key to the window as if it had typed it.
+    fw::LRESULT SendToWindow(unsigned message, unsigned key, unsigned repeat, unsigned flags);
     // The date a text gives for a cell of this style: a date text, else its fields.
     std::optional<double> DateFromText(const std::string& text, const CGXStyle& style);
     std::optional<double> DateFromFields(const std::vector<std::string>& fields,
                                          const CGXStyle& style);
 
-    std::unique_ptr<CGXBDateTimeCtrl> m_pWnd;
+    std::unique_ptr<CGXDateTimeCellWnd> m_pWnd;
     std::unique_ptr<CGXBDateTimeCtrl> m_pCaptive;  // formats inactive cells
+    bool m_bForceNumber = false;                   // "Force DateTime input as number"
+    bool m_bDatePart = false;                      // the bound cell's format shows a date
+    // Where the last search matched: its cell, its text and the field to go on from.
+    ROWCOL m_nFindRow = GX_INVALID;
+    ROWCOL m_nFindCol = GX_INVALID;
+    std::string m_sFindText;
+    int m_nFindNext = 0;
+    // The first field at or after `from` of the window that matches; -1 when none.
+    static int FindField(const CGXBDateTimeCtrl& wnd, const std::string& find, bool matchCase,
+                         int from);
 };

@@ -4,6 +4,7 @@
 #include "framework/window/WindowStyles.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXRange.h"
+#include "grid/core/GXFlagScope.h"
 
 const CGXControlClassInfo CGXWindowCellControl::kClassInfo{"CGXWindowCellControl",
                                                            &CGXStatic::kClassInfo};
@@ -28,6 +29,12 @@ void CGXWindowCellControl::SetActive(bool active) {
 void CGXWindowCellControl::Hide() {
     fw::Window* wnd = CellWindow();
     if (wnd && wnd->IsWindowVisible()) {
+        // A focus the window held goes back to the grid, which sees no focus change.
+        GXFlagScope noFocus(m_pGrid->m_bNoFocusChange, true);
+        fw::Window* focus = fw::Window::GetFocus();
+        if (fw::Window* grid = m_pGrid->GridWnd();
+            grid && focus && (focus == wnd || focus->IsChildOf(wnd)))
+            grid->SetFocus();
         wnd->MoveWindow(m_parking, false);
         wnd->ShowWindow(fw::SW_HIDE);
     }
@@ -89,4 +96,20 @@ void CGXWindowCellControl::DrawActiveCell(fw::DeviceContext& dc, const fw::Rect&
     wnd->ShowWindow(fw::SW_SHOWNA);
     wnd->Invalidate(false);
     CGXControl::Draw(dc, rect, row, col, style, standardStyle);
+}
+
+bool CGXWindowCellControl::StoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                          GXModifyType type, int styleType, bool& reformat) {
+    reformat = false;
+    const bool modified = m_bModified;
+    if (!CGXStatic::StoreStyleRowCol(row, col, style, type, styleType))
+        return false;
+    if (!style || !m_pGrid->IsCurrentCell(row, col) || (type != gxOverride && type != gxApplyNew))
+        return true;
+    if (style->GetIncludeValue() && !modified) {
+        Reset();
+        return true;
+    }
+    reformat = IsInitFor(row, col) && CellWindow();
+    return true;
 }

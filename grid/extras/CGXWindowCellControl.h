@@ -49,6 +49,11 @@ protected:
                         const CGXStyle* standardStyle);
     // TRUE when the cell is drawn by the window rather than as text.
     bool DrawsWindowFor(ROWCOL row, ROWCOL col);
+    // Stores a style through the control interface; a new value of an unmodified current cell
+    // unbinds the control. `reformat`: the style went over the bound current cell and kept its
+    // edit, so its format attributes are for the window to take now. FALSE: nothing stored.
+    bool StoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                        int styleType, bool& reformat);
 
     unsigned m_nControlId;
 

@@ -86,28 +86,49 @@ void CGXFindReplaceSettings::PrepareSearchText() {
 
 // --- matching in one cell ----------------------------------------------------------------------
 
-std::u32string CGXGridFindReplaceImp::CellText(CGXGridCore* grid, ROWCOL row, ROWCOL col,
-                                               const CGXStyle& style) {
+std::u32string CGXGridFindReplaceImp::CellText(CGXGridCore*, CGXControl* control, ROWCOL row,
+                                               ROWCOL col, const CGXStyle& style, bool matchCase) {
     std::string text;
-    CGXControl* control = grid->GetRegisteredControl(style.GetControl());
     if (!control || !control->GetControlText(text, row, col, nullptr, style))
         text = style.GetValue();
     std::u32string points = fw::DecodeUtf8(text);
-    return CGXFindReplaceSettings::Get().matchCase ? points : fw::UpperCodePoints(points);
+    return matchCase ? points : fw::UpperCodePoints(points);
 }
+
+namespace {
+std::u32string CompareTextOf(const std::string& find, bool matchCase) {
+    std::u32string points = fw::DecodeUtf8(find);
+    return matchCase ? points : fw::UpperCodePoints(points);
+}
+}  // namespace
 
 bool CGXGridFindReplaceImp::FindInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col,
                                        bool fromCurrentPos, bool setCurrentCell) {
     CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
     if (s.compareText.empty() || (!fromCurrentPos && grid->IsCurrentCell(row, col)))
         return false;
+    // The cell's control searches: one with a window of its own searches what it shows.
+    CGXControl* control = grid->GetControl(row, col);
+    if (!control)
+        return FindText(grid, nullptr, s.findText, s.matchCase, row, col, fromCurrentPos,
+                        setCurrentCell);
+    return control->FindText(s.findText, s.matchCase, row, col, fromCurrentPos, setCurrentCell);
+}
+
+bool CGXGridFindReplaceImp::FindText(CGXGridCore* grid, CGXControl* control,
+                                     const std::string& find, bool matchCase, ROWCOL row,
+                                     ROWCOL col, bool, bool select) {
+    const std::u32string compare = CompareTextOf(find, matchCase);
+    if (compare.empty())
+        return false;
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, style.get());
-    const bool found = CellText(grid, row, col, *style).find(s.compareText) != std::u32string::npos;
+    const bool found =
+        CellText(grid, control, row, col, *style, matchCase).find(compare) != std::u32string::npos;
     grid->RecycleStyle(std::move(style));
     if (found) {
         Last() = {grid, row, col};
-        if (setCurrentCell)
+        if (select)
             grid->SetCurrentCell(row, col);
     }
     return found;
@@ -120,31 +141,50 @@ bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL 
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, style.get());
     const bool enabled = IsEnabled(*style);
-    std::string own;
     CGXControl* control = grid->GetRegisteredControl(style->GetControl());
-    if (!control || !control->GetControlText(own, row, col, nullptr, *style))
-        own = style->GetValue();
     grid->RecycleStyle(std::move(style));
     if (!enabled)
         return false;
+    if (!control)
+        return ReplaceAll(grid, nullptr, s.findText, s.replaceText, s.matchCase, row, col);
+    return control->ReplaceAll(s.findText, s.replaceText, s.matchCase, row, col);
+}
+
+bool CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, CGXControl* control,
+                                       const std::string& find, const std::string& replacement,
+                                       bool matchCase, ROWCOL row, ROWCOL col) {
+    const std::u32string compare = CompareTextOf(find, matchCase);
+    if (compare.empty())
+        return false;
+    std::unique_ptr<CGXStyle> style = grid->CreateStyle();
+    grid->ComposeStyleRowCol(row, col, style.get());
+    std::string own;
+    if (!control || !control->GetControlText(own, row, col, nullptr, *style))
+        own = style->GetValue();
+    grid->RecycleStyle(std::move(style));
     // The new text grows as it needs: a long cell text is replaced whole, however long it gets.
     const std::u32string source = fw::DecodeUtf8(own);
-    const std::u32string searched = s.matchCase ? source : fw::UpperCodePoints(source);
-    const std::u32string replacement = fw::DecodeUtf8(s.replaceText);
+    const std::u32string searched = matchCase ? source : fw::UpperCodePoints(source);
+    const std::u32string with = fw::DecodeUtf8(replacement);
     std::u32string result;
     std::size_t from = 0;
     bool any = false;
     // Matching goes on after each match, so a replacement is never searched again.
-    for (std::size_t at = searched.find(s.compareText); at != std::u32string::npos;
-         at = searched.find(s.compareText, from)) {
-        result.append(source, from, at - from).append(replacement);
-        from = at + s.compareText.size();
+    for (std::size_t at = searched.find(compare); at != std::u32string::npos;
+         at = searched.find(compare, from)) {
+        result.append(source, from, at - from).append(with);
+        from = at + compare.size();
         any = true;
     }
     if (!any)
         return false;
     result.append(source, from, std::u32string::npos);
-    StoreValue(grid, row, col, fw::EncodeUtf8(result), 0);
+    // The text is what the cell shows: its control turns it back into a value (a currency
+    // amount, a date), and a text it cannot read leaves the cell as it was.
+    std::string value = fw::EncodeUtf8(result);
+    if (control && !control->ConvertControlTextToValue(value, row, col, nullptr))
+        return false;
+    StoreValue(grid, row, col, value, 0);
     return true;
 }
 
@@ -164,7 +204,10 @@ bool CGXGridFindReplaceImp::ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, RO
     if (at == std::u32string::npos)
         return false;
     source.replace(at, s.compareText.size(), fw::DecodeUtf8(s.replaceText));
-    StoreValue(grid, row, col, fw::EncodeUtf8(source), GX_UPDATENOW);
+    std::string value = fw::EncodeUtf8(source);
+    if (control && !control->ConvertControlTextToValue(value, row, col, nullptr))
+        return false;
+    StoreValue(grid, row, col, value, GX_UPDATENOW);
     return true;
 }
 
@@ -198,7 +241,10 @@ bool CGXGridFindReplaceImp::FindNext(CGXGridCore* grid, bool setCurrentCell) {
     // The current cell first, unless the last search stopped there.
     const LastMatch last = Last();
     const bool stoppedHere = last.grid == grid && last.row == row && last.col == col;
-    if (!stoppedHere && FindInCell(grid, row, col, true, setCurrentCell))
+    // An edited cell searches on from its selection: a further match in it comes first.
+    CGXControl* current = grid->GetCurrentCellControl();
+    const bool editing = current && current->IsActive();
+    if ((!stoppedHere || editing) && FindInCell(grid, row, col, true, setCurrentCell))
         return true;
     if (FindFrom(grid, row, col, setCurrentCell))
         return true;

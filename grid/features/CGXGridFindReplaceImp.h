@@ -44,6 +44,11 @@ public:
     void ReplaceAll(CGXGridCore* grid, const std::string& find, const std::string& replacement,
                     bool matchCase) override;
     void OnDialogNotify(CGXGridCore* grid, void* dialog) override;
+    bool FindText(CGXGridCore* grid, CGXControl* control, const std::string& find, bool matchCase,
+                  ROWCOL row, ROWCOL col, bool repeat, bool select) override;
+    bool ReplaceAll(CGXGridCore* grid, CGXControl* control, const std::string& find,
+                    const std::string& replacement, bool matchCase, ROWCOL row,
+                    ROWCOL col) override;
 
     // The matching inside one cell. FindInCell: FALSE for the current cell unless searching
     // from the current position. ReplaceInCell: every match, left to right, into the cell's
@@ -53,7 +58,8 @@ public:
     bool ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 
 private:
-    std::u32string CellText(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CGXStyle& style);
+    std::u32string CellText(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
+                            const CGXStyle& style, bool matchCase);
     // Replaces the first match in the cell; TRUE when there was one.
     bool ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 };

@@ -12,6 +12,12 @@ void CGXLibraryControlFactory::RegisterControlWindowClasses() {
     GXRegisterTabBeamClass();
 }
 
+void CGXLibraryControlFactory::UnregisterWindowClasses() {
+    CGXGridWnd::UnregisterWindowClass();
+    GXUnregisterTabWndClass();
+    GXUnregisterTabBeamClass();
+}
+
 void GXInitWithControlFactory(int, int, int) {
     // An archive makes a formula sheet by its class name: the class registers itself when its
     // code is in the program, and naming it here puts it there.

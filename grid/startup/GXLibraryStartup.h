@@ -9,8 +9,9 @@
 
 class CGXLibraryControlFactory : public CGXFeatureControlFactory {
 public:
-    // "CGXGridWnd", "CGXTabWnd" and "CGXTabBeam".
+    // "CGXGridWnd", "CGXTabWnd" and "CGXTabBeam", and the same three taken back in that order.
     void RegisterControlWindowClasses() override;
+    void UnregisterWindowClasses() override;
 };
 
 // Starts the library with CGXLibraryControlFactory. The three values are the caller's words

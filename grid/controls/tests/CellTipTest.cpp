@@ -54,6 +54,11 @@ TEST_F(CellTip, WhichCellsNeedATip) {
     wrapped.SetWrapText(true);
     CGXStyle right;
     right.SetHorizontalAlignment(fw::DT_RIGHT);
+    // Bitmaps are pictures in cells without an edit window; an edit cell shows the name as text.
+    CGXStyle picture;
+    picture.SetControl(GX_IDS_CTRL_STATIC);
+    CGXStyle edit;
+    edit.SetControl(GX_IDS_CTRL_EDIT);
     struct Case {
         const char* name;
         std::string value;
@@ -66,8 +71,9 @@ TEST_F(CellTip, WhichCellsNeedATip) {
         {"too wide, right-aligned", "A text far wider than sixty pixels", right, 0x01},
         {"rotated", "A text far wider than sixty pixels", rotated, 0},
         {"wrapped", "A text far wider than sixty pixels", wrapped, 0},
-        {"bitmap higher than the cell", "#BMP(7001)", CGXStyle(), 0x02},
-        {"bitmap missing from the pool", "#BMP(7999)", CGXStyle(), 0},
+        {"bitmap higher than the cell", "#BMP(7001)", picture, 0x02},
+        {"bitmap missing from the pool", "#BMP(7999)", picture, 0},
+        {"bitmap name in an edit cell is text", "#BMP(7001)", edit, 0},
     };
     for (const Case& c : cases) {
         Put(1, 1, c.value, c.style);
@@ -99,6 +105,7 @@ TEST_F(CellTip, BottomAlignedBitmapStartsFromTheBottomEdge) {
     Core().SetRowHeight(2, 2, 60);
     CGXStyle bottom;
     bottom.SetVerticalAlignment(fw::DT_BOTTOM).SetHorizontalAlignment(fw::DT_RIGHT);
+    bottom.SetControl(GX_IDS_CTRL_STATIC);
     Core().SetColWidth(2, 2, 80);
     Put(2, 2, "#BMP(7001)", bottom);
     CGXControl* c = Core().GetControl(2, 2);
@@ -116,7 +123,7 @@ TEST_F(CellTip, TipsAppearAfterTheirDelayAndGoOnAMove) {
     wnd_->tips = &tips;
     Put(1, 1, "A text far wider than sixty pixels");
     Put(1, 2, "Hi");
-    Put(3, 3, "#BMP(7001)");
+    Put(3, 3, "#BMP(7001)", CGXStyle().SetControl(GX_IDS_CTRL_STATIC));
     const fw::Rect cell = Cell(1, 1);
     QTest::mouseMove(wnd_.get(), At({cell.left + 10, cell.top + 5}));
     EXPECT_EQ(tips.GetShownTip(), nullptr);  // not before the delay

@@ -3,6 +3,7 @@
 // nothing. The cell's interior is yellow, so an inverted pixel (blue) and a border pixel
 // (black) tell apart. A picture of the five choices goes to the build folder.
 #include "grid/controls/tests/ControlFixture.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXProperties.h"
 
 #include <QPainter>
@@ -77,6 +78,32 @@ TEST_F(CurrentCellFrameTest, EachChoiceDrawsItsFrame) {
     painter.end();
     const QString path = QString(GRID_BUILD_DIR) + "/grid_current_cell_frames.png";
     ASSERT_TRUE(picture.save(path)) << path.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The grid can switch the frame off; so does a grid whose current cell activates at once, for a
+// control that shows its own window there.
+TEST_F(CurrentCellFrameTest, NoFrameWhenTheGridSwitchesItOffOrTheCellShowsItsWindow) {
+    Choose("Thick Border.");
+    const std::array<QRgb, 4> none{kYellowPixel, kYellowPixel, kYellowPixel, kYellowPixel};
+    CGXGridParam* param = Core().GetParam();
+    param->m_bNoCurrentCellFrame = true;
+    ASSERT_TRUE(Core().SetCurrentCell(2, 2));
+    EXPECT_EQ(EdgePixels(RepaintAll(), 2, 2), none);
+    param->m_bNoCurrentCellFrame = false;
+    EXPECT_NE(EdgePixels(RepaintAll(), 2, 2), none);
+
+    CGXStyle stat;
+    stat.SetControl(GX_IDS_CTRL_STATIC);
+    Core().SetStyleRange(CGXRange(3, 3), &stat);
+    param->m_nActivateCell = 4;
+    ASSERT_TRUE(Core().SetCurrentCell(3, 3));  // no window of its own: framed
+    EXPECT_NE(EdgePixels(RepaintAll(), 3, 3), none);
+    ASSERT_TRUE(Core().SetCurrentCell(2, 2));  // the edit window shows the cell
+    EXPECT_EQ(EdgePixels(RepaintAll(), 2, 2), none);
 }
 
 }  // namespace

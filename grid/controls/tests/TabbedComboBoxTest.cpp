@@ -142,6 +142,32 @@ TEST_F(TabbedCombo, ASharedListTakesAWholeTextInAnotherCaseAsAnAliasNeverAPrefix
     EXPECT_EQ(key, "2");
 }
 
+// A new choice list stored for the current cell drops the maps shared under its id: the keys
+// show the new texts, for this cell and for any other cell of the same id.
+TEST_F(TabbedCombo, ANewChoiceListOfTheCurrentCellDropsTheSharedMaps) {
+    CGXStyle shared;
+    shared.SetUserAttribute(GX_IDS_UA_TABLIST_UNIQUEID, "7");
+    Put(3, 1, kTabbedPorts, "2", shared);
+    Put(4, 1, kTabbedPorts, "1", shared);
+    Core().SetCurrentCell(3, 1);
+    CGXTabbedComboBox* c = Control();
+    std::string text;
+    ASSERT_TRUE(c->GetControlText(text, 4, 1, nullptr, *Style(4, 1)));
+    EXPECT_EQ(text, "Port A");
+    CGXChoiceMaps& maps = Core().GetParam()->m_choiceMaps;
+    ASSERT_NE(maps.Find(7, CGXChoiceMaps::KeyMap), nullptr);
+    const int generation = maps.Generation();
+
+    CGXStyle colours;
+    colours.SetChoiceList("1\tRed\r\n2\tGreen");
+    Core().SetStyleRange(CGXRange(3, 1, 4, 1), &colours);
+    EXPECT_GT(maps.Generation(), generation);
+    ASSERT_TRUE(c->GetControlText(text, 4, 1, nullptr, *Style(4, 1)));
+    EXPECT_EQ(text, "Red");
+    Core().SetCurrentCell(3, 1);
+    EXPECT_EQ(EditText(), "Green");
+}
+
 TEST_F(TabbedCombo, AWideListNearTheScreensRightEndsAtTheCellsRight) {
     CGXStyle extra;
     extra.SetUserAttribute(GX_IDS_UA_TABLIST_COLWIDTHS, "150 150 150");

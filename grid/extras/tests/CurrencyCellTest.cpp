@@ -3,6 +3,7 @@
 // with real keys: type, flip the sign, store, and cancel.
 #define GRID_SOURCE_DIR ""
 #define GRID_BUILD_DIR EXTRAS_BUILD_DIR
+#include "framework/dialogs/MessageBox.h"
 #include "grid/controls/tests/ControlFixture.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
 #include "grid/extras/CGXBPopupCalculator.h"
@@ -135,18 +136,18 @@ TEST_F(CurrencyCell, ShowsMoneyAndStoresTheNumber) {
 TEST_F(CurrencyCell, TypingFlippingTheSignAndStoring) {
     Core().SetCurrentCell(1, 1);
     Paint();
-    QTest::keyClick(wnd_.get(), Qt::Key_End);
+    Key(Qt::Key_End);
     EXPECT_TRUE(Control().IsActive());
     ASSERT_TRUE(Control().GetWindow()->IsWindowVisible());
-    QTest::keyClick(wnd_.get(), Qt::Key_Space);  // the sign
-    QTest::keyClick(wnd_.get(), Qt::Key_Home);
-    QTest::keyClicks(wnd_.get(), "7");
+    Key(Qt::Key_Space);  // the sign
+    Key(Qt::Key_Home);
+    Type("7");
     std::string shown;
 
     Control().GetCurrentText(shown);
     EXPECT_EQ(shown, "-$12,347.50");
     EXPECT_EQ(Value(1, 1), "1234.5");  // not stored yet
-    QTest::keyClick(wnd_.get(), Qt::Key_Return);
+    Key(Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "-12347.50");
     EXPECT_FALSE(Control().GetWindow()->IsWindowVisible());
     const QImage img = Paint();
@@ -154,9 +155,9 @@ TEST_F(CurrencyCell, TypingFlippingTheSignAndStoring) {
 
     // Escape leaves the cell's value as it was.
     Core().SetCurrentCell(2, 1);
-    QTest::keyClick(wnd_.get(), Qt::Key_End);
-    QTest::keyClicks(wnd_.get(), "9");
-    QTest::keyClick(wnd_.get(), Qt::Key_Escape);
+    Key(Qt::Key_End);
+    Type("9");
+    Key(Qt::Key_Escape);
     Core().SetCurrentCell(3, 2);
     EXPECT_EQ(Value(2, 1), "1234.5");
 }
@@ -244,7 +245,7 @@ TEST_F(CurrencyCell, EditsInTheCellsFont) {
     Core().SetColWidth(1, 1, 160);
     Core().SetCurrentCell(1, 1);
     Paint();
-    QTest::keyClick(wnd_.get(), Qt::Key_End);
+    Key(Qt::Key_End);
     ASSERT_TRUE(Control().IsActive());
     const fw::LogFont wanted = Style(1, 1)->GetFont().GetLogFontZoomed(Core().GetZoom());
     EXPECT_TRUE(Control().GetWindow()->GetFont() == wanted);
@@ -253,12 +254,116 @@ TEST_F(CurrencyCell, EditsInTheCellsFont) {
     extras_test::SaveShot(shot, "currency_cell_font");
     const fw::Rect edited = Cell(1, 1);
     const fw::Rect below = Cell(2, 1);
+    // The amounts' first characters (the caret of the focused window stands after the last).
     const int inkEdited =
-        InkHeight(shot, {edited.left + 3, edited.top + 3, edited.right - 3, edited.bottom - 3});
+        InkHeight(shot, {edited.left + 3, edited.top + 3, edited.left + 60, edited.bottom - 3});
     const int inkBelow =
-        InkHeight(shot, {below.left + 3, below.top + 3, below.right - 3, below.bottom - 3});
+        InkHeight(shot, {below.left + 3, below.top + 3, below.left + 60, below.bottom - 3});
     EXPECT_GT(inkBelow, 12);
     EXPECT_NEAR(inkEdited, inkBelow, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A cell whose attributes ask for the calculator button: F2 or Alt+Down opens the calculator
+// with the cell's amount, and its result becomes the amount that Enter stores.
+TEST_F(CurrencyCell, TheCalculatorButtonOpensAndItsResultIsStored) {
+    CGXStyle button;
+    button.SetUserAttribute(GX_IDS_UA_CURRENCY_ATTRIBUTES, "11 1");
+    Core().SetStyleRange(CGXRange(1, 1), &button, gxApplyNew);
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Control().IsActive());
+    ASSERT_TRUE(Control().GetWindow()->HasButton());
+    CGXBPopupCalculator* calc = Control().GetWindow()->Calculator();
+    ASSERT_NE(calc, nullptr);
+    ASSERT_TRUE(calc->IsCreated());
+    EXPECT_EQ(calc->GetDisplayText(), "1234.5");
+    QTest::keyClicks(calc, "*2");
+    QTest::keyClick(calc, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Control().GetModify());
+    std::string shown;
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "$2,469.00");
+    EXPECT_EQ(Value(1, 1), "1234.5");  // not stored yet
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "2469.00");
+
+    // F2 in the active cell opens it too; a cell without the button gets none.
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    Key(Qt::Key_F2);
+    ASSERT_NE(Control().GetWindow()->Calculator(), nullptr);
+    EXPECT_TRUE(Control().GetWindow()->Calculator()->IsCreated());
+    Control().GetWindow()->Calculator()->DestroyWindow();
+    Key(Qt::Key_Escape);
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_End);
+    EXPECT_FALSE(Control().GetWindow()->HasButton());
+}
+
+// A text set into the window (the calculator's answer, message 2019) must be an amount; a
+// read-only cell refuses it.
+TEST_F(CurrencyCell, ATextSetIntoTheWindowMustBeAnAmount) {
+    Core().SetCurrentCell(1, 1);
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    CGXBCurrencyEdit* wnd = Control().GetWindow();
+    EXPECT_EQ(wnd->SendMessage(CGXCurrencyCellWnd::kMsgSetText, 0,
+                               reinterpret_cast<fw::LPARAM>("no amount")),
+              0);
+    EXPECT_FALSE(Control().GetModify());
+    EXPECT_EQ(
+        wnd->SendMessage(CGXCurrencyCellWnd::kMsgSetText, 0, reinterpret_cast<fw::LPARAM>("-7.5")),
+        1);
+    EXPECT_TRUE(Control().GetModify());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "-7.50");
+
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    Core().SetStyleRange(CGXRange(2, 1), &readOnly, gxApplyNew);
+    Core().SetCurrentCell(2, 1);
+    Control().SetActive(true);
+    wnd->SendMessage(CGXCurrencyCellWnd::kMsgSetText, 0, reinterpret_cast<fw::LPARAM>("99"));
+    EXPECT_FALSE(Control().GetModify());
+    EXPECT_EQ(wnd->GetValue(), 1234.5);
+}
+
+// A click activates the cell when the grid lets clicks activate; keys typed into the clicked
+// window go the grid's way (Enter stores), and an amount too long for the format is refused
+// with a warning.
+TEST_F(CurrencyCell, AClickActivatesAndTheWindowsKeysReachTheGrid) {
+    Core().GetParam()->m_nActivateCell = 0x02;
+    CGXStyle digits;
+    digits.SetUserAttribute(GX_IDS_UA_CURRENCY_DECIMALS, "5");
+    Core().SetStyleRange(CGXRange(1, 1), &digits, gxApplyNew);
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    const fw::Rect cell = Cell(1, 1);
+    Click({cell.left + 10, cell.top + cell.Height() / 2});
+    ASSERT_TRUE(Control().IsActive());
+    Paint();
+    ASSERT_EQ(Focus(), Control().GetWindow());
+    Key(Qt::Key_Home);
+    Type("7");
+    EXPECT_TRUE(Control().GetModify());
+    Key(Qt::Key_Return);  // typed into the window, taken by the grid
+    EXPECT_EQ(Value(1, 1), "12347.50");
+    EXPECT_FALSE(Control().IsActive());
+
+    // Six digits before the point where the format allows five: refused, and the user is told.
+    Control().SetCurrentText("123456");
+    ASSERT_TRUE(Control().GetModify());
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "12347.50");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_NE(boxes.asked[0].text.find("5 digits"), std::string::npos) << boxes.asked[0].text;
 }
 
 }  // namespace

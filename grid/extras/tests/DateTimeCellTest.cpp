@@ -67,27 +67,27 @@ TEST_F(DateTimeCell, DisplayTextFollowsTheFormat) {
 TEST_F(DateTimeCell, FieldsAndKeysAndStore) {
     Core().SetCurrentCell(1, 1);
     Paint();
-    QTest::keyClick(wnd_.get(), Qt::Key_Left);                   // not editing: the grid moves
+    Key(Qt::Key_Left);                                           // not editing: the grid moves
     EXPECT_EQ(Current(), std::make_pair(ROWCOL(1), ROWCOL(1)));  // already at the left edge
-    QTest::keyClicks(wnd_.get(), "15");
+    Type("15");
     ASSERT_TRUE(Control().IsActive());
     ASSERT_TRUE(Control().GetWindow()->IsWindowVisible());
     std::string shown;
     Control().GetCurrentText(shown);
     EXPECT_EQ(shown, "15.01.2024");
     if (Control().GetWindow()->IsFirstField())
-        QTest::keyClick(wnd_.get(), Qt::Key_Right);
-    QTest::keyClick(wnd_.get(), Qt::Key_Up);  // the month
+        Key(Qt::Key_Right);
+    Key(Qt::Key_Up);  // the month
     Control().GetCurrentText(shown);
     EXPECT_EQ(shown, "15.02.2024");
     EXPECT_EQ(Value(1, 1), "45292");  // not stored yet
-    QTest::keyClick(wnd_.get(), Qt::Key_Return);
+    Key(Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "45337");  // 2024-02-15
     EXPECT_FALSE(Control().GetWindow()->IsWindowVisible());
 
     Core().SetCurrentCell(2, 1);
-    QTest::keyClicks(wnd_.get(), "2");
-    QTest::keyClick(wnd_.get(), Qt::Key_Escape);
+    Type("2");
+    Key(Qt::Key_Escape);
     Core().SetCurrentCell(3, 3);
     EXPECT_EQ(Value(2, 1), "45292");
 }
@@ -205,6 +205,120 @@ TEST_F(DateTimeCell, TheCalendarsDayBecomesTheCellsDate) {
     EXPECT_EQ(QApplication::focusWidget(), wnd_.get());
     Key(Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "45293");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Stored(int y, int m, int d) {
+    return CGXDateTimeCtrl::StoredText(*GXOleDateFromParts(GXOleDateParts{y, m, d, 0, 0, 0, 7}));
+}
+
+// Changes made with the mouse count: the window's spin gadget and a date picked in its
+// calendar (opened with Alt+Down) mark the cell modified, and Enter stores them.
+TEST_F(DateTimeCell, SpinClicksAndCalendarPicksAreStored) {
+    CGXStyle calendar;
+    calendar.SetControl(GX_IDS_CTRL_DATETIME);
+    Core().SetStyleRange(CGXRange(2, 1), &calendar, gxOverride);
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    QTest::keyClick(wnd_.get(), Qt::Key_F2);
+    ASSERT_TRUE(Control().IsActive());
+    Paint();
+    CGXBDateTimeCtrl* wnd = Control().GetWindow();
+    ASSERT_TRUE(wnd->IsWindowVisible());
+    const CGXBDTGadget* spin = nullptr;
+    for (const auto& g : wnd->Gadgets())
+        if (g->id == CGXBDateTimeCtrl::kSpin)
+            spin = g.get();
+    ASSERT_NE(spin, nullptr);
+    QTest::mouseClick(wnd, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(spin->rect.left + 4, spin->rect.top + 2));
+    EXPECT_TRUE(Control().GetModify());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), Stored(2024, 1, 2));
+
+    Core().SetCurrentCell(2, 1);
+    Paint();
+    CGXDateTimeCtrl& withCalendar =
+        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(withCalendar.IsActive());
+    ASSERT_NE(withCalendar.GetWindow()->Calendar(), nullptr);
+    QTest::keyClick(withCalendar.GetWindow()->Calendar(), Qt::Key_Right);
+    QTest::keyClick(withCalendar.GetWindow()->Calendar(), Qt::Key_Return);
+    gxtest::PumpUntil([&] { return withCalendar.GetWindow()->Calendar() == nullptr; }, 2000);
+    EXPECT_TRUE(withCalendar.GetModify());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(2, 1), Stored(2024, 1, 2));
+}
+
+// Keys of an inactive cell: Home and End start editing at the first or last field, Delete
+// empties the cell, letters choose a month by its name, Tab moves between the fields when the
+// control is asked to.
+TEST_F(DateTimeCell, KeysOfTheInactiveAndTheActiveCell) {
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    EXPECT_TRUE(Control().GetWindow()->IsLastField());
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Home);
+    ASSERT_TRUE(Control().IsActive());
+    EXPECT_TRUE(Control().GetWindow()->IsFirstField());
+    Key(Qt::Key_Escape);
+
+    CGXStyle named;
+    named.SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "d MMMM yyyy");
+    Core().SetStyleRange(CGXRange(2, 1), &named, gxOverride);
+    Core().SetCurrentCell(2, 1);
+    Paint();
+    Control().m_bTabBetweenFields = true;
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Tab);  // from the day to the month; the cell stays current
+    EXPECT_EQ(Current(), std::make_pair(ROWCOL(2), ROWCOL(1)));
+    Type("mar");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(2, 1), Stored(2024, 3, 1));
+
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Value(1, 1), "");
+}
+
+// An empty cell shows today for a date format; the allowed range may be given as date texts;
+// "DateTime: Fast Input" 0 keeps the field after its last digit.
+TEST_F(DateTimeCell, TodayForEmptyCellsRangesAsDateTextsAndFastInput) {
+    extras_test::LocaleScope de(QLocale(QLocale::German, QLocale::Germany));
+    CGXStyle empty;
+    empty.SetValue(std::string());
+    Core().SetStyleRange(CGXRange(3, 1), &empty, gxApplyNew);
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
+    Core().SetStyleRange(CGXRange(3, 1), &s, gxApplyNew);
+    const QDate before = QDate::currentDate();
+    Core().SetCurrentCell(3, 1);
+    const std::optional<GXOleDateParts> today =
+        GXOleDateToParts(Control().GetWindow()->GetDateTime());
+    ASSERT_TRUE(today);
+    const QDate shown(today->year, today->month, today->day);
+    EXPECT_TRUE(shown == before || shown == QDate::currentDate()) << shown.toString().toStdString();
+
+    CGXStyle range;
+    range.SetUserAttribute(GX_IDS_UA_DATEMIN, "15.01.2024")
+        .SetUserAttribute(GX_IDS_UA_DATEVALIDMODE, "2")
+        .SetUserAttribute(GX_IDS_UA_FASTINPUT, "0");
+    Core().SetStyleRange(CGXRange(1, 1), &range, gxApplyNew);
+    Core().SetCurrentCell(1, 1);
+    EXPECT_EQ(CGXDateTimeCtrl::StoredText(Control().GetWindow()->GetDateTime()),
+              Stored(2024, 1, 15));  // the cell's 1 January lies before the minimum
+    Key(Qt::Key_Home);
+    Type("20");
+    EXPECT_TRUE(Control().GetWindow()->IsFirstField());  // no fast input: still the day
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "framework/dialogs/FindReplaceDialog.h"
+#include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
 #include "grid/features/tests/FeatureFixture.h"
@@ -138,6 +139,56 @@ TEST_F(FindReplaceTest, AGridWithoutRowsOpensNoDialog) {
     Core().SetRowCount(0, 0);
     Core().ShowFindReplaceDialog(true);
     EXPECT_EQ(CGXFindReplaceSettings::Get().dialog, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// In a real grid window the cell being edited is searched in its edit window: a found text is
+// selected there, searching again finds the next one in the same cell before the cells below,
+// and Replace All keeps the text before the selection.
+TEST(FindInTheEditedCell, FindsEachMatchInTheWindowThenGoesOn) {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    auto wnd = std::make_unique<CGXGridWnd>();
+    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
+    wnd->Initialize();
+    wnd->SetRowCount(20, 0);
+    wnd->SetColCount(4, 0);
+    wnd->SetValueRange(CGXRange(2, 2), std::string("one two one"), gxOverride, 0);
+    wnd->SetValueRange(CGXRange(5, 2), std::string("one"), gxOverride, 0);
+    wnd->SetCurrentCell(1, 2);
+    auto* edit = dynamic_cast<CGXEditControl*>(wnd->GetRegisteredControl(GX_IDS_CTRL_EDIT));
+    ASSERT_NE(edit, nullptr);
+    const auto current = [&] {
+        ROWCOL r = 0, c = 0;
+        wnd->GetCurrentCell(r, c);
+        return r;
+    };
+    const auto selection = [&] {
+        int a = 0, b = 0;
+        edit->GetSel(a, b);
+        return std::make_pair(a, b);
+    };
+    ASSERT_TRUE(wnd->OnFindNext("ONE", true, false));
+    EXPECT_EQ(current(), 2u);
+    ASSERT_TRUE(edit->IsActive());
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
+    ASSERT_TRUE(wnd->OnFindNext("ONE", true, false));
+    EXPECT_EQ(current(), 2u);
+    EXPECT_EQ(selection(), std::make_pair(8, 11));
+    ASSERT_TRUE(wnd->OnFindNext("ONE", true, false));
+    EXPECT_EQ(current(), 5u);
+
+    wnd->SetCurrentCell(2, 2);
+    ASSERT_TRUE(wnd->OnFindNext("two", true, false));
+    EXPECT_EQ(selection(), std::make_pair(4, 7));
+    wnd->OnReplaceAll("one", "1", false);
+    EXPECT_EQ(wnd->GetValueRowCol(2, 2), "one two 1");
+    EXPECT_EQ(wnd->GetValueRowCol(5, 2), "1");
+    wnd.reset();
+    GXTerminateLibrary();
 }
 
 }  // namespace

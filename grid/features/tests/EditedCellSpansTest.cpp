@@ -1,0 +1,138 @@
+// The edit control of a real grid window with the feature factory's features, driven by real
+// keys: the text being typed floats over the empty cells on its right as it grows (and floats no
+// more once the edit is cancelled), a cell set to grow fits its column to the typed text, and
+// scrolling while a frozen edge runs through the edited cell's covered span ends the edit.
+#include "grid/controls/CGXEditControl.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/features/GXFeatureInstall.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+class EditedCellSpans : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GXTerminateLibrary();
+        GXInitWithFeatures();
+        wnd_ = std::make_unique<CGXGridWnd>();
+        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
+        wnd_->activateWindow();
+        QApplication::setActiveWindow(wnd_.get());
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(12, 0);
+        wnd_->SetColCount(6, 0);
+        wnd_->SetColWidth(1, 6, 50);
+        wnd_->SetFocus();
+        Paint();
+        edit_ = dynamic_cast<CGXEditControl*>(wnd_->GetRegisteredControl(GX_IDS_CTRL_EDIT));
+        ASSERT_NE(edit_, nullptr);
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+    }
+    void Paint() {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
+    }
+    // Keys go where the keyboard is: the edit window while the cell is edited.
+    QWidget* Focus() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : wnd_.get();
+    }
+    void Key(Qt::Key key) {
+        QTest::keyClick(Focus(), key);
+        QCoreApplication::processEvents();
+    }
+    void Type(const char* text) {
+        for (const char* p = text; *p; ++p) {
+            QTest::keyClick(Focus(), *p);
+            QCoreApplication::processEvents();
+        }
+    }
+    std::string FloatOf(ROWCOL row, ROWCOL col) {
+        CGXRange r;
+        if (!wnd_->GetFloatedCellRange(row, col, r))
+            return "-";
+        return std::to_string(r.left) + ".." + std::to_string(r.right);
+    }
+    std::unique_ptr<CGXGridWnd> wnd_;
+    CGXEditControl* edit_ = nullptr;
+};
+
+// While the user types, the text floats as far as it reaches; Escape takes the floating back
+// with the text, Enter keeps it.
+TEST_F(EditedCellSpans, TheTextBeingTypedFloatsAndACancelledEditFloatsNoMore) {
+    wnd_->SetFloatCellsMode(2, false);
+    wnd_->SetValueRange(CGXRange(2, 1), std::string("ab"), gxOverride, GX_INVALIDATE);
+    wnd_->SetCurrentCell(2, 1);
+    Paint();
+    EXPECT_EQ(FloatOf(2, 1), "-");
+    Key(Qt::Key_End);
+    ASSERT_TRUE(edit_->IsActive());
+    Type(" and a good deal more");
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "ab");  // not stored yet
+    const std::string typed = FloatOf(2, 1);
+    ASSERT_NE(typed, "-");
+    EXPECT_NE(typed, "1..1");
+    Key(Qt::Key_Escape);
+    Paint();
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "ab");
+    EXPECT_EQ(FloatOf(2, 1), "-");
+
+    Key(Qt::Key_End);
+    Type(" and a good deal more");
+    Key(Qt::Key_Return);
+    Paint();
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "ab and a good deal more");
+    EXPECT_EQ(FloatOf(2, 1), typed);
+}
+
+// A cell whose control is set to grow: the column widens to the text as it is typed, and does
+// not shrink when the text gets shorter.
+TEST_F(EditedCellSpans, AGrowingCellFitsItsColumnToTheTypedText) {
+    edit_->m_bAutoSize = true;
+    wnd_->SetCurrentCell(3, 2);
+    Paint();
+    const int before = wnd_->GetColWidth(2);
+    Type("a text wider than fifty pixels");
+    ASSERT_TRUE(edit_->IsActive());
+    const int grown = wnd_->GetColWidth(2);
+    EXPECT_GT(grown, before + 50);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(wnd_->GetColWidth(2), grown);
+    edit_->m_bAutoSize = false;
+}
+
+// Scrolling while a frozen edge runs through the edited cell's covered span stores the edit and
+// ends it; scrolling an edited cell that spans nothing keeps editing.
+TEST_F(EditedCellSpans, ScrollingAcrossAFrozenEdgeOfTheSpanEndsTheEdit) {
+    wnd_->SetValueRange(CGXRange(1, 1), std::string("old"), gxOverride);
+    wnd_->SetFrozenCols(1, 0);
+    wnd_->SetCoveredCellsRowCol(1, 1, 1, 3);
+    wnd_->SetCurrentCell(1, 1);
+    Paint();
+    Key(Qt::Key_End);
+    Type("x");
+    ASSERT_TRUE(edit_->IsActive());
+    wnd_->SendMessage(fw::WM_HSCROLL, fw::SB_LINERIGHT, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit_->IsActive());
+    EXPECT_EQ(wnd_->GetValueRowCol(1, 1), "oldx");
+
+    wnd_->SetCurrentCell(5, 4);
+    Paint();
+    Key(Qt::Key_End);
+    Type("y");
+    ASSERT_TRUE(edit_->IsActive());
+    wnd_->SendMessage(fw::WM_HSCROLL, fw::SB_LINERIGHT, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit_->IsActive());
+}
+
+}  // namespace
