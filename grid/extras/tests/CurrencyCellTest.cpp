@@ -206,7 +206,8 @@ TEST_F(CurrencyCell, TheCalculatorButtonAnswersIntoTheCell) {
     Control().GetCurrentText(shown);
     EXPECT_EQ(shown, "$1,239.50");
     EXPECT_EQ(Value(1, 1), "1234.5");  // stored once the cell is left
-    EXPECT_EQ(QApplication::focusWidget(), wnd_.get());
+    // The keyboard is back in the cell's window, which the button click had given it.
+    EXPECT_EQ(QApplication::focusWidget(), edit);
     Key(Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "1239.50");
 

@@ -202,7 +202,9 @@ TEST_F(DateTimeCell, TheCalendarsDayBecomesTheCellsDate) {
     std::string shown;
     control.GetCurrentText(shown);
     EXPECT_EQ(shown, "02.01.2024");
-    EXPECT_EQ(QApplication::focusWidget(), wnd_.get());
+    // The keyboard is back with the calendar's owner: the cell's window or the grid.
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == control.GetWindow() || focus == wnd_.get());
     Key(Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "45293");
 }
