@@ -44,14 +44,40 @@ bool UncoverTornCoverings(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL
     return !torn.empty();
 }
 
-void MoveSpanPools(CGXGridParam& p, const Axis& axis, ROWCOL first, ROWCOL last, ROWCOL dest) {
-    for (auto& owned : p.m_apSpanCellPools)
-        if (auto* pool = dynamic_cast<CGXSpanCellPool*>(owned.get())) {
-            if (axis.rows)
-                pool->RowsMoved(first, last, dest);
-            else
-                pool->ColsMoved(first, last, dest);
+// Spans keep the first row (column) of their run: a whole row of horizontal runs can move as it
+// is, but a run along the moved axis would name rows that are no longer its own. Those are
+// forgotten from the first changed line on and worked out again.
+void MoveSpanPools(CGXGridCore* g, CGXGridParam& p, const Axis& axis, ROWCOL first, ROWCOL last,
+                   ROWCOL dest) {
+    auto* imp = dynamic_cast<CGXSpanCellPoolImp*>(GXGetLibraryState().m_pSpanCellPoolImp);
+    if (!imp)
+        return;
+    const ROWCOL from = std::min(first, dest);
+    auto& pools = p.m_apSpanCellPools;  // merge by rows, merge by columns, float
+    bool reevaluate = false;
+    if (p.m_wFloatMode != 0 && pools[2]) {
+        if (axis.rows) {
+            imp->LinesMoved(*pools[2], true, first, last, dest);
+        } else {
+            imp->LinesDropped(*pools[2], false, from);
+            reevaluate = true;
         }
+    }
+    if (p.m_wMergeMode != 0) {
+        // The pool whose runs go along the moved axis is dropped, the other one moved.
+        CGXOwnedObject* across = pools[axis.rows ? 0 : 1].get();
+        CGXOwnedObject* along = pools[axis.rows ? 1 : 0].get();
+        if (along)
+            imp->LinesDropped(*along, axis.rows, from);
+        if (across)
+            imp->LinesMoved(*across, axis.rows, first, last, dest);
+        reevaluate = reevaluate || along || across;
+    }
+    if (!reevaluate)
+        return;
+    CGXRange lines;
+    axis.rows ? lines.SetRows(from, g->GetRowCount()) : lines.SetCols(from, g->GetColCount());
+    g->UpdateSpannedCells(lines);
 }
 
 bool StoreMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWCOL dest,
@@ -82,9 +108,8 @@ bool StoreMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWC
         p->m_CoveredCells.MoveColsInRanges(first, last, dest, count);
     }
     p->RebuildCoveredCellPool();
-    if (p->m_wFloatMode != 0 || p->m_wMergeMode != 0)
-        MoveSpanPools(*p, axis, first, last, dest);
     g->FreeObjectCache();
+    MoveSpanPools(g, *p, axis, first, last, dest);
     return true;
 }
 
@@ -136,10 +161,15 @@ bool Move(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWCOL de
         if (first != dest && UncoverTornCoverings(g, axis, first, last, dest))
             flags = (flags & ~7u) | 1u;
     }
+    // The cell store records what it needs to reverse the move only when the move is undoable.
+    const bool wasRecording = g->SetUndoRecording(g->GetParam()->IsEnableUndo() && ctCmd != 1);
     const bool moved =
         axis.rows ? g->StoreMoveRows(first, last, dest) : g->StoreMoveCols(first, last, dest);
+    g->SetUndoRecording(wasRecording);
     if (!moved) {
-        // Only this move's own transaction is undone; commands recorded before it stay.
+        // Only what this move recorded goes, and only its own transaction is undone: commands
+        // recorded before it stay.
+        g->EndUndoStep();
         if (transaction)
             g->Rollback();
         return false;

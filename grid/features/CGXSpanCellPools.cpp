@@ -11,6 +11,15 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 constexpr std::uint32_t kEndMark = 0xFFFFFFFF;
 constexpr std::uint32_t kMaxLoadCount = 1u << 24;
 
+// An array too short for a moved block grows with "no span" entries (or with no arrays).
+void Grow(std::vector<std::uint32_t>& v, std::size_t n) {
+    v.resize(n, kNone);
+}
+template <class T>
+void Grow(std::vector<std::unique_ptr<T>>& v, std::size_t n) {
+    v.resize(n);
+}
+
 template <class V>
 void MoveBlock(V& v, std::size_t first, std::size_t count, std::size_t dest) {
     // Moves [first, first + count) so that it starts at dest in the array without the block.
@@ -21,7 +30,7 @@ void MoveBlock(V& v, std::size_t first, std::size_t count, std::size_t dest) {
             std::make_move_iterator(v.begin() + first + count));
     v.erase(v.begin() + first, v.begin() + first + count);
     if (dest > v.size())
-        v.resize(dest);
+        Grow(v, dest);
     v.insert(v.begin() + dest, std::make_move_iterator(block.begin()),
              std::make_move_iterator(block.end()));
 }
@@ -199,6 +208,20 @@ void MoveInEach(CGXDWordArrayPtrArray& a, ROWCOL first, ROWCOL last, ROWCOL dest
         if (auto* v = a.GetAt(i); v && first < v->size())
             MoveBlock(*v, first, last - first + 1, dest);
 }
+// Cuts every inner array before the first span that reaches `from`.
+void DropInEach(CGXDWordArrayPtrArray& a, ROWCOL from) {
+    for (std::size_t i = 0; i < a.GetSize(); ++i)
+        if (auto* v = a.GetAt(i); v && from < v->size()) {
+            std::size_t cut = from;
+            if ((*v)[from] != kNone)
+                cut = std::min<std::size_t>(cut, (*v)[from]);
+            v->resize(cut);
+        }
+}
+void DropFrom(CGXDWordArrayPtrArray& a, ROWCOL from) {
+    if (from < a.GetSize())
+        a.Remove(from, a.GetSize() - from);
+}
 }  // namespace
 
 void CGXSpanCellPool::RowsInserted(ROWCOL at, ROWCOL count) {
@@ -232,6 +255,16 @@ void CGXSpanCellPool::ColsMoved(ROWCOL first, ROWCOL last, ROWCOL dest) {
         return;
     m_byCol.Move(first, last - first + 1, dest);
     MoveInEach(m_byRow, first, last, dest);
+}
+void CGXSpanCellPool::RowsDropped(ROWCOL from) {
+    // A span that runs across several rows and reaches `from` goes whole, also the rows of it
+    // above `from`.
+    DropInEach(m_byCol, from);
+    DropFrom(m_byRow, from);
+}
+void CGXSpanCellPool::ColsDropped(ROWCOL from) {
+    DropInEach(m_byRow, from);
+    DropFrom(m_byCol, from);
 }
 void CGXSpanCellPool::Reset() {
     m_byRow.RemoveAll();
@@ -403,6 +436,17 @@ void CGXSpanCellPoolImp::LinesInserted(CGXOwnedObject& pool, bool rows, ROWCOL f
 void CGXSpanCellPoolImp::LinesRemoved(CGXOwnedObject& pool, bool rows, ROWCOL first, ROWCOL last) {
     if (auto* p = dynamic_cast<CGXSpanCellPool*>(&pool))
         rows ? p->RowsRemoved(first, last) : p->ColsRemoved(first, last);
+}
+
+void CGXSpanCellPoolImp::LinesMoved(CGXOwnedObject& pool, bool rows, ROWCOL first, ROWCOL last,
+                                    ROWCOL dest) {
+    if (auto* p = dynamic_cast<CGXSpanCellPool*>(&pool))
+        rows ? p->RowsMoved(first, last, dest) : p->ColsMoved(first, last, dest);
+}
+
+void CGXSpanCellPoolImp::LinesDropped(CGXOwnedObject& pool, bool rows, ROWCOL from) {
+    if (auto* p = dynamic_cast<CGXSpanCellPool*>(&pool))
+        rows ? p->RowsDropped(from) : p->ColsDropped(from);
 }
 
 std::unique_ptr<CGXSpanCellPool> CGXSpanCellPoolImp::Clone(const CGXSpanCellPool& pool) {

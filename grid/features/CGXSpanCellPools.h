@@ -49,6 +49,9 @@ public:
     void ColsInserted(ROWCOL at, ROWCOL count);
     void ColsRemoved(ROWCOL first, ROWCOL last);
     void ColsMoved(ROWCOL first, ROWCOL last, ROWCOL dest);
+    // Forgets the spans that reach row (column) `from` or lie past it.
+    void RowsDropped(ROWCOL from);
+    void ColsDropped(ROWCOL from);
     void Reset();
     void CopyFrom(const CGXSpanCellPool& other);
     void Serialize(fw::Archive& ar);
@@ -88,6 +91,11 @@ class CGXSpanCellPoolImp : public CGXAbstractSpanCellPoolImp {
 public:
     void LinesInserted(CGXOwnedObject& pool, bool rows, ROWCOL first, ROWCOL count) override;
     void LinesRemoved(CGXOwnedObject& pool, bool rows, ROWCOL first, ROWCOL last) override;
+    // Carries whole rows (columns) first..last to `dest`, the number the first has after.
+    void LinesMoved(CGXOwnedObject& pool, bool rows, ROWCOL first, ROWCOL last, ROWCOL dest);
+    // Forgets every span that reaches row (column) `from` or lies past it, so that they can be
+    // worked out again.
+    void LinesDropped(CGXOwnedObject& pool, bool rows, ROWCOL from);
     std::unique_ptr<CGXSpanCellPool> Clone(const CGXSpanCellPool& pool);
     std::unique_ptr<CGXSpanCellPool> Create();
 };

@@ -79,6 +79,30 @@ TEST_F(MergeCellsTest, SpansMoveWithInsertedAndRemovedLines) {
     }
 }
 
+// A moved block of rows or columns takes its merged runs along; the runs along the moved axis
+// are worked out again at the move, before any paint, with nothing left at the old place.
+TEST_F(MergeCellsTest, MovedRowsAndColumnsKeepTheirRunsWhole) {
+    Merge(CGXRange().SetTable(), 1 | 2 | 4);
+    for (ROWCOL r = 4; r <= 6; ++r) Set(r, 2, "Zone 7");
+    for (ROWCOL c = 3; c <= 4; ++c) Set(2, c, "North");
+    Paint();
+    ASSERT_EQ(MergeOf(5, 2, 1), "4,2-6,2");
+    ASSERT_TRUE(wnd_->MoveRows(4, 6, 8));  // rows 4-6 become 8-10
+    EXPECT_EQ(MergeOf(9, 2, 1), "8,2-10,2");
+    for (ROWCOL r = 1; r <= 7; ++r) EXPECT_EQ(MergeOf(r, 2, 1), "-") << r;
+    EXPECT_EQ(MergeOf(11, 2, 1), "-");
+    ASSERT_TRUE(wnd_->MoveRows(2, 2, 5));  // the horizontal run moves with its row
+    EXPECT_EQ(MergeOf(5, 4, 0), "5,3-5,4");
+    EXPECT_EQ(MergeOf(2, 3, 0), "-");
+    EXPECT_EQ(MergeOf(9, 2, 1), "8,2-10,2");
+    ASSERT_TRUE(wnd_->MoveCols(2, 2, 5));  // columns: 3,4 -> 2,3; 2 -> 5
+    EXPECT_EQ(MergeOf(5, 2, 0), "5,2-5,3");
+    EXPECT_EQ(MergeOf(9, 5, 1), "8,5-10,5");
+    EXPECT_EQ(MergeOf(9, 2, 1), "-");
+    // The values show again in the cells the runs left.
+    EXPECT_EQ(wnd_->GetValueRowCol(9, 5), "Zone 7");
+}
+
 TEST_F(MergeCellsTest, WithoutCompareByValueOnlyEqualStylesMerge) {
     Merge(CGXRange().SetTable(), 1);
     Set(3, 1, "same");
