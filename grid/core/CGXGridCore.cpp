@@ -35,12 +35,18 @@ CGXGridCore::CGXGridCore(fw::Window* gridWnd, fw::Document* doc, bool isViewCont
 }
 
 CGXGridCore::~CGXGridCore() {
-    // Controls first: a control may still reach the grid while it goes.
+    // Controls first: a control may still reach the grid while it goes. Destroying a cell's
+    // window can move the focus to the grid window, whose messages then must not look for the
+    // current cell's control in a map being emptied.
+    m_bInitDone = false;
     m_pActiveControl = nullptr;
     m_pLastControl = nullptr;
     m_pDefaultControl = nullptr;
     m_pCurrentCellControl = nullptr;
-    m_controls.clear();
+    {
+        auto controls = std::move(m_controls);
+        m_controls.clear();
+    }
     m_pGridDC.reset();
     m_styleCache.clear();
     m_currentCellStyles.clear();
