@@ -62,6 +62,14 @@ TEST_F(MaskEdit, TypingSkipsLiteralsAndStoresTheTypedCharacters) {
     EXPECT_EQ(Value(1, 1), "98754");
 }
 
+// Replace All (what the find feature asks of the cell's control) stores a value, not the
+// display text with its literals.
+TEST_F(MaskEdit, ReplaceAllStoresTheTypedCharacters) {
+    Core().SetValueRange(CGXRange(1, 1), "12345", gxOverride, 0);
+    ASSERT_TRUE(mask_->ReplaceAll("3", "9", false, 1, 1));
+    EXPECT_EQ(Value(1, 1), "12945");
+}
+
 void PutOnClipboard(const std::string& text) {
     fw::Clipboard clip;
     ASSERT_TRUE(clip.IsOpen());
