@@ -4,6 +4,7 @@
 #include "framework/window/Window.h"
 #include "grid/controls/CGXGridCombo.h"
 #include "grid/controls/GXComboText.h"
+#include "grid/controls/GXUtf8Chars.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXChoiceList.h"
@@ -411,12 +412,15 @@ void CGXComboBoxWnd::SelectByTyping(const std::string& typed) {
     }
 }
 
-void CGXComboBoxWnd::TypeText(unsigned key) {
-    if (key == 8) {  // Backspace takes the last character back
+void CGXComboBoxWnd::TypeText(unsigned key, bool starting) {
+    if (key == 8) {  // Backspace takes the last character back, all of its bytes
         if (!m_text.empty())
-            m_text.pop_back();
+            m_text.resize(m_text.size() - GXSplitUtf8Chars(m_text).back().size());
+    } else if (starting) {
+        // The first character typed into a cell that is not being edited replaces its text.
+        m_text = GXUtf8Encode(key);
     } else {
-        m_text.push_back(static_cast<char>(key));
+        m_text += GXUtf8Encode(key);
     }
     m_bTextTyped = true;
     m_nSel = FindValue(m_text);
@@ -470,12 +474,13 @@ bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned, unsig
     const bool typing = key >= 32 && key != 127;
     const bool backspace = key == 8 && !m_bDropDownList;
     if (message == fw::WM_CHAR && (typing || backspace)) {
+        const bool starting = !m_bActive;
         if (IsReadOnly() || !StartEdit())
             return false;
         if (m_bDropDownList)
-            SelectByTyping(std::string(1, static_cast<char>(key)));
+            SelectByTyping(GXUtf8Encode(key));
         else
-            TypeText(key);
+            TypeText(key, starting && typing);
         if (m_pList)
             m_pList->SetCurSel(m_nSel);
         if (m_bModified)

@@ -92,7 +92,7 @@ protected:
     fw::Rect ButtonRect(const fw::Rect& cell) const;
     void DrawButton(fw::DeviceContext& dc, const fw::Rect& button, bool pressed);
     void SelectByTyping(const std::string& typed);
-    void TypeText(unsigned key);
+    void TypeText(unsigned key, bool starting);
     bool StartEdit();
 
     bool m_bDropDownList;

@@ -141,6 +141,75 @@ bool CGXMaskControl::OnGridCharText(const std::string& text, unsigned repeat, un
     return true;
 }
 
+bool CGXMaskControl::OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) {
+    if (!m_pWnd || !m_bInit || fw::IsKeyDown(fw::VK_CONTROL))
+        return false;
+    switch (key) {
+        case fw::VK_END:
+        case fw::VK_HOME:
+            if (!ActivateForEditing())
+                return false;
+            // The caret stays on input positions: past the last one a typed character has
+            // nowhere to go.
+            SetCaret(key == fw::VK_END ? m_pEditMask->InputEndPos(m_pEditMask->GetDataCount())
+                                       : std::max(m_pEditMask->NextInputPos(-1), 0));
+            FocusAndShow();
+            return true;
+        case fw::VK_DELETE:
+            if (!CGXEditControl::OnGridKeyDown(key, repeat, flags))
+                return false;
+            // The base emptied the window; the mask must forget the old value as well, or
+            // Enter would store it again.
+            SetValue(std::string());
+            SetModify(true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string CGXMaskControl::Snapshot() {
+    std::string shown;
+    m_pEditMask->GetDisplayText(shown);
+    return shown;
+}
+
+void CGXMaskControl::Restore(const std::string& shown) {
+    if (m_pEditMask->SetDisplayText(shown, -1, false) == -1)
+        m_pEditMask->FillWithPrompts();
+}
+
+void CGXMaskControl::ReplaceSel(const std::string& text) {
+    if (!m_bActive || !m_pWnd || !m_bInit) {
+        CGXEditControl::ReplaceSel(text);
+        return;
+    }
+    if (IsReadOnly())
+        return;
+    int start = 0, end = 0;
+    GetSel(start, end);
+    // Without a selection the text goes in at the caret, as typing would.
+    const int target = m_pEditMask->NextInputPos(start - 1);
+    if (target < 0 || (end > start && target >= end)) {
+        m_pGrid->Beep();
+        return;
+    }
+    if (end > start)
+        m_pEditMask->RemoveRange(end, start);
+    const std::string emptied = Snapshot();
+    // A display text (with literals) first, then the typed characters alone.
+    int caret = m_pEditMask->SetDisplayText(text, target, true);
+    if (caret == -1 || !m_pEditMask->CheckContents()) {
+        Restore(emptied);
+        caret = m_pEditMask->SetInputText(text, target, true);
+        if (caret == -1 || !m_pEditMask->CheckContents()) {
+            Restore(emptied);
+            caret = target;
+        }
+    }
+    AfterChange(caret);
+}
+
 fw::LRESULT CGXMaskControl::OnEditChar(unsigned ch, unsigned repeat, unsigned flags) {
     if (ch < 32 || ch == 127 || !IsWritable() || !m_bActive)
         return CGXEditControl::OnEditChar(ch, repeat, flags);
@@ -148,7 +217,8 @@ fw::LRESULT CGXMaskControl::OnEditChar(unsigned ch, unsigned repeat, unsigned fl
     GetSel(start, end);
     const int target = m_pEditMask->NextInputPos(start - 1);
     if (target < 0 || (end > start && target >= end)) {
-        return 1;  // nowhere to type: the character is dropped
+        m_pGrid->Beep();  // nowhere to type: the character is dropped, audibly
+        return 1;
     }
     std::string text = GXUtf8Encode(ch);
     if (!m_pEditMask->AcceptsChar(target, text)) {

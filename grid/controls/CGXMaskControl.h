@@ -36,6 +36,10 @@ public:
                                    const CGXStyle* style) override;
     bool OnValidate() override;
     bool OnGridCharText(const std::string& text, unsigned repeat, unsigned flags) override;
+    bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    // Pasted, cut and replaced text goes through the mask, so what the window shows is what
+    // the cell stores.
+    void ReplaceSel(const std::string& text) override;
     fw::LRESULT OnEditKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     fw::LRESULT OnEditChar(unsigned ch, unsigned repeat, unsigned flags) override;
 
@@ -43,6 +47,9 @@ private:
     // Rewrites the window from the mask, places the caret and reports the change.
     void AfterChange(int caret);
     bool IsWritable();
+    // The mask's data as a display text, and back (restores a failed insertion).
+    std::string Snapshot();
+    void Restore(const std::string& shown);
 
     CGXMaskDataClass m_maskClass;
     std::unique_ptr<CGXMaskData> m_pEditMask;

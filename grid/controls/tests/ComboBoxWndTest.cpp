@@ -102,7 +102,21 @@ TEST_F(ComboWnd, TypingSelectsInTheListAndWritesInTheEditableStyle) {
     QTest::keyClick(wnd_.get(), Qt::Key_Backspace);
     QTest::keyClicks(wnd_.get(), "rt 9");
     Core().SetCurrentCell(3, 1);
-    EXPECT_EQ(Value(2, 1), "PortPort 9");  // typed after the shown "Port"
+    EXPECT_EQ(Value(2, 1), "Port 9");  // the typed text replaces the shown "Port"
+}
+
+// Typed characters are whole characters: "été" is stored as such, and Backspace takes back one
+// character, not one byte of it.
+TEST_F(ComboWnd, TypingIsUnicodeInTheEditableStyle) {
+    Core().SetCurrentCell(2, 1);
+    for (const QChar c : QString::fromUtf8("\u00e9t\u00e9\u00e9")) {
+        const int key = c.toUpper().unicode();
+        QTest::sendKeyEvent(QTest::Press, wnd_.get(), Qt::Key(key), QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, wnd_.get(), Qt::Key(key), QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(wnd_.get(), Qt::Key_Backspace);
+    Core().SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), "\u00e9t\u00e9");
 }
 
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {

@@ -2,6 +2,7 @@
 // replaces its value, typed characters skip literals and refused ones are dropped, Backspace
 // moves the rest up, the cell stores the typed characters alone, and a cell without a mask is
 // free input.
+#include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/tests/ControlFixture.h"
 #include "grid/core/CGXRange.h"
@@ -59,6 +60,73 @@ TEST_F(MaskEdit, TypingSkipsLiteralsAndStoresTheTypedCharacters) {
     QTest::keyClicks(Focus(), "54");
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "98754");
+}
+
+// Replace All (what the find feature asks of the cell's control) stores a value, not the
+// display text with its literals.
+TEST_F(MaskEdit, ReplaceAllStoresTheTypedCharacters) {
+    Core().SetValueRange(CGXRange(1, 1), "12345", gxOverride, 0);
+    ASSERT_TRUE(mask_->ReplaceAll("3", "9", false, 1, 1));
+    EXPECT_EQ(Value(1, 1), "12945");
+}
+
+void PutOnClipboard(const std::string& text) {
+    fw::Clipboard clip;
+    ASSERT_TRUE(clip.IsOpen());
+    clip.Empty();
+    clip.SetText(text);
+}
+
+// A pasted text goes into the mask: typed characters alone or a text with the literals, by
+// Ctrl+V and by Shift+Insert, and Enter stores what the window shows.
+TEST_F(MaskEdit, PastedTextIsStored) {
+    struct Case {
+        const char* clip;
+        Qt::Key key;
+        Qt::KeyboardModifier mod;
+        const char* shown;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"12345", Qt::Key_V, Qt::ControlModifier, "123-45", "12345"},
+        {"678-90", Qt::Key_V, Qt::ControlModifier, "678-90", "67890"},
+        {"345", Qt::Key_Insert, Qt::ShiftModifier, "345-__", "345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        Core().SetCurrentCell(2, 1);
+        Core().SetCurrentCell(1, 1);
+        Paint();
+        QTest::keyClicks(wnd_.get(), "9");  // edits the cell, the caret behind the 9
+        ASSERT_TRUE(mask_->IsActive());
+        QTest::keyClick(Focus(), Qt::Key_Home);
+        QTest::keyClick(Focus(), Qt::Key_End, Qt::ShiftModifier);  // selects the whole text
+        PutOnClipboard(c.clip);
+        QTest::keyClick(Focus(), c.key, c.mod);
+        std::string shown;
+        mask_->GetCurrentText(shown);
+        EXPECT_EQ(shown, c.shown);
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_EQ(Value(1, 1), c.stored);
+    }
+}
+
+// End on a cell that is not being edited puts the caret behind the last typed character, so
+// the next character lands there; Delete there empties the value that Enter then stores.
+TEST_F(MaskEdit, EndAndDeleteOnACellNotBeingEdited) {
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    ASSERT_FALSE(mask_->IsActive());
+    QTest::keyClick(wnd_.get(), Qt::Key_End);
+    ASSERT_TRUE(mask_->IsActive());
+    QTest::keyClicks(Focus(), "3");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "123");
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    QTest::keyClick(wnd_.get(), Qt::Key_Delete);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "");
 }
 
 }  // namespace
