@@ -491,6 +491,18 @@ CGXRange* CGXGridCore::GetFloatedCellRange(ROWCOL row, ROWCOL col, CGXRange& ran
     return f ? f->GetFloatedCellRange(this, row, col, range) : nullptr;
 }
 
+void CGXGridCore::UpdateFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                     unsigned flags, bool createHint) {
+    if (auto* f = GetFloatCellsImp())
+        f->UpdateFloatedCells(this, top, left, bottom, right, flags, createHint);
+}
+
+void CGXGridCore::UpdateMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                    unsigned flags, bool createHint) {
+    if (auto* f = GetMergeCellsImp())
+        f->UpdateMergedCells(this, top, left, bottom, right, flags, createHint);
+}
+
 void CGXGridCore::SetMergeCellsMode(std::uint16_t mode, bool redraw) {
     if (auto* f = GetMergeCellsImp())
         f->SetMergeCellsMode(this, mode, redraw);

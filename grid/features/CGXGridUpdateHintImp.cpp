@@ -114,6 +114,12 @@ long CGXGridUpdateHintImp::OnHint(CGXGridCore* grid, const CGXGridHint* hint) {
         case 18:
             grid->UpdateCoveredCellsRowCol(h.row1, h.col1, h.row2, h.col2, h.flags, false);
             break;
+        case 28:
+            grid->UpdateMergedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            break;
+        case 29:
+            grid->UpdateFloatedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            break;
         case 19:
             if (TakesZoom(grid, h)) {
                 grid->StoreZoom(static_cast<int>(h.value), false);
@@ -361,6 +367,18 @@ bool CGXGridUpdateHintImp::HintBaseStyles(CGXGridCore* grid, unsigned flags) {
 bool CGXGridUpdateHintImp::HintRefreshViews(CGXGridCore* grid, const void* object) {
     CGXGridHint h(36);
     h.object = object;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                           ROWCOL bottom, ROWCOL right, unsigned flags) {
+    CGXGridHint h = BlockHint(28, top, left, bottom, right, flags);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                            ROWCOL bottom, ROWCOL right, unsigned flags) {
+    CGXGridHint h = BlockHint(29, top, left, bottom, right, flags);
     return Send(*this, grid, h);
 }
 

@@ -450,3 +450,52 @@ TEST_F(UpdateHintTest, AChangeMadeElsewhereRedrawsTheRowsColumnsTableOrCellsItTo
             std::make_tuple(c.redrawn.top, c.redrawn.left, c.redrawn.bottom, c.redrawn.right));
     }
 }
+
+namespace {
+
+bool Holds(const std::vector<CGXRange>& redrawn, const CGXRange& block) {
+    return std::any_of(redrawn.begin(), redrawn.end(), [&](const CGXRange& r) {
+        return r.top <= block.top && r.left <= block.left && r.bottom >= block.bottom &&
+               r.right >= block.right;
+    });
+}
+
+bool Got(const NotingView& v, int id) {
+    return std::find(v.received.begin(), v.received.end(), id) != v.received.end();
+}
+
+}  // namespace
+
+// Spans are worked out in the shared parameter object by the view that changed a cell; the
+// other view learns of new merged runs, and a covering re-evaluates the runs it cuts and is
+// redrawn in both views with them.
+TEST_F(UpdateHintTest, CoveringAndMergedRunsReachTheOtherView) {
+    A().SetMergeCellsMode(2, false);
+    CGXStyle merge;
+    merge.SetMergeCell(1 | 4);  // by rows, by value
+    A().SetStyleRange(CGXRange(3, 1, 3, 4), &merge, gxOverride, 0, nullptr, 0);
+    B().received.clear();
+    B().redrawn.clear();
+    A().SetValueRange(CGXRange(3, 1, 3, 3), "North", gxOverride, GX_INVALIDATE);
+    CGXRange run;
+    ASSERT_TRUE(A().GetMergedCellRange(3, 2, run, 0));
+    EXPECT_EQ(run.left, 1u);
+    EXPECT_EQ(run.right, 3u);
+    EXPECT_TRUE(Got(B(), 28));
+    EXPECT_TRUE(Holds(B().redrawn, CGXRange(3, 1, 3, 3)));
+
+    B().received.clear();
+    B().redrawn.clear();
+    ASSERT_TRUE(A().SetCoveredCellsRowCol(3, 2, 4, 2));
+    // The covered cell no longer merges: the run is gone at once, without a paint.
+    EXPECT_FALSE(A().GetMergedCellRange(3, 1, run, 0));
+    EXPECT_FALSE(A().GetMergedCellRange(3, 3, run, 0));
+    EXPECT_TRUE(Got(B(), 18));
+    EXPECT_TRUE(Holds(B().redrawn, CGXRange(3, 1, 4, 3)));
+    // Taken back by undo, the covering goes and the run comes back for both views.
+    B().received.clear();
+    ASSERT_TRUE(A().Undo());
+    ASSERT_TRUE(A().GetMergedCellRange(3, 2, run, 0));
+    EXPECT_EQ(run.left, 1u);
+    EXPECT_TRUE(Got(B(), 18));
+}
