@@ -6,6 +6,7 @@
 #include "framework/docview/Document.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/Window.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXAutoScrollPlugin.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridParam.h"
@@ -520,9 +521,13 @@ bool CGXGridCore::SortCols(const CGXRange& range, CGXSortInfoArray& keys, unsign
     auto* f = GetSortImp();
     return f && f->SortCols(this, range, keys, flags);
 }
-void CGXGridCore::GetSortKey(ROWCOL, ROWCOL, const CGXSortInfo&, const CGXStyle& style,
+void CGXGridCore::GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, const CGXStyle& style,
                              std::string& key) {
-    key = style.GetValue();
+    // The cell's control gives the key text (a control may keep its value in its own form).
+    if (CGXControl* control = GetRegisteredControl(style.GetControl()))
+        control->GetValueText(row, col, info, style, key);
+    else
+        key = style.GetValue();
 }
 bool CGXGridCore::MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order,
                                unsigned flags, int ctCmd) {

@@ -8,6 +8,7 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridView.h"
 #include "grid/core/CGXProperties.h"
+#include "grid/core/CGXRangeList.h"
 #include "grid/core/CGXSplitterPanes.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXSelectionFrameLock.h"
@@ -498,4 +499,21 @@ TEST_F(UpdateHintTest, CoveringAndMergedRunsReachTheOtherView) {
     ASSERT_TRUE(A().GetMergedCellRange(3, 2, run, 0));
     EXPECT_EQ(run.left, 1u);
     EXPECT_TRUE(Got(B(), 18));
+}
+
+// Sorted rows and columns are redrawn in the other view through hints 31 and 32.
+TEST_F(UpdateHintTest, SortingRedrawsTheOtherView) {
+    for (ROWCOL r = 1; r <= 3; ++r)
+        A().SetValueRange(CGXRange(r, 1), std::to_string(4 - r), gxOverride, 0);
+    for (const bool cols : {false, true}) {
+        SCOPED_TRACE(cols ? "columns" : "rows");
+        B().received.clear();
+        CGXSortInfoArray keys;
+        keys.SetSize(1);
+        keys[0].nRC = 1;
+        keys[0].sortType = 3;
+        ASSERT_TRUE(cols ? A().SortCols(CGXRange().SetTable(), keys)
+                         : A().SortRows(CGXRange().SetTable(), keys));
+        EXPECT_TRUE(Got(B(), cols ? 32 : 31));
+    }
 }
