@@ -689,6 +689,11 @@ bool CGXControl::GetControlText(std::string& text, ROWCOL, ROWCOL, const std::st
     return true;
 }
 
+void CGXControl::GetValueText(ROWCOL, ROWCOL, const CGXSortInfo&, const CGXStyle& style,
+                              std::string& text) {
+    text = style.GetValue();
+}
+
 bool CGXControl::SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
                                 const CGXStyle* style) {
     std::unique_ptr<CGXStyle> made;

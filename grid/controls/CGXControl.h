@@ -21,6 +21,8 @@
 #include <typeinfo>
 #include <vector>
 
+struct CGXSortInfo;
+
 namespace fw {
 class Window;
 }
@@ -133,6 +135,9 @@ public:
                                 const std::string* valueText, const CGXStyle& style);
     virtual bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
                                 const CGXStyle* style);
+    // The cell's text as a sort key: the style's value text unless a control knows better.
+    virtual void GetValueText(ROWCOL row, ROWCOL col, const CGXSortInfo& key, const CGXStyle& style,
+                              std::string& text);
     virtual bool ConvertControlTextToValue(std::string&, ROWCOL, ROWCOL, const CGXStyle*) {
         return true;
     }

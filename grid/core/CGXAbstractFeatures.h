@@ -150,6 +150,10 @@ public:
     // any did. `dc` measures the texts.
     virtual bool EvalFloatCells(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL top, ROWCOL bottom,
                                 ROWCOL left, ROWCOL right, CGXRange& changed) = 0;
+    // Redraws the block grown to the span at its top-left cell (unless updates are locked),
+    // then, with create-hint, tells the other views.
+    virtual void UpdateFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
+                                    ROWCOL right, unsigned flags, bool createHint) = 0;
 };
 // Merged cells: neighbouring cells with equal values (or styles) drawn as one, by rows
 // (direction 0) and by columns (direction 1). The merge mode's bits 0-1: 0 off, 1 or 2 on; bit 2
@@ -164,6 +168,9 @@ public:
     // into them); `changed` grows by every span that changed. TRUE when any did.
     virtual bool EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL bottom, ROWCOL left,
                                 ROWCOL right, CGXRange& changed) = 0;
+    // The merged twin of the floating cells' update.
+    virtual void UpdateMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
+                                   ROWCOL right, unsigned flags, bool createHint) = 0;
 };
 // Records the commands that reverse the grid's changes and runs the undo and redo lists. The
 // command type is 0 for a new action, 1 for a rollback, 2 for undo and 3 for redo.

@@ -7,6 +7,7 @@
 #include "framework/docview/Document.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/Window.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXAutoScrollPlugin.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridParam.h"
@@ -506,6 +507,18 @@ CGXRange* CGXGridCore::GetFloatedCellRange(ROWCOL row, ROWCOL col, CGXRange& ran
     return f ? f->GetFloatedCellRange(this, row, col, range) : nullptr;
 }
 
+void CGXGridCore::UpdateFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                     unsigned flags, bool createHint) {
+    if (auto* f = GetFloatCellsImp())
+        f->UpdateFloatedCells(this, top, left, bottom, right, flags, createHint);
+}
+
+void CGXGridCore::UpdateMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                    unsigned flags, bool createHint) {
+    if (auto* f = GetMergeCellsImp())
+        f->UpdateMergedCells(this, top, left, bottom, right, flags, createHint);
+}
+
 void CGXGridCore::SetMergeCellsMode(std::uint16_t mode, bool redraw) {
     if (auto* f = GetMergeCellsImp())
         f->SetMergeCellsMode(this, mode, redraw);
@@ -523,9 +536,13 @@ bool CGXGridCore::SortCols(const CGXRange& range, CGXSortInfoArray& keys, unsign
     auto* f = GetSortImp();
     return f && f->SortCols(this, range, keys, flags);
 }
-void CGXGridCore::GetSortKey(ROWCOL, ROWCOL, const CGXSortInfo&, const CGXStyle& style,
+void CGXGridCore::GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, const CGXStyle& style,
                              std::string& key) {
-    key = style.GetValue();
+    // The cell's control gives the key text (a control may keep its value in its own form).
+    if (CGXControl* control = GetRegisteredControl(style.GetControl()))
+        control->GetValueText(row, col, info, style, key);
+    else
+        key = style.GetValue();
 }
 bool CGXGridCore::MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order,
                                unsigned flags, int ctCmd) {

@@ -372,12 +372,19 @@ public:
     // holds a cell (null when none or without the feature).
     virtual void SetFloatCellsMode(std::uint16_t mode, bool redraw = true);
     virtual CGXRange* GetFloatedCellRange(ROWCOL row, ROWCOL col, CGXRange& range);
+    // Redraws a block whose floated spans changed, grown to the span at its top-left cell, and
+    // tells the other views (with create-hint and hints on).
+    virtual void UpdateFloatedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                    unsigned flags, bool createHint = true);
     // Merged cells (slot 8): the mode and the merged span that holds a cell in a direction (0 by
     // rows, 1 by columns, -1 either).
     void InstallMergeCellsImp();
     virtual void SetMergeCellsMode(std::uint16_t mode, bool redraw = true);
     virtual CGXRange* GetMergedCellRange(ROWCOL row, ROWCOL col, CGXRange& range,
                                          int direction = -1);
+    // The merged twin of UpdateFloatedCells.
+    virtual void UpdateMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                   unsigned flags, bool createHint = true);
 
     // ===== Editing features: installers, forwarders and their state ============================
     // The installers are defined with the feature components (grid/features); each fills its
@@ -1031,6 +1038,9 @@ public:
     // Recomputes the merged and floating spans of the range's cells (with the spanned-cells
     // features) and redraws what changed; TRUE when a span changed.
     virtual bool UpdateSpannedCells(const CGXRange& range);
+    // Works the merged and floated spans of the range out again without redrawing; `merged` and
+    // `floated` grow by the spans that changed. TRUE when any did.
+    bool EvalSpans(const CGXRange& range, CGXRange& merged, CGXRange& floated);
     // After a change of styles: the merged and floated spans of the range's cells on screen.
     void ReevaluateSpans(const CGXRange& range);
     // Fits the heights of the range's rows to the contents of all their cells (through the

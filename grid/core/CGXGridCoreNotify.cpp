@@ -30,7 +30,7 @@ void CGXGridCore::NotifyCellStoreChanged() {
     NotifyChangedRange(all);
 }
 
-bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
+bool CGXGridCore::EvalSpans(const CGXRange& range, CGXRange& merged, CGXRange& floated) {
     auto* merges = GetMergeCellsImp();
     auto* floats = GetFloatCellsImp();
     const ROWCOL rows = GetRowCount(), cols = GetColCount();
@@ -42,23 +42,32 @@ bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
     r.right = std::min(r.right, cols);
     if (r.top > r.bottom || r.left > r.right)
         return false;
-    CGXRange changed;
     bool any = false;
     // A text being edited floats as it is typed.
     GXFlagScope edited(m_bLookupEditedValue, true);
     if (merges)
-        any = merges->EvalMergeCells(this, r.top, r.bottom, r.left, r.right, changed);
+        any = merges->EvalMergeCells(this, r.top, r.bottom, r.left, r.right, merged);
     if (floats) {
         // Texts are measured on the device being painted, when a paint asks.
         const bool painting = !m_drawContexts.empty() && m_drawContexts.back()->dc;
         fw::DeviceContext* dc = painting ? m_drawContexts.back()->dc : AcquireGridDC();
-        any = floats->EvalFloatCells(this, dc, r.top, r.bottom, r.left, r.right, changed) || any;
+        any = floats->EvalFloatCells(this, dc, r.top, r.bottom, r.left, r.right, floated) || any;
         if (!painting)
             ReleaseGridDC();
     }
-    if (any)
-        RedrawRowCol(changed, GX_INVALIDATE);
     return any;
+}
+
+bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
+    CGXRange merged, floated;
+    if (!EvalSpans(range, merged, floated))
+        return false;
+    // The parameter object is shared: the other views show the same spans and learn of them.
+    if (merged.IsValid())
+        UpdateMergedCells(merged.top, merged.left, merged.bottom, merged.right, GX_INVALIDATE);
+    if (floated.IsValid())
+        UpdateFloatedCells(floated.top, floated.left, floated.bottom, floated.right, GX_INVALIDATE);
+    return true;
 }
 
 void CGXGridCore::ReevaluateSpans(const CGXRange& range) {

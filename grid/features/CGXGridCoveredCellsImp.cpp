@@ -5,6 +5,7 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/features/CGXCommandFactory.h"
 #include "grid/features/CGXCoveredCellPool.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,8 +36,16 @@ bool CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* grid, ROWCOL top
     const bool set = !(top == bottom && left == right);
     if (!StoreCoveredCellsRowCol(grid, top, left, bottom, right, set))
         return false;
-    UpdateCoveredCellsRowCol(grid, top, left, std::max(bottom, oldBottom),
-                             std::max(right, oldRight), flags, true);
+    // A covered cell neither merges nor floats, and an uncovered one may again: the spans of
+    // the old and new blocks are worked out anew and redrawn with them.
+    CGXRange block(top, left, std::max(bottom, oldBottom), std::max(right, oldRight));
+    CGXRange merged;
+    if (auto* merges = grid->GetMergeCellsImp();
+        merges &&
+        merges->EvalMergeCells(grid, block.top, block.bottom, block.left, block.right, merged) &&
+        merged.IsValid())
+        block.SetUnion(CGXRange(block), merged);
+    UpdateCoveredCellsRowCol(grid, block.top, block.left, block.bottom, block.right, flags, true);
     if (GXIsRecordingUndo(grid, ctCmd)) {
         grid->AddCommand(std::make_unique<CGXSetCoveredCellsCmd>(top, left, oldBottom, oldRight),
                          ctCmd);
@@ -101,23 +110,26 @@ bool CGXGridCoveredCellsImp::StoreCoveredCellsRowCol(CGXGridCore* grid, ROWCOL t
 
 void CGXGridCoveredCellsImp::UpdateCoveredCellsRowCol(CGXGridCore* grid, ROWCOL top, ROWCOL left,
                                                       ROWCOL bottom, ROWCOL right, unsigned flags,
-                                                      bool) {
+                                                      bool createHint) {
     CGXGridParam* param = grid->GetParam();
-    if (param && param->m_bLockUpdate)
-        return;
-    CGXRange block(top, left, bottom, right);
-    CGXRange covering;
-    if (GetCoveredCellsRowCol(grid, top, left, covering)) {
-        ROWCOL row = 0, col = 0;
-        if (grid->GetCurrentCell(row, col) && row >= covering.top && row <= covering.bottom &&
-            col >= covering.left && col <= covering.right &&
-            (row != covering.top || col != covering.left))
-            grid->SetCurrentCell(covering.top, covering.left, flags | GX_CCSCROLLINVIEW);
-        block.bottom = std::max(block.bottom, covering.bottom);
-        block.right = std::max(block.right, covering.right);
+    if (!param || !param->m_bLockUpdate) {
+        CGXRange block(top, left, bottom, right);
+        CGXRange covering;
+        if (GetCoveredCellsRowCol(grid, top, left, covering)) {
+            ROWCOL row = 0, col = 0;
+            if (grid->GetCurrentCell(row, col) && row >= covering.top && row <= covering.bottom &&
+                col >= covering.left && col <= covering.right &&
+                (row != covering.top || col != covering.left))
+                grid->SetCurrentCell(covering.top, covering.left, flags | GX_CCSCROLLINVIEW);
+            block.bottom = std::max(block.bottom, covering.bottom);
+            block.right = std::max(block.right, covering.right);
+        }
+        grid->FreeObjectCache();
+        grid->RedrawRowCol(block, flags);
     }
-    grid->FreeObjectCache();
-    grid->RedrawRowCol(block, flags);
+    if (createHint && grid->IsHintsEnabled())
+        if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp()))
+            hints->HintCoveredCells(grid, top, left, bottom, right, flags);
 }
 
 void CGXGridCoveredCellsImp::ExpandRangeByCoverings(CGXGridCore* grid, CGXRange& range) {

@@ -4,6 +4,7 @@
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/GXLibraryState.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 #include "grid/features/CGXSpanCellPools.h"
 
 #include <algorithm>
@@ -169,4 +170,70 @@ bool CGXGridFloatCellsImp::EvalFloatCells(CGXGridCore* grid, fw::DeviceContext* 
     for (ROWCOL row = top; row <= bottom; ++row)
         any = EvalFloatRow(grid, dc, *pool, row, left, right, changed) || any;
     return any;
+}
+
+bool CGXGridFloatCellsImp::EvalFloatCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+    CGXRange merged, floated;
+    ROWCOL from = col;
+    CGXRange left;
+    if (col > 1 && GetFloatedCellRange(grid, row, col - 1, left))
+        from = left.left;
+    return grid->EvalSpans(CGXRange(row, from, row, col), merged, floated) && floated.IsValid();
+}
+
+bool CGXGridFloatCellsImp::EvalAllFloatCells(CGXGridCore* grid) {
+    CGXRange merged, floated;
+    grid->EvalSpans(CGXRange().SetTable(), merged, floated);
+    return floated.IsValid();
+}
+
+bool CGXGridFloatCellsImp::StoreFloatedCellSpan(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                                ROWCOL bottom, ROWCOL right, unsigned) {
+    CGXSpanCellPool* pool = FloatPool(grid);
+    if (!pool)
+        return false;
+    bool changed = false;
+    CGXRange old;
+    if (pool->GetSpan(top, left, old) && old.left == left && old.right > left)
+        changed = pool->SetSpan(top, left, top, left, false);
+    if (right > left)
+        changed = pool->SetSpan(top, left, bottom, right, true) || changed;
+    return changed;
+}
+
+void CGXGridFloatCellsImp::SetFloatedCellSpan(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                              ROWCOL bottom, ROWCOL right, unsigned flags) {
+    if (StoreFloatedCellSpan(grid, top, left, bottom, right, flags))
+        UpdateFloatedCells(grid, top, left, bottom, right, flags, true);
+}
+
+void CGXGridFloatCellsImp::UpdateFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                              ROWCOL bottom, ROWCOL right, unsigned flags,
+                                              bool createHint) {
+    CGXGridParam* param = grid->GetParam();
+    if (!param)
+        return;
+    if (!param->m_bLockUpdate) {
+        CGXRange block(top, left, bottom, right);
+        CGXRange span;
+        if (GetFloatedCellRange(grid, top, left, span))
+            block.SetUnion(CGXRange(block), span);
+        grid->RedrawRowCol(block, flags);
+    }
+    if (createHint && grid->IsHintsEnabled())
+        if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp()))
+            hints->HintFloatedCells(grid, top, left, bottom, right, flags);
+}
+
+void CGXGridFloatCellsImp::ExpandRangeByFloatedSpans(CGXGridCore* grid, CGXRange& range) {
+    if (!range.IsValid())
+        return;
+    range.bottom = std::min(range.bottom, grid->GetRowCount());
+    for (ROWCOL r = range.top; r <= range.bottom && r != GX_INVALID; ++r) {
+        CGXRange span;
+        if (GetFloatedCellRange(grid, r, range.left, span))
+            range.left = std::min(range.left, span.left);
+        if (GetFloatedCellRange(grid, r, range.right, span))
+            range.right = std::max(range.right, span.right);
+    }
 }

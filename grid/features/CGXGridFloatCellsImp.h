@@ -28,6 +28,20 @@ public:
                               const CGXStyle& style, bool floats);
     // The last column that the text of (row, col) reaches (col when it does not float).
     virtual ROWCOL EvalFloatSpan(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL row, ROWCOL col);
+    // Works out the span of the cell and of the text that floats into it from the left.
+    virtual bool EvalFloatCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
+    // Every cell of the table.
+    virtual bool EvalAllFloatCells(CGXGridCore* grid);
+    // Stores (more than one cell) or clears the span at (top, left) in the pool.
+    virtual bool StoreFloatedCellSpan(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
+                                      ROWCOL right, unsigned flags);
+    // Stores the span and updates the block.
+    virtual void SetFloatedCellSpan(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
+                                    ROWCOL right, unsigned flags);
+    void UpdateFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                            unsigned flags, bool createHint) override;
+    // Grows the range by every floated span that holds one of its left or right edge cells.
+    virtual void ExpandRangeByFloatedSpans(CGXGridCore* grid, CGXRange& range);
 
 private:
     bool EvalFloatRow(CGXGridCore* grid, fw::DeviceContext* dc, CGXSpanCellPool& pool, ROWCOL row,

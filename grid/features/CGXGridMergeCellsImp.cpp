@@ -4,6 +4,7 @@
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/GXLibraryState.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 #include "grid/features/CGXSpanCellPools.h"
 
 #include <algorithm>
@@ -190,4 +191,63 @@ bool CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL 
         for (ROWCOL col = left; col <= right; ++col)
             any = EvalLine(grid, *cols, 1, col, top, bottom, changed) || any;
     return any;
+}
+
+void CGXGridMergeCellsImp::SetMergedCellSpan(CGXGridCore* grid, int direction, ROWCOL top,
+                                             ROWCOL left, ROWCOL bottom, ROWCOL right,
+                                             unsigned flags) {
+    CGXSpanCellPool* pool = MergePool(grid, direction);
+    if (!pool)
+        return;
+    CGXRange old;
+    if (pool->GetSpan(top, left, old))
+        pool->SetSpan(top, left, top, left, false);
+    if (top != bottom || left != right)
+        pool->SetSpan(top, left, bottom, right, true);
+    UpdateMergedCells(grid, top, left, bottom, right, flags, true);
+}
+
+void CGXGridMergeCellsImp::UpdateMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                             ROWCOL bottom, ROWCOL right, unsigned flags,
+                                             bool createHint) {
+    CGXGridParam* param = grid->GetParam();
+    if (!param)
+        return;
+    if (!param->m_bLockUpdate) {
+        CGXRange block(top, left, bottom, right);
+        CGXRange span;
+        if (GetMergedCellRange(grid, top, left, span, -1))
+            block.SetUnion(CGXRange(block), span);
+        grid->RedrawRowCol(block, flags);
+    }
+    if (createHint && grid->IsHintsEnabled())
+        if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp()))
+            hints->HintMergedCells(grid, top, left, bottom, right, flags);
+}
+
+void CGXGridMergeCellsImp::ExpandRangeByMergedSpans(CGXGridCore* grid, CGXRange& range) {
+    if (!range.IsValid())
+        return;
+    range.bottom = std::min(range.bottom, grid->GetRowCount());
+    range.right = std::min(range.right, grid->GetColCount());
+    for (bool grown = true; grown;) {
+        grown = false;
+        const CGXRange before = range;
+        auto take = [&](ROWCOL row, ROWCOL col) {
+            CGXRange span;
+            for (int d = 0; d < 2; ++d)
+                if (GetMergedCellRange(grid, row, col, span, d))
+                    range.SetUnion(CGXRange(range), span);
+        };
+        for (ROWCOL c = before.left; c <= before.right && c != GX_INVALID; ++c) {
+            take(before.top, c);
+            take(before.bottom, c);
+        }
+        for (ROWCOL r = before.top; r <= before.bottom && r != GX_INVALID; ++r) {
+            take(r, before.left);
+            take(r, before.right);
+        }
+        grown = !(before.top == range.top && before.left == range.left &&
+                  before.bottom == range.bottom && before.right == range.right);
+    }
 }

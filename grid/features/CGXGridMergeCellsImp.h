@@ -24,6 +24,14 @@ public:
     // Both with the compare-by-value bit: equal value texts; otherwise each style a subset of
     // the other.
     virtual bool CanMergeCells(const CGXStyle& a, const CGXStyle& b);
+    // Stores (a block of more than one cell) or clears the span in the direction's pool and
+    // updates the block.
+    virtual void SetMergedCellSpan(CGXGridCore* grid, int direction, ROWCOL top, ROWCOL left,
+                                   ROWCOL bottom, ROWCOL right, unsigned flags);
+    void UpdateMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                           unsigned flags, bool createHint) override;
+    // Grows the range by every merged span that holds one of its edge cells.
+    virtual void ExpandRangeByMergedSpans(CGXGridCore* grid, CGXRange& range);
 
 private:
     bool CanPair(CGXGridCore* grid, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2, int direction);

@@ -85,6 +85,15 @@ fw::Size Measure(CGXGridCore* grid, fw::DeviceContext& dc, ROWCOL row, ROWCOL co
 
 constexpr unsigned kCellsPerProgressCheck = 32;
 
+// The block of cells drawn as one that holds the cell: a covering, else a merged run (the run
+// across the lines being fitted first: a run along them is only the cell's own line).
+bool SpannedBlock(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool rows, CGXRange& block) {
+    if (grid->GetCoveredCellsRowCol(row, col, block))
+        return true;
+    return grid->GetMergedCellRange(row, col, block, rows ? 1 : 0) ||
+           grid->GetMergedCellRange(row, col, block, rows ? 0 : 1);
+}
+
 // Rows and columns through one body; `rows` picks the direction.
 bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
     // A context of its own: size changes free the grid's shared drawing context.
@@ -136,7 +145,7 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
         for (ROWCOL j = crossFirst; j <= crossLast && j != GX_INVALID; ++j) {
             const ROWCOL row = rows ? i : j, col = rows ? j : i;
             CGXRange block;
-            if (grid->GetCoveredCellsRowCol(row, col, block)) {
+            if (SpannedBlock(grid, row, col, rows, block)) {
                 // Measured once, at its bottom row (right column), when it lies in the range.
                 const bool atEnd = rows ? (row == block.bottom && col == block.left)
                                         : (col == block.right && row == block.top);

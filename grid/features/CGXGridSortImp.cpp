@@ -1,4 +1,5 @@
 #include "grid/features/CGXGridSortImp.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
@@ -246,13 +247,28 @@ bool CGXGridSortImp::MoveData(CGXGridCore* grid, const CGXRange& range,
     return true;
 }
 
-void CGXGridSortImp::UpdateSortedRows(CGXGridCore* grid, const CGXRange&, unsigned flags) {
+namespace {
+
+void UpdateSorted(CGXGridCore* grid, const CGXRange& range, unsigned flags, bool createHint,
+                  bool cols) {
     if (!grid->GetParam() || !grid->GetParam()->m_bLockUpdate)
         grid->Redraw(flags);
+    if (createHint && grid->IsHintsEnabled())
+        if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp()))
+            cols ? hints->HintSortCols(grid, range, flags)
+                 : hints->HintSortRows(grid, range, flags);
 }
 
-void CGXGridSortImp::UpdateSortedCols(CGXGridCore* grid, const CGXRange& range, unsigned flags) {
-    UpdateSortedRows(grid, range, flags);
+}  // namespace
+
+void CGXGridSortImp::UpdateSortedRows(CGXGridCore* grid, const CGXRange& range, unsigned flags,
+                                      bool createHint) {
+    UpdateSorted(grid, range, flags, createHint, false);
+}
+
+void CGXGridSortImp::UpdateSortedCols(CGXGridCore* grid, const CGXRange& range, unsigned flags,
+                                      bool createHint) {
+    UpdateSorted(grid, range, flags, createHint, true);
 }
 
 bool CGXGridSortImp::SortByHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col) {

@@ -48,8 +48,11 @@ public:
                                 std::string* texts);
     virtual void GetColSortKeys(CGXGridCore* grid, ROWCOL col, const CGXSortInfoArray& keys,
                                 std::string* texts);
-    virtual void UpdateSortedRows(CGXGridCore* grid, const CGXRange& range, unsigned flags);
-    virtual void UpdateSortedCols(CGXGridCore* grid, const CGXRange& range, unsigned flags);
+    // Redraws the grid (unless updates are locked) and, with create-hint, tells the other views.
+    virtual void UpdateSortedRows(CGXGridCore* grid, const CGXRange& range, unsigned flags,
+                                  bool createHint = true);
+    virtual void UpdateSortedCols(CGXGridCore* grid, const CGXRange& range, unsigned flags,
+                                  bool createHint = true);
 
 private:
     void SortByOneValue(CGXSortItems& items, bool descending);

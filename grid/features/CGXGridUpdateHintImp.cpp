@@ -1,4 +1,5 @@
 #include "grid/features/CGXGridUpdateHintImp.h"
+#include "grid/features/CGXGridSortImp.h"
 
 #include "framework/docview/Document.h"
 #include "framework/docview/View.h"
@@ -113,6 +114,18 @@ long CGXGridUpdateHintImp::OnHint(CGXGridCore* grid, const CGXGridHint* hint) {
             break;
         case 18:
             grid->UpdateCoveredCellsRowCol(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            break;
+        case 28:
+            grid->UpdateMergedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            break;
+        case 29:
+            grid->UpdateFloatedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            break;
+        case 31:
+        case 32:
+            if (auto* sort = dynamic_cast<CGXGridSortImp*>(grid->GetSortImp()))
+                h.id == 31 ? sort->UpdateSortedRows(grid, h.range, h.flags, false)
+                           : sort->UpdateSortedCols(grid, h.range, h.flags, false);
             break;
         case 19:
             if (TakesZoom(grid, h)) {
@@ -361,6 +374,32 @@ bool CGXGridUpdateHintImp::HintBaseStyles(CGXGridCore* grid, unsigned flags) {
 bool CGXGridUpdateHintImp::HintRefreshViews(CGXGridCore* grid, const void* object) {
     CGXGridHint h(36);
     h.object = object;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                           ROWCOL bottom, ROWCOL right, unsigned flags) {
+    CGXGridHint h = BlockHint(28, top, left, bottom, right, flags);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
+                                            ROWCOL bottom, ROWCOL right, unsigned flags) {
+    CGXGridHint h = BlockHint(29, top, left, bottom, right, flags);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintSortRows(CGXGridCore* grid, const CGXRange& range, unsigned flags) {
+    CGXGridHint h(31);
+    h.range = range;
+    h.flags = flags;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintSortCols(CGXGridCore* grid, const CGXRange& range, unsigned flags) {
+    CGXGridHint h(32);
+    h.range = range;
+    h.flags = flags;
     return Send(*this, grid, h);
 }
 

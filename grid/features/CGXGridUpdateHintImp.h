@@ -21,6 +21,10 @@
 //  16 frozen columns (col1, col2)            UpdateFrozenCols
 //  17 style range (range, style, modify type, value = style type)  UpdateStyleRange
 //  18 covered cells (row1, col1, row2, col2) UpdateCoveredCellsRowCol
+//  28 merged cells (row1, col1, row2, col2)  UpdateMergedCells
+//  29 floated cells (row1, col1, row2, col2) UpdateFloatedCells
+//  31 sorted rows (range)                    the sort feature's UpdateSortedRows
+//  32 sorted columns (range)                 the sort feature's UpdateSortedCols
 //  19 zoom changed (value, flags; object = the sender's splitter)  OnZoomChanged
 //  20 zoom set (value; object = the sender's splitter)             StoreZoom
 //  21 re-initialise the current cell         its control reset and bound to the cell again
@@ -73,6 +77,12 @@ public:
     bool HintRefreshViews(CGXGridCore* grid, const void* object);
     bool HintCoveredCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                           unsigned flags);
+    bool HintMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                         unsigned flags);
+    bool HintFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
+                          unsigned flags);
+    bool HintSortRows(CGXGridCore* grid, const CGXRange& range, unsigned flags);
+    bool HintSortCols(CGXGridCore* grid, const CGXRange& range, unsigned flags);
     bool HintSelectRange(CGXGridCore* grid, const CGXRange& range, const CGXRange* before);
     bool HintLockSelectionFrame(CGXGridCore* grid, bool lock);
     bool HintSheetName(CGXGridCore* grid);

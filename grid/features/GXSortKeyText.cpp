@@ -2,6 +2,10 @@
 
 #include "grid/core/GXNumberText.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
 #include <array>
 #include <cctype>
 #include <limits>
@@ -161,17 +165,22 @@ double GXSortDateValue(std::string_view text) {
 }
 
 int GXCompareSortText(std::string_view a, std::string_view b, bool caseSensitive) {
-    const std::size_t n = std::min(a.size(), b.size());
-    int caseOrder = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-        const int la = std::tolower(ca), lb = std::tolower(cb);
-        if (la != lb)
-            return la < lb ? -1 : 1;
-        if (caseOrder == 0 && ca != cb)
-            caseOrder = std::islower(ca) ? -1 : 1;
+    // The user's locale decides the order of letters ("Äpfel" before "Birne" in German); a
+    // collator is costly to make, so one is kept per locale and case setting.
+    struct Cached {
+        QLocale locale;
+        Qt::CaseSensitivity cs;
+        QCollator collator;
+    };
+    static thread_local std::optional<Cached> cached;
+    const QLocale locale;
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!cached || cached->locale != locale || cached->cs != cs) {
+        cached.emplace(Cached{locale, cs, QCollator(locale)});
+        cached->collator.setCaseSensitivity(cs);
     }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return caseSensitive ? caseOrder : 0;
+    const int r =
+        cached->collator.compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
+                                 QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
 }

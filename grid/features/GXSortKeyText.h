@@ -19,7 +19,7 @@ bool GXParseSortDateTime(std::string_view text, double& value);
 double GXSortNumberValue(std::string_view text);
 double GXSortDateValue(std::string_view text);
 
-// Text order: letters compared without regard to case first; a case-sensitive key then puts
-// the lower-case letter first at the first place where only the case differs. Negative, 0 or
-// positive.
+// Text order by the collation of the user's locale (the application's default QLocale):
+// without regard to case unless the key is case-sensitive, where the lower-case letter comes
+// first at the first place where only the case differs. -1, 0 or 1.
 int GXCompareSortText(std::string_view a, std::string_view b, bool caseSensitive);

@@ -411,6 +411,33 @@ TEST_F(ResizeToFitTest, BlocksStartingAtTheHeaderFitAndTheWholeTableEnds) {
     }
 }
 
+// A vertically merged run is one block: its text is measured once, and the rows share what it
+// needs; the spans are worked out before fitting, even with nothing painted yet.
+TEST_F(ResizeToFitTest, AVerticallyMergedRunSharesItsHeightAmongItsRows) {
+    const std::string text = "one\ntwo\nthree\nfour";
+    Core().SetValueRange(CGXRange(10, 2), text, gxOverride, 0);
+    ASSERT_TRUE(Core().ResizeRowHeightsToFit(CGXRange().SetRows(10, 10)));
+    const int whole = H(10);
+    Core().SetValueRange(CGXRange(10, 2), "", gxOverride, 0);
+    Core().ResizeRowHeightsToFit(CGXRange().SetRows(10, 10));
+    const int oneLine = H(10);
+    ASSERT_LT(oneLine * 2, whole);
+
+    Core().SetMergeCellsMode(2, false);
+    CGXStyle merge;
+    merge.SetMergeCell(2 | 4);  // vertically, by value
+    Core().SetStyleRange(CGXRange(3, 2, 5, 2), &merge, gxOverride, 0, nullptr, 0);
+    Core().SetValueRange(CGXRange(3, 2, 5, 2), text, gxOverride, 0);
+    ASSERT_TRUE(Core().ResizeRowHeightsToFit(CGXRange().SetRows(3, 5)));
+    CGXRange run;
+    ASSERT_TRUE(Core().GetMergedCellRange(4, 2, run, 1));
+    EXPECT_EQ(run.top, 3u);
+    EXPECT_EQ(run.bottom, 5u);
+    EXPECT_EQ(H(3), oneLine);
+    EXPECT_EQ(H(4), oneLine);
+    EXPECT_EQ(H(3) + H(4) + H(5), whole);
+}
+
 TEST_F(ResizeToFitTest, ColumnsFitTheirWidestText) {
     Core().SetValueRange(CGXRange(2, 3), "a rather long text for one column", gxOverride, 0);
     const int w = W(3);

@@ -1,6 +1,9 @@
+#include "grid/controls/CGXEditControl.h"
 #include "grid/features/CGXGridSortImp.h"
 #include "grid/features/GXSortKeyText.h"
 #include "grid/features/tests/FeatureFixture.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -47,12 +50,16 @@ TEST(SortKeyText, UnconvertibleKeysTakeTheLowestPlace) {
     EXPECT_EQ(GXSortDateValue("abc"), GXSortDateValue("xyz"));
 }
 
+// In an English locale: case only decides under a case-sensitive key, lower case first.
 TEST(SortKeyText, TextOrder) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_LT(GXCompareSortText("apple", "Banana", false), 0);
     EXPECT_EQ(GXCompareSortText("ABC", "abc", false), 0);
     EXPECT_LT(GXCompareSortText("abc", "ABC", true), 0);
     EXPECT_GT(GXCompareSortText("Abc", "abc", true), 0);
     EXPECT_LT(GXCompareSortText("ab", "abc", true), 0);
+    QLocale::setDefault(saved);
 }
 
 class SortTest : public FeatureFixture {
@@ -208,6 +215,40 @@ TEST_F(SortTest, DoubleClickOnAColumnHeaderSortsUpThenDown) {
     Param().m_bSortRowsByColHeader = false;
     Core().OnGridLButtonDblClk(fw::MK_LBUTTON, at);
     EXPECT_EQ(Column(2, 4), "4,3,2,1");
+}
+
+// Text keys follow the collation of the user's locale: in German an umlaut sorts with its
+// base letter, not after "Z" as its code would put it.
+TEST_F(SortTest, TextKeysFollowTheUsersLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SetRows(4);
+    SetColumn(1, {"Zebra", "\xC3\x84pfel", "birne", "Apfel"});
+    Param().m_bSortRowsByColHeader = true;
+    const fw::Rect header = Core().CalcRectFromRowCol(0, 1);
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, fw::Point{header.left + 10, header.top + 5});
+    QLocale::setDefault(saved);
+    EXPECT_EQ(Column(1, 4), "Apfel,\xC3\x84pfel,birne,Zebra");
+}
+
+// The key text comes from the cell's control: here one that sorts by the value read backwards.
+TEST_F(SortTest, TheCellsControlGivesTheKeyText) {
+    struct Backwards : CGXEditControl {
+        using CGXEditControl::CGXEditControl;
+        void GetValueText(ROWCOL, ROWCOL, const CGXSortInfo&, const CGXStyle& style,
+                          std::string& text) override {
+            text.assign(style.GetValue().rbegin(), style.GetValue().rend());
+        }
+    };
+    constexpr unsigned kBackwards = 40077;
+    Core().RegisterControl(kBackwards, std::make_unique<Backwards>(&Core(), kBackwards));
+    SetRows(3);
+    SetColumn(1, {"ab", "ca", "bc"});
+    CGXStyle control;
+    control.SetControl(kBackwards);
+    Core().SetStyleRange(CGXRange(1, 1, 3, 1), &control, gxApplyNew, 0, nullptr, 0);
+    ASSERT_TRUE(SortBy(1, gxSortAlphanumeric));
+    EXPECT_EQ(Column(1, 3), "ca,ab,bc");
 }
 
 TEST_F(SortTest, ReadOnlyGridAndTinyGridsAreNotSorted) {

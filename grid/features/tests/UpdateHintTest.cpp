@@ -8,6 +8,7 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridView.h"
 #include "grid/core/CGXProperties.h"
+#include "grid/core/CGXRangeList.h"
 #include "grid/core/CGXSplitterPanes.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXSelectionFrameLock.h"
@@ -448,5 +449,71 @@ TEST_F(UpdateHintTest, AChangeMadeElsewhereRedrawsTheRowsColumnsTableOrCellsItTo
         EXPECT_EQ(
             std::make_tuple(r.top, r.left, r.bottom, r.right),
             std::make_tuple(c.redrawn.top, c.redrawn.left, c.redrawn.bottom, c.redrawn.right));
+    }
+}
+
+namespace {
+
+bool Holds(const std::vector<CGXRange>& redrawn, const CGXRange& block) {
+    return std::any_of(redrawn.begin(), redrawn.end(), [&](const CGXRange& r) {
+        return r.top <= block.top && r.left <= block.left && r.bottom >= block.bottom &&
+               r.right >= block.right;
+    });
+}
+
+bool Got(const NotingView& v, int id) {
+    return std::find(v.received.begin(), v.received.end(), id) != v.received.end();
+}
+
+}  // namespace
+
+// Spans are worked out in the shared parameter object by the view that changed a cell; the
+// other view learns of new merged runs, and a covering re-evaluates the runs it cuts and is
+// redrawn in both views with them.
+TEST_F(UpdateHintTest, CoveringAndMergedRunsReachTheOtherView) {
+    A().SetMergeCellsMode(2, false);
+    CGXStyle merge;
+    merge.SetMergeCell(1 | 4);  // by rows, by value
+    A().SetStyleRange(CGXRange(3, 1, 3, 4), &merge, gxOverride, 0, nullptr, 0);
+    B().received.clear();
+    B().redrawn.clear();
+    A().SetValueRange(CGXRange(3, 1, 3, 3), "North", gxOverride, GX_INVALIDATE);
+    CGXRange run;
+    ASSERT_TRUE(A().GetMergedCellRange(3, 2, run, 0));
+    EXPECT_EQ(run.left, 1u);
+    EXPECT_EQ(run.right, 3u);
+    EXPECT_TRUE(Got(B(), 28));
+    EXPECT_TRUE(Holds(B().redrawn, CGXRange(3, 1, 3, 3)));
+
+    B().received.clear();
+    B().redrawn.clear();
+    ASSERT_TRUE(A().SetCoveredCellsRowCol(3, 2, 4, 2));
+    // The covered cell no longer merges: the run is gone at once, without a paint.
+    EXPECT_FALSE(A().GetMergedCellRange(3, 1, run, 0));
+    EXPECT_FALSE(A().GetMergedCellRange(3, 3, run, 0));
+    EXPECT_TRUE(Got(B(), 18));
+    EXPECT_TRUE(Holds(B().redrawn, CGXRange(3, 1, 4, 3)));
+    // Taken back by undo, the covering goes and the run comes back for both views.
+    B().received.clear();
+    ASSERT_TRUE(A().Undo());
+    ASSERT_TRUE(A().GetMergedCellRange(3, 2, run, 0));
+    EXPECT_EQ(run.left, 1u);
+    EXPECT_TRUE(Got(B(), 18));
+}
+
+// Sorted rows and columns are redrawn in the other view through hints 31 and 32.
+TEST_F(UpdateHintTest, SortingRedrawsTheOtherView) {
+    for (ROWCOL r = 1; r <= 3; ++r)
+        A().SetValueRange(CGXRange(r, 1), std::to_string(4 - r), gxOverride, 0);
+    for (const bool cols : {false, true}) {
+        SCOPED_TRACE(cols ? "columns" : "rows");
+        B().received.clear();
+        CGXSortInfoArray keys;
+        keys.SetSize(1);
+        keys[0].nRC = 1;
+        keys[0].sortType = 3;
+        ASSERT_TRUE(cols ? A().SortCols(CGXRange().SetTable(), keys)
+                         : A().SortRows(CGXRange().SetTable(), keys));
+        EXPECT_TRUE(Got(B(), cols ? 32 : 31));
     }
 }
