@@ -52,7 +52,21 @@ struct Counted {
     std::atomic<int>* count;
 };
 
-class MainWindow : public TessalyFixture {};
+class MainWindow : public TessalyFixture {
+protected:
+    // One single-port node, 2, on line and in the configuration, shown in a rebuilt grid.
+    xmldom::Node StartWithOneNode() {
+        Start();
+        xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+        View().RebuildGrid();
+        return node;
+    }
+    // The frame active and the grid holding the keyboard, as after a user's click.
+    void FocusGrid() {
+        ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+        View().SetFocus();
+    }
+};
 
 TEST_F(MainWindow, IndicatorsFollowTheNetworkAndTheDocument) {
     Start();
@@ -318,9 +332,7 @@ TEST_F(MainWindow, ATypedValueIsUndoneInGridAndDocument) {
 // Ctrl+C and Ctrl+V through the clipboard: a value in range is written through with the port
 // rules, one out of range is refused and the cell and the document keep what they had.
 TEST_F(MainWindow, PastingWithTheKeysMeetsTheSameBoundsAsTyping) {
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
-    View().RebuildGrid();
+    xmldom::Node node = StartWithOneNode();
     const ROWCOL row = RowOfNode(2);
     const int start = View().PortColumn(PortRole::EdmxStart, true);
     const int end = View().PortColumn(PortRole::EdmxEnd, true);
@@ -368,15 +380,12 @@ TEST_F(MainWindow, PastingWithTheKeysMeetsTheSameBoundsAsTyping) {
 // into, as their keys do: the paste lands in the edit window, nothing is stored until the cell
 // is left, and the typing is kept.
 TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
-    View().RebuildGrid();
+    xmldom::Node node = StartWithOneNode();
     const ROWCOL row = RowOfNode(2);
     const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
     ASSERT_NE(name, nullptr);
     const std::string before = Cell(row, static_cast<int>(name->column));
-    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
-    View().SetFocus();
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
     auto focus = [this] { return KeyTarget(); };
     auto type = [this](const char* text) { TypeKeys(text); };
     struct Case {
@@ -441,17 +450,14 @@ TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
 // Delete on a cell that is already blank changes nothing and so leaves nothing to undo; on a
 // cell with text it empties the cell, and Undo brings the text back.
 TEST_F(MainWindow, DeleteOnABlankCellLeavesNothingToUndo) {
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
-    View().RebuildGrid();
+    xmldom::Node node = StartWithOneNode();
     const ROWCOL row = RowOfNode(2);
     const CTessalyView::ColumnEntry* location = View().EntryForPath(".Node_Properties.Location");
     const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
     ASSERT_NE(location, nullptr);
     ASSERT_NE(name, nullptr);
     ASSERT_EQ(Cell(row, static_cast<int>(location->column)), "");
-    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
-    View().SetFocus();
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
     auto undoEnabled = [&] {
         return View().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(false);
     };
@@ -474,16 +480,13 @@ TEST_F(MainWindow, DeleteOnABlankCellLeavesNothingToUndo) {
 // there: Delete on a number, or an empty or bare "-" typed into it, is refused with the reason,
 // and the cell and the document keep the value.
 TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
-    View().RebuildGrid();
+    xmldom::Node node = StartWithOneNode();
     const ROWCOL row = RowOfNode(2);
     View().SetValueRange(CGXRange(row, static_cast<ROWCOL>(View().DirectionColumn())), "0");
     const auto start = static_cast<ROWCOL>(View().PortColumn(PortRole::EdmxStart, true));
     View().SetValueRange(CGXRange(row, start), "6107");
     const char* path = ".DMX_Port_Properties.DMX_Input_Port_Properties.EDMX_Start";
-    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
-    View().SetFocus();
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
     auto focus = [this] { return KeyTarget(); };
     struct Case {
         const char* name;
@@ -535,15 +538,12 @@ TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
 // Redo is in the Edit menu and on its keys; Ctrl+Shift+Z, the redo key of this desktop, redoes
 // and never takes back a second edit.
 TEST_F(MainWindow, RedoIsOnTheMenuAndItsKeysAndNoKeyUndoesTwice) {
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
-    View().RebuildGrid();
+    xmldom::Node node = StartWithOneNode();
     const ROWCOL row = RowOfNode(2);
     const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
     ASSERT_NE(name, nullptr);
     ASSERT_NE(Frame().MenuAction(fw::ID_EDIT_REDO), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
-    View().SetFocus();
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
     auto focus = [this] { return KeyTarget(); };
     auto typeName = [&](const char* text) {
         View().SetCurrentCell(row, name->column);
@@ -669,8 +669,7 @@ TEST_F(MainWindow, TheFramedCellShowsItsOwnNameAfterKeyMoves) {
     View().RebuildGrid();
     const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
     ASSERT_NE(name, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
-    View().SetFocus();
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
     const QPoint at = [&] {
         const fw::Rect r = View().CalcRectFromRowCol(RowOfNode(2), name->column);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
