@@ -38,6 +38,17 @@ void CTessalyView::MapCommands() {
     MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
         ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty());
     });
+    // Find, Find Next and Replace search the node grid's cell texts.
+    auto findUpdate = [this](fw::CmdUI& ui) { ui.Enable(IsInitialized() && GetFindReplaceImp()); };
+    MapCommand(fw::ID_EDIT_FIND, [this] { ShowFindReplaceDialog(true); });
+    MapUpdate(fw::ID_EDIT_FIND, findUpdate);
+    MapCommand(fw::ID_EDIT_REPLACE, [this] { ShowFindReplaceDialog(false); });
+    MapUpdate(fw::ID_EDIT_REPLACE, findUpdate);
+    MapCommand(fw::ID_EDIT_REPEAT, [this] {
+        if (!FindText(true))
+            Beep();
+    });
+    MapUpdate(fw::ID_EDIT_REPEAT, findUpdate);
     MapCommand(ID_EDIT_DELETE_NODE, [this] { OnDeleteNode(); });
     MapUpdate(ID_EDIT_DELETE_NODE, [this](fw::CmdUI& ui) {
         std::vector<ROWCOL> rows;

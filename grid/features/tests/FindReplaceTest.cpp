@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+#include <QTest>
+
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
@@ -187,6 +190,55 @@ TEST(FindInTheEditedCell, FindsEachMatchInTheWindowThenGoesOn) {
     wnd->OnReplaceAll("one", "1", false);
     EXPECT_EQ(wnd->GetValueRowCol(2, 2), "one two 1");
     EXPECT_EQ(wnd->GetValueRowCol(5, 2), "1");
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// Replace through the dialog into a real grid window: each press replaces the match the cell's
+// edit window shows selected, then the search goes on behind the replacement, so a replacement
+// that holds the find text moves on instead of growing the same cell. Closing the dialog
+// forgets it.
+TEST(FindReplaceDialog, ReplaceMovesOnBehindAReplacementHoldingTheFindText) {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    auto wnd = std::make_unique<CGXGridWnd>();
+    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
+    wnd->Initialize();
+    wnd->SetRowCount(20, 0);
+    wnd->SetColCount(4, 0);
+    for (ROWCOL r : {2u, 4u}) wnd->SetValueRange(CGXRange(r, 2), std::string("a"), gxOverride, 0);
+    wnd->SetValueRange(CGXRange(3, 2), std::string("b a b a"), gxOverride, 0);
+    wnd->SetCurrentCell(2, 2);
+    const auto current = [&] {
+        ROWCOL r = 0, c = 0;
+        wnd->GetCurrentCell(r, c);
+        return r;
+    };
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->ShowFindReplaceDialog(false);
+    ASSERT_NE(s.dialog, nullptr);
+    s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "a");
+    s.dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "aa");
+    s.dialog->PressReplace();  // row 2: "aa", on to row 3's first "a"
+    EXPECT_EQ(wnd->GetValueRowCol(2, 2), "aa");
+    EXPECT_EQ(current(), 3u);
+    s.dialog->PressReplace();  // row 3's first, then its second "a" is selected
+    EXPECT_EQ(current(), 3u);
+    s.dialog->PressReplace();
+    EXPECT_EQ(current(), 4u);
+    EXPECT_EQ(wnd->GetValueRowCol(3, 2), "b aa b aa");
+    s.dialog->PressReplace();  // row 4, and nothing after it
+    wnd->SetCurrentCell(1, 1);
+    EXPECT_EQ(wnd->GetValueRowCol(4, 2), "aa");
+    EXPECT_EQ(wnd->GetValueRowCol(2, 2), "aa");
+
+    QTest::keyClick(s.dialog.get(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.dialog, nullptr);
     wnd.reset();
     GXTerminateLibrary();
 }
