@@ -17,6 +17,7 @@
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/core/GXFindCommands.h"
 #include "os/Paths.h"
 #include "os/Process.h"
 #include "platform/VavSocket.h"
@@ -39,16 +40,7 @@ void CTessalyView::MapCommands() {
         ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty());
     });
     // Find, Find Next and Replace search the node grid's cell texts.
-    auto findUpdate = [this](fw::CmdUI& ui) { ui.Enable(IsInitialized() && GetFindReplaceImp()); };
-    MapCommand(fw::ID_EDIT_FIND, [this] { ShowFindReplaceDialog(true); });
-    MapUpdate(fw::ID_EDIT_FIND, findUpdate);
-    MapCommand(fw::ID_EDIT_REPLACE, [this] { ShowFindReplaceDialog(false); });
-    MapUpdate(fw::ID_EDIT_REPLACE, findUpdate);
-    MapCommand(fw::ID_EDIT_REPEAT, [this] {
-        if (!FindText(true))
-            Beep();
-    });
-    MapUpdate(fw::ID_EDIT_REPEAT, findUpdate);
+    GXMapFindCommands(*this, *this);
     MapCommand(ID_EDIT_DELETE_NODE, [this] { OnDeleteNode(); });
     MapUpdate(ID_EDIT_DELETE_NODE, [this](fw::CmdUI& ui) {
         std::vector<ROWCOL> rows;

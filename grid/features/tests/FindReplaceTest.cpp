@@ -9,6 +9,24 @@
 
 namespace {
 
+// A real grid window of 20 rows and 4 columns with every feature, on a library started afresh.
+std::unique_ptr<CGXGridWnd> OpenGridWnd() {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    auto wnd = std::make_unique<CGXGridWnd>();
+    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
+    wnd->Initialize();
+    wnd->SetRowCount(20, 0);
+    wnd->SetColCount(4, 0);
+    return wnd;
+}
+
+ROWCOL CurrentRow(CGXGridCore& grid) {
+    ROWCOL r = 0, c = 0;
+    grid.GetCurrentCell(r, c);
+    return r;
+}
+
 // A grid that remembers what it was told was not found.
 class NotFoundCore : public CGXGridCore {
 public:
@@ -105,13 +123,7 @@ TEST_F(FindReplaceTest, ReplaceAllOfAHundredThousandCellsIsOneUndo) {
 }
 
 TEST(FindReplaceDialog, OpensOnceAndItsButtonsReachTheGridWindow) {
-    GXTerminateLibrary();
-    GXInitWithFeatures();
-    auto wnd = std::make_unique<CGXGridWnd>();
-    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
-    wnd->Initialize();
-    wnd->SetRowCount(20, 0);
-    wnd->SetColCount(4, 0);
+    auto wnd = OpenGridWnd();
     wnd->SetValueRange(CGXRange(6, 2), std::string("find me"), gxOverride, 0);
     wnd->SetCurrentCell(1, 2);
     {
@@ -152,23 +164,13 @@ namespace {
 // selected there, searching again finds the next one in the same cell before the cells below,
 // and Replace All keeps the text before the selection.
 TEST(FindInTheEditedCell, FindsEachMatchInTheWindowThenGoesOn) {
-    GXTerminateLibrary();
-    GXInitWithFeatures();
-    auto wnd = std::make_unique<CGXGridWnd>();
-    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
-    wnd->Initialize();
-    wnd->SetRowCount(20, 0);
-    wnd->SetColCount(4, 0);
+    auto wnd = OpenGridWnd();
     wnd->SetValueRange(CGXRange(2, 2), std::string("one two one"), gxOverride, 0);
     wnd->SetValueRange(CGXRange(5, 2), std::string("one"), gxOverride, 0);
     wnd->SetCurrentCell(1, 2);
     auto* edit = dynamic_cast<CGXEditControl*>(wnd->GetRegisteredControl(GX_IDS_CTRL_EDIT));
     ASSERT_NE(edit, nullptr);
-    const auto current = [&] {
-        ROWCOL r = 0, c = 0;
-        wnd->GetCurrentCell(r, c);
-        return r;
-    };
+    const auto current = [&] { return CurrentRow(*wnd); };
     const auto selection = [&] {
         int a = 0, b = 0;
         edit->GetSel(a, b);
@@ -203,21 +205,11 @@ namespace {
 // that holds the find text moves on instead of growing the same cell. Closing the dialog
 // forgets it.
 TEST(FindReplaceDialog, ReplaceMovesOnBehindAReplacementHoldingTheFindText) {
-    GXTerminateLibrary();
-    GXInitWithFeatures();
-    auto wnd = std::make_unique<CGXGridWnd>();
-    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
-    wnd->Initialize();
-    wnd->SetRowCount(20, 0);
-    wnd->SetColCount(4, 0);
+    auto wnd = OpenGridWnd();
     for (ROWCOL r : {2u, 4u}) wnd->SetValueRange(CGXRange(r, 2), std::string("a"), gxOverride, 0);
     wnd->SetValueRange(CGXRange(3, 2), std::string("b a b a"), gxOverride, 0);
     wnd->SetCurrentCell(2, 2);
-    const auto current = [&] {
-        ROWCOL r = 0, c = 0;
-        wnd->GetCurrentCell(r, c);
-        return r;
-    };
+    const auto current = [&] { return CurrentRow(*wnd); };
     CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
     wnd->ShowFindReplaceDialog(false);
     ASSERT_NE(s.dialog, nullptr);
