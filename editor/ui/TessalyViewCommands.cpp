@@ -17,6 +17,7 @@
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/core/GXFindCommands.h"
 #include "os/Paths.h"
 #include "os/Process.h"
 #include "platform/VavSocket.h"
@@ -38,6 +39,8 @@ void CTessalyView::MapCommands() {
     MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
         ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty());
     });
+    // Find, Find Next and Replace search the node grid's cell texts.
+    GXMapFindCommands(*this, *this);
     MapCommand(ID_EDIT_DELETE_NODE, [this] { OnDeleteNode(); });
     MapUpdate(ID_EDIT_DELETE_NODE, [this](fw::CmdUI& ui) {
         std::vector<ROWCOL> rows;

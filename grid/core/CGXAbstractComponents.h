@@ -54,16 +54,24 @@ public:
     virtual void SerializeOldUserAttributes(CGXStyle& style, fw::Archive& ar) = 0;
 };
 
+// A section below another in the application profile: "Styles\Standard" in the key store,
+// "Styles.Standard" in an ini file; `section` itself when `name` is empty.
+std::string GXProfileSubsection(std::string_view section, std::string_view name);
+
 // Grid settings in the application profile.
 class CGXAbstractGridProfileImp : public CGXOwnedObject {
 public:
     virtual void WriteStylesMap(const CGXStylesMap& map) = 0;
-    virtual void WriteFont(const CGXFont& font, std::string_view section,
-                           std::string_view entry) = 0;
+    // The font's text form under `key`; nothing when section or key is empty.
+    virtual void WriteFont(const CGXFont& font, std::string_view section, std::string_view key) = 0;
+    // A style's keys in `section`; base styles and user attributes are named through `map`
+    // (without one they are left out).
     virtual void WriteStyle(const CGXStyle& style, std::string_view section,
-                            std::string_view entry) = 0;
+                            const CGXStylesMap* map) = 0;
     virtual bool ReadStylesMap(CGXStylesMap& map) = 0;
-    virtual bool ReadStyle(CGXStyle& style, std::string_view section, std::string_view entry) = 0;
+    // FALSE when section or key is empty or the key holds nothing.
+    virtual bool ReadFont(CGXFont& font, std::string_view section, std::string_view key) = 0;
+    virtual bool ReadStyle(CGXStyle& style, std::string_view section, const CGXStylesMap* map) = 0;
     virtual void WriteProperties(const CGXProperties& properties) = 0;
     virtual bool ReadProperties(CGXProperties& properties) = 0;
 };

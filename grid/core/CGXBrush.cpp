@@ -1,6 +1,7 @@
 #include "grid/core/CGXBrush.h"
 
 #include "grid/core/CGXDrawingAndFormatting.h"
+#include "grid/core/GXLibraryState.h"
 
 namespace {
 
@@ -125,4 +126,9 @@ bool CGXPen::ConvertPenToBrush(CGXBrush& out, const CGXBrush& interior, bool inv
                                                            : interior.GetBkColor());
     }
     return true;
+}
+
+void GXSerializeBrush(CGXBrush& brush, fw::Archive& ar) {
+    if (CGXAbstractStyleSerializeImp* imp = GXGetLibraryState().m_pStyleSerializeImp)
+        imp->SerializeBrush(brush, ar);
 }

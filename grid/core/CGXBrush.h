@@ -99,3 +99,10 @@ private:
     std::uint32_t word0_ = kNotSet | (1u << 3);
     std::uint32_t word1_ = 0;
 };
+
+namespace fw {
+class Archive;
+}
+// A brush's archive record, through the style-serialisation component; nothing happens without
+// it.
+void GXSerializeBrush(CGXBrush& brush, fw::Archive& ar);

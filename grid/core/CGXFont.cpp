@@ -105,6 +105,11 @@ void CGXFont::WriteProfile(std::string_view section, std::string_view entry) con
         imp->WriteFont(*this, section, entry);
 }
 
+bool CGXFont::ReadProfile(std::string_view section, std::string_view entry) {
+    CGXAbstractGridProfileImp* imp = GXGetLibraryState().m_pProfileImp;
+    return imp && imp->ReadFont(*this, section, entry);
+}
+
 void CGXFont::SetField(std::uint32_t& word, int shift, std::uint32_t mask, unsigned value) {
     ReleaseSharedData();
     word = (word & ~(mask << shift)) | ((value & mask) << shift);

@@ -29,6 +29,8 @@ public:
     void Serialize(fw::Archive& ar) override;
     // Through the profile component; nothing happens without it.
     void WriteProfile(std::string_view section, std::string_view entry) const;
+    // FALSE without the profile component or when the key holds nothing.
+    bool ReadProfile(std::string_view section, std::string_view entry);
 
     CGXFont& SetWeight(int weight);
     CGXFont& SetItalic(bool italic);

@@ -519,6 +519,14 @@ void CGXGridCore::UpdateMergedCells(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWC
         f->UpdateMergedCells(this, top, left, bottom, right, flags, createHint);
 }
 
+std::uint16_t CGXGridCore::GetFloatCellsMode() const {
+    return m_pParam ? m_pParam->m_wFloatMode : 0;
+}
+
+std::uint16_t CGXGridCore::GetMergeCellsMode() const {
+    return m_pParam ? m_pParam->m_wMergeMode : 0;
+}
+
 void CGXGridCore::SetMergeCellsMode(std::uint16_t mode, bool redraw) {
     if (auto* f = GetMergeCellsImp())
         f->SetMergeCellsMode(this, mode, redraw);

@@ -371,6 +371,9 @@ public:
     // Floating cells (slot 7): the mode (0 off, 1 or 2 on) and the span of floated text that
     // holds a cell (null when none or without the feature).
     virtual void SetFloatCellsMode(std::uint16_t mode, bool redraw = true);
+    // The modes kept in the parameter object (0 without one).
+    std::uint16_t GetFloatCellsMode() const;
+    std::uint16_t GetMergeCellsMode() const;
     virtual CGXRange* GetFloatedCellRange(ROWCOL row, ROWCOL col, CGXRange& range);
     // Redraws a block whose floated spans changed, grown to the span at its top-left cell, and
     // tells the other views (with create-hint and hints on).

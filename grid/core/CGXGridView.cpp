@@ -9,6 +9,7 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXPrintDevice.h"
 #include "grid/core/CGXSplitterPanes.h"
+#include "grid/core/GXFindCommands.h"
 #include "grid/core/GXGridMessageRouting.h"
 #include "grid/core/GXLibraryState.h"
 
@@ -86,16 +87,7 @@ void CGXGridView::MapEditCommands() {
     MapCommand(fw::ID_EDIT_REDO, [this] { Redo(); });
     MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(CanRedo()); });
     // Find and replace belong to a feature: without it their items are disabled.
-    auto findUpdate = [this](fw::CmdUI& ui) { ui.Enable(GetFindReplaceImp() != nullptr); };
-    MapCommand(fw::ID_EDIT_FIND, [this] { ShowFindReplaceDialog(true); });
-    MapUpdate(fw::ID_EDIT_FIND, findUpdate);
-    MapCommand(fw::ID_EDIT_REPLACE, [this] { ShowFindReplaceDialog(false); });
-    MapUpdate(fw::ID_EDIT_REPLACE, findUpdate);
-    MapCommand(fw::ID_EDIT_REPEAT, [this] {
-        if (!FindText(true))
-            Beep();
-    });
-    MapUpdate(fw::ID_EDIT_REPEAT, findUpdate);
+    GXMapFindCommands(*this, *this);
     // Printing goes through the grid's print feature.
     auto printUpdate = [this](fw::CmdUI& ui) { ui.Enable(GetPrintImp() != nullptr); };
     MapUpdate(fw::ID_FILE_PRINT, printUpdate);

@@ -4,6 +4,7 @@
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXFont.h"
+#include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXStyle.h"
 #include "grid/core/GXColor.h"
 #include "grid/core/GXLibraryState.h"
@@ -46,12 +47,13 @@ CGXProperties::CGXProperties()
     GXAddLibraryStrings();
     for (std::size_t i = 0; i < choiceNames_.size(); ++i)
         choiceNames_[i] = fw::LoadString(kChoiceIds[i]);
-    // The line colours keep the look the grid is drawn with; the background is the button
-    // face as a system-colour word, resolved when drawn.
-    AddColorProperty(52232, fw::Rgb(192, 192, 192));
-    AddColorProperty(52233, fw::Rgb(0, 0, 0));
-    AddColorProperty(52234, fw::Rgb(128, 128, 128));
-    AddColorProperty(52236, fw::Rgb(0, 0, 0));
+    // Grid lines in the grey of disabled text, frozen-area lines in the active caption's
+    // colour, the tracking and dragging lines red, the background the button face; the system
+    // colours as system-colour words, resolved when drawn, so they follow the desktop.
+    AddColorProperty(52232, GXStoredColor{17, GX_COLOR_KIND_SYSTEM}.Word());
+    AddColorProperty(52233, GXStoredColor{2, GX_COLOR_KIND_SYSTEM}.Word());
+    AddColorProperty(52234, fw::Rgb(255, 0, 0));
+    AddColorProperty(52236, fw::Rgb(255, 0, 0));
     AddColorProperty(52235, GXStoredColor{15, GX_COLOR_KIND_SYSTEM}.Word());
     const int inch = fw::ScreenDpi();
     m_nTopMargin = m_nBottomMargin = inch * 3 / 2;
@@ -171,6 +173,31 @@ void CGXProperties::SetTokenValue(std::size_t index, std::string_view value) {
     if (index >= m_sTokenValues.size())
         m_sTokenValues.resize(index + 1);
     m_sTokenValues[index] = value;
+}
+
+CGXAbstractGridPrintImp* CGXProperties::PrintImpOfUser(CGXGridCore*& grid) const {
+    grid = GXGetLibraryState().FindGridOfObject(this);
+    return grid ? grid->GetPrintImp() : nullptr;
+}
+
+void CGXProperties::OnPrintHeaderAndFooter(fw::DeviceContext* dc, fw::PrintInfo* info,
+                                           fw::Document* doc, CGXGridParam* param) {
+    CGXGridCore* grid = nullptr;
+    if (CGXAbstractGridPrintImp* imp = PrintImpOfUser(grid); imp && dc && info)
+        imp->PrintHeaderAndFooter(grid, dc, info, doc, param);
+}
+
+int CGXProperties::CalcHeaderFooterHeight(fw::DeviceContext* dc, const CGXData& data) {
+    CGXGridCore* grid = nullptr;
+    CGXAbstractGridPrintImp* imp = PrintImpOfUser(grid);
+    return imp && dc ? imp->CalcHeaderFooterHeight(grid, dc, data) : 0;
+}
+
+void CGXProperties::DrawHeaderFooter(fw::DeviceContext* dc, fw::PrintInfo* info,
+                                     const fw::Rect& rect, const CGXData& data) {
+    CGXGridCore* grid = nullptr;
+    if (CGXAbstractGridPrintImp* imp = PrintImpOfUser(grid); imp && dc && info)
+        imp->DrawHeaderFooter(grid, dc, info, rect, data);
 }
 
 std::string CGXProperties::SubstTokenText(std::string_view text) {

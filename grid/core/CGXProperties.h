@@ -17,7 +17,17 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/base/Geometry.h"
+
+namespace fw {
+class DeviceContext;
+class Document;
+struct PrintInfo;
+}  // namespace fw
+class CGXAbstractGridPrintImp;
 class CGXData;
+class CGXGridCore;
+class CGXGridParam;
 class CGXStyle;
 
 // Indexes of the colour table, fixed by the order the constructor adds the colours in.
@@ -139,6 +149,15 @@ public:
     // Takes "{argument}" off the start of `rest`; empty, and `rest` unchanged, without one.
     static std::string GetTokenArg(std::string& rest);
 
+    // --- the printed header and footer ----------------------------------------------------------
+    // Through the print feature of the first grid that uses these properties; without such a
+    // grid or feature nothing is printed and the height is 0.
+    void OnPrintHeaderAndFooter(fw::DeviceContext* dc, fw::PrintInfo* info, fw::Document* doc,
+                                CGXGridParam* param);
+    int CalcHeaderFooterHeight(fw::DeviceContext* dc, const CGXData& data);
+    void DrawHeaderFooter(fw::DeviceContext* dc, fw::PrintInfo* info, const fw::Rect& rect,
+                          const CGXData& data);
+
     // --- settings kept in archives and the profile -----------------------------------------------
     bool m_bMarkRowHeader = true;
     bool m_bMarkColHeader = true;
@@ -175,6 +194,9 @@ public:
     std::vector<std::uint32_t> m_awRowBreaks;
 
 private:
+    // The print feature of the first grid registered for this object, and that grid.
+    CGXAbstractGridPrintImp* PrintImpOfUser(CGXGridCore*& grid) const;
+
     void InitHeaderFooter();
 
     std::array<std::string, 5> choiceNames_;
@@ -187,6 +209,6 @@ private:
     bool vertLines_ = true;
     bool printHorzLines_ = true;
     bool printVertLines_ = true;
-    bool threeD_ = false;
+    bool threeD_ = true;
     int zoom_ = 100;
 };

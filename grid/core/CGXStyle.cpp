@@ -1,6 +1,7 @@
 #include "grid/core/CGXStyle.h"
 
 #include "framework/drawing/DeviceContext.h"
+#include "framework/persist/Profile.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXBlockPool.h"
 #include "grid/core/GXLibraryState.h"
@@ -162,14 +163,24 @@ bool CGXStyle::IsSubSet(const CGXStyle& other) const {
     return imp && imp->IsSubSet(*this, other);
 }
 
-void CGXStyle::WriteProfile(std::string_view section, std::string_view entry) const {
-    if (CGXAbstractGridProfileImp* imp = GXGetLibraryState().m_pProfileImp)
-        imp->WriteStyle(*this, section, entry);
+void CGXStyle::WriteProfile(std::string_view section, std::string_view entry,
+                            const CGXStylesMap* map) const {
+    if (CGXAbstractGridProfileImp* imp = GXGetLibraryState().m_pProfileImp; imp && !section.empty())
+        imp->WriteStyle(*this, GXProfileSubsection(section, entry), map);
 }
 
-bool CGXStyle::ReadProfile(std::string_view section, std::string_view entry) {
+bool CGXStyle::ReadProfile(std::string_view section, std::string_view entry,
+                           const CGXStylesMap* map) {
     CGXAbstractGridProfileImp* imp = GXGetLibraryState().m_pProfileImp;
-    return imp && imp->ReadStyle(*this, section, entry);
+    return imp && !section.empty() &&
+           imp->ReadStyle(*this, GXProfileSubsection(section, entry), map);
+}
+
+std::string GXProfileSubsection(std::string_view section, std::string_view name) {
+    if (name.empty())
+        return std::string(section);
+    const char joint = fw::AppProfile().UsesKeyStore() ? '\\' : '.';
+    return std::string(section) + joint + std::string(name);
 }
 
 void CGXStyle::LoadBaseStyle(const CGXStylesMap& map) {

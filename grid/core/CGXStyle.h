@@ -96,8 +96,12 @@ public:
     // (through the style-compare component; FALSE without it).
     virtual bool IsSubSet(const CGXStyle& other) const;
     virtual void Serialize(fw::Archive& ar, const CGXStylesMap* map);
-    virtual void WriteProfile(std::string_view section, std::string_view entry) const;
-    virtual bool ReadProfile(std::string_view section, std::string_view entry);
+    // In `section`, or in its subsection `entry` when one is named; the base style is kept by
+    // its name in `map`.
+    virtual void WriteProfile(std::string_view section, std::string_view entry,
+                              const CGXStylesMap* map = nullptr) const;
+    virtual bool ReadProfile(std::string_view section, std::string_view entry,
+                             const CGXStylesMap* map = nullptr);
     // Applies the base styles (each with apply-new), following the chain of base-style ids; a
     // chain that comes back to an id already applied stops there.
     virtual void LoadBaseStyle(const CGXStylesMap& map);

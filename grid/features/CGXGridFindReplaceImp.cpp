@@ -277,13 +277,33 @@ void CGXGridFindReplaceImp::Replace(CGXGridCore* grid, const std::string& find, 
     ROWCOL row = 0, col = 0;
     if (!grid->GetCurrentCell(row, col))
         return;
-    bool found = false;
-    if (ReplaceFirstInCell(grid, row, col)) {
-        Last() = {grid, row, col};
-        found = FindInCell(grid, row, col, true, true) || FindFrom(grid, row, col, true);
-    } else {
-        found = FindFrom(grid, row, col, true);
+    CGXControl* control = grid->GetCurrentCellControl();
+    // The match at the current position: the text selected in the cell being edited, else the
+    // one the cell's control finds (a control with a window shows it selected there).
+    bool atMatch = false;
+    if (control && control->IsActive()) {
+        std::string selected;
+        control->GetSelectedText(selected);
+        atMatch = !s.compareText.empty() && CompareTextOf(selected, matchCase) == s.compareText;
+    } else if (control) {
+        atMatch = control->FindText(find, matchCase, row, col, true, true);
     }
+    bool found = false;
+    if (atMatch) {
+        if (control->IsActive()) {
+            // The caret ends behind the replacement: the search goes on after it, so a
+            // replacement holding the find text is not found again.
+            control->ReplaceSel(replacement);
+        } else {
+            // A control without a window has no selection to replace: only the match is, not
+            // the whole text of the cell.
+            ReplaceFirstInCell(grid, row, col);
+            Last() = {grid, row, col};
+        }
+    }
+    found = (control && control->IsActive() &&
+             control->FindText(find, matchCase, row, col, true, true)) ||
+            FindFrom(grid, row, col, true);
     if (!found)
         grid->OnTextNotFound(s.findText);
 }
@@ -371,8 +391,13 @@ void CGXGridFindReplaceImp::OnDialogNotify(CGXGridCore* grid, void* dialog) {
         return;
     }
     auto* d = static_cast<fw::FindReplaceDialog*>(dialog);
-    if (d->IsTerminating())
-        return;  // the window is gone; the object is replaced when a dialog is asked for again
+    if (d->IsTerminating()) {
+        // The dialog is closing: forget it. It is still in the middle of its own close, so it
+        // goes once that has returned.
+        if (s.dialog.get() == d)
+            s.dialog.release()->deleteLater();
+        return;
+    }
     if (d->FindNext())
         grid->OnFindNext(d->GetFindString(), d->SearchDown(), d->MatchCase());
     else if (d->ReplaceCurrent())

@@ -55,7 +55,7 @@ void MoveSpanPools(CGXGridCore* g, CGXGridParam& p, const Axis& axis, ROWCOL fir
     const ROWCOL from = std::min(first, dest);
     auto& pools = p.m_apSpanCellPools;  // merge by rows, merge by columns, float
     bool reevaluate = false;
-    if (p.m_wFloatMode != 0 && pools[2]) {
+    if (g->GetFloatCellsMode() != 0 && pools[2]) {
         if (axis.rows) {
             imp->LinesMoved(*pools[2], true, first, last, dest);
         } else {
@@ -63,7 +63,7 @@ void MoveSpanPools(CGXGridCore* g, CGXGridParam& p, const Axis& axis, ROWCOL fir
             reevaluate = true;
         }
     }
-    if (p.m_wMergeMode != 0) {
+    if (g->GetMergeCellsMode() != 0) {
         // The pool whose runs go along the moved axis is dropped, the other one moved.
         CGXOwnedObject* across = pools[axis.rows ? 0 : 1].get();
         CGXOwnedObject* along = pools[axis.rows ? 1 : 0].get();

@@ -6,6 +6,8 @@
 #include "grid/core/CGXStyle.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXLibraryState.h"
+#include "grid/features/GXBrushText.h"
+#include "grid/features/GXFontText.h"
 #include "grid/features/GXPenText.h"
 
 #include <cstdio>
@@ -43,10 +45,8 @@ void IfSet(const std::string& section, const char* key, Set set) {
         set(v);
 }
 
-// A section below another: "Styles\Standard" in the key store, "Styles.Standard" in a file.
 std::string Subsection(std::string_view section, std::string_view name) {
-    const char joint = fw::AppProfile().UsesKeyStore() ? '\\' : '.';
-    return std::string(section) + joint + std::string(name);
+    return GXProfileSubsection(section, name);
 }
 
 std::string KeyName(const CGXStylesMapStyleEntry& e) {
@@ -143,9 +143,14 @@ void CGXGridProfileImp::WriteStyleSection(const CGXStyle& s, const std::string& 
     Put(sec, "Enabled", s.GetIncludeEnabled(), Num(s.GetEnabled()));
     Put(sec, "TriState", s.GetIncludeTriState(), Num(s.GetTriState()));
     Put(sec, "Value", s.GetIncludeValue(), s.GetValue());
+    Put(sec, "Interior", s.GetIncludeInterior(), GXBrushDescription(s.GetInterior()));
     Put(sec, "Format", s.GetIncludeFormat(), Num(s.GetFormat()));
     Put(sec, "Places", s.GetIncludePlaces(), Num(s.GetPlaces()));
     Put(sec, "ChoicesList", s.GetIncludeChoiceList(), EncodeChoiceList(s.GetChoiceList()));
+    if (s.GetIncludeFont())
+        WriteFont(s.GetFont(), sec, "Font");
+    else
+        Put(sec, "Font", false, {});
     Put(sec, "Borders", s.GetIncludeBorders(), "1");
     for (int i = 0; i < 4; ++i)
         Put(sec, kSideKeys[i], s.GetIncludeBorders() && s.HasBorder(kSides[i]),
@@ -188,9 +193,13 @@ bool CGXGridProfileImp::ReadStyleSection(CGXStyle& s, const std::string& sec,
     number("Enabled", [&s](long v) { s.SetEnabled(v != 0); });
     number("TriState", [&s](long v) { s.SetTriState(v != 0); });
     IfSet(sec, "Value", [&s](const std::string& v) { s.SetValue(v); });
+    IfSet(sec, "Interior",
+          [&s](const std::string& v) { s.SetInterior(GXBrushFromDescription(v)); });
     number("Format", [&s](long v) { s.SetFormat(unsigned(v)); });
     number("Places", [&s](long v) { s.SetPlaces(unsigned(v)); });
     IfSet(sec, "ChoicesList", [&s](const std::string& v) { s.SetChoiceList(DecodeChoiceList(v)); });
+    if (CGXFont font; ReadFont(font, sec, "Font"))
+        s.SetFont(font);
     if (Get(sec, "Borders") == "1")
         for (int i = 0; i < 4; ++i)
             IfSet(sec, kSideKeys[i],
@@ -203,23 +212,30 @@ bool CGXGridProfileImp::ReadStyleSection(CGXStyle& s, const std::string& sec,
 }
 
 void CGXGridProfileImp::WriteStyle(const CGXStyle& style, std::string_view section,
-                                   std::string_view entry) {
-    if (section.empty())
-        return;
-    WriteStyleSection(style, entry.empty() ? std::string(section) : Subsection(section, entry),
-                      nullptr);
+                                   const CGXStylesMap* map) {
+    if (!section.empty())
+        WriteStyleSection(style, std::string(section), map);
 }
 
 bool CGXGridProfileImp::ReadStyle(CGXStyle& style, std::string_view section,
-                                  std::string_view entry) {
-    if (section.empty())
-        return false;
-    return ReadStyleSection(
-        style, entry.empty() ? std::string(section) : Subsection(section, entry), nullptr);
+                                  const CGXStylesMap* map) {
+    return !section.empty() && ReadStyleSection(style, std::string(section), map);
 }
 
-void CGXGridProfileImp::WriteFont(const CGXFont&, std::string_view, std::string_view) {
-    // Fonts are kept by their text form, which the font does not have yet: nothing is written.
+void CGXGridProfileImp::WriteFont(const CGXFont& font, std::string_view section,
+                                  std::string_view key) {
+    if (!section.empty() && !key.empty())
+        fw::AppProfile().WriteProfileString(section, key, GXFontDescription(font));
+}
+
+bool CGXGridProfileImp::ReadFont(CGXFont& font, std::string_view section, std::string_view key) {
+    if (section.empty() || key.empty())
+        return false;
+    const std::string text = fw::AppProfile().GetProfileString(section, key);
+    if (text.empty())
+        return false;
+    GXFontSetDescription(font, text);
+    return true;
 }
 
 // --- styles map ------------------------------------------------------------------------------

@@ -13,12 +13,12 @@
 class CGXGridProfileImp : public CGXAbstractGridProfileImp {
 public:
     void WriteStylesMap(const CGXStylesMap& map) override;
-    void WriteFont(const CGXFont& font, std::string_view section, std::string_view entry) override;
-    // Writes into `section`, or into its subsection `entry` when one is named.
+    void WriteFont(const CGXFont& font, std::string_view section, std::string_view key) override;
     void WriteStyle(const CGXStyle& style, std::string_view section,
-                    std::string_view entry) override;
+                    const CGXStylesMap* map) override;
     bool ReadStylesMap(CGXStylesMap& map) override;
-    bool ReadStyle(CGXStyle& style, std::string_view section, std::string_view entry) override;
+    bool ReadFont(CGXFont& font, std::string_view section, std::string_view key) override;
+    bool ReadStyle(CGXStyle& style, std::string_view section, const CGXStylesMap* map) override;
     void WriteProperties(const CGXProperties& properties) override;
     bool ReadProperties(CGXProperties& properties) override;
 

@@ -224,7 +224,7 @@ void CGXStyleSerializeImp::StoreStyle(CGXStyle& s, fw::Archive& ar, const CGXSty
         ar << static_cast<std::uint32_t>(s.GetControl());
     if (s.GetIncludeInterior()) {
         CGXBrush b = s.GetInterior();
-        SerializeBrush(b, ar);
+        GXSerializeBrush(b, ar);
     }
     if (s.GetIncludeTextColor()) {
         // A system colour is written as the colour it has now.
@@ -290,7 +290,7 @@ void CGXStyleSerializeImp::LoadStyle(CGXStyle& s, fw::Archive& ar, const CGXStyl
         s.SetControl(static_cast<std::uint16_t>(DWord(ar)));
     if (has(GX_INTERIOR)) {
         CGXBrush b;
-        SerializeBrush(b, ar);
+        GXSerializeBrush(b, ar);
         s.SetInterior(b);
     }
     if (has(GX_TEXTCOLOR))

@@ -3,6 +3,8 @@
 #include "framework/persist/Archive.h"
 #include "grid/features/CGXSpanCellPools.h"
 
+#include <vector>
+
 namespace {
 
 // The archive sees a pool through a record object: one that wraps the pool being stored, or
@@ -37,31 +39,50 @@ void PoolRecord<CGXSpanCellPool>::Serialize(fw::Archive& ar) {
     pool_->Serialize(ar);
 }
 
+// One entry of a delayed-range pool as an object of the archive: its range, then the start
+// rows and the end rows of what was evaluated (DWORD-array records).
+class DelayedRangeRecord : public fw::Serializable {
+public:
+    static const fw::RuntimeClass kClass;
+    const fw::RuntimeClass& GetRuntimeClass() const override { return kClass; }
+
+    DelayedRangeRecord() = default;
+    explicit DelayedRangeRecord(const CGXDelayedRange& e) : entry(e) {}
+    void Serialize(fw::Archive& ar) override {
+        if (ar.IsStoring()) {
+            entry.range.StoreToArchive(ar);
+            ar.WriteDWordArray(entry.starts);
+            ar.WriteDWordArray(entry.ends);
+            return;
+        }
+        entry.range.LoadFromArchive(ar);
+        entry.starts = ar.ReadDWordArray();
+        entry.ends = ar.ReadDWordArray();
+        entry.free = false;
+    }
+
+    CGXDelayedRange entry;
+};
+
+const fw::RuntimeClass DelayedRangeRecord::kClass{"CGXDelayedRange", 1, &fw::Serializable::kClass,
+                                                  fw::CreateInstance<DelayedRangeRecord>, false};
+
+// The pool is an object array of its entries.
 template <>
 void PoolRecord<CGXDelayedRangePool>::Serialize(fw::Archive& ar) {
     if (ar.IsStoring()) {
-        ar.WriteCount(pool_->m_entries.size());
-        for (const CGXDelayedRange& e : pool_->m_entries) {
-            e.range.StoreToArchive(ar);
-            ar.WriteDWordArray(e.starts);
-            ar.WriteDWordArray(e.ends);
-            ar << static_cast<std::uint8_t>(e.free ? 1 : 0);
-        }
+        std::vector<DelayedRangeRecord> records;
+        records.reserve(pool_->m_entries.size());
+        for (const CGXDelayedRange& e : pool_->m_entries) records.emplace_back(e);
+        std::vector<const fw::Serializable*> objects;
+        for (const DelayedRangeRecord& r : records) objects.push_back(&r);
+        ar.WriteObjectArray(objects);
         return;
     }
-    // Each entry takes its range, two counts and the flag.
-    const std::size_t n = ar.ReadCount(CGXRange::kArchiveSize + 2 + 2 + 1);
     pool_->m_entries.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        CGXDelayedRange e;
-        e.range.LoadFromArchive(ar);
-        e.starts = ar.ReadDWordArray();
-        e.ends = ar.ReadDWordArray();
-        std::uint8_t free = 0;
-        ar >> free;
-        e.free = free != 0;
-        pool_->m_entries.push_back(std::move(e));
-    }
+    for (std::unique_ptr<fw::Serializable>& o : ar.ReadObjectArray(DelayedRangeRecord::kClass))
+        if (o)  // a null element holds no range
+            pool_->m_entries.push_back(static_cast<DelayedRangeRecord&>(*o).entry);
 }
 
 template <class Pool>

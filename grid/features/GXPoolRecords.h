@@ -2,8 +2,8 @@
 // (null when the parameter object has no such pool).
 //
 // Span-cell pool ("CGXSpanCellPool"): the row side, then the column side, each a
-// CGXDWordArrayPtrArray record. Delayed-range pool ("CGXDelayedRangePool"): a count, then per
-// entry the range, the start-row and end-row DWORD arrays and a BYTE free flag.
+// CGXDWordArrayPtrArray record. Delayed-range pool ("CGXDelayedRangePool"): an object array of
+// its entries ("CGXDelayedRange": the range, then the start-row and end-row DWORD arrays).
 #pragma once
 
 #include "grid/core/GXTypes.h"

@@ -19,10 +19,12 @@
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/base/CommandIds.h"
 #include "framework/controls/StatusBar.h"
+#include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/drawing/DeviceContext.h"
 #include "framework/drawing/GdiObjects.h"
 #include "framework/persist/StringTable.h"
+#include "grid/features/CGXGridFindReplaceImp.h"
 #include "platform/NetAdapter.h"
 
 namespace tessaly::test {
@@ -361,6 +363,51 @@ TEST_F(FirstHour, TheVersionToolLeavesNoZombieWhenItEnds) {
     kill(started[0], SIGTERM);
     EXPECT_TRUE(PumpUntil([&] { return Children("quillon").empty(); }))
         << "the ended version tool stays a zombie";
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// Ctrl+H opens the replace dialog over the node grid; each Replace changes one match and goes
+// on to the next node, also when the replacement holds the text searched for.
+TEST_F(FirstHour, CtrlHReplacesLocationsOneNodeAtATime) {
+    Start();
+    std::vector<xmldom::Node> nodes;
+    const char* location = ".Node_Properties.Location";
+    const std::vector<std::string> before = {"a", "x", "a"};
+    for (int n : {2, 3, 4}) nodes.push_back(AddDocNode(AddSimNode(n), "Kolt_1_Port_Node"));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(nodes[i], location)),
+                                      before[i]));
+    View().RebuildGrid();
+    const CTessalyView::ColumnEntry* entry = View().EntryForPath(location);
+    ASSERT_NE(entry, nullptr);
+    View().SetFocus();
+    View().SetCurrentCell(RowOfNode(2), entry->column);
+    QTest::keyClick(&View(), Qt::Key_H, Qt::ControlModifier);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_TRUE(s.dialog->IsCreated());
+    s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "a");
+    s.dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "aa");
+    const auto current = [&] {
+        ROWCOL r = 0, c = 0;
+        View().GetCurrentCell(r, c);
+        return r;
+    };
+    s.dialog->PressReplace();
+    EXPECT_EQ(current(), RowOfNode(4));
+    s.dialog->PressReplace();
+    // The last replacement is in the cell's edit window; going to another cell stores it.
+    View().SetCurrentCell(RowOfNode(3), entry->column);
+    const std::vector<std::string> after = {"aa", "x", "aa"};
+    for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(DocText(nodes[i], location), after[i]) << i;
+    QTest::keyClick(s.dialog.get(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.dialog, nullptr);
 }
 
 }  // namespace

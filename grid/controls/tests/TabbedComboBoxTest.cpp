@@ -172,6 +172,9 @@ TEST_F(TabbedCombo, AWideListNearTheScreensRightEndsAtTheCellsRight) {
     CGXStyle extra;
     extra.SetUserAttribute(GX_IDS_UA_TABLIST_COLWIDTHS, "150 150 150");
     Put(2, 1, kTabbedPorts, "1", extra);
+    // The flat look, where a cell's rectangle ends with its own area (no grid line at its right
+    // and bottom).
+    Core().GetProperties()->Set3dButtons(false);
     const int screenW = fw::GetSystemMetrics(fw::SM_CXSCREEN);
     const fw::Rect cell = Cell(2, 1);
     wnd_->MoveWindow({screenW - cell.right - 10, 0, screenW - cell.right - 10 + width_, height_});

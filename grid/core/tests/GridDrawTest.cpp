@@ -56,6 +56,8 @@ class GridDraw : public GridFixtureT<RecordingGrid> {
 protected:
     void SetUp() override {
         GridFixtureT<RecordingGrid>::SetUp();
+        // The flat look, whose grid lines run along each cell's left and top.
+        Core().GetProperties()->Set3dButtons(false);
         Core().SetRowCount(6);
         Core().SetColCount(5);
         Core().SetColWidth(0, 0, 40);
@@ -424,6 +426,7 @@ namespace {
 using GridImmediate = GridFixture;
 
 TEST_F(GridImmediate, DragLinesGoToTheBackingImageAndASecondDrawingTakesThemAway) {
+    Core().GetProperties()->Set3dButtons(false);  // the drag line on the column's left edge
     Core().SetRowCount(10);
     Core().SetColCount(5);
     const QImage before = RepaintAll();

@@ -83,7 +83,7 @@ TEST_F(DragMoveFillTest, RowsDraggedOntoRowEightEndUpJustBeforeIt) {
     EXPECT_EQ(topLeft.y, row8.top - 1);
     EXPECT_EQ(lineRect.Height(), 1);
     const QImage shot = Screenshot("drag_rows_feedback");
-    EXPECT_EQ(shot.pixelColor(At(8, 2).x(), row8.top - 1), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(At(8, 2).x(), row8.top - 1), QColor(Qt::red));  // dragging line
 
     QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(8, 0));
     EXPECT_EQ(Column(1), "1|2|5|6|7|3|4|8|9|10");
@@ -124,7 +124,7 @@ TEST_F(DragMoveFillTest, AColumnDraggedRightLandsBeforeTheTargetColumn) {
     Drag(At(0, 2), At(0, 5), false);
     const QImage shot = Screenshot("drag_cols_feedback");
     const fw::Rect col5 = Grid().CalcRectFromRowCol(3, 5);
-    EXPECT_EQ(shot.pixelColor(col5.left - 1, At(3, 5).y()), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(col5.left - 1, At(3, 5).y()), QColor(Qt::red));
     QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(0, 5));
     EXPECT_EQ(Get(1, 2), "c");
     EXPECT_EQ(Get(1, 3), "d");

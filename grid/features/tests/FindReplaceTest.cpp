@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+#include <QTest>
+
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
@@ -5,6 +8,24 @@
 #include "grid/features/tests/FeatureFixture.h"
 
 namespace {
+
+// A real grid window of 20 rows and 4 columns with every feature, on a library started afresh.
+std::unique_ptr<CGXGridWnd> OpenGridWnd() {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    auto wnd = std::make_unique<CGXGridWnd>();
+    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
+    wnd->Initialize();
+    wnd->SetRowCount(20, 0);
+    wnd->SetColCount(4, 0);
+    return wnd;
+}
+
+ROWCOL CurrentRow(CGXGridCore& grid) {
+    ROWCOL r = 0, c = 0;
+    grid.GetCurrentCell(r, c);
+    return r;
+}
 
 // A grid that remembers what it was told was not found.
 class NotFoundCore : public CGXGridCore {
@@ -102,13 +123,7 @@ TEST_F(FindReplaceTest, ReplaceAllOfAHundredThousandCellsIsOneUndo) {
 }
 
 TEST(FindReplaceDialog, OpensOnceAndItsButtonsReachTheGridWindow) {
-    GXTerminateLibrary();
-    GXInitWithFeatures();
-    auto wnd = std::make_unique<CGXGridWnd>();
-    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
-    wnd->Initialize();
-    wnd->SetRowCount(20, 0);
-    wnd->SetColCount(4, 0);
+    auto wnd = OpenGridWnd();
     wnd->SetValueRange(CGXRange(6, 2), std::string("find me"), gxOverride, 0);
     wnd->SetCurrentCell(1, 2);
     {
@@ -149,23 +164,13 @@ namespace {
 // selected there, searching again finds the next one in the same cell before the cells below,
 // and Replace All keeps the text before the selection.
 TEST(FindInTheEditedCell, FindsEachMatchInTheWindowThenGoesOn) {
-    GXTerminateLibrary();
-    GXInitWithFeatures();
-    auto wnd = std::make_unique<CGXGridWnd>();
-    wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
-    wnd->Initialize();
-    wnd->SetRowCount(20, 0);
-    wnd->SetColCount(4, 0);
+    auto wnd = OpenGridWnd();
     wnd->SetValueRange(CGXRange(2, 2), std::string("one two one"), gxOverride, 0);
     wnd->SetValueRange(CGXRange(5, 2), std::string("one"), gxOverride, 0);
     wnd->SetCurrentCell(1, 2);
     auto* edit = dynamic_cast<CGXEditControl*>(wnd->GetRegisteredControl(GX_IDS_CTRL_EDIT));
     ASSERT_NE(edit, nullptr);
-    const auto current = [&] {
-        ROWCOL r = 0, c = 0;
-        wnd->GetCurrentCell(r, c);
-        return r;
-    };
+    const auto current = [&] { return CurrentRow(*wnd); };
     const auto selection = [&] {
         int a = 0, b = 0;
         edit->GetSel(a, b);
@@ -187,6 +192,45 @@ TEST(FindInTheEditedCell, FindsEachMatchInTheWindowThenGoesOn) {
     wnd->OnReplaceAll("one", "1", false);
     EXPECT_EQ(wnd->GetValueRowCol(2, 2), "one two 1");
     EXPECT_EQ(wnd->GetValueRowCol(5, 2), "1");
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// Replace through the dialog into a real grid window: each press replaces the match the cell's
+// edit window shows selected, then the search goes on behind the replacement, so a replacement
+// that holds the find text moves on instead of growing the same cell. Closing the dialog
+// forgets it.
+TEST(FindReplaceDialog, ReplaceMovesOnBehindAReplacementHoldingTheFindText) {
+    auto wnd = OpenGridWnd();
+    for (ROWCOL r : {2u, 4u}) wnd->SetValueRange(CGXRange(r, 2), std::string("a"), gxOverride, 0);
+    wnd->SetValueRange(CGXRange(3, 2), std::string("b a b a"), gxOverride, 0);
+    wnd->SetCurrentCell(2, 2);
+    const auto current = [&] { return CurrentRow(*wnd); };
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->ShowFindReplaceDialog(false);
+    ASSERT_NE(s.dialog, nullptr);
+    s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "a");
+    s.dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "aa");
+    s.dialog->PressReplace();  // row 2: "aa", on to row 3's first "a"
+    EXPECT_EQ(wnd->GetValueRowCol(2, 2), "aa");
+    EXPECT_EQ(current(), 3u);
+    s.dialog->PressReplace();  // row 3's first, then its second "a" is selected
+    EXPECT_EQ(current(), 3u);
+    s.dialog->PressReplace();
+    EXPECT_EQ(current(), 4u);
+    EXPECT_EQ(wnd->GetValueRowCol(3, 2), "b aa b aa");
+    s.dialog->PressReplace();  // row 4, and nothing after it
+    wnd->SetCurrentCell(1, 1);
+    EXPECT_EQ(wnd->GetValueRowCol(4, 2), "aa");
+    EXPECT_EQ(wnd->GetValueRowCol(2, 2), "aa");
+
+    QTest::keyClick(s.dialog.get(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.dialog, nullptr);
     wnd.reset();
     GXTerminateLibrary();
 }

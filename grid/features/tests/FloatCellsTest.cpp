@@ -90,6 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](CGXGridCore& g) { return g.RemoveRows(1, 1, 0); }, 1, "1..3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hiding a column the text runs over gives it room no more: the span reaches one column further
+// at once, and showing the column again takes it back.
+TEST_F(FloatCellsTest, HidingAFloatedOverColumnWorksTheSpanOutAgain) {
+    Set(2, 1, "A text far wider than its own column");
+    Paint();
+    ASSERT_EQ(FloatOf(2, 1), "1..3");
+    ASSERT_TRUE(wnd_->HideCols(2, 2, true));
+    EXPECT_EQ(FloatOf(2, 1), "1..4");
+    ASSERT_TRUE(wnd_->HideCols(2, 2, false));
+    EXPECT_EQ(FloatOf(2, 1), "1..3");
+}
+
 TEST_F(FloatCellsTest, FloatingGolden) {
     Set(2, 1, "This text floats over three empty cells");
     Set(4, 1, "Stopped by the next cell");

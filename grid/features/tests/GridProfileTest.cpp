@@ -206,6 +206,63 @@ TEST_P(GridProfileTest, ANewGridHasTheCurrentCellChoiceAndReadsWhatWasSaved) {
               "Thick Border.");
 }
 
+// The profile text of a style's fill, font and base style, byte by byte in the ini file, and
+// the same attributes back through a styles map, as every grid reads it at start.
+TEST_P(GridProfileTest, FillFontAndBaseStyleAreKeptAsText) {
+    CGXStylesMap map;
+    map.CreateStandardStyles();
+    CGXFont font;
+    font.SetFaceName("Arial").SetSize(10).SetWeight(700).SetItalic(true);
+    CGXBrush fill(0, fw::Rgb(255, 0, 0), 0);
+    fill.SetBkColor(fw::Rgb(0, 0, 255));
+    CGXStyle s;
+    s.SetBaseStyle(map.m_wStyleStandard).SetInterior(fill).SetFont(font);
+    s.WriteProfile("Cell", "", &map);
+    if (!Profile().UsesKeyStore()) {
+        std::ifstream file(dir_ / "GridTest.ini", std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_EQ(text.str(),
+                  "[Cell]\n"
+                  "BaseStyle=#52768\n"
+                  "Interior=0 0 255 0 0 0 0 255 0\n"
+                  "Font=Arial,10,700,1,,,\n");
+    }
+    CGXStyle back;
+    ASSERT_TRUE(back.ReadProfile("Cell", "", &map));
+    EXPECT_EQ(back.GetBaseStyle(), map.m_wStyleStandard);
+    EXPECT_EQ(back.GetInterior().GetColor(), fw::Rgb(255, 0, 0));
+    EXPECT_EQ(back.GetInterior().GetBkColor(), fw::Rgb(0, 0, 255));
+    EXPECT_EQ(std::string(back.GetFont().GetFaceName()), "Arial");
+    EXPECT_EQ(back.GetFont().GetSize(), 10.0);
+    EXPECT_EQ(back.GetFont().GetWeight(), 700);
+    EXPECT_TRUE(back.GetFont().GetItalic());
+    EXPECT_FALSE(back.GetFont().GetIncludeUnderline());
+
+    // A base style's fill and font come back with the map.
+    map.RegisterStyle("Loud", s, false);
+    map.WriteProfile();
+    EXPECT_EQ(Profile().GetProfileString(Sub("Styles", "Loud"), "Font"), "Arial,10,700,1,,,");
+    CGXStylesMap again;
+    ASSERT_TRUE(again.ReadProfile());
+    const CGXStyle* loud = nullptr;
+    ASSERT_TRUE(again.LookupStyle(again.GetStyleIdFromName("Loud"), loud));
+    EXPECT_TRUE(loud->GetIncludeInterior());
+    EXPECT_EQ(loud->GetInterior().GetColor(), fw::Rgb(255, 0, 0));
+    EXPECT_EQ(loud->GetFont().GetWeight(), 700);
+    EXPECT_EQ(loud->GetBaseStyle(), again.m_wStyleStandard);
+
+    // Reading a font: nothing there, or no key, is FALSE and leaves the font.
+    CGXFont kept;
+    kept.SetWeight(400);
+    EXPECT_FALSE(kept.ReadProfile("Cell", "Missing"));
+    EXPECT_FALSE(kept.ReadProfile("Cell", ""));
+    EXPECT_EQ(kept.GetWeight(), 400);
+    font.WriteProfile("Cell", "F");
+    ASSERT_TRUE(kept.ReadProfile("Cell", "F"));
+    EXPECT_EQ(std::string(kept.GetFaceName()), "Arial");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, GridProfileTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "KeyStore" : "IniFile"; });
 

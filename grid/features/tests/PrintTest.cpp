@@ -307,6 +307,10 @@ TEST_F(PrintTest, HeaderOrFooterHeightIsTheTallestColumnOfLines) {
     Core().SelectZoomedFont(&dc, standard.GetFont());
     const int line = dc.GetTextExtent("X").cy;
     EXPECT_EQ(imp->CalcHeaderFooterHeight(&Core(), &dc, block), 3 * line);
+    // The grid's properties measure through the print feature of the grid that uses them; a
+    // properties object no grid uses measures nothing.
+    EXPECT_EQ(Core().GetProperties()->CalcHeaderFooterHeight(&dc, block), 3 * line);
+    EXPECT_EQ(CGXProperties().CalcHeaderFooterHeight(&dc, block), 0);
 }
 
 // The whole grid on paper: headers, borders and covered cells, 42 pages.

@@ -35,9 +35,22 @@ TEST_F(PropertiesTest, ANewObjectHasTheNamedColoursTokensAndPageDefaults) {
                            "Background"};
     ASSERT_EQ(p.GetColorCount(), 5u);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(p.GetColorName(i), names[i]) << i;
-    // The background is the button face (system colour 15) in the library's system-colour form.
-    EXPECT_EQ(p.GetColor(GX_COLOR_BACKGROUND) >> 24, 0xEFu);
-    EXPECT_EQ(p.GetColor(GX_COLOR_BACKGROUND) & 0xFFFFFFu, GXGetSysColor(15) & 0xFFFFFFu);
+    // Grid lines the grey text colour (17), fixed lines the active caption (2), background the
+    // button face (15), each in the library's system-colour form; tracking and dragging red.
+    const struct {
+        std::size_t index;
+        unsigned long word;
+    } colours[] = {
+        {GX_COLOR_GRIDLINES, 0xED000000ul | (GXGetSysColor(17) & 0xFFFFFFu)},
+        {GX_COLOR_FIXEDLINES, 0xFC000000ul | (GXGetSysColor(2) & 0xFFFFFFu)},
+        {GX_COLOR_TRACKINGLINE, 255},
+        {GX_COLOR_DRAGGINGLINE, 255},
+        {GX_COLOR_BACKGROUND, 0xEF000000ul | (GXGetSysColor(15) & 0xFFFFFFu)},
+    };
+    for (const auto& c : colours) EXPECT_EQ(p.GetColor(c.index), c.word) << c.index;
+    EXPECT_TRUE(p.Get3dButtons());
+    EXPECT_TRUE(p.GetDisplayHorzLines());
+    EXPECT_TRUE(p.GetDisplayVertLines());
     EXPECT_EQ(p.GetColor(5), 0u);
     EXPECT_EQ(p.GetTokens(), (std::vector<std::string>{"$F", "$A", "$P", "$N", "$D", "$R"}));
     EXPECT_EQ(p.m_nTopMargin, 144);  // 1.5 inch at 96 per inch
@@ -72,8 +85,9 @@ TEST_F(PropertiesTest, ANewObjectHasTheNamedColoursTokensAndPageDefaults) {
 
 TEST_F(PropertiesTest, AddingAColourNameTwiceKeepsTheFirstIndexAndValue) {
     CGXProperties p;
+    const fw::ColorRef fixed = p.GetColor(GX_COLOR_FIXEDLINES);
     EXPECT_EQ(p.AddColorName("Fixed Lines", fw::Rgb(1, 2, 3)), GX_COLOR_FIXEDLINES);
-    EXPECT_EQ(p.GetColor(GX_COLOR_FIXEDLINES), fw::Rgb(0, 0, 0));
+    EXPECT_EQ(p.GetColor(GX_COLOR_FIXEDLINES), fixed);
     EXPECT_EQ(p.AddColorName("fixed lines", fw::Rgb(1, 2, 3)), 5u);  // case-sensitive
     EXPECT_EQ(p.GetColor(5), fw::Rgb(1, 2, 3));
     // An id without a text gets a generated name.
@@ -194,18 +208,21 @@ TEST_F(PropertiesProfileTest, WritesEveryKeyInItsOrder) {
     p.m_nPageOrder = 1;
     p.WriteProfile();
     const unsigned long bg = 0xEF000000ul | (GXGetSysColor(15) & 0xFFFFFFu);
+    const unsigned long caption = 0xFC000000ul | (GXGetSysColor(2) & 0xFFFFFFu);
     const std::string expected =
         "[Grid]\n"
         "Grid Lines=197121\n"  // 0x00030201
-        "Fixed Lines=0\n"
-        "Tracking Line=8421504\n"
-        "Dragging Line=0\n"
+        "Fixed Lines=" +
+        std::to_string(caption) +
+        "\n"
+        "Tracking Line=255\n"
+        "Dragging Line=255\n"
         "Background=" +
         std::to_string(bg) +
         "\n"
         "MarkColumnHeader=1\n"
         "MarkRowHeader=0\n"
-        "3dHeader=0\n"
+        "3dHeader=1\n"
         "HorizontalLines=1\n"
         "VerticalLines=1\n"
         "UP51005=Invert Thin.\n"

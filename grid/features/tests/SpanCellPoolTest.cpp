@@ -1,5 +1,6 @@
 #include "framework/persist/Archive.h"
 #include "grid/features/CGXSpanCellPools.h"
+#include "grid/features/GXPoolRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,49 @@ TEST(DelayedRangePool, EvaluatingTwiceAndAddingInsideAnEntry) {
     EXPECT_TRUE(pool.Evaluate(CGXRange(1, 1, 10, 5), first, last));
     EXPECT_FALSE(pool.Evaluate(CGXRange(1, 1, 10, 5), first, last));
     EXPECT_TRUE(pool.m_entries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The delayed-range pool's record, byte by byte: the pool object, an object array of one
+// entry, the entry object with its range and the two arrays of evaluated rows.
+TEST(DelayedRangePool, ItsRecordIsAnObjectArrayOfItsRanges) {
+    auto pool = std::make_unique<CGXDelayedRangePool>();
+    pool->AddDelayedRange(CGXRange(1, 2, 30, 4));
+    std::vector<std::int64_t> first, last;
+    pool->Evaluate(CGXRange(5, 2, 6, 4), first, last);
+    std::unique_ptr<CGXOwnedObject> slot = std::move(pool);
+    std::vector<std::uint8_t> bytes;
+    {
+        fw::Archive ar(fw::StoreTo{bytes});
+        GXArchivePool(ar, slot, GXPoolKind::DelayedRange);
+    }
+    std::vector<std::uint8_t> expect = {0xFF, 0xFF, 0x01, 0x00, 19, 0x00};
+    for (const char* c = "CGXDelayedRangePool"; *c; ++c) expect.push_back(std::uint8_t(*c));
+    expect.insert(expect.end(), {0x01, 0x00});  // one element
+    expect.insert(expect.end(), {0xFF, 0xFF, 0x01, 0x00, 15, 0x00});
+    for (const char* c = "CGXDelayedRange"; *c; ++c) expect.push_back(std::uint8_t(*c));
+    std::vector<std::uint8_t> range;
+    {
+        fw::Archive ar(fw::StoreTo{range});
+        CGXRange(1, 2, 30, 4).StoreToArchive(ar);
+    }
+    expect.insert(expect.end(), range.begin(), range.end());
+    expect.insert(expect.end(), {0x01, 0x00, 5, 0, 0, 0});  // evaluated from row 5
+    expect.insert(expect.end(), {0x01, 0x00, 6, 0, 0, 0});  // to row 6
+    EXPECT_EQ(bytes, expect);
+
+    std::unique_ptr<CGXOwnedObject> back;
+    fw::Archive in(fw::LoadFrom{bytes});
+    GXArchivePool(in, back, GXPoolKind::DelayedRange);
+    auto* loaded = dynamic_cast<CGXDelayedRangePool*>(back.get());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->m_entries.size(), 1u);
+    EXPECT_EQ(loaded->m_entries[0].range.bottom, 30u);
+    EXPECT_EQ(loaded->m_entries[0].starts, (std::vector<std::uint32_t>{5}));
+    EXPECT_EQ(in.Remaining(), 0u);
 }
 
 }  // namespace

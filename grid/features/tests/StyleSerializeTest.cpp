@@ -3,6 +3,7 @@
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/CGXSysColorCache.h"
 #include "grid/core/GXLibraryState.h"
+#include "grid/features/CGXSerializeQZ5CompatibleImp.h"
 #include "grid/features/CGXStyleSerializeImp.h"
 #include "grid/features/GXPenText.h"
 
@@ -148,6 +149,38 @@ TEST_F(StyleSerializeTest, TruncatedAndNewerArchivesAreRefused) {
     CGXStyle o;
     fw::Archive ar2(fw::LoadFrom{old});
     EXPECT_THROW(o.Serialize(ar2, nullptr), fw::ArchiveException);
+}
+
+// A style record of schema 4 holds its user attributes in the older form: a map of ids to
+// texts. With the older-format component the style gets each text as a user attribute.
+TEST_F(StyleSerializeTest, ASchemaFourStyleBringsItsOlderUserAttributes) {
+    Bytes old = {0x04, 0x00, 0x00, 0x04, 0x04, 0x00};  // schema 4, value and user attributes
+    AppendText(old, "ab");                             // value
+    Append(old, {0x00, 0x00});                         // no borders
+    Append(old, {0xFF, 0xFF, 0x01, 0x00, 22, 0x00});   // a new class of schema 1, its name
+    for (const char* c = "CGXOldUserAttributeMap"; *c; ++c) old.push_back(std::uint8_t(*c));
+    Append(old, {0x02, 0x00});  // two entries
+    Append(old, {0x07, 0x00});
+    AppendText(old, "seven");
+    Append(old, {0x43, 0xC7});  // 51011
+    AppendText(old, "1");
+    Append(old, {0x00});  // value type
+    {
+        CGXStyle refused;
+        fw::Archive ar(fw::LoadFrom{old});
+        EXPECT_THROW(refused.Serialize(ar, nullptr), fw::ArchiveException);  // no component
+    }
+    InstallSerializeQZ5CompatibleImp();
+    const CGXStyle back = Load(old);
+    EXPECT_EQ(back.GetValue(), "ab");
+    EXPECT_EQ(back.GetUserAttribute(7).GetValue(), "seven");
+    EXPECT_EQ(back.GetUserAttribute(51011).GetValue(), "1");
+    // Stored again, it takes the current form.
+    CGXStyle again = back;
+    EXPECT_EQ(Load(Store(again)).GetUserAttribute(7).GetValue(), "seven");
+    // A null reference: no user attributes.
+    Bytes none = {0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(Load(none).GetIncludeMask(), 0u);
 }
 
 TEST_F(StyleSerializeTest, FontRecordBytes) {
