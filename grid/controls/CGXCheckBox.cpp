@@ -348,7 +348,7 @@ void CGXCheckBox::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, 
 }
 
 fw::Size CGXCheckBox::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                               bool heightOnly) {
+                               const CGXStyle*, bool heightOnly) {
     fw::Rect rect = GetCellRect(row, col, nullptr, &style);
     const int textWidth = rect.Width();
     rect.left += m_nBoxSize * 3 / 2;

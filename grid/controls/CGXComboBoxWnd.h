@@ -58,6 +58,10 @@ public:
     fw::Rect GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect = nullptr,
                          const CGXStyle* style = nullptr) override;
     fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;
+    // The static text's size, or one line (and a pixel) high and as wide as the widest choice
+    // with the button, the larger in each dimension.
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
 

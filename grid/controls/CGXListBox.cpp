@@ -4,6 +4,7 @@
 #include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
+#include "grid/controls/GXComboText.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXProperties.h"
@@ -153,6 +154,16 @@ fw::Rect CGXListBox::GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect,
 fw::Size CGXListBox::AddBorders(fw::Size size, const CGXStyle& style) {
     size.cx += Margin() + Margin() / 2;
     return m_pGrid->AddBorders(size, style);
+}
+
+fw::Size CGXListBox::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
+                              const CGXStyle* standardStyle, bool) {
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    const GXChoiceExtent e = GXMeasureChoiceList(
+        dc, style.GetIncludeChoiceList() ? style.GetChoiceList() : std::string());
+    if (old)
+        dc.SelectFont(*old);
+    return AddBorders({e.width + 4, e.height + 4}, style);
 }
 
 void CGXListBox::Hide() {

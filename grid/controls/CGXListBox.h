@@ -54,6 +54,9 @@ public:
     fw::Rect GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect = nullptr,
                          const CGXStyle* style = nullptr) override;
     fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;
+    // Every choice line shown: the widest and all of them stacked, with a margin.
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     void Hide() override;

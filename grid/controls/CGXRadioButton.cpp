@@ -160,7 +160,7 @@ int CGXRadioButton::HitTest(const CGXStyle& style, fw::Point point) {
 }
 
 fw::Size CGXRadioButton::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
-                                  bool) {
+                                  const CGXStyle*, bool) {
     const std::optional<fw::LogFont> oldFont = m_pGrid->LoadFont(&dc, style);
     int width = 0;
     const std::vector<std::string> items =
@@ -252,7 +252,7 @@ bool CGXRadioButtonEx::TextRight(const CGXStyle& style) const {
 }
 
 fw::Size CGXRadioButtonEx::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
-                                    bool heightOnly) {
+                                    const CGXStyle*, bool heightOnly) {
     const std::optional<fw::LogFont> oldFont = m_pGrid->LoadFont(&dc, style);
     const std::vector<std::string> items =
         GXRadioItems(style.GetIncludeChoiceList() ? style.GetChoiceList() : "");

@@ -48,7 +48,7 @@ public:
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
 
     fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                      bool heightOnly);
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
@@ -77,7 +77,7 @@ public:
 
     bool HandlesCoveredCellClick() const { return true; }
     fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                      bool heightOnly);
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     // Space chooses the next item; Delete clears the choice.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;

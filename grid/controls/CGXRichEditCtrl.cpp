@@ -48,6 +48,26 @@ std::string WithSelectionReplaced(const fw::RichEdit& wnd, const std::string& in
     return result.toStdString();
 }
 
+// Replaces every match from `from` on in the window's text, each search going on behind the
+// replacement before it; answers how many were replaced.
+int ReplaceInWindow(fw::RichEdit& wnd, const std::string& find, const std::string& with,
+                    bool matchCase, int from) {
+    const QString pattern = QString::fromStdString(find);
+    const auto replacementSize = static_cast<int>(QString::fromStdString(with).size());
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int count = 0;
+    for (;;) {
+        const QString text = QString::fromStdString(wnd.GetWindowText());
+        const auto at = static_cast<int>(text.indexOf(pattern, from, cs));
+        if (at < 0)
+            return count;
+        wnd.SetSel(at, at + static_cast<int>(pattern.size()));
+        wnd.ReplaceSel(with);
+        from = at + replacementSize;
+        ++count;
+    }
+}
+
 }  // namespace
 
 // --- the window ----------------------------------------------------------------------------------
@@ -238,6 +258,48 @@ void CGXRichEditCtrl::GetSelectedText(std::string& text) {
     GetCurrentText(text);
 }
 
+void CGXRichEditCtrl::ReplaceSel(const std::string& text) {
+    if (!m_bActive || !m_pWnd) {
+        CGXControl::ReplaceSel(text);
+        return;
+    }
+    if (IsReadOnly())
+        return;
+    m_pWnd->ReplaceSel(text);
+    m_pWnd->SetModify(true);
+    OnModifyCell();
+}
+
+bool CGXRichEditCtrl::ReplaceAll(const std::string& find, const std::string& replacement,
+                                 bool matchCase, ROWCOL row, ROWCOL col) {
+    if (find.empty())
+        return false;
+    if (m_bActive && m_pWnd && IsInitFor(row, col)) {
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        if (ReplaceInWindow(*m_pWnd, find, replacement, matchCase, start) == 0)
+            return false;
+        m_pWnd->SetModify(true);
+        OnModifyCell();
+        Store();
+        return true;
+    }
+    std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, style.get());
+    const std::string value = ValueOf(*style);
+    m_pGrid->RecycleStyle(std::move(style));
+    if (value.empty() || !CreateWindows())
+        return false;
+    m_pDrawWnd->SetContent(ToWindow(GXReadRichText(value)));
+    m_bDrawValueSet = false;  // the drawing window now holds another document
+    if (ReplaceInWindow(*m_pDrawWnd, find, replacement, matchCase, 0) == 0)
+        return false;
+    m_pGrid->SetValueRange(CGXRange(row, col),
+                           GXWriteRichText(FromWindow(m_pDrawWnd->GetContent())), gxOverride,
+                           GX_UPDATENOW);
+    return true;
+}
+
 void CGXRichEditCtrl::SetCurrentText(const std::string& text) {
     if (!m_bInit || !m_pWnd || !ValidateText(text) || !Activate())
         return;
@@ -327,15 +389,17 @@ unsigned CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, fw::RichCharForm
     return mask;
 }
 
-bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& style,
-                                       GXModifyType type) {
+bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                       GXModifyType type, int styleType) {
+    if (!style || type == gxCopy || type == gxExclude)
+        return CGXControl::StoreStyleRowCol(row, col, style, type, styleType);
     fw::RichCharFormat format;
     fw::RichAlign align = fw::RichAlign::Left;
     bool hasAlign = false;
-    const unsigned mask = StyleToFormats(style, format, align, hasAlign);
-    if (type == gxExclude || (mask == 0 && !hasAlign) || !CreateWindows())
-        return m_pGrid->SetStyleRange(CGXRange(row, col), &style, type);
-    std::unique_ptr<CGXStyle> rest = style.Clone();
+    const unsigned mask = StyleToFormats(*style, format, align, hasAlign);
+    if ((mask == 0 && !hasAlign) || !CreateWindows())
+        return CGXControl::StoreStyleRowCol(row, col, style, type, styleType);
+    std::unique_ptr<CGXStyle> rest = style->Clone();
     rest->SetIncludeFont(false).SetIncludeHorizontalAlignment(false).SetIncludeTextColor(false);
     if (IsInitFor(row, col) && m_bActive && m_pGrid->IsCurrentCell(row, col)) {
         m_pWnd->SetCharFormat(format, mask);
@@ -345,8 +409,8 @@ bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& s
         OnModifyCell();
     } else {
         std::string value;
-        if (style.GetIncludeValue()) {
-            value = style.GetValue();
+        if (style->GetIncludeValue()) {
+            value = style->GetValue();
         } else {
             const std::unique_ptr<CGXStyle> cell = m_pGrid->CreateStyle();
             m_pGrid->ComposeStyleRowCol(row, col, cell.get());
@@ -359,12 +423,12 @@ bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& s
             m_pDrawWnd->SetAlignment(align, true);
         // The document replaces the value whatever the modify type says of the rest.
         rest->SetIncludeValue(false);
-        if (!m_pGrid->SetValueRange(CGXRange(row, col),
-                                    GXWriteRichText(FromWindow(m_pDrawWnd->GetContent())),
-                                    gxOverride, GX_INVALIDATE))
+        CGXStyle document;
+        document.SetValue(GXWriteRichText(FromWindow(m_pDrawWnd->GetContent())));
+        if (!CGXControl::StoreStyleRowCol(row, col, &document, gxOverride, styleType))
             return false;
     }
-    return rest->IsEmpty() || m_pGrid->SetStyleRange(CGXRange(row, col), rest.get(), type);
+    return rest->IsEmpty() || CGXControl::StoreStyleRowCol(row, col, rest.get(), type, styleType);
 }
 
 // --- size and drawing
@@ -377,7 +441,7 @@ fw::Size CGXRichEditCtrl::AddBorders(fw::Size size, const CGXStyle& style) {
 }
 
 fw::Size CGXRichEditCtrl::CalcSize(fw::DeviceContext&, ROWCOL row, ROWCOL col,
-                                   const CGXStyle& style, bool) {
+                                   const CGXStyle& style, const CGXStyle*, bool) {
     if (!CreateWindows())
         return {0, 0};
     const fw::Rect inner = GetCellRect(row, col, nullptr, &style);

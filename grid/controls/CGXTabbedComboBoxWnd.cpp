@@ -182,3 +182,21 @@ int CGXTabbedComboBoxWnd::PrepareDropDown(const fw::LogFont& font, int textHeigh
     }
     return titleHeight;
 }
+
+fw::Size CGXTabbedComboBoxWnd::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL,
+                                        const CGXStyle& style, const CGXStyle* standardStyle,
+                                        bool) {
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    fw::Size size{0, tm.height + tm.externalLeading + 1};
+    if (m_bFillFromChoiceList && style.GetIncludeChoiceList()) {
+        const GXChoiceExtent e = GXMeasureChoiceList(
+            dc, style.GetChoiceList(), GXAttrInt(style, GX_IDS_UA_TABLIST_TEXTCOL, 0),
+            GXAttrInt(style, GX_IDS_UA_TABLIST_TITLES, 0) == 1);
+        size.cx = e.width;
+        size.cy = std::max(static_cast<int>(size.cy), e.tallest);
+    }
+    if (old)
+        dc.SelectFont(*old);
+    return AddBorders(size, style);
+}

@@ -44,6 +44,10 @@ public:
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
     bool ValidateText(const std::string& text) override;
+    // One line high (or as high as the tallest bitmap a line names) and as wide as the widest
+    // text column, with the button.
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
 
     const std::vector<int>& GetColumnEdges() const { return m_edges; }
     int GetTotalWidth() const { return m_nTotalWidth; }

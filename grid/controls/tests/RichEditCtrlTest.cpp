@@ -168,7 +168,7 @@ TEST_F(RichCell, AFontGoesIntoTheDocumentNotIntoTheStyle) {
     CGXStyle bold;
     bold.SetFont(CGXFont().SetWeight(fw::FW_BOLD)).SetHorizontalAlignment(fw::DT_RIGHT);
     Put(4, 1, GX_IDS_CTRL_RICHEDIT, "{\\rtf1 one two}");
-    ASSERT_TRUE(Control().StoreStyleRowCol(4, 1, bold, gxApplyNew));
+    ASSERT_TRUE(Core().SetStyleRange(CGXRange(4, 1), &bold, gxApplyNew));
     GXRichDocument doc = GXReadRichText(Value(4, 1));
     ASSERT_EQ(doc.paragraphs.size(), 1u);
     EXPECT_EQ(doc.paragraphs[0].align, GXRichAlign::Right);
@@ -184,7 +184,7 @@ TEST_F(RichCell, AFontGoesIntoTheDocumentNotIntoTheStyle) {
     Key(Qt::Key_Left, Qt::ShiftModifier);
     Key(Qt::Key_Left, Qt::ShiftModifier);
     Key(Qt::Key_Left, Qt::ShiftModifier);
-    ASSERT_TRUE(Control().StoreStyleRowCol(4, 1, bold, gxApplyNew));
+    ASSERT_TRUE(Core().SetStyleRange(CGXRange(4, 1), &bold, gxApplyNew));
     EXPECT_TRUE(Control().GetModify());
     Key(Qt::Key_Return);
     doc = GXReadRichText(Value(4, 1));
