@@ -38,9 +38,14 @@ fw::LRESULT CGXListBoxWnd::WindowProc(fw::Message& msg) {
     }
 }
 
+bool GXForwardKeyToGrid(CGXGridCore& grid, fw::Window* wnd, unsigned message, unsigned key,
+                        unsigned repeat, unsigned flags) {
+    return grid.ProcessKeys(wnd, message, key, repeat, flags);
+}
+
 fw::LRESULT CGXListBox::OnListForwardKey(unsigned message, unsigned key, unsigned repeat,
                                          unsigned flags) {
-    return m_pGrid->ProcessKeys(m_pWnd.get(), message, key, repeat, flags) ? 1 : 0;
+    return GXForwardKeyToGrid(*m_pGrid, m_pWnd.get(), message, key, repeat, flags) ? 1 : 0;
 }
 
 fw::LRESULT CGXListBox::OnListKeyDown(unsigned key, unsigned repeat, unsigned flags) {
@@ -51,7 +56,7 @@ fw::LRESULT CGXListBox::OnListKeyDown(unsigned key, unsigned repeat, unsigned fl
                       key == fw::VK_DELETE || (key >= fw::VK_F1 && key <= fw::VK_F24);
     if (!grid)
         return 0;  // Up, Down, the page keys, Home and End move in the list
-    m_pGrid->ProcessKeys(m_pWnd.get(), fw::WM_KEYDOWN, key, repeat, flags);
+    GXForwardKeyToGrid(*m_pGrid, m_pWnd.get(), fw::WM_KEYDOWN, key, repeat, flags);
     return 1;
 }
 

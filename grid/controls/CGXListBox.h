@@ -17,6 +17,11 @@
 
 inline constexpr unsigned GX_IDS_CTRL_LISTBOX = 52522;
 
+// A key message of a cell control's window offered to the grid's key processing first; TRUE
+// when the grid took it (the window then does nothing more with it).
+bool GXForwardKeyToGrid(CGXGridCore& grid, fw::Window* wnd, unsigned message, unsigned key,
+                        unsigned repeat, unsigned flags);
+
 class CGXListBox;
 
 // The window part of the list box: its key messages go to the control first.

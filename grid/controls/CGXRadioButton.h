@@ -40,6 +40,14 @@ int GXDrawRadioButtons(fw::DeviceContext& dc, const fw::Rect& rect, int value,
 // The item under the point (on its button or its text), -1 for none.
 int GXHitTestRadioButtons(fw::DeviceContext& dc, const fw::Rect& rect, const std::string& choices,
                           fw::Point point, bool horizontal = false, bool textRight = true);
+// The layouts of the group whose text may stand on either side of each button: side by side
+// in one row, or one below the other.
+int GXDrawRadioButtonsHorz(fw::DeviceContext& dc, const fw::Rect& rect, int value,
+                           const std::string& choices, bool draw3d, bool textRight);
+int GXDrawRadioButtonsVert(fw::DeviceContext& dc, const fw::Rect& rect, int value,
+                           const std::string& choices, bool draw3d, bool textRight);
+int GXHitTestRadioButtonsHorz(fw::DeviceContext& dc, const fw::Rect& rect,
+                              const std::string& choices, fw::Point point, bool textRight);
 
 class CGXRadioButton : public CGXControl {
 public:

@@ -346,6 +346,64 @@ bool CGXRichEditCtrl::SetControlText(ROWCOL row, ROWCOL col, const std::string& 
     return result;
 }
 
+void CGXRichEditCtrl::FormatsToStyle(const fw::RichCharFormat& format, unsigned mask, bool hasAlign,
+                                     fw::RichAlign align, CGXStyle& style) {
+    if (hasAlign)
+        style.SetHorizontalAlignment(align == fw::RichAlign::Right    ? fw::DT_RIGHT
+                                     : align == fw::RichAlign::Center ? fw::DT_CENTER
+                                                                      : fw::DT_LEFT);
+    CGXFont font;
+    if (mask & fw::CFM_BOLD)
+        font.SetWeight(format.bold ? 700 : 400);
+    if (mask & fw::CFM_ITALIC)
+        font.SetItalic(format.italic);
+    if (mask & fw::CFM_STRIKEOUT)
+        font.SetStrikeOut(format.strikeOut);
+    if (mask & fw::CFM_UNDERLINE)
+        font.SetUnderline(format.underline);
+    if ((mask & fw::CFM_FACE) && !format.face.empty())
+        font.SetFaceName(format.face);
+    if ((mask & fw::CFM_SIZE) && format.sizeTwips > 0)
+        font.SetSize(format.sizeTwips / 20.0);
+    if (mask & ~fw::CFM_COLOR)
+        style.SetFont(font, gxOverride);
+    if ((mask & fw::CFM_COLOR) && format.color != fw::kRichAutoColor)
+        style.SetTextColor(format.color);
+}
+
+namespace {
+// What a read character format holds: the effects always, face, size and colour when set.
+unsigned ReadMask(const fw::RichCharFormat& format) {
+    unsigned mask = fw::CFM_BOLD | fw::CFM_ITALIC | fw::CFM_UNDERLINE | fw::CFM_STRIKEOUT;
+    if (!format.face.empty())
+        mask |= fw::CFM_FACE;
+    if (format.sizeTwips > 0)
+        mask |= fw::CFM_SIZE;
+    if (format.color != fw::kRichAutoColor)
+        mask |= fw::CFM_COLOR;
+    return mask;
+}
+}  // namespace
+
+bool CGXRichEditCtrl::ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style) {
+    fw::RichEdit* wnd = nullptr;
+    if (IsInitFor(row, col) && m_bActive && m_pWnd && m_pGrid->IsCurrentCell(row, col)) {
+        CGXControl::ComposeCurrentValue(row, col, style);  // the edited document
+        wnd = m_pWnd.get();
+    } else {
+        const std::string value = ValueOf(style);
+        if (value.empty() || !CreateWindows())
+            return false;
+        m_pDrawWnd->SetContent(ToWindow(GXReadRichText(value)));
+        m_bDrawValueSet = false;
+        m_pDrawWnd->SetSel(0, -1);
+        wnd = m_pDrawWnd.get();
+    }
+    const fw::RichCharFormat format = wnd->GetSelectionCharFormat();
+    FormatsToStyle(format, ReadMask(format), true, wnd->GetSelectionAlignment(), style);
+    return true;
+}
+
 unsigned CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, fw::RichCharFormat& format,
                                          fw::RichAlign& align, bool& hasAlign) {
     unsigned mask = 0;

@@ -50,6 +50,13 @@ public:
     // horizontal alignment give; `hasAlign` tells whether the style aligns.
     static unsigned StyleToFormats(const CGXStyle& style, fw::RichCharFormat& format,
                                    fw::RichAlign& align, bool& hasAlign);
+    // The reverse: the alignment and the members of the character format that `mask` holds
+    // become the style's horizontal alignment, font (merged into the style's) and text colour.
+    static void FormatsToStyle(const fw::RichCharFormat& format, unsigned mask, bool hasAlign,
+                               fw::RichAlign align, CGXStyle& style);
+    // The formats of the edited cell's selection (of another cell, its whole document) go into
+    // the style, next to the edited value; TRUE when a document was there to read.
+    bool ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style) override;
     // Stores a style into a rich-text cell: its font, text colour and alignment go into the
     // document instead of the cell's style, on the edited cell into the selection only, on any
     // other cell into the whole document; the rest of the style is stored as it is.
