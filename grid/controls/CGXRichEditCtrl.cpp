@@ -300,6 +300,49 @@ bool CGXRichEditCtrl::ReplaceAll(const std::string& find, const std::string& rep
     return true;
 }
 
+bool CGXRichEditCtrl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                               bool, bool select) {
+    if (find.empty())
+        return false;
+    const QString pattern = QString::fromStdString(find);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto length = static_cast<int>(pattern.size());
+    if (m_bActive && m_pWnd && IsInitFor(row, col)) {
+        const QString text = QString::fromStdString(m_pWnd->GetWindowText());
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        const bool onMatch =
+            end - start == length && QStringView(text).mid(start, length).compare(pattern, cs) == 0;
+        const auto at = static_cast<int>(text.indexOf(pattern, onMatch ? end : start, cs));
+        if (at < 0)
+            return false;
+        if (select) {
+            m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+            m_pWnd->SetSel(at, at + length);
+        }
+        return true;
+    }
+    std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, style.get());
+    const std::string value = ValueOf(*style);
+    m_pGrid->RecycleStyle(std::move(style));
+    if (value.empty())
+        return false;
+    const QString plain = QString::fromStdString(GXRichPlainText(value));
+    const auto at = static_cast<int>(plain.indexOf(pattern, 0, cs));
+    if (at < 0)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+        m_pGrid->SetCurrentCell(row, col);
+        if (IsInitFor(row, col) && Activate()) {
+            m_pWnd->SetSel(at, at + length);
+            Refresh();
+        }
+    }
+    return true;
+}
+
 void CGXRichEditCtrl::SetCurrentText(const std::string& text) {
     if (!m_bInit || !m_pWnd || !ValidateText(text) || !Activate())
         return;

@@ -105,6 +105,11 @@ public:
     // document, which is stored when anything was replaced.
     bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
                     ROWCOL row, ROWCOL col) override;
+    // Searches the document's plain text: in the edited cell from its selection on (past a
+    // match already selected), in another cell the whole text. With `select` a match is shown
+    // selected in the window, the cell becoming the current, edited cell.
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
     // Stores a plain text as the cell's document (the length limit cuts the text, not the
     // document); FALSE for a read-only grid or cell.
     bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,

@@ -85,10 +85,8 @@ TEST_F(ControlsThroughTheGrid, ReplaceAllStoresWhatEachControlReadsBack) {
         const char* stored;
     };
     const Case cases[] = {
-        {Mask(), "12345", "3", "9", "12945"},
-        {Mask(), "12345", "-", "x", "12345"},
-        {Mask(), "12345", "3-4", "", "125"},
-        {Colours(), "1", "Red", "Green", "2"},
+        {Mask(), "12345", "3", "9", "12945"}, {Mask(), "12345", "-", "x", "12345"},
+        {Mask(), "12345", "3-4", "", "125"},  {Colours(), "1", "Red", "Green", "2"},
         {Colours(), "3", "blue", "Red", "1"},
     };
     for (const Case& c : cases) {
@@ -108,13 +106,37 @@ TEST_F(ControlsThroughTheGrid, ReplaceAllInARichTextCellKeepsTheFormats) {
     const GXRichDocument doc = GXReadRichText(Value(2, 1));
     ASSERT_EQ(doc.paragraphs.size(), 1u);
     std::string bold, plain;
-    for (const GXRichRun& run : doc.paragraphs[0].runs) (run.format.bold ? bold : plain) += run.text;
+    for (const GXRichRun& run : doc.paragraphs[0].runs)
+        (run.format.bold ? bold : plain) += run.text;
     EXPECT_EQ(bold, "Bold");
     EXPECT_EQ(plain, " text text");
 }
 
+// Finding in rich-text cells searches their plain text: a match makes the cell the edited
+// current cell with the match selected, the next search goes on in the same cell after it,
+// then to the cells below.
+TEST_F(ControlsThroughTheGrid, FindInRichTextCellsSelectsEachMatch) {
+    Put(2, 1, Rich(), "{\\rtf1{\\b one} two one}");
+    Put(4, 1, Rich(), "{\\rtf1 One}");
+    wnd_->SetCurrentCell(1, 1);
+    auto& rich = static_cast<CGXRichEditCtrl&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_RICHEDIT));
+    const auto where = [&] {
+        ROWCOL row = 0, col = 0;
+        wnd_->GetCurrentCell(row, col);
+        int start = 0, end = 0;
+        rich.GetWindow()->GetSel(start, end);
+        return std::to_string(row) + ":" + std::to_string(start) + "-" + std::to_string(end);
+    };
+    for (const char* expected : {"2:0-3", "2:8-11", "4:0-3"}) {
+        ASSERT_TRUE(wnd_->OnFindNext("ONE", true, false)) << expected;
+        ASSERT_TRUE(rich.IsActive());
+        EXPECT_EQ(where(), expected);
+    }
+}
+
 // Fitting measures each cell with its own control. A check box without a label needs the box
-// (13 pixels), the widest character with a margin on each side and 6 pixels more; three radio buttons stacked need three lines of at least 12 pixels and 4 more.
+// (13 pixels), the widest character with a margin on each side and 6 pixels more; three radio
+// buttons stacked need three lines of at least 12 pixels and 4 more.
 TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     CGXStyle check;
     check.SetControl(GX_IDS_CTRL_CHECKBOX3D);
