@@ -24,6 +24,32 @@ class CGXComboListBox;
 inline constexpr unsigned GX_IDS_CTRL_CBS_DROPDOWN = 52528;
 inline constexpr unsigned GX_IDS_CTRL_CBS_DROPDOWNLIST = 52529;
 
+// The edit part of an editable combo-window cell: its text with a caret and a selection,
+// counted in characters. Typed text replaces the selection; Backspace and Delete take the
+// selection, else the character before or after the caret.
+class CGXComboEditPart {
+public:
+    // The text, all of it selected.
+    void SetText(const std::string& text);
+    std::string GetText() const;
+    int GetLength() const { return static_cast<int>(chars_.size()); }
+    // The selection, start not after end; an empty one is the caret.
+    void GetSel(int& start, int& end) const;
+    // Selects from `anchor` to `caret` (-1: the end of the text); the caret stays at `caret`.
+    void SetSel(int anchor, int caret);
+    int GetCaret() const { return caret_; }
+    std::string GetSelText() const;
+    // The text takes the selection's place, the caret behind it.
+    void ReplaceSel(const std::string& text);
+    void Backspace();
+    void Delete();
+
+private:
+    std::vector<std::string> chars_;
+    int anchor_ = 0;
+    int caret_ = 0;
+};
+
 class CGXComboBoxWnd : public CGXStatic {
 public:
     static const CGXControlClassInfo kClassInfo;
@@ -66,7 +92,18 @@ public:
               const CGXStyle& style, const CGXStyle* standardStyle) override;
 
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
+    // While the editable style is edited the arrow keys move in its edit part: Left at its
+    // start, Right at its end (or any arrow with the list closed in the drop-down list style)
+    // and Up, Down and the page keys go to the grid unless the arrow keys are kept.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
+    // The edit part's selection (to the end of the text without one); else the shown text.
+    void GetSelectedText(std::string& text) override;
+    // While edited, the text takes the edit part's selection's place.
+    void ReplaceSel(const std::string& text) override;
+    const CGXComboEditPart& GetEditPart() const { return m_edit; }
+
+    // The arrow and page keys stay in the cell being edited.
+    bool m_bKeepArrowKeys = false;
     void OnGridScroll(unsigned message, fw::WPARAM, fw::LPARAM) override;
 
     void ShowDropDown(bool show);
@@ -98,6 +135,10 @@ protected:
     void SelectByTyping(const std::string& typed);
     void TypeText(unsigned key, bool starting);
     bool StartEdit();
+    // The shown text (a line's or a typed one) into the edit part, all of it selected.
+    void ShowText(const std::string& text);
+    // A key of the edited editable style's edit part; TRUE when it was taken.
+    bool EditPartKey(unsigned key);
 
     bool m_bDropDownList;
     int m_nIndexBase;
@@ -109,6 +150,7 @@ protected:
     int m_nItemHeight = 16;
     int m_nSel = -1;
     std::string m_text;         // the editable style's own text (typed or the chosen line's)
+    CGXComboEditPart m_edit;    // m_text with the caret and the selection
     bool m_bTextTyped = false;  // m_text was typed rather than chosen
     bool m_bClosedByClick = false;
 

@@ -119,6 +119,37 @@ TEST_F(ComboWnd, TypingIsUnicodeInTheEditableStyle) {
     EXPECT_EQ(Value(2, 1), "\u00e9t\u00e9");
 }
 
+// The editable style's text has a caret and a selection: Left and Right move inside the text,
+// typing goes in at the caret or over the selection, and Right at the end of the text leaves
+// the cell, storing what was typed.
+TEST_F(ComboWnd, TheEditableStyleEditsAtTheCaret) {
+    Core().SetCurrentCell(2, 1);
+    QTest::keyClicks(wnd_.get(), "Prt");
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    QTest::keyClicks(wnd_.get(), "o");
+    Key(Qt::Key_End);
+    QTest::keyClicks(wnd_.get(), " 9");
+    CGXComboBoxWnd* combo = Control(GX_IDS_CTRL_CBS_DROPDOWN);
+    EXPECT_EQ(combo->GetEditPart().GetText(), "Port 9");
+    Key(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+    std::string selected;
+    combo->GetSelectedText(selected);
+    EXPECT_EQ(selected, "Port");
+    QTest::keyClicks(wnd_.get(), "Gate");
+    Key(Qt::Key_Delete);  // the blank after the caret
+    EXPECT_EQ(combo->GetEditPart().GetText(), "Gate9");
+    ROWCOL row = 0, col = 0;
+    Key(Qt::Key_Right);  // the caret was before the 9: it moves behind it, in the cell
+    ASSERT_TRUE(Core().GetCurrentCell(row, col));
+    EXPECT_EQ(col, 1u);
+    Key(Qt::Key_Right);  // at the end: to the next cell
+    ASSERT_TRUE(Core().GetCurrentCell(row, col));
+    EXPECT_EQ(col, 2u);
+    EXPECT_EQ(Value(2, 1), "Gate9");
+}
+
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {
     CGXComboBoxWnd* c = Control(kIndexCombo);
     CGXStyle s;
