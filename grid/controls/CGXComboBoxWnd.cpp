@@ -589,7 +589,51 @@ bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
     return true;
 }
 
-bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned, unsigned) {
+bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned, unsigned) {
+    const bool open = IsDropDownVisible();
+    if (key == fw::VK_F1 + 3) {
+        ShowDropDown(!open);
+        return true;
+    }
+    if (!open) {
+        // The edited editable style keeps the arrows inside its text; the arrows at its
+        // ends and the rest move in the grid, unless the arrow keys are kept.
+        if (!m_bActive)
+            return false;
+        const bool arrows =
+            key == fw::VK_UP || key == fw::VK_DOWN || key == fw::VK_PRIOR || key == fw::VK_NEXT;
+        if (arrows)
+            return m_bKeepArrowKeys;
+        if (key == fw::VK_LEFT || key == fw::VK_RIGHT) {
+            int start = 0, end = 0;
+            m_edit.GetSel(start, end);
+            const bool atEdge =
+                m_bDropDownList || (key == fw::VK_LEFT ? start == 0 : end >= m_edit.GetLength());
+            if (atEdge && !m_bKeepArrowKeys)
+                return false;
+        }
+        return !m_bDropDownList && !fw::IsKeyDown(fw::VK_CONTROL) && EditPartKey(key);
+    }
+    if (key == fw::VK_RETURN) {
+        Accept(m_pList->GetCurSel());
+        return true;
+    }
+    if (key == fw::VK_TAB) {
+        CloseDropDown(true);
+        return false;
+    }
+    // Moving in the open list moves the choice (Escape takes it back).
+    if (m_pList->MoveByKey(key) && m_pList->GetCurSel() != m_nSel && !IsReadOnly()) {
+        m_nSel = m_pList->GetCurSel();
+        ShowText(TextOfLine(m_nSel));
+        m_bTextTyped = false;
+        m_bModified = true;
+        Refresh();
+    }
+    return true;  // the open list takes the other keys
+}
+
+bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
     if (!m_bInit)
         return false;
     const bool open = IsDropDownVisible();
@@ -598,48 +642,8 @@ bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned, unsig
         ShowDropDown(!open);
         return true;
     }
-    if (message == fw::WM_KEYDOWN) {
-        if (key == fw::VK_F1 + 3) {
-            ShowDropDown(!open);
-            return true;
-        }
-        if (!open) {
-            // The edited editable style keeps the arrows inside its text; the arrows at its
-            // ends and the rest move in the grid, unless the arrow keys are kept.
-            if (!m_bActive)
-                return false;
-            const bool arrows =
-                key == fw::VK_UP || key == fw::VK_DOWN || key == fw::VK_PRIOR || key == fw::VK_NEXT;
-            if (arrows)
-                return m_bKeepArrowKeys;
-            if (key == fw::VK_LEFT || key == fw::VK_RIGHT) {
-                int start = 0, end = 0;
-                m_edit.GetSel(start, end);
-                const bool atEdge = m_bDropDownList ||
-                                    (key == fw::VK_LEFT ? start == 0 : end >= m_edit.GetLength());
-                if (atEdge && !m_bKeepArrowKeys)
-                    return false;
-            }
-            return !m_bDropDownList && !fw::IsKeyDown(fw::VK_CONTROL) && EditPartKey(key);
-        }
-        if (key == fw::VK_RETURN) {
-            Accept(m_pList->GetCurSel());
-            return true;
-        }
-        if (key == fw::VK_TAB) {
-            CloseDropDown(true);
-            return false;
-        }
-        // Moving in the open list moves the choice (Escape takes it back).
-        if (m_pList->MoveByKey(key) && m_pList->GetCurSel() != m_nSel && !IsReadOnly()) {
-            m_nSel = m_pList->GetCurSel();
-            ShowText(TextOfLine(m_nSel));
-            m_bTextTyped = false;
-            m_bModified = true;
-            Refresh();
-        }
-        return true;  // the open list takes the other keys
-    }
+    if (message == fw::WM_KEYDOWN)
+        return FilterKeyDown(key, repeat, flags);
     const bool typing = key >= 32 && key != 127;
     const bool backspace = key == 8 && !m_bDropDownList;
     if (message == fw::WM_CHAR && (typing || backspace)) {

@@ -96,6 +96,9 @@ public:
     // start, Right at its end (or any arrow with the list closed in the drop-down list style)
     // and Up, Down and the page keys go to the grid unless the arrow keys are kept.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
+    // A key-down while the cell is current: F4 opens or closes the list, the open list takes
+    // the keys that move in it, Enter and Escape; see ProcessKeys for the closed list.
+    virtual bool FilterKeyDown(unsigned key, unsigned repeat, unsigned flags);
     // The edit part's selection (to the end of the text without one); else the shown text.
     void GetSelectedText(std::string& text) override;
     // While edited, the text takes the edit part's selection's place.
@@ -133,7 +136,9 @@ protected:
     fw::Rect ButtonRect(const fw::Rect& cell) const;
     void DrawButton(fw::DeviceContext& dc, const fw::Rect& button, bool pressed);
     void SelectByTyping(const std::string& typed);
-    void TypeText(unsigned key, bool starting);
+    // A character typed into the editable style (Backspace: 8); `starting`: the cell was not
+    // being edited, and the character replaces its text.
+    virtual void TypeText(unsigned key, bool starting);
     bool StartEdit();
     // The shown text (a line's or a typed one) into the edit part, all of it selected.
     void ShowText(const std::string& text);
