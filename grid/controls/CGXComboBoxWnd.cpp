@@ -440,6 +440,10 @@ void CGXComboBoxWnd::TypeText(unsigned key, bool starting) {
             m_edit.SetText(std::string());
         m_edit.ReplaceSel(GXUtf8Encode(key));
     }
+    TakeEditedText();
+}
+
+void CGXComboBoxWnd::TakeEditedText() {
     m_text = m_edit.GetText();
     m_bTextTyped = true;
     m_nSel = FindValue(m_text);
@@ -475,10 +479,7 @@ bool CGXComboBoxWnd::EditPartKey(unsigned key) {
             if (IsReadOnly())
                 return true;
             m_edit.Delete();
-            m_text = m_edit.GetText();
-            m_bTextTyped = true;
-            m_nSel = FindValue(m_text);
-            m_bModified = true;
+            TakeEditedText();
             OnModifyCell();
             Refresh();
             return true;
@@ -509,10 +510,7 @@ void CGXComboBoxWnd::ReplaceSel(const std::string& text) {
     if (IsReadOnly())
         return;
     m_edit.ReplaceSel(text);
-    m_text = m_edit.GetText();
-    m_bTextTyped = true;
-    m_nSel = FindValue(m_text);
-    m_bModified = true;
+    TakeEditedText();
     OnModifyCell();
     Refresh();
 }

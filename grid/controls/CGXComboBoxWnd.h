@@ -142,6 +142,8 @@ protected:
     bool StartEdit();
     // The shown text (a line's or a typed one) into the edit part, all of it selected.
     void ShowText(const std::string& text);
+    // The edit part's text is now the cell's typed text (the line it names selected).
+    void TakeEditedText();
     // A key of the edited editable style's edit part; TRUE when it was taken.
     bool EditPartKey(unsigned key);
 
