@@ -318,6 +318,35 @@ bool CGXComboBoxWnd::IsDropDownVisible() const {
     return m_pPopup && m_pPopup->IsWindowVisible();
 }
 
+void CGXComboBoxWnd::SetCurrentText(const std::string& text) {
+    if (!m_bInit || !StartEdit() || !ValidateText(text))
+        return;
+    if (m_bDropDownList) {
+        int line = -1;
+        for (int i = 0; i < static_cast<int>(m_lines.size()) && line < 0; ++i)
+            if (TextOfLine(i).size() == text.size() && GXStartsWithNoCase(TextOfLine(i), text))
+                line = i;
+        if (line < 0)
+            return;
+        m_nSel = line;
+        ShowText(TextOfLine(line));
+        m_bTextTyped = false;
+    } else {
+        m_edit.SetText(text);
+        TakeEditedText();
+    }
+    m_bModified = true;
+    OnModifyCell();
+    Refresh();
+}
+
+bool CGXComboBoxWnd::SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
+                                    const CGXStyle* style) {
+    if (m_bDropDownList && text.empty())
+        return true;
+    return CGXStatic::SetControlText(row, col, text, flags, style);
+}
+
 bool CGXComboBoxWnd::StartEdit() {
     if (m_bActive)
         return true;

@@ -75,6 +75,11 @@ public:
     bool GetValue(std::string& value) override;
     void SetValue(const std::string& value) override;
     void GetCurrentText(std::string& text) override;
+    // Edits the cell: the editable style takes the text, the drop-down list selects its line.
+    void SetCurrentText(const std::string& text) override;
+    // An empty text leaves a drop-down list's cell as it is (it has no empty choice).
+    bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
+                        const CGXStyle* style) override;
     bool GetControlText(std::string& text, ROWCOL row, ROWCOL col, const std::string* valueText,
                         const CGXStyle& style) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

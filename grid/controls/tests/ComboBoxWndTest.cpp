@@ -150,6 +150,28 @@ TEST_F(ComboWnd, TheEditableStyleEditsAtTheCaret) {
     EXPECT_EQ(Value(2, 1), "Gate9");
 }
 
+// A text set into the cell edits it: the drop-down list selects the line of that text (any
+// case), the editable style takes the text itself. An empty text set through the grid leaves a
+// drop-down list's value as it is.
+TEST_F(ComboWnd, SettingTheCurrentTextEditsTheCell) {
+    struct Case {
+        ROWCOL row;
+        unsigned id;
+        const char* text;
+        const char* stored;
+    };
+    for (const Case& c : {Case{1, GX_IDS_CTRL_CBS_DROPDOWNLIST, "port", "Port"},
+                          Case{2, GX_IDS_CTRL_CBS_DROPDOWN, "Gate 7", "Gate 7"}}) {
+        Core().SetCurrentCell(c.row, 1);
+        Control(c.id)->SetCurrentText(c.text);
+        EXPECT_TRUE(Control(c.id)->GetModify());
+        Core().SetCurrentCell(4, 1);
+        EXPECT_EQ(Value(c.row, 1), c.stored);
+    }
+    EXPECT_TRUE(Core().SetControlTextRowCol(1, 1, "", 0, nullptr));
+    EXPECT_EQ(Value(1, 1), "Port");
+}
+
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {
     CGXComboBoxWnd* c = Control(kIndexCombo);
     CGXStyle s;
