@@ -218,7 +218,7 @@ bool CGXComboBoxWnd::Store() {
 fw::Rect CGXComboBoxWnd::GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect,
                                      const CGXStyle* style) {
     fw::Rect r = CGXStatic::GetCellRect(row, col, rect, style);
-    if (m_pGrid->IsCurrentCell(row, col))
+    if (m_pGrid->IsCurrentCell(row, col) || m_bButtonInEveryCell || !m_bButtonOnlyInCurrentCell)
         r.right -= kButtonWidth - 1;
     return r;
 }
@@ -277,9 +277,10 @@ void CGXComboBoxWnd::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
     } else {
         CGXStatic::Draw(dc, rect, row, col, style, standardStyle);
     }
-    if (m_pGrid->IsCurrentCell(row, col) && !m_pGrid->IsPrinting())
+    const bool currentCell = m_pGrid->IsCurrentCell(row, col);
+    if ((currentCell || m_bButtonInEveryCell) && !m_pGrid->IsPrinting())
         DrawButton(dc, ButtonRect(CGXControl::GetCellRect(row, col, &rect, &style)),
-                   IsDropDownVisible());
+                   currentCell && IsDropDownVisible());
 }
 
 void CGXComboBoxWnd::DrawListItem(fw::DeviceContext& dc, const fw::Rect& r, int index,
@@ -610,7 +611,7 @@ void CGXComboEditPart::Delete() {
 
 bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
     CGXStatic::LButtonUp(flags, point, hit);
-    if (m_bInit && !IsDropDownVisible() && !m_bClosedByClick)
+    if (m_bInit && m_bDropOnButton && !IsDropDownVisible() && !m_bClosedByClick)
         ShowDropDown(true);
     m_bClosedByClick = false;
     return true;

@@ -112,6 +112,12 @@ public:
 
     // The arrow and page keys stay in the cell being edited.
     bool m_bKeepArrowKeys = false;
+    // A click on the cell drops the list down.
+    bool m_bDropOnButton = true;
+    // Every cell shows the button; and every cell's text makes room for it unless only the
+    // current cell's does.
+    bool m_bButtonInEveryCell = false;
+    bool m_bButtonOnlyInCurrentCell = true;
     void OnGridScroll(unsigned message, fw::WPARAM, fw::LPARAM) override;
 
     void ShowDropDown(bool show);

@@ -4,6 +4,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXGridCombo.h"
 #include "grid/controls/tests/ControlFixture.h"
+#include "grid/core/GXColor.h"
 
 #include <QTest>
 
@@ -170,6 +171,27 @@ TEST_F(ComboWnd, SettingTheCurrentTextEditsTheCell) {
     }
     EXPECT_TRUE(Core().SetControlTextRowCol(1, 1, "", 0, nullptr));
     EXPECT_EQ(Value(1, 1), "Port");
+}
+
+// With the button in every cell the cells that are not current show it too; without drop on
+// button a click makes the cell current and leaves the list closed.
+TEST_F(ComboWnd, ButtonInEveryCellAndDropOnButton) {
+    CGXComboBoxWnd* list = Control(GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    Core().SetCurrentCell(3, 2);
+    const fw::Rect c = Cell(1, 1);
+    const QPoint onButton(c.right - 4, c.top + 3);  // beside the arrow
+    const auto face = GXGetSysColor(fw::COLOR_BTNFACE) & 0xFFFFFFu;
+    const auto pixel = [&] {
+        const QRgb p = RepaintAll().pixel(onButton);
+        return static_cast<unsigned>(qBlue(p) << 16 | qGreen(p) << 8 | qRed(p));
+    };
+    EXPECT_NE(pixel(), face);
+    list->m_bButtonInEveryCell = true;
+    EXPECT_EQ(pixel(), face);
+    list->m_bDropOnButton = false;
+    Click({c.left + 10, c.top + 5});
+    EXPECT_TRUE(Core().IsCurrentCell(1, 1));
+    EXPECT_FALSE(list->IsDropDownVisible());
 }
 
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {
