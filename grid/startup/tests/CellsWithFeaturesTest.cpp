@@ -9,6 +9,7 @@
 #include "framework/drawing/PaintContext.h"
 #include "framework/window/SystemMetrics.h"
 #include "grid/controls/CGXCheckBox.h"
+#include "grid/controls/CGXListBox.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
 #include "grid/controls/CGXRadioButton.h"
@@ -228,7 +229,8 @@ TEST_F(ControlsThroughTheGrid, FindInRichTextCellsSelectsEachMatch) {
 
 // Fitting measures each cell with its own control. A check box without a label needs the box
 // (13 pixels), the widest character with a margin on each side and 6 pixels more; three radio
-// buttons stacked need three lines of at least 12 pixels and 4 more.
+// buttons stacked need three lines of at least 12 pixels and 4 more; a list box shows all its
+// lines and 4 pixels more.
 TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     CGXStyle check;
     check.SetControl(GX_IDS_CTRL_CHECKBOX3D);
@@ -236,6 +238,9 @@ TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     CGXStyle radio;
     radio.SetControl(GX_IDS_CTRL_RADIOBTN3D).SetChoiceList("one\ntwo\nthree");
     Put(6, 1, radio, "1");
+    CGXStyle list;
+    list.SetControl(GX_IDS_CTRL_LISTBOX).SetChoiceList("one\ntwo\nthree\nfour");
+    Put(7, 1, list, "one");
     wnd_->SetCurrentCell(8, 3);
 
     std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
@@ -247,11 +252,17 @@ TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     const int checkWidth = wnd_->AddBorders({13 + tm.maxCharWidth + 2 * m + 6, 0}, *style).cx;
     const int line = std::max(12, tm.height + tm.externalLeading);
     const int radioHeight = wnd_->AddBorders({0, 3 * line + 4}, *style).cy;
+    // The list's lines in the font its cells are drawn with (the style's over the standard).
+    fw::ClientContext listDc(*wnd_);
+    wnd_->LoadFont(&listDc, *style, &wnd_->GetStandardStyle());
+    const int listHeight = wnd_->AddBorders({0, 4 * listDc.GetTextExtent("one").cy + 4}, *style).cy;
 
     ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange().SetCols(2, 2)));
     EXPECT_EQ(wnd_->GetColWidth(2), checkWidth);
     ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(6, 6)));
     EXPECT_EQ(wnd_->GetRowHeight(6), radioHeight);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(7, 7)));
+    EXPECT_EQ(wnd_->GetRowHeight(7), listHeight);
 }
 
 }  // namespace
