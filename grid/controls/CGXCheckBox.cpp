@@ -348,10 +348,7 @@ void CGXCheckBox::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, 
 }
 
 fw::Size CGXCheckBox::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                               bool heightOnly) {
-    fw::Rect rect = GetCellRect(row, col, nullptr, &style);
-    const int textWidth = rect.Width();
-    rect.left += m_nBoxSize * 3 / 2;
+                               const CGXStyle*, bool heightOnly) {
     const int m = std::max(3, fw::GetSystemMetrics(fw::SM_CXFRAME) / 2);
     const std::optional<fw::LogFont> oldFont = m_pGrid->LoadFont(&dc, style);
     const fw::TextMetrics tm = dc.GetTextMetrics();
@@ -362,6 +359,10 @@ fw::Size CGXCheckBox::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, co
         height = lineHeight;
         width = tm.maxCharWidth + 2 * m;
     } else {
+        // Only a label is laid out in the cell: an empty box needs no cell rectangle.
+        fw::Rect rect = GetCellRect(row, col, nullptr, &style);
+        const int textWidth = rect.Width();
+        rect.left += m_nBoxSize * 3 / 2;
         std::vector<std::string> lines;
         const bool wrap = style.GetIncludeWrapText() && style.GetWrapText();
         if (wrap) {

@@ -60,7 +60,7 @@ public:
     virtual bool LoadBitmaps();
 
     fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                      bool heightOnly);
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

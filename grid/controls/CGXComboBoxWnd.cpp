@@ -1,6 +1,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
 #include "framework/window/SystemMetrics.h"
+#include "framework/window/VirtualKeys.h"
 #include "framework/window/Window.h"
 #include "grid/controls/CGXGridCombo.h"
 #include "grid/controls/GXComboText.h"
@@ -100,7 +101,7 @@ void CGXComboBoxWnd::Init(ROWCOL row, ROWCOL col) {
 void CGXComboBoxWnd::Reset() {
     CloseDropDown(true);
     m_nSel = -1;
-    m_text.clear();
+    ShowText(std::string());
     m_bTextTyped = false;
     CGXStatic::Reset();
 }
@@ -108,7 +109,7 @@ void CGXComboBoxWnd::Reset() {
 void CGXComboBoxWnd::SetValue(const std::string& value) {
     m_nSel = FindValue(value);
     m_bTextTyped = m_nSel < 0 && !m_bDropDownList && !value.empty();
-    m_text = m_bTextTyped ? value : TextOfLine(m_nSel);
+    ShowText(m_bTextTyped ? value : TextOfLine(m_nSel));
     if (m_pList)
         m_pList->SetCurSel(m_nSel);
 }
@@ -217,7 +218,7 @@ bool CGXComboBoxWnd::Store() {
 fw::Rect CGXComboBoxWnd::GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect,
                                      const CGXStyle* style) {
     fw::Rect r = CGXStatic::GetCellRect(row, col, rect, style);
-    if (m_pGrid->IsCurrentCell(row, col))
+    if (m_pGrid->IsCurrentCell(row, col) || m_bButtonInEveryCell || !m_bButtonOnlyInCurrentCell)
         r.right -= kButtonWidth - 1;
     return r;
 }
@@ -225,6 +226,24 @@ fw::Rect CGXComboBoxWnd::GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rec
 fw::Size CGXComboBoxWnd::AddBorders(fw::Size size, const CGXStyle& style) {
     size.cx += kButtonWidth + 3;
     return CGXStatic::AddBorders(size, style);
+}
+
+fw::Size CGXComboBoxWnd::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col,
+                                  const CGXStyle& style, const CGXStyle* standardStyle,
+                                  bool heightOnly) {
+    const fw::Size text = CGXStatic::CalcSize(dc, row, col, style, standardStyle, heightOnly);
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    fw::Size own{0, 0};
+    if (heightOnly) {
+        const fw::TextMetrics tm = dc.GetTextMetrics();
+        own.cy = tm.height + tm.externalLeading + 2;
+    } else if (m_bFillFromChoiceList && style.GetIncludeChoiceList()) {
+        own.cx = GXMeasureChoiceList(dc, style.GetChoiceList()).width;
+    }
+    if (old)
+        dc.SelectFont(*old);
+    own = AddBorders(own, style);
+    return {std::max(text.cx, own.cx), std::max(text.cy, own.cy)};
 }
 
 fw::Rect CGXComboBoxWnd::ButtonRect(const fw::Rect& cell) const {
@@ -258,9 +277,10 @@ void CGXComboBoxWnd::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
     } else {
         CGXStatic::Draw(dc, rect, row, col, style, standardStyle);
     }
-    if (m_pGrid->IsCurrentCell(row, col) && !m_pGrid->IsPrinting())
+    const bool currentCell = m_pGrid->IsCurrentCell(row, col);
+    if ((currentCell || m_bButtonInEveryCell) && !m_pGrid->IsPrinting())
         DrawButton(dc, ButtonRect(CGXControl::GetCellRect(row, col, &rect, &style)),
-                   IsDropDownVisible());
+                   currentCell && IsDropDownVisible());
 }
 
 void CGXComboBoxWnd::DrawListItem(fw::DeviceContext& dc, const fw::Rect& r, int index,
@@ -297,6 +317,35 @@ int CGXComboBoxWnd::ListWidth() const {
 
 bool CGXComboBoxWnd::IsDropDownVisible() const {
     return m_pPopup && m_pPopup->IsWindowVisible();
+}
+
+void CGXComboBoxWnd::SetCurrentText(const std::string& text) {
+    if (!m_bInit || !StartEdit() || !ValidateText(text))
+        return;
+    if (m_bDropDownList) {
+        int line = -1;
+        for (int i = 0; i < static_cast<int>(m_lines.size()) && line < 0; ++i)
+            if (TextOfLine(i).size() == text.size() && GXStartsWithNoCase(TextOfLine(i), text))
+                line = i;
+        if (line < 0)
+            return;
+        m_nSel = line;
+        ShowText(TextOfLine(line));
+        m_bTextTyped = false;
+    } else {
+        m_edit.SetText(text);
+        TakeEditedText();
+    }
+    m_bModified = true;
+    OnModifyCell();
+    Refresh();
+}
+
+bool CGXComboBoxWnd::SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
+                                    const CGXStyle* style) {
+    if (m_bDropDownList && text.empty())
+        return true;
+    return CGXStatic::SetControlText(row, col, text, flags, style);
 }
 
 bool CGXComboBoxWnd::StartEdit() {
@@ -390,7 +439,7 @@ void CGXComboBoxWnd::Accept(int index) {
     if (index >= 0 && index < static_cast<int>(m_lines.size()) && !IsReadOnly() &&
         (index != m_nSel || m_bTextTyped)) {
         m_nSel = index;
-        m_text = TextOfLine(index);
+        ShowText(TextOfLine(index));
         m_bTextTyped = false;
         m_bModified = true;
     }
@@ -404,7 +453,7 @@ void CGXComboBoxWnd::SelectByTyping(const std::string& typed) {
         if (GXStartsWithNoCase(TextOfLine(i), typed)) {
             if (i != m_nSel) {
                 m_nSel = i;
-                m_text = TextOfLine(i);
+                ShowText(TextOfLine(i));
                 m_bModified = true;
             }
             return;
@@ -413,31 +462,206 @@ void CGXComboBoxWnd::SelectByTyping(const std::string& typed) {
 }
 
 void CGXComboBoxWnd::TypeText(unsigned key, bool starting) {
-    if (key == 8) {  // Backspace takes the last character back, all of its bytes
-        if (!m_text.empty())
-            m_text.resize(m_text.size() - GXSplitUtf8Chars(m_text).back().size());
-    } else if (starting) {
-        // The first character typed into a cell that is not being edited replaces its text.
-        m_text = GXUtf8Encode(key);
+    if (key == 8) {
+        m_edit.Backspace();  // a whole character, all of its bytes
     } else {
-        m_text += GXUtf8Encode(key);
+        // The first character typed into a cell that is not being edited replaces its text.
+        if (starting)
+            m_edit.SetText(std::string());
+        m_edit.ReplaceSel(GXUtf8Encode(key));
     }
+    TakeEditedText();
+}
+
+void CGXComboBoxWnd::TakeEditedText() {
+    m_text = m_edit.GetText();
     m_bTextTyped = true;
     m_nSel = FindValue(m_text);
     m_bModified = true;
+}
+
+void CGXComboBoxWnd::ShowText(const std::string& text) {
+    m_text = text;
+    m_edit.SetText(text);
+}
+
+bool CGXComboBoxWnd::EditPartKey(unsigned key) {
+    const bool shift = fw::IsKeyDown(fw::VK_SHIFT);
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    const int caret = m_edit.GetCaret();
+    const int anchor = caret == start ? end : start;
+    const auto move = [&](int to) {
+        m_edit.SetSel(shift ? anchor : to, to);
+        Refresh();
+        return true;
+    };
+    switch (key) {
+        case fw::VK_LEFT:
+            return move(shift || start == end ? std::max(caret - 1, 0) : start);
+        case fw::VK_RIGHT:
+            return move(shift || start == end ? std::min(caret + 1, m_edit.GetLength()) : end);
+        case fw::VK_HOME:
+            return move(0);
+        case fw::VK_END:
+            return move(m_edit.GetLength());
+        case fw::VK_DELETE:
+            if (IsReadOnly())
+                return true;
+            m_edit.Delete();
+            TakeEditedText();
+            OnModifyCell();
+            Refresh();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CGXComboBoxWnd::GetSelectedText(std::string& text) {
+    if (!m_bActive || m_bDropDownList) {
+        GetCurrentText(text);
+        return;
+    }
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    if (start == end)
+        m_edit.SetSel(start, -1);
+    text = m_edit.GetSelText();
+    if (start == end)
+        m_edit.SetSel(start, start);
+}
+
+void CGXComboBoxWnd::ReplaceSel(const std::string& text) {
+    if (!m_bActive || m_bDropDownList) {
+        CGXStatic::ReplaceSel(text);
+        return;
+    }
+    if (IsReadOnly())
+        return;
+    m_edit.ReplaceSel(text);
+    TakeEditedText();
+    OnModifyCell();
+    Refresh();
+}
+
+// --- the edit part -------------------------------------------------------------------------------
+
+void CGXComboEditPart::SetText(const std::string& text) {
+    chars_ = GXSplitUtf8Chars(text);
+    anchor_ = 0;
+    caret_ = GetLength();
+}
+
+std::string CGXComboEditPart::GetText() const {
+    std::string text;
+    for (const std::string& c : chars_) text += c;
+    return text;
+}
+
+void CGXComboEditPart::GetSel(int& start, int& end) const {
+    start = std::min(anchor_, caret_);
+    end = std::max(anchor_, caret_);
+}
+
+void CGXComboEditPart::SetSel(int anchor, int caret) {
+    const int length = GetLength();
+    anchor_ = anchor < 0 ? length : std::min(anchor, length);
+    caret_ = caret < 0 ? length : std::min(caret, length);
+}
+
+std::string CGXComboEditPart::GetSelText() const {
+    int start = 0, end = 0;
+    GetSel(start, end);
+    std::string text;
+    for (int i = start; i < end; ++i) text += chars_[static_cast<std::size_t>(i)];
+    return text;
+}
+
+void CGXComboEditPart::ReplaceSel(const std::string& text) {
+    int start = 0, end = 0;
+    GetSel(start, end);
+    const std::vector<std::string> typed = GXSplitUtf8Chars(text);
+    chars_.erase(chars_.begin() + start, chars_.begin() + end);
+    chars_.insert(chars_.begin() + start, typed.begin(), typed.end());
+    anchor_ = caret_ = start + static_cast<int>(typed.size());
+}
+
+void CGXComboEditPart::Backspace() {
+    int start = 0, end = 0;
+    GetSel(start, end);
+    if (start == end && start > 0)
+        --start;
+    anchor_ = start;
+    caret_ = end;
+    ReplaceSel(std::string());
+}
+
+void CGXComboEditPart::Delete() {
+    int start = 0, end = 0;
+    GetSel(start, end);
+    if (start == end && end < GetLength())
+        ++end;
+    anchor_ = start;
+    caret_ = end;
+    ReplaceSel(std::string());
 }
 
 // --- input -------------------------------------------------------------------------------------
 
 bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
     CGXStatic::LButtonUp(flags, point, hit);
-    if (m_bInit && !IsDropDownVisible() && !m_bClosedByClick)
+    if (m_bInit && m_bDropOnButton && !IsDropDownVisible() && !m_bClosedByClick)
         ShowDropDown(true);
     m_bClosedByClick = false;
     return true;
 }
 
-bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned, unsigned) {
+bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned, unsigned) {
+    const bool open = IsDropDownVisible();
+    if (key == fw::VK_F1 + 3) {
+        ShowDropDown(!open);
+        return true;
+    }
+    if (!open) {
+        // The edited editable style keeps the arrows inside its text; the arrows at its
+        // ends and the rest move in the grid, unless the arrow keys are kept.
+        if (!m_bActive)
+            return false;
+        const bool arrows =
+            key == fw::VK_UP || key == fw::VK_DOWN || key == fw::VK_PRIOR || key == fw::VK_NEXT;
+        if (arrows)
+            return m_bKeepArrowKeys;
+        if (key == fw::VK_LEFT || key == fw::VK_RIGHT) {
+            int start = 0, end = 0;
+            m_edit.GetSel(start, end);
+            const bool atEdge =
+                m_bDropDownList || (key == fw::VK_LEFT ? start == 0 : end >= m_edit.GetLength());
+            if (atEdge && !m_bKeepArrowKeys)
+                return false;
+        }
+        return !m_bDropDownList && !fw::IsKeyDown(fw::VK_CONTROL) && EditPartKey(key);
+    }
+    if (key == fw::VK_RETURN) {
+        Accept(m_pList->GetCurSel());
+        return true;
+    }
+    if (key == fw::VK_TAB) {
+        CloseDropDown(true);
+        return false;
+    }
+    // Moving in the open list moves the choice (Escape takes it back).
+    if (m_pList->MoveByKey(key) && m_pList->GetCurSel() != m_nSel && !IsReadOnly()) {
+        m_nSel = m_pList->GetCurSel();
+        ShowText(TextOfLine(m_nSel));
+        m_bTextTyped = false;
+        m_bModified = true;
+        Refresh();
+    }
+    return true;  // the open list takes the other keys
+}
+
+bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
     if (!m_bInit)
         return false;
     const bool open = IsDropDownVisible();
@@ -446,31 +670,8 @@ bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned, unsig
         ShowDropDown(!open);
         return true;
     }
-    if (message == fw::WM_KEYDOWN) {
-        if (key == fw::VK_F1 + 3) {
-            ShowDropDown(!open);
-            return true;
-        }
-        if (!open)
-            return false;  // arrows, Tab and the rest move in the grid
-        if (key == fw::VK_RETURN) {
-            Accept(m_pList->GetCurSel());
-            return true;
-        }
-        if (key == fw::VK_TAB) {
-            CloseDropDown(true);
-            return false;
-        }
-        // Moving in the open list moves the choice (Escape takes it back).
-        if (m_pList->MoveByKey(key) && m_pList->GetCurSel() != m_nSel && !IsReadOnly()) {
-            m_nSel = m_pList->GetCurSel();
-            m_text = TextOfLine(m_nSel);
-            m_bTextTyped = false;
-            m_bModified = true;
-            Refresh();
-        }
-        return true;  // the open list takes the other keys
-    }
+    if (message == fw::WM_KEYDOWN)
+        return FilterKeyDown(key, repeat, flags);
     const bool typing = key >= 32 && key != 127;
     const bool backspace = key == 8 && !m_bDropDownList;
     if (message == fw::WM_CHAR && (typing || backspace)) {

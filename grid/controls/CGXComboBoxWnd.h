@@ -24,6 +24,32 @@ class CGXComboListBox;
 inline constexpr unsigned GX_IDS_CTRL_CBS_DROPDOWN = 52528;
 inline constexpr unsigned GX_IDS_CTRL_CBS_DROPDOWNLIST = 52529;
 
+// The edit part of an editable combo-window cell: its text with a caret and a selection,
+// counted in characters. Typed text replaces the selection; Backspace and Delete take the
+// selection, else the character before or after the caret.
+class CGXComboEditPart {
+public:
+    // The text, all of it selected.
+    void SetText(const std::string& text);
+    std::string GetText() const;
+    int GetLength() const { return static_cast<int>(chars_.size()); }
+    // The selection, start not after end; an empty one is the caret.
+    void GetSel(int& start, int& end) const;
+    // Selects from `anchor` to `caret` (-1: the end of the text); the caret stays at `caret`.
+    void SetSel(int anchor, int caret);
+    int GetCaret() const { return caret_; }
+    std::string GetSelText() const;
+    // The text takes the selection's place, the caret behind it.
+    void ReplaceSel(const std::string& text);
+    void Backspace();
+    void Delete();
+
+private:
+    std::vector<std::string> chars_;
+    int anchor_ = 0;
+    int caret_ = 0;
+};
+
 class CGXComboBoxWnd : public CGXStatic {
 public:
     static const CGXControlClassInfo kClassInfo;
@@ -49,6 +75,11 @@ public:
     bool GetValue(std::string& value) override;
     void SetValue(const std::string& value) override;
     void GetCurrentText(std::string& text) override;
+    // Edits the cell: the editable style takes the text, the drop-down list selects its line.
+    void SetCurrentText(const std::string& text) override;
+    // An empty text leaves a drop-down list's cell as it is (it has no empty choice).
+    bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
+                        const CGXStyle* style) override;
     bool GetControlText(std::string& text, ROWCOL row, ROWCOL col, const std::string* valueText,
                         const CGXStyle& style) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
@@ -58,11 +89,35 @@ public:
     fw::Rect GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect = nullptr,
                          const CGXStyle* style = nullptr) override;
     fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;
+    // The static text's size, or one line (and a pixel) high and as wide as the widest choice
+    // with the button, the larger in each dimension.
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
 
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
+    // While the editable style is edited the arrow keys move in its edit part: Left at its
+    // start, Right at its end (or any arrow with the list closed in the drop-down list style)
+    // and Up, Down and the page keys go to the grid unless the arrow keys are kept.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
+    // A key-down while the cell is current: F4 opens or closes the list, the open list takes
+    // the keys that move in it, Enter and Escape; see ProcessKeys for the closed list.
+    virtual bool FilterKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    // The edit part's selection (to the end of the text without one); else the shown text.
+    void GetSelectedText(std::string& text) override;
+    // While edited, the text takes the edit part's selection's place.
+    void ReplaceSel(const std::string& text) override;
+    const CGXComboEditPart& GetEditPart() const { return m_edit; }
+
+    // The arrow and page keys stay in the cell being edited.
+    bool m_bKeepArrowKeys = false;
+    // A click on the cell drops the list down.
+    bool m_bDropOnButton = true;
+    // Every cell shows the button; and every cell's text makes room for it unless only the
+    // current cell's does.
+    bool m_bButtonInEveryCell = false;
+    bool m_bButtonOnlyInCurrentCell = true;
     void OnGridScroll(unsigned message, fw::WPARAM, fw::LPARAM) override;
 
     void ShowDropDown(bool show);
@@ -92,8 +147,16 @@ protected:
     fw::Rect ButtonRect(const fw::Rect& cell) const;
     void DrawButton(fw::DeviceContext& dc, const fw::Rect& button, bool pressed);
     void SelectByTyping(const std::string& typed);
-    void TypeText(unsigned key, bool starting);
+    // A character typed into the editable style (Backspace: 8); `starting`: the cell was not
+    // being edited, and the character replaces its text.
+    virtual void TypeText(unsigned key, bool starting);
     bool StartEdit();
+    // The shown text (a line's or a typed one) into the edit part, all of it selected.
+    void ShowText(const std::string& text);
+    // The edit part's text is now the cell's typed text (the line it names selected).
+    void TakeEditedText();
+    // A key of the edited editable style's edit part; TRUE when it was taken.
+    bool EditPartKey(unsigned key);
 
     bool m_bDropDownList;
     int m_nIndexBase;
@@ -105,6 +168,7 @@ protected:
     int m_nItemHeight = 16;
     int m_nSel = -1;
     std::string m_text;         // the editable style's own text (typed or the chosen line's)
+    CGXComboEditPart m_edit;    // m_text with the caret and the selection
     bool m_bTextTyped = false;  // m_text was typed rather than chosen
     bool m_bClosedByClick = false;
 

@@ -147,6 +147,9 @@ public:
     // bound to the cell. FALSE when nothing was stored.
     virtual bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                                   int styleType);
+    // TRUE for a control whose StoreStyleRowCol must see every store into its cells, not only
+    // into the current cell (it keeps values within bounds, or moves formats into the value).
+    virtual bool StoresEveryCell() const { return false; }
     // While (row, col) is the bound current cell, the text being edited goes into the composed
     // style as its value (so that what is drawn and measured around it sees the edit).
     virtual bool ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style);

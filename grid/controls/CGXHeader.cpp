@@ -4,6 +4,7 @@
 #include "grid/core/CGXDIB.h"
 #include "grid/core/CGXDrawingAndFormatting.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/core/GXColor.h"
 #include "grid/core/GXDrawHelpers.h"
@@ -27,7 +28,12 @@ void CGXHeader::DrawFrame(fw::DeviceContext& dc, const fw::Rect& rect) {
 }
 
 bool CGXHeader::GetMarkHeaderState(ROWCOL row, ROWCOL col, unsigned) {
-    return m_pGrid && m_pGrid->IsMarkedHeaderCell(row, col);
+    if (!m_pGrid)
+        return false;
+    const CGXGridParam* param = m_pGrid->GetParam();
+    return m_pGrid->IsMarkedHeaderCell(row, col) ||
+           (param && param->m_bHighlightHeaders &&
+            (param->m_SelRects.IntersectsRow(row) || param->m_SelRects.IntersectsCol(col)));
 }
 
 void CGXHeader::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
@@ -35,8 +41,18 @@ void CGXHeader::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, RO
     const fw::Rect inner = GetCellRect(row, col, &rect, &style);
     if (inner.Width() <= 1 || inner.Height() <= 1)
         return;
-    const bool flat = GetMarkHeaderState(row, col, 0);
-    const std::optional<fw::LogFont> oldFont = m_pGrid->LoadFont(&dc, style, standardStyle);
+    bool flat = GetMarkHeaderState(row, col, 0);
+    // Highlighting headers turns it round: the selection's headers stand out raised and bold.
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const bool highlight = param && param->m_bHighlightHeaders;
+    std::unique_ptr<CGXStyle> weighted;
+    if (highlight) {
+        flat = !flat;
+        weighted = style.Clone();
+        weighted->SetFont(CGXFont().SetWeight(flat ? 400 : 700), gxOverride);
+    }
+    const std::optional<fw::LogFont> oldFont =
+        m_pGrid->LoadFont(&dc, weighted ? *weighted : style, standardStyle);
     const CGXProperties* props = m_pGrid->GetProperties();
     const bool blackWhite = m_pGrid->IsPrinting() && props && props->GetBlackWhite();
     const COLORREF oldText = dc.SetTextColor(blackWhite ? 0 : style.GetTextColor() & 0xFFFFFFu);
@@ -46,12 +62,23 @@ void CGXHeader::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, RO
                           (style.GetDraw3dFrame() == 1 || style.GetDraw3dFrame() == 2);
     if (!ownFrame && props && props->Get3dButtons() && !m_pGrid->IsPrinting()) {
         const COLORREF light = GXGetSysColor(fw::COLOR_BTNHIGHLIGHT) & 0xFFFFFFu;
-        const COLORREF dark = 0x000000;
+        const COLORREF dark = highlight ? 0x808080 : 0x000000;
         if (flat) {
             dc.FillSolidRect({frame.left, frame.bottom - 1, frame.right - 1, frame.bottom}, dark);
             dc.FillSolidRect({frame.right - 1, frame.top, frame.right, frame.bottom}, dark);
         } else {
             dc.Draw3dRect({frame.left, frame.top, frame.right - 1, frame.bottom - 1}, light, dark);
+        }
+        if (highlight) {
+            dc.FillSolidRect({frame.left, frame.top, frame.left + 1, frame.bottom}, 0xFFFFFF);
+            if (!flat) {
+                dc.FillSolidRect({frame.left, frame.bottom - 1, frame.right, frame.bottom}, 0);
+                dc.FillSolidRect({frame.right - 1, frame.top, frame.right, frame.bottom}, 0);
+                dc.FillSolidRect({frame.left, frame.bottom - 2, frame.right - 1, frame.bottom - 1},
+                                 dark);
+                dc.FillSolidRect({frame.right - 2, frame.top, frame.right - 1, frame.bottom - 1},
+                                 dark);
+            }
         }
     }
     std::string text;

@@ -16,6 +16,8 @@ public:
 
     CGXHotSpotEdit(CGXGridCore* grid, unsigned id);
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
+    // The cell's text never runs on over its neighbours.
+    bool CanFloatCell(ROWCOL, ROWCOL, const CGXStyle&, bool) override { return false; }
 
     void Init(ROWCOL row, ROWCOL col) override;
     // The edit's text rectangle, narrower by the button.

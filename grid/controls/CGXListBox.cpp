@@ -4,6 +4,7 @@
 #include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
+#include "grid/controls/GXComboText.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXProperties.h"
@@ -37,9 +38,14 @@ fw::LRESULT CGXListBoxWnd::WindowProc(fw::Message& msg) {
     }
 }
 
+bool GXForwardKeyToGrid(CGXGridCore& grid, fw::Window* wnd, unsigned message, unsigned key,
+                        unsigned repeat, unsigned flags) {
+    return grid.ProcessKeys(wnd, message, key, repeat, flags);
+}
+
 fw::LRESULT CGXListBox::OnListForwardKey(unsigned message, unsigned key, unsigned repeat,
                                          unsigned flags) {
-    return m_pGrid->ProcessKeys(m_pWnd.get(), message, key, repeat, flags) ? 1 : 0;
+    return GXForwardKeyToGrid(*m_pGrid, m_pWnd.get(), message, key, repeat, flags) ? 1 : 0;
 }
 
 fw::LRESULT CGXListBox::OnListKeyDown(unsigned key, unsigned repeat, unsigned flags) {
@@ -50,7 +56,7 @@ fw::LRESULT CGXListBox::OnListKeyDown(unsigned key, unsigned repeat, unsigned fl
                       key == fw::VK_DELETE || (key >= fw::VK_F1 && key <= fw::VK_F24);
     if (!grid)
         return 0;  // Up, Down, the page keys, Home and End move in the list
-    m_pGrid->ProcessKeys(m_pWnd.get(), fw::WM_KEYDOWN, key, repeat, flags);
+    GXForwardKeyToGrid(*m_pGrid, m_pWnd.get(), fw::WM_KEYDOWN, key, repeat, flags);
     return 1;
 }
 
@@ -153,6 +159,16 @@ fw::Rect CGXListBox::GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect,
 fw::Size CGXListBox::AddBorders(fw::Size size, const CGXStyle& style) {
     size.cx += Margin() + Margin() / 2;
     return m_pGrid->AddBorders(size, style);
+}
+
+fw::Size CGXListBox::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
+                              const CGXStyle* standardStyle, bool) {
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    const GXChoiceExtent e = GXMeasureChoiceList(
+        dc, style.GetIncludeChoiceList() ? style.GetChoiceList() : std::string());
+    if (old)
+        dc.SelectFont(*old);
+    return AddBorders({e.width + 4, e.height + 4}, style);
 }
 
 void CGXListBox::Hide() {

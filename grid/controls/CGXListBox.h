@@ -17,6 +17,11 @@
 
 inline constexpr unsigned GX_IDS_CTRL_LISTBOX = 52522;
 
+// A key message of a cell control's window offered to the grid's key processing first; TRUE
+// when the grid took it (the window then does nothing more with it).
+bool GXForwardKeyToGrid(CGXGridCore& grid, fw::Window* wnd, unsigned message, unsigned key,
+                        unsigned repeat, unsigned flags);
+
 class CGXListBox;
 
 // The window part of the list box: its key messages go to the control first.
@@ -54,6 +59,9 @@ public:
     fw::Rect GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect = nullptr,
                          const CGXStyle* style = nullptr) override;
     fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;
+    // Every choice line shown: the widest and all of them stacked, with a margin.
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     void Hide() override;

@@ -1,9 +1,18 @@
 #include "grid/controls/CGXMaskControl.h"
 
+#include "framework/base/TextCase.h"
 #include "framework/window/VirtualKeys.h"
 #include "grid/controls/GXUtf8Chars.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
+#include "grid/core/GXFlagScope.h"
+#include "grid/core/GXLibraryState.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 const CGXControlClassInfo CGXMaskControl::kClassInfo{"CGXMaskControl", &CGXEditControl::kClassInfo};
 
@@ -168,15 +177,15 @@ bool CGXMaskControl::OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags
     }
 }
 
-std::string CGXMaskControl::Snapshot() {
+std::string CGXMaskControl::Snapshot(CGXMaskData& mask) {
     std::string shown;
-    m_pEditMask->GetDisplayText(shown);
+    mask.GetDisplayText(shown);
     return shown;
 }
 
-void CGXMaskControl::Restore(const std::string& shown) {
-    if (m_pEditMask->SetDisplayText(shown, -1, false) == -1)
-        m_pEditMask->FillWithPrompts();
+void CGXMaskControl::Restore(CGXMaskData& mask, const std::string& shown) {
+    if (mask.SetDisplayText(shown, -1, false) == -1)
+        mask.FillWithPrompts();
 }
 
 void CGXMaskControl::ReplaceSel(const std::string& text) {
@@ -196,18 +205,76 @@ void CGXMaskControl::ReplaceSel(const std::string& text) {
     }
     if (end > start)
         m_pEditMask->RemoveRange(end, start);
-    const std::string emptied = Snapshot();
-    // A display text (with literals) first, then the typed characters alone.
-    int caret = m_pEditMask->SetDisplayText(text, target, true);
+    const std::string emptied = Snapshot(*m_pEditMask);
+    // A display text (with literals) first, then the typed characters alone; characters from
+    // "GX_MASKDATA" are typed characters only.
+    int caret = m_bRawPaste ? -1 : m_pEditMask->SetDisplayText(text, target, true);
     if (caret == -1 || !m_pEditMask->CheckContents()) {
-        Restore(emptied);
+        Restore(*m_pEditMask, emptied);
         caret = m_pEditMask->SetInputText(text, target, true);
         if (caret == -1 || !m_pEditMask->CheckContents()) {
-            Restore(emptied);
+            Restore(*m_pEditMask, emptied);
             caret = target;
         }
     }
     AfterChange(caret);
+}
+
+bool CGXMaskControl::ReplaceAll(const std::string& find, const std::string& replacement,
+                                bool matchCase, ROWCOL row, ROWCOL col) {
+    if (find.empty())
+        return false;
+    const bool active = m_bActive && m_pWnd && IsInitFor(row, col);
+    // Another cell is worked on in a mask of its own; the edited cell in the edit mask.
+    std::unique_ptr<CGXMaskData> own;
+    CGXMaskData* mask = m_pEditMask.get();
+    if (!active) {
+        own = m_maskClass();
+        std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+        m_pGrid->ComposeStyleRowCol(row, col, style.get());
+        InitMaskData(*own, *style);
+        const std::string value = style->GetIncludeValue() ? style->GetValue() : std::string();
+        m_pGrid->RecycleStyle(std::move(style));
+        if (value.empty())
+            return false;  // an empty cell shows nothing to find
+        if (own->SetInputText(value, -1, false) == -1)
+            return false;
+        mask = own.get();
+    }
+    // Each position holds one character, so a match's place in the text is its position.
+    std::u32string shown = fw::DecodeUtf8(Snapshot(*mask));
+    std::u32string pattern = fw::DecodeUtf8(find);
+    if (!matchCase) {
+        shown = fw::UpperCodePoints(shown);
+        pattern = fw::UpperCodePoints(pattern);
+    }
+    std::vector<int> matches;
+    for (std::size_t at = shown.find(pattern); at != std::u32string::npos;
+         at = shown.find(pattern, at + pattern.size()))
+        matches.push_back(static_cast<int>(at));
+    if (matches.empty())
+        return false;
+    const int length = static_cast<int>(pattern.size());
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+        const std::string before = Snapshot(*mask);
+        mask->RemoveRange(*it + length, *it);
+        const std::string emptied = Snapshot(*mask);
+        bool fits = mask->SetDisplayText(replacement, *it, true) != -1 && mask->CheckContents();
+        if (!fits) {
+            Restore(*mask, emptied);
+            fits = mask->SetInputText(replacement, *it, true) != -1 && mask->CheckContents();
+        }
+        if (!fits)
+            Restore(*mask, before);
+    }
+    std::string value;
+    mask->GetInputText(value, 0, -1, true);
+    if (active) {
+        m_pWnd->SetWindowText(Snapshot(*mask));
+        SetModify(true);
+    }
+    m_pGrid->SetValueRange(CGXRange(row, col), value, gxOverride, GX_UPDATENOW);
+    return true;
 }
 
 fw::LRESULT CGXMaskControl::OnEditChar(unsigned ch, unsigned repeat, unsigned flags) {
@@ -263,6 +330,10 @@ fw::LRESULT CGXMaskControl::OnEditKeyDown(unsigned key, unsigned repeat, unsigne
         case fw::VK_DELETE: {
             if (!IsWritable())
                 break;
+            if (sel && fw::IsKeyDown(fw::VK_SHIFT)) {
+                Cut();  // the selected characters go to the clipboard
+                return 1;
+            }
             if (sel) {
                 m.RemoveRange(end, start);
             } else {
@@ -310,4 +381,114 @@ fw::LRESULT CGXMaskControl::OnEditKeyDown(unsigned key, unsigned repeat, unsigne
             break;
     }
     return CGXEditControl::OnEditKeyDown(key, repeat, flags);
+}
+
+void CGXMaskControl::SetCurrentText(const std::string& text) {
+    if (!m_bInit || !m_pWnd || !ActivateForEditing() || !ValidateText(text))
+        return;
+    m_pEditMask->SetDisplayText(text, -1, false);
+    m_pWnd->SetWindowText(Snapshot(*m_pEditMask));
+    SetModify(true);
+    OnModifyCell();
+}
+
+fw::ClipFormat CGXMaskControl::MaskDataFormat() {
+    static const fw::ClipFormat format = fw::RegisterClipboardFormat("GX_MASKDATA");
+    return format;
+}
+
+bool CGXMaskControl::GridStylesOnClipboard() const {
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const unsigned styles = GXGetLibraryState().m_nClipboardFormat;
+    return param && param->m_bDirectCutPaste && styles && fw::Clipboard::IsFormatAvailable(styles);
+}
+
+bool CGXMaskControl::Copy() {
+    if (!m_bInit || !m_pGrid->IsCurrentCell(m_nRow, m_nCol))
+        return false;
+    std::string typed;
+    if (m_bActive) {
+        int start = 0, end = 0;
+        GetSel(start, end);
+        if (end > start)
+            m_pEditMask->GetInputText(typed, start, end - 1, false);
+    } else {
+        m_pEditMask->GetInputText(typed, 0, -1, true);
+        if (!CGXEditControl::Copy())  // the grid copies the cell
+            return false;
+    }
+    std::string shown;
+    if (m_bActive)
+        GetSelection(shown);  // the whole text shown when nothing is selected
+    fw::Clipboard clip;
+    if (!clip.IsOpen())
+        return false;
+    if (m_bActive) {
+        clip.Empty();
+        clip.SetText(shown);
+    }
+    if (!typed.empty()) {
+        std::vector<std::uint8_t> bytes(typed.begin(), typed.end());
+        bytes.push_back(0);
+        clip.SetData(MaskDataFormat(), bytes);
+    }
+    return true;
+}
+
+bool CGXMaskControl::Paste() {
+    if (GridStylesOnClipboard() || !m_bInit || !m_bActive || IsReadOnly())
+        return false;
+    std::optional<std::string> text;
+    bool raw = false;
+    {
+        fw::Clipboard clip;
+        if (!clip.IsOpen())
+            return false;
+        if (const auto data = clip.GetData(MaskDataFormat())) {
+            text.emplace(data->begin(), std::find(data->begin(), data->end(), 0));
+            raw = true;
+        } else {
+            text = clip.GetText();
+        }
+    }
+    if (!text)
+        return false;
+    GXFlagScope rawPaste(m_bRawPaste, raw);
+    ReplaceSel(*text);
+    return true;
+}
+
+bool CGXMaskControl::CanPaste() {
+    if (m_bInit && m_bActive && !IsReadOnly() && !GridStylesOnClipboard() &&
+        fw::Clipboard::IsFormatAvailable(MaskDataFormat()))
+        return true;
+    return CGXEditControl::CanPaste();
+}
+
+void CGXMaskControl::CaretToInputPos() {
+    if (!m_bActive || !m_pWnd)
+        return;
+    int start = 0, end = 0;
+    GetSel(start, end);
+    if (end > start)
+        return;
+    const CGXMaskData& m = *m_pEditMask;
+    int p = m.NextInputPos(start - 1);
+    if (p < 0)
+        p = m.PrevInputPos(start);
+    p = std::min(std::max(p, 0), m.InputEndPos(m.GetDataCount()));
+    if (p != start)
+        SetCaret(p);
+}
+
+bool CGXMaskControl::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
+    const bool result = CGXEditControl::LButtonUp(flags, point, hit);
+    CaretToInputPos();
+    return result;
+}
+
+bool CGXMaskControl::LButtonDblClk(unsigned flags, fw::Point point) {
+    const bool result = CGXEditControl::LButtonDblClk(flags, point);
+    CaretToInputPos();
+    return result;
 }

@@ -6,6 +6,7 @@
 // content keeps the cell current. Without a mask the cell is free input up to MaxLength.
 #pragma once
 
+#include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/controls/CGXMaskData.h"
 
@@ -21,6 +22,8 @@ public:
     CGXMaskControl(CGXGridCore* grid, unsigned controlId = GX_IDS_CTRL_MASKEDIT,
                    CGXMaskDataClass maskClass = nullptr);
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
+    // The cell's text never runs on over its neighbours.
+    bool CanFloatCell(ROWCOL, ROWCOL, const CGXStyle&, bool) override { return false; }
 
     static void AddUserAttributes(CGXStylesMap& map);
     void SetMaskDataClass(CGXMaskDataClass maskClass);
@@ -40,6 +43,26 @@ public:
     // Pasted, cut and replaced text goes through the mask, so what the window shows is what
     // the cell stores.
     void ReplaceSel(const std::string& text) override;
+    // Replaces in what the cell shows, from the last match to the first: the replacement goes
+    // in as a display text, else as typed characters; one that fits neither leaves its match
+    // as it was (a literal is never typed over). The cell then stores the typed characters.
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
+    // The text goes in as a display text (with the literals), as typing would.
+    void SetCurrentText(const std::string& text) override;
+
+    // The clipboard carries the typed characters in the "GX_MASKDATA" format next to the text
+    // shown: copied while editing, the selected positions' characters (the whole cell's value
+    // otherwise, the grid copying the cell as well); pasted, they go in as typed characters
+    // alone, a plain text first as a display text.
+    static fw::ClipFormat MaskDataFormat();
+    bool Copy() override;
+    bool Paste() override;
+    // Also when only "GX_MASKDATA" is on the clipboard.
+    bool CanPaste() override;
+    // A click puts the caret on the nearest input position, never past the end of the input.
+    bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
+    bool LButtonDblClk(unsigned flags, fw::Point point) override;
     fw::LRESULT OnEditKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     fw::LRESULT OnEditChar(unsigned ch, unsigned repeat, unsigned flags) override;
 
@@ -48,11 +71,17 @@ private:
     void AfterChange(int caret);
     bool IsWritable();
     // The mask's data as a display text, and back (restores a failed insertion).
-    std::string Snapshot();
-    void Restore(const std::string& shown);
+    static std::string Snapshot(CGXMaskData& mask);
+    static void Restore(CGXMaskData& mask, const std::string& shown);
+
+    // Moves the caret of the edited cell to the nearest input position.
+    void CaretToInputPos();
+    // Another grid's styles on the clipboard are pasted by the grid, not into the cell.
+    bool GridStylesOnClipboard() const;
 
     CGXMaskDataClass m_maskClass;
     std::unique_ptr<CGXMaskData> m_pEditMask;
     std::unique_ptr<CGXMaskData> m_pFormatMask;
     bool m_bInsertMode = true;
+    bool m_bRawPaste = false;  // "GX_MASKDATA" is being pasted: typed characters alone
 };

@@ -170,16 +170,16 @@ std::optional<long> CGXProgressCtrl::ClampedValue(const CGXStyle& style, const C
     return std::max(lower, std::min(value, upper));
 }
 
-bool CGXProgressCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& style,
-                                       GXModifyType type) {
-    if (type != gxExclude) {
+bool CGXProgressCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                       GXModifyType type, int styleType) {
+    if (style && type != gxExclude && style->GetIncludeValue()) {
         const std::unique_ptr<CGXStyle> cell = m_pGrid->CreateStyle();
         m_pGrid->ComposeStyleRowCol(row, col, cell.get());
-        if (const std::optional<long> clamped = ClampedValue(style, *cell)) {
-            std::unique_ptr<CGXStyle> copy = style.Clone();
+        if (const std::optional<long> clamped = ClampedValue(*style, *cell)) {
+            std::unique_ptr<CGXStyle> copy = style->Clone();
             copy->SetValue(std::to_string(*clamped));
-            return m_pGrid->SetStyleRange(CGXRange(row, col), copy.get(), type);
+            return CGXControl::StoreStyleRowCol(row, col, copy.get(), type, styleType);
         }
     }
-    return m_pGrid->SetStyleRange(CGXRange(row, col), &style, type);
+    return CGXControl::StoreStyleRowCol(row, col, style, type, styleType);
 }

@@ -35,7 +35,9 @@ public:
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     // Stores the style into the cell, its value kept within the bounds in force (those of the
     // style when it has them, else the cell's).
-    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& style, GXModifyType type);
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override;
+    bool StoresEveryCell() const override { return true; }
 
     // The caption format applied to one value (see FormatCaption).
     static std::string FormatCaptionText(const std::string& format, long value);

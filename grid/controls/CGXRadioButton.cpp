@@ -140,6 +140,21 @@ int GXHitTestRadioButtons(fw::DeviceContext& dc, const fw::Rect& rect, const std
     return -1;
 }
 
+int GXDrawRadioButtonsHorz(fw::DeviceContext& dc, const fw::Rect& rect, int value,
+                           const std::string& choices, bool draw3d, bool textRight) {
+    return GXDrawRadioButtons(dc, rect, value, choices, draw3d, true, textRight);
+}
+
+int GXDrawRadioButtonsVert(fw::DeviceContext& dc, const fw::Rect& rect, int value,
+                           const std::string& choices, bool draw3d, bool textRight) {
+    return GXDrawRadioButtons(dc, rect, value, choices, draw3d, false, textRight);
+}
+
+int GXHitTestRadioButtonsHorz(fw::DeviceContext& dc, const fw::Rect& rect,
+                              const std::string& choices, fw::Point point, bool textRight) {
+    return GXHitTestRadioButtons(dc, rect, choices, point, true, textRight);
+}
+
 // --- CGXRadioButton ---------------------------------------------------------------------------
 
 int CGXRadioButton::IndexOf(const CGXStyle& style) {
@@ -155,12 +170,14 @@ bool CGXRadioButton::Writable(const CGXStyle& style) {
 int CGXRadioButton::HitTest(const CGXStyle& style, fw::Point point) {
     MeasureDC m(*m_pGrid, style);
     const std::string choices = style.GetIncludeChoiceList() ? style.GetChoiceList() : "";
-    return GXHitTestRadioButtons(m.dc, GetCellRect(m_nRow, m_nCol, nullptr, &style), choices, point,
-                                 Horizontal(style), TextRight(style));
+    const fw::Rect rect = GetCellRect(m_nRow, m_nCol, nullptr, &style);
+    return Horizontal(style)
+               ? GXHitTestRadioButtonsHorz(m.dc, rect, choices, point, TextRight(style))
+               : GXHitTestRadioButtons(m.dc, rect, choices, point, false, TextRight(style));
 }
 
 fw::Size CGXRadioButton::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
-                                  bool) {
+                                  const CGXStyle*, bool) {
     const std::optional<fw::LogFont> oldFont = m_pGrid->LoadFont(&dc, style);
     int width = 0;
     const std::vector<std::string> items =
@@ -183,8 +200,11 @@ void CGXRadioButton::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
     DrawBackground(dc, rect, style, false);
     const int oldMode = dc.SetBkMode(fw::TRANSPARENT);
     const std::string choices = style.GetIncludeChoiceList() ? style.GetChoiceList() : "";
-    m_nItemCount = GXDrawRadioButtons(dc, GetCellRect(row, col, &rect, &style), IndexOf(style),
-                                      choices, m_b3d, Horizontal(style), TextRight(style));
+    const fw::Rect inner = GetCellRect(row, col, &rect, &style);
+    m_nItemCount =
+        Horizontal(style)
+            ? GXDrawRadioButtonsHorz(dc, inner, IndexOf(style), choices, m_b3d, TextRight(style))
+            : GXDrawRadioButtonsVert(dc, inner, IndexOf(style), choices, m_b3d, TextRight(style));
     CGXControl::Draw(dc, rect, row, col, style, standardStyle);
     dc.SetBkMode(oldMode);
     dc.SetBkColor(oldBk);
@@ -252,7 +272,7 @@ bool CGXRadioButtonEx::TextRight(const CGXStyle& style) const {
 }
 
 fw::Size CGXRadioButtonEx::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
-                                    bool heightOnly) {
+                                    const CGXStyle*, bool heightOnly) {
     const std::optional<fw::LogFont> oldFont = m_pGrid->LoadFont(&dc, style);
     const std::vector<std::string> items =
         GXRadioItems(style.GetIncludeChoiceList() ? style.GetChoiceList() : "");

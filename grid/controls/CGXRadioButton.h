@@ -40,6 +40,14 @@ int GXDrawRadioButtons(fw::DeviceContext& dc, const fw::Rect& rect, int value,
 // The item under the point (on its button or its text), -1 for none.
 int GXHitTestRadioButtons(fw::DeviceContext& dc, const fw::Rect& rect, const std::string& choices,
                           fw::Point point, bool horizontal = false, bool textRight = true);
+// The layouts of the group whose text may stand on either side of each button: side by side
+// in one row, or one below the other.
+int GXDrawRadioButtonsHorz(fw::DeviceContext& dc, const fw::Rect& rect, int value,
+                           const std::string& choices, bool draw3d, bool textRight);
+int GXDrawRadioButtonsVert(fw::DeviceContext& dc, const fw::Rect& rect, int value,
+                           const std::string& choices, bool draw3d, bool textRight);
+int GXHitTestRadioButtonsHorz(fw::DeviceContext& dc, const fw::Rect& rect,
+                              const std::string& choices, fw::Point point, bool textRight);
 
 class CGXRadioButton : public CGXControl {
 public:
@@ -48,7 +56,7 @@ public:
     const CGXControlClassInfo& GetControlClass() const override { return kClassInfo; }
 
     fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                      bool heightOnly);
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
@@ -77,7 +85,7 @@ public:
 
     bool HandlesCoveredCellClick() const { return true; }
     fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                      bool heightOnly);
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     // Space chooses the next item; Delete clears the choice.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;

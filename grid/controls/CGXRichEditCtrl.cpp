@@ -48,6 +48,26 @@ std::string WithSelectionReplaced(const fw::RichEdit& wnd, const std::string& in
     return result.toStdString();
 }
 
+// Replaces every match from `from` on in the window's text, each search going on behind the
+// replacement before it; answers how many were replaced.
+int ReplaceInWindow(fw::RichEdit& wnd, const std::string& find, const std::string& with,
+                    bool matchCase, int from) {
+    const QString pattern = QString::fromStdString(find);
+    const auto replacementSize = static_cast<int>(QString::fromStdString(with).size());
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int count = 0;
+    for (;;) {
+        const QString text = QString::fromStdString(wnd.GetWindowText());
+        const auto at = static_cast<int>(text.indexOf(pattern, from, cs));
+        if (at < 0)
+            return count;
+        wnd.SetSel(at, at + static_cast<int>(pattern.size()));
+        wnd.ReplaceSel(with);
+        from = at + replacementSize;
+        ++count;
+    }
+}
+
 }  // namespace
 
 // --- the window ----------------------------------------------------------------------------------
@@ -238,6 +258,91 @@ void CGXRichEditCtrl::GetSelectedText(std::string& text) {
     GetCurrentText(text);
 }
 
+void CGXRichEditCtrl::ReplaceSel(const std::string& text) {
+    if (!m_bActive || !m_pWnd) {
+        CGXControl::ReplaceSel(text);
+        return;
+    }
+    if (IsReadOnly())
+        return;
+    m_pWnd->ReplaceSel(text);
+    m_pWnd->SetModify(true);
+    OnModifyCell();
+}
+
+bool CGXRichEditCtrl::ReplaceAll(const std::string& find, const std::string& replacement,
+                                 bool matchCase, ROWCOL row, ROWCOL col) {
+    if (find.empty())
+        return false;
+    if (m_bActive && m_pWnd && IsInitFor(row, col)) {
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        if (ReplaceInWindow(*m_pWnd, find, replacement, matchCase, start) == 0)
+            return false;
+        m_pWnd->SetModify(true);
+        OnModifyCell();
+        Store();
+        return true;
+    }
+    std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, style.get());
+    const std::string value = ValueOf(*style);
+    m_pGrid->RecycleStyle(std::move(style));
+    if (value.empty() || !CreateWindows())
+        return false;
+    m_pDrawWnd->SetContent(ToWindow(GXReadRichText(value)));
+    m_bDrawValueSet = false;  // the drawing window now holds another document
+    if (ReplaceInWindow(*m_pDrawWnd, find, replacement, matchCase, 0) == 0)
+        return false;
+    m_pGrid->SetValueRange(CGXRange(row, col),
+                           GXWriteRichText(FromWindow(m_pDrawWnd->GetContent())), gxOverride,
+                           GX_UPDATENOW);
+    return true;
+}
+
+bool CGXRichEditCtrl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                               bool, bool select) {
+    if (find.empty())
+        return false;
+    const QString pattern = QString::fromStdString(find);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto length = static_cast<int>(pattern.size());
+    if (m_bActive && m_pWnd && IsInitFor(row, col)) {
+        const QString text = QString::fromStdString(m_pWnd->GetWindowText());
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        const bool onMatch =
+            end - start == length && QStringView(text).mid(start, length).compare(pattern, cs) == 0;
+        const auto at = static_cast<int>(text.indexOf(pattern, onMatch ? end : start, cs));
+        if (at < 0)
+            return false;
+        if (select) {
+            m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+            m_pWnd->SetSel(at, at + length);
+        }
+        return true;
+    }
+    std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, style.get());
+    const std::string value = ValueOf(*style);
+    m_pGrid->RecycleStyle(std::move(style));
+    if (value.empty())
+        return false;
+    const QString plain = QString::fromStdString(GXRichPlainText(value));
+    const auto at = static_cast<int>(plain.indexOf(pattern, 0, cs));
+    if (at < 0)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+        m_pGrid->SetCurrentCell(row, col);
+        if (IsInitFor(row, col) && Activate()) {
+            m_pWnd->SetSel(at, at + length);
+            Refresh();
+        }
+    }
+    return true;
+}
+
 void CGXRichEditCtrl::SetCurrentText(const std::string& text) {
     if (!m_bInit || !m_pWnd || !ValidateText(text) || !Activate())
         return;
@@ -284,6 +389,64 @@ bool CGXRichEditCtrl::SetControlText(ROWCOL row, ROWCOL col, const std::string& 
     return result;
 }
 
+void CGXRichEditCtrl::FormatsToStyle(const fw::RichCharFormat& format, unsigned mask, bool hasAlign,
+                                     fw::RichAlign align, CGXStyle& style) {
+    if (hasAlign)
+        style.SetHorizontalAlignment(align == fw::RichAlign::Right    ? fw::DT_RIGHT
+                                     : align == fw::RichAlign::Center ? fw::DT_CENTER
+                                                                      : fw::DT_LEFT);
+    CGXFont font;
+    if (mask & fw::CFM_BOLD)
+        font.SetWeight(format.bold ? 700 : 400);
+    if (mask & fw::CFM_ITALIC)
+        font.SetItalic(format.italic);
+    if (mask & fw::CFM_STRIKEOUT)
+        font.SetStrikeOut(format.strikeOut);
+    if (mask & fw::CFM_UNDERLINE)
+        font.SetUnderline(format.underline);
+    if ((mask & fw::CFM_FACE) && !format.face.empty())
+        font.SetFaceName(format.face);
+    if ((mask & fw::CFM_SIZE) && format.sizeTwips > 0)
+        font.SetSize(format.sizeTwips / 20.0);
+    if (mask & ~fw::CFM_COLOR)
+        style.SetFont(font, gxOverride);
+    if ((mask & fw::CFM_COLOR) && format.color != fw::kRichAutoColor)
+        style.SetTextColor(format.color);
+}
+
+namespace {
+// What a read character format holds: the effects always, face, size and colour when set.
+unsigned ReadMask(const fw::RichCharFormat& format) {
+    unsigned mask = fw::CFM_BOLD | fw::CFM_ITALIC | fw::CFM_UNDERLINE | fw::CFM_STRIKEOUT;
+    if (!format.face.empty())
+        mask |= fw::CFM_FACE;
+    if (format.sizeTwips > 0)
+        mask |= fw::CFM_SIZE;
+    if (format.color != fw::kRichAutoColor)
+        mask |= fw::CFM_COLOR;
+    return mask;
+}
+}  // namespace
+
+bool CGXRichEditCtrl::ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style) {
+    fw::RichEdit* wnd = nullptr;
+    if (IsInitFor(row, col) && m_bActive && m_pWnd && m_pGrid->IsCurrentCell(row, col)) {
+        CGXControl::ComposeCurrentValue(row, col, style);  // the edited document
+        wnd = m_pWnd.get();
+    } else {
+        const std::string value = ValueOf(style);
+        if (value.empty() || !CreateWindows())
+            return false;
+        m_pDrawWnd->SetContent(ToWindow(GXReadRichText(value)));
+        m_bDrawValueSet = false;
+        m_pDrawWnd->SetSel(0, -1);
+        wnd = m_pDrawWnd.get();
+    }
+    const fw::RichCharFormat format = wnd->GetSelectionCharFormat();
+    FormatsToStyle(format, ReadMask(format), true, wnd->GetSelectionAlignment(), style);
+    return true;
+}
+
 unsigned CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, fw::RichCharFormat& format,
                                          fw::RichAlign& align, bool& hasAlign) {
     unsigned mask = 0;
@@ -327,15 +490,17 @@ unsigned CGXRichEditCtrl::StyleToFormats(const CGXStyle& style, fw::RichCharForm
     return mask;
 }
 
-bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& style,
-                                       GXModifyType type) {
+bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                       GXModifyType type, int styleType) {
+    if (!style || type == gxCopy || type == gxExclude)
+        return CGXControl::StoreStyleRowCol(row, col, style, type, styleType);
     fw::RichCharFormat format;
     fw::RichAlign align = fw::RichAlign::Left;
     bool hasAlign = false;
-    const unsigned mask = StyleToFormats(style, format, align, hasAlign);
-    if (type == gxExclude || (mask == 0 && !hasAlign) || !CreateWindows())
-        return m_pGrid->SetStyleRange(CGXRange(row, col), &style, type);
-    std::unique_ptr<CGXStyle> rest = style.Clone();
+    const unsigned mask = StyleToFormats(*style, format, align, hasAlign);
+    if ((mask == 0 && !hasAlign) || !CreateWindows())
+        return CGXControl::StoreStyleRowCol(row, col, style, type, styleType);
+    std::unique_ptr<CGXStyle> rest = style->Clone();
     rest->SetIncludeFont(false).SetIncludeHorizontalAlignment(false).SetIncludeTextColor(false);
     if (IsInitFor(row, col) && m_bActive && m_pGrid->IsCurrentCell(row, col)) {
         m_pWnd->SetCharFormat(format, mask);
@@ -345,8 +510,8 @@ bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& s
         OnModifyCell();
     } else {
         std::string value;
-        if (style.GetIncludeValue()) {
-            value = style.GetValue();
+        if (style->GetIncludeValue()) {
+            value = style->GetValue();
         } else {
             const std::unique_ptr<CGXStyle> cell = m_pGrid->CreateStyle();
             m_pGrid->ComposeStyleRowCol(row, col, cell.get());
@@ -359,12 +524,12 @@ bool CGXRichEditCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& s
             m_pDrawWnd->SetAlignment(align, true);
         // The document replaces the value whatever the modify type says of the rest.
         rest->SetIncludeValue(false);
-        if (!m_pGrid->SetValueRange(CGXRange(row, col),
-                                    GXWriteRichText(FromWindow(m_pDrawWnd->GetContent())),
-                                    gxOverride, GX_INVALIDATE))
+        CGXStyle document;
+        document.SetValue(GXWriteRichText(FromWindow(m_pDrawWnd->GetContent())));
+        if (!CGXControl::StoreStyleRowCol(row, col, &document, gxOverride, styleType))
             return false;
     }
-    return rest->IsEmpty() || m_pGrid->SetStyleRange(CGXRange(row, col), rest.get(), type);
+    return rest->IsEmpty() || CGXControl::StoreStyleRowCol(row, col, rest.get(), type, styleType);
 }
 
 // --- size and drawing
@@ -377,7 +542,7 @@ fw::Size CGXRichEditCtrl::AddBorders(fw::Size size, const CGXStyle& style) {
 }
 
 fw::Size CGXRichEditCtrl::CalcSize(fw::DeviceContext&, ROWCOL row, ROWCOL col,
-                                   const CGXStyle& style, bool) {
+                                   const CGXStyle& style, const CGXStyle*, bool) {
     if (!CreateWindows())
         return {0, 0};
     const fw::Rect inner = GetCellRect(row, col, nullptr, &style);

@@ -50,10 +50,19 @@ public:
     // horizontal alignment give; `hasAlign` tells whether the style aligns.
     static unsigned StyleToFormats(const CGXStyle& style, fw::RichCharFormat& format,
                                    fw::RichAlign& align, bool& hasAlign);
+    // The reverse: the alignment and the members of the character format that `mask` holds
+    // become the style's horizontal alignment, font (merged into the style's) and text colour.
+    static void FormatsToStyle(const fw::RichCharFormat& format, unsigned mask, bool hasAlign,
+                               fw::RichAlign align, CGXStyle& style);
+    // The formats of the edited cell's selection (of another cell, its whole document) go into
+    // the style, next to the edited value; TRUE when a document was there to read.
+    bool ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style) override;
     // Stores a style into a rich-text cell: its font, text colour and alignment go into the
     // document instead of the cell's style, on the edited cell into the selection only, on any
     // other cell into the whole document; the rest of the style is stored as it is.
-    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& style, GXModifyType type);
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override;
+    bool StoresEveryCell() const override { return true; }
 
     // Creates the edit window (hidden, over the grid) and the hidden drawing window.
     bool CreateWindows();
@@ -70,7 +79,7 @@ public:
     fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;
     // The size the value needs at the cell's width.
     fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
-                      bool heightOnly);
+                      const CGXStyle* standardStyle, bool heightOnly) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     void Hide() override;
@@ -88,6 +97,19 @@ public:
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
     void GetSelectedText(std::string& text) override;
+    // While edited: the text takes the selection's place, the cell being modified. Otherwise
+    // the cell's value becomes the text, as for any control.
+    void ReplaceSel(const std::string& text) override;
+    // Replaces inside the cell's document, so the replaced runs keep their formats: in the
+    // edited cell from its selection on (the edit is then stored), in another cell in the whole
+    // document, which is stored when anything was replaced.
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
+    // Searches the document's plain text: in the edited cell from its selection on (past a
+    // match already selected), in another cell the whole text. With `select` a match is shown
+    // selected in the window, the cell becoming the current, edited cell.
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
     // Stores a plain text as the cell's document (the length limit cuts the text, not the
     // document); FALSE for a read-only grid or cell.
     bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,

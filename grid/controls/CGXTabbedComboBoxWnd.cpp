@@ -1,10 +1,12 @@
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 
 #include "framework/window/SystemMetrics.h"
+#include "framework/window/VirtualKeys.h"
 #include "grid/controls/CGXCheckBox.h"
 #include "grid/controls/CGXGridCombo.h"
 #include "grid/controls/GXComboText.h"
 #include "grid/controls/GXTabbedRow.h"
+#include "grid/controls/GXUtf8Chars.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXChoiceList.h"
@@ -181,4 +183,96 @@ int CGXTabbedComboBoxWnd::PrepareDropDown(const fw::LogFont& font, int textHeigh
         header->SetTitles(m_title, 0, m_bShowAll ? m_edges : std::vector<int>{});
     }
     return titleHeight;
+}
+
+fw::Size CGXTabbedComboBoxWnd::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL,
+                                        const CGXStyle& style, const CGXStyle* standardStyle,
+                                        bool) {
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    fw::Size size{0, tm.height + tm.externalLeading + 1};
+    if (m_bFillFromChoiceList && style.GetIncludeChoiceList()) {
+        const GXChoiceExtent e = GXMeasureChoiceList(
+            dc, style.GetChoiceList(), GXAttrInt(style, GX_IDS_UA_TABLIST_TEXTCOL, 0),
+            GXAttrInt(style, GX_IDS_UA_TABLIST_TITLES, 0) == 1);
+        size.cx = e.width;
+        size.cy = std::max(static_cast<int>(size.cy), e.tallest);
+    }
+    if (old)
+        dc.SelectFont(*old);
+    return AddBorders(size, style);
+}
+
+int CGXTabbedCBEditWnd::Complete(const std::vector<std::string>& texts, const std::string& typed,
+                                 CGXComboEditPart& edit) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!GXStartsWithNoCase(texts[i], typed))
+            continue;
+        edit.SetText(texts[i]);
+        edit.SetSel(-1, static_cast<int>(GXSplitUtf8Chars(typed).size()));
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CGXTabbedComboBoxWnd::TypeText(unsigned key, bool starting) {
+    if (key == 8 || m_bDropDownList) {
+        CGXComboBoxWnd::TypeText(key, starting);
+        return;
+    }
+    CGXComboEditPart typed = m_edit;
+    if (starting)
+        typed.SetText(std::string());
+    typed.ReplaceSel(GXUtf8Encode(key));
+    // What is typed up to the caret is what a line must begin with.
+    typed.SetSel(0, typed.GetCaret());
+    const std::string prefix = typed.GetSelText();
+    std::vector<std::string> texts;
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) texts.push_back(TextOfLine(i));
+    CGXComboEditPart completed = m_edit;
+    const int line = CGXTabbedCBEditWnd::Complete(texts, prefix, completed);
+    if (line < 0)
+        return;  // refused: the text stays as it was
+    m_edit = completed;
+    m_text = m_edit.GetText();
+    m_nSel = line;
+    m_bTextTyped = false;
+    m_bModified = true;
+}
+
+bool CGXTabbedComboBoxWnd::FilterKeyDown(unsigned key, unsigned repeat, unsigned flags) {
+    if (key != fw::VK_ESCAPE || !m_bActive)
+        return CGXComboBoxWnd::FilterKeyDown(key, repeat, flags);
+    if (IsDropDownVisible())
+        ShowDropDown(false);
+    if (OnCancelEditing()) {
+        Init(m_nRow, m_nCol);  // the edit is discarded: the stored value again
+        Refresh();
+        OnCanceledEditing();
+    }
+    return true;
+}
+
+bool CGXTabbedComboBoxWnd::GetValue(std::string& value) {
+    if (!m_bInit)
+        return false;
+    if (!m_bTextTyped)
+        return CGXComboBoxWnd::GetValue(value);
+    value.clear();
+    if (m_text.empty())
+        return true;
+    int prefix = -1;
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+        const std::string text = TextOfLine(i);
+        if (text.size() == m_text.size() && GXStartsWithNoCase(text, m_text)) {
+            value = ValueOfLine(i);
+            return true;
+        }
+        if (prefix < 0 && GXStartsWithNoCase(text, m_text))
+            prefix = i;
+    }
+    if (prefix < 0)
+        return false;
+    value = ValueOfLine(prefix);
+    return true;
 }

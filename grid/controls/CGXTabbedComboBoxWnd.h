@@ -26,6 +26,17 @@ inline constexpr std::uint16_t GX_IDS_UA_TABLIST_COLWIDTHS = 51032;
 inline constexpr std::uint16_t GX_IDS_UA_TABLIST_SORTCOL = 51033;
 inline constexpr std::uint16_t GX_IDS_UA_TABLIST_UNIQUEID = 51055;
 
+// The edit part of the editable tabbed combo window (52539): a typed character must begin
+// (with what is typed before it) the text of some line; the text then becomes that line's and
+// the part beyond what was typed is selected. A character that begins no line is refused.
+class CGXTabbedCBEditWnd {
+public:
+    // The line `typed` completes among `texts` (each line's shown text), -1 for none; with a
+    // line, the edit part shows its text with the completed part selected.
+    static int Complete(const std::vector<std::string>& texts, const std::string& typed,
+                        CGXComboEditPart& edit);
+};
+
 class CGXTabbedComboBoxWnd : public CGXComboBoxWnd {
 public:
     static const CGXControlClassInfo kClassInfo;
@@ -44,6 +55,16 @@ public:
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
     bool ValidateText(const std::string& text) override;
+    // A typed text stores the key of the line it names: the line whose text it is (any case),
+    // else the first line whose text begins with it; FALSE when none does.
+    bool GetValue(std::string& value) override;
+    // Escape closes the list and, when the grid lets the edit be cancelled, shows the cell's
+    // stored value again.
+    bool FilterKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    // One line high (or as high as the tallest bitmap a line names) and as wide as the widest
+    // text column, with the button.
+    fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                      const CGXStyle* standardStyle, bool heightOnly) override;
 
     const std::vector<int>& GetColumnEdges() const { return m_edges; }
     int GetTotalWidth() const { return m_nTotalWidth; }
@@ -61,6 +82,8 @@ protected:
     int ListWidth() const override { return m_nTotalWidth; }
 
     void ReadAttributes(const CGXStyle& style);
+    // The editable style completes typed text from the lines (CGXTabbedCBEditWnd).
+    void TypeText(unsigned key, bool starting) override;
 
     int m_nKeyCol = 0;
     int m_nTextCol = 0;

@@ -1,13 +1,16 @@
 // What the drop-down list cells share to read and match their texts: the index a value names,
-// a case-blind prefix match, a user attribute's number, and a memory context for measuring list
-// lines outside drawing.
+// a case-blind prefix match, a user attribute's number, a memory context for measuring list
+// lines outside drawing, and the size of a choice list's lines.
 #pragma once
 
 #include "framework/drawing/DeviceContext.h"
+#include "grid/core/CGXDIB.h"
 #include "grid/core/CGXStyle.h"
+#include "grid/core/GXChoiceList.h"
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -47,3 +50,30 @@ struct GXMeasureDC {
     fw::DeviceContext dc;
     GXMeasureDC() { dc.CreateCompatibleDC(nullptr); }
 };
+
+// The widest line of a choice list in the context's font (its bitmap where a line names one of
+// the grid's bitmaps) and the height of each line added up. `field` >= 0 measures only that tab
+// field of each line; `skipTitle` leaves the first line out.
+struct GXChoiceExtent {
+    int width = 0;
+    int height = 0;   // the lines' heights added up
+    int tallest = 0;  // the tallest line
+};
+inline GXChoiceExtent GXMeasureChoiceList(fw::DeviceContext& dc, std::string list, int field = -1,
+                                          bool skipTitle = false) {
+    GXChoiceExtent e;
+    std::string line;
+    for (bool first = true, more = !list.empty(); more; first = false) {
+        more = GXExtractLine(list, line) != -1 && !list.empty();
+        if (first && skipTitle)
+            continue;
+        const std::string text = field >= 0 ? GXGetTabField(line, field) : line;
+        const fw::Dib* bitmap = text.starts_with("#BMP") ? GXGetDIBPool().LookupDIB(text) : nullptr;
+        const fw::Size size =
+            bitmap ? fw::Size{bitmap->Width(), bitmap->Height()} : dc.GetTextExtent(text);
+        e.width = std::max(e.width, static_cast<int>(size.cx));
+        e.height += size.cy;
+        e.tallest = std::max(e.tallest, static_cast<int>(size.cy));
+    }
+    return e;
+}

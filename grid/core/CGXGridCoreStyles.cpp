@@ -315,6 +315,11 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
     bool any = false;
     bool aborted = false;
     std::size_t index = 0;
+    // Cells of a control that keeps its own rules for stored styles go through it even when
+    // they are not the current cell; other cells are not looked up.
+    const bool everyCell = std::any_of(m_controls.begin(), m_controls.end(), [](const auto& c) {
+        return c.second && c.second->StoresEveryCell();
+    });
     ForEachStorePlace(
         range,
         [&](ROWCOL row, ROWCOL col) {
@@ -327,9 +332,19 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
             ++index;
             // A style stored for the current cell goes through its control, which keeps the
             // cell's editing in step with it.
-            CGXControl* control = row != 0 && col != 0 && IsCurrentCell(row, col, true)
-                                      ? GetControl(row, col)
-                                      : nullptr;
+            CGXControl* control = nullptr;
+            if (row != 0 && col != 0) {
+                if (IsCurrentCell(row, col, true)) {
+                    control = GetControl(row, col);
+                } else if (everyCell) {
+                    // A style that names a control is stored by the rules of that control.
+                    control = s && s->GetIncludeControl() && t != gxExclude
+                                  ? GetRegisteredControl(s->GetControl())
+                                  : GetControl(row, col);
+                    if (control && !control->StoresEveryCell())
+                        control = nullptr;
+                }
+            }
             if (control ? control->StoreStyleRowCol(row, col, s, t, styleType)
                         : StoreStyleRowCol(row, col, s, t, styleType))
                 any = true;

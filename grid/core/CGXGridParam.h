@@ -130,7 +130,10 @@ public:
     bool m_bShowHiddenColWithWidth = false;
 
     // --- range lists -----------------------------------------------------------------------------
-    CGXRangeList m_SelRects;      // the selected ranges
+    CGXRangeList m_SelRects;  // the selected ranges
+    // The headers of selected rows and columns are drawn highlighted (raised and bold, the
+    // others flat).
+    bool m_bHighlightHeaders = false;
     CGXRangeList m_CoveredCells;  // the covered cells
     CGXRangeList m_CopiedRanges;  // used by the clipboard features
     CGXRangeList m_ExtraRanges;   // used by the features

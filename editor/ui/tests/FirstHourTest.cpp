@@ -255,6 +255,10 @@ TEST_F(FirstHour, NetworkAddressModeTwiceKeepsTheRowHeights) {
     Frame().SetPasswordGate([] { return true; });
     Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
     Frame().ExecuteCommand(ID_VIEW_FIRST + 1);  // View > Network Addresses
+    // Rows are fitted to the columns shown (a check box needs more height than a line of
+    // text), and choosing a view changes only which columns show: the heights compared are
+    // those of this view's rows as a rebuild fits them.
+    View().RebuildGrid();
     QApplication::processEvents();
     const int header = View().GetRowHeight(1);
     const int first = View().GetRowHeight(RowOfNode(2));

@@ -4,6 +4,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXGridCombo.h"
 #include "grid/controls/tests/ControlFixture.h"
+#include "grid/core/GXColor.h"
 
 #include <QTest>
 
@@ -117,6 +118,80 @@ TEST_F(ComboWnd, TypingIsUnicodeInTheEditableStyle) {
     QTest::keyClick(wnd_.get(), Qt::Key_Backspace);
     Core().SetCurrentCell(3, 1);
     EXPECT_EQ(Value(2, 1), "\u00e9t\u00e9");
+}
+
+// The editable style's text has a caret and a selection: Left and Right move inside the text,
+// typing goes in at the caret or over the selection, and Right at the end of the text leaves
+// the cell, storing what was typed.
+TEST_F(ComboWnd, TheEditableStyleEditsAtTheCaret) {
+    Core().SetCurrentCell(2, 1);
+    QTest::keyClicks(wnd_.get(), "Prt");
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    QTest::keyClicks(wnd_.get(), "o");
+    Key(Qt::Key_End);
+    QTest::keyClicks(wnd_.get(), " 9");
+    CGXComboBoxWnd* combo = Control(GX_IDS_CTRL_CBS_DROPDOWN);
+    EXPECT_EQ(combo->GetEditPart().GetText(), "Port 9");
+    Key(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+    std::string selected;
+    combo->GetSelectedText(selected);
+    EXPECT_EQ(selected, "Port");
+    QTest::keyClicks(wnd_.get(), "Gate");
+    Key(Qt::Key_Delete);  // the blank after the caret
+    EXPECT_EQ(combo->GetEditPart().GetText(), "Gate9");
+    ROWCOL row = 0, col = 0;
+    Key(Qt::Key_Right);  // the caret was before the 9: it moves behind it, in the cell
+    ASSERT_TRUE(Core().GetCurrentCell(row, col));
+    EXPECT_EQ(col, 1u);
+    Key(Qt::Key_Right);  // at the end: to the next cell
+    ASSERT_TRUE(Core().GetCurrentCell(row, col));
+    EXPECT_EQ(col, 2u);
+    EXPECT_EQ(Value(2, 1), "Gate9");
+}
+
+// A text set into the cell edits it: the drop-down list selects the line of that text (any
+// case), the editable style takes the text itself. An empty text set through the grid leaves a
+// drop-down list's value as it is.
+TEST_F(ComboWnd, SettingTheCurrentTextEditsTheCell) {
+    struct Case {
+        ROWCOL row;
+        unsigned id;
+        const char* text;
+        const char* stored;
+    };
+    for (const Case& c : {Case{1, GX_IDS_CTRL_CBS_DROPDOWNLIST, "port", "Port"},
+                          Case{2, GX_IDS_CTRL_CBS_DROPDOWN, "Gate 7", "Gate 7"}}) {
+        Core().SetCurrentCell(c.row, 1);
+        Control(c.id)->SetCurrentText(c.text);
+        EXPECT_TRUE(Control(c.id)->GetModify());
+        Core().SetCurrentCell(4, 1);
+        EXPECT_EQ(Value(c.row, 1), c.stored);
+    }
+    EXPECT_TRUE(Core().SetControlTextRowCol(1, 1, "", 0, nullptr));
+    EXPECT_EQ(Value(1, 1), "Port");
+}
+
+// With the button in every cell the cells that are not current show it too; without drop on
+// button a click makes the cell current and leaves the list closed.
+TEST_F(ComboWnd, ButtonInEveryCellAndDropOnButton) {
+    CGXComboBoxWnd* list = Control(GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    Core().SetCurrentCell(3, 2);
+    const fw::Rect c = Cell(1, 1);
+    const QPoint onButton(c.right - 4, c.top + 3);  // beside the arrow
+    const auto face = GXGetSysColor(fw::COLOR_BTNFACE) & 0xFFFFFFu;
+    const auto pixel = [&] {
+        const QRgb p = RepaintAll().pixel(onButton);
+        return static_cast<unsigned>(qBlue(p) << 16 | qGreen(p) << 8 | qRed(p));
+    };
+    EXPECT_NE(pixel(), face);
+    list->m_bButtonInEveryCell = true;
+    EXPECT_EQ(pixel(), face);
+    list->m_bDropOnButton = false;
+    Click({c.left + 10, c.top + 5});
+    EXPECT_TRUE(Core().IsCurrentCell(1, 1));
+    EXPECT_FALSE(list->IsDropDownVisible());
 }
 
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {

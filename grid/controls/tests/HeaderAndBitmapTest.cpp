@@ -39,6 +39,39 @@ TEST_F(Header, HeaderCellsAreRaisedWhenThePropertiesAskFor3dHeaders) {
     EXPECT_NE(image.pixel(h.left + 5, h.top), light);
 }
 
+// With header highlighting the headers of the selected cells stand out raised (light along the
+// top, black along the bottom) and bold, the others lie flat with a grey line below; without
+// it a selection leaves every header raised.
+TEST_F(Header, HighlightedHeadersShowTheSelection) {
+    Core().GetProperties()->Set3dButtons(true);
+    Core().SetStyleRange(CGXRange(0, 1, 0, 2), &CGXStyle().SetValue(std::string("MMMM")));
+    Core().SelectRange(CGXRange(2, 2));
+    const auto look = [&](ROWCOL row, ROWCOL col) {
+        const QImage image = RepaintAll();
+        const fw::Rect h = Cell(row, col);
+        const fw::Rect inner = Core().GetCellRectInset(h, *Style(row, col), true);
+        int ink = 0;
+        for (int y = inner.top + 3; y < inner.bottom - 3; ++y)
+            for (int x = inner.left + 3; x < inner.right - 3; ++x)
+                ink += qGray(image.pixel(x, y)) < 80;
+        return std::tuple{qGray(image.pixel(inner.left + 5, inner.top)),
+                          image.pixel(inner.left + 5, inner.bottom - 1) & 0xFFFFFF, ink};
+    };
+    const auto [plainTop, plainBottom, plainInk] = look(0, 2);
+    EXPECT_GT(plainTop, 240);
+    Core().GetParam()->m_bHighlightHeaders = true;
+    const auto [top, bottom, ink] = look(0, 2);
+    EXPECT_GT(top, 240);
+    EXPECT_EQ(bottom, 0x000000u);
+    EXPECT_EQ(ink, plainInk);  // bold, as header texts are without highlighting
+    const auto [otherTop, otherBottom, otherInk] = look(0, 1);
+    EXPECT_LT(otherTop, 240);
+    EXPECT_EQ(otherBottom, 0x808080u);
+    EXPECT_LT(otherInk, ink);  // normal weight
+    const QImage image = RepaintAll();
+    image.save(QString(GRID_BUILD_DIR) + "/grid_controls_header_highlight.png");
+}
+
 TEST_F(Header, AHeaderTextNamingAPoolBitmapShowsTheBitmap) {
     const std::vector<std::uint8_t> file = gxtest::BitmapFile(8, 8, 0x0000FF);
     ASSERT_TRUE(GXRegisterBitmapResource(GXResourceName::Id(7002),

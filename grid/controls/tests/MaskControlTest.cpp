@@ -129,4 +129,50 @@ TEST_F(MaskEdit, EndAndDeleteOnACellNotBeingEdited) {
     EXPECT_EQ(Value(1, 1), "");
 }
 
+// The characters in the mask's own clipboard format (none: "(none)").
+std::string MaskData() {
+    const fw::Clipboard clip;
+    const auto data = clip.GetData(CGXMaskControl::MaskDataFormat());
+    return data ? std::string(data->begin(), std::find(data->begin(), data->end(), 0))
+                : std::string("(none)");
+}
+
+// Copying while editing puts the selected positions' typed characters on the clipboard in the
+// mask's own format next to the text shown; Shift+Delete cuts them; pasted into another masked
+// cell they are typed in, and Enter stores them.
+TEST_F(MaskEdit, CopyCutAndPasteCarryTheTypedCharacters) {
+    Core().SetValueRange(CGXRange(1, 1), "12345", gxOverride, 0);
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    QTest::keyClick(wnd_.get(), Qt::Key_End);  // edits the cell
+    ASSERT_TRUE(mask_->IsActive());
+    QTest::keyClick(Focus(), Qt::Key_Home);
+    QTest::keyClick(Focus(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(Focus(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(MaskData(), "12345");
+    EXPECT_EQ(fw::Clipboard().GetText(), "123-45");
+
+    QTest::keyClick(Focus(), Qt::Key_Home);
+    QTest::keyClick(Focus(), Qt::Key_Right);
+    QTest::keyClick(Focus(), Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(Focus(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Focus(), Qt::Key_Delete, Qt::ShiftModifier);  // "3-4" cut
+    EXPECT_EQ(MaskData(), "34");
+    std::string shown;
+    mask_->GetCurrentText(shown);
+    EXPECT_EQ(shown, "125-__");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "125");
+
+    Core().SetCurrentCell(2, 1);
+    Paint();
+    QTest::keyClick(wnd_.get(), Qt::Key_End);
+    ASSERT_TRUE(mask_->CanPaste());
+    QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+    mask_->GetCurrentText(shown);
+    EXPECT_EQ(shown, "34_-__");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Value(2, 1), "34");
+}
+
 }  // namespace

@@ -70,20 +70,24 @@ protected:
     }
 };
 
+// Values stored through the grid, into any cell, are kept within the bounds in force.
 TEST_F(Progress, StoredValuesStayWithinTheBounds) {
     CGXStyle cell = Bounds(0, 100);
     Core().SetStyleRange(CGXRange(1, 1), &cell);
     for (auto [stored, kept] : {std::pair{"150", "100"}, {"-3", "0"}, {"40", "40"}}) {
-        CGXStyle v;
-        v.SetValue(std::string(stored));
-        Control().StoreStyleRowCol(1, 1, v, gxOverride);
+        Core().SetValueRange(CGXRange(1, 1), std::string(stored), gxOverride, 0);
         EXPECT_EQ(Value(1, 1), kept) << stored;
     }
     // Bounds carried by the stored style win over the cell's.
     CGXStyle both = Bounds(10, 20);
     both.SetValue(std::string("50"));
-    Control().StoreStyleRowCol(1, 1, both, gxOverride);
+    Core().SetStyleRange(CGXRange(1, 1), &both);
     EXPECT_EQ(Value(1, 1), "20");
+    // A style that makes a cell a progress bar is stored by its rules at once.
+    CGXStyle fresh = Bounds(0, 100);
+    fresh.SetValue(std::string("150"));
+    Core().SetStyleRange(CGXRange(3, 2), &fresh);
+    EXPECT_EQ(Value(3, 2), "100");
 }
 
 TEST_F(Progress, DrawsTheBarAndATwoColouredCaption) {

@@ -168,7 +168,7 @@ TEST_F(RichCell, AFontGoesIntoTheDocumentNotIntoTheStyle) {
     CGXStyle bold;
     bold.SetFont(CGXFont().SetWeight(fw::FW_BOLD)).SetHorizontalAlignment(fw::DT_RIGHT);
     Put(4, 1, GX_IDS_CTRL_RICHEDIT, "{\\rtf1 one two}");
-    ASSERT_TRUE(Control().StoreStyleRowCol(4, 1, bold, gxApplyNew));
+    ASSERT_TRUE(Core().SetStyleRange(CGXRange(4, 1), &bold, gxApplyNew));
     GXRichDocument doc = GXReadRichText(Value(4, 1));
     ASSERT_EQ(doc.paragraphs.size(), 1u);
     EXPECT_EQ(doc.paragraphs[0].align, GXRichAlign::Right);
@@ -184,7 +184,7 @@ TEST_F(RichCell, AFontGoesIntoTheDocumentNotIntoTheStyle) {
     Key(Qt::Key_Left, Qt::ShiftModifier);
     Key(Qt::Key_Left, Qt::ShiftModifier);
     Key(Qt::Key_Left, Qt::ShiftModifier);
-    ASSERT_TRUE(Control().StoreStyleRowCol(4, 1, bold, gxApplyNew));
+    ASSERT_TRUE(Core().SetStyleRange(CGXRange(4, 1), &bold, gxApplyNew));
     EXPECT_TRUE(Control().GetModify());
     Key(Qt::Key_Return);
     doc = GXReadRichText(Value(4, 1));
@@ -193,6 +193,39 @@ TEST_F(RichCell, AFontGoesIntoTheDocumentNotIntoTheStyle) {
     EXPECT_FALSE(doc.paragraphs[0].runs[0].format.bold);
     EXPECT_EQ(doc.paragraphs[0].runs[1].text, "two");
     EXPECT_TRUE(doc.paragraphs[0].runs[1].format.bold);
+}
+
+// The formats are read back into a style: of the edited cell's selection, of another cell's
+// whole document.
+TEST_F(RichCell, FormatsAreReadBackIntoAStyle) {
+    CGXStyle boldRight;
+    boldRight.SetFont(CGXFont().SetWeight(fw::FW_BOLD)).SetHorizontalAlignment(fw::DT_RIGHT);
+    Put(4, 1, GX_IDS_CTRL_RICHEDIT, "{\\rtf1 one two}");
+    ASSERT_TRUE(Core().SetStyleRange(CGXRange(4, 1), &boldRight, gxApplyNew));
+    std::unique_ptr<CGXStyle> other = Style(4, 1);
+    ASSERT_TRUE(Control().ComposeCurrentValue(4, 1, *other));
+    EXPECT_EQ(other->GetFont().GetWeight(), 700);
+    EXPECT_EQ(other->GetHorizontalAlignment(), fw::DT_RIGHT);
+
+    Core().SetCurrentCell(1, 1);  // "Bold" in bold, " plain" not
+    Paint();
+    Key(Qt::Key_Home);
+    ASSERT_TRUE(Control().IsActive());
+    struct Case {
+        Qt::Key from;
+        Qt::Key step;
+        int weight;
+    };
+    for (const Case c :
+         {Case{Qt::Key_Home, Qt::Key_Right, 700}, {Qt::Key_End, Qt::Key_Left, 400}}) {
+        Key(c.from);
+        Key(c.step, Qt::ShiftModifier);
+        Key(c.step, Qt::ShiftModifier);
+        std::unique_ptr<CGXStyle> edited = Style(1, 1);
+        ASSERT_TRUE(Control().ComposeCurrentValue(1, 1, *edited));
+        EXPECT_EQ(edited->GetFont().GetWeight(), c.weight);
+        EXPECT_EQ(GXRichPlainText(edited->GetValue()), "Bold plain");  // the edited document
+    }
 }
 
 }  // namespace

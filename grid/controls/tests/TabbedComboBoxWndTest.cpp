@@ -119,6 +119,40 @@ TEST_F(TabbedList, TypingSelectsTheNextLineBeginningWithTheCharacter) {
     EXPECT_EQ(Value(1, 1), "2");
 }
 
+// The editable style completes what is typed from the lines' texts, selecting the completed
+// part, and refuses a character that begins no line; a text cut back to a line's stores that
+// line's key, and Escape brings back the stored value.
+TEST_F(TabbedList, TheEditableStyleCompletesTypedText) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_TABBED_COMBOBOXWND)
+        .SetChoiceList(kTabbedPorts)
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1")
+        .SetValue(std::string("3"));
+    Core().SetStyleRange(CGXRange(2, 1, 3, 1), &s);
+    auto* c = static_cast<CGXTabbedComboBoxWnd*>(
+        Core().GetRegisteredControl(GX_IDS_CTRL_TABBED_COMBOBOXWND));
+    Core().SetCurrentCell(2, 1);
+    QTest::keyClicks(wnd_.get(), "p");
+    EXPECT_EQ(c->GetEditPart().GetText(), "Port A");
+    std::string selected;
+    c->GetSelectedText(selected);
+    EXPECT_EQ(selected, "ort A");
+    QTest::keyClicks(wnd_.get(), "x");  // begins no line: refused
+    EXPECT_EQ(c->GetEditPart().GetText(), "Port A");
+    QTest::keyClicks(wnd_.get(), "ort");
+    Key(Qt::Key_Delete);  // the completed " A" goes
+    EXPECT_EQ(c->GetEditPart().GetText(), "Port");
+    Core().SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), "2");  // the key of "Port", not the text
+
+    QTest::keyClicks(wnd_.get(), "p");  // over the stored "Universe"
+    EXPECT_EQ(c->GetEditPart().GetText(), "Port A");
+    Key(Qt::Key_Escape);
+    Core().SetCurrentCell(2, 1);
+    EXPECT_EQ(Value(3, 1), "3");
+}
+
 TEST_F(TabbedList, TitlesWidthsAndHiddenColumns) {
     CGXStyle s;
     s.SetUserAttribute(GX_IDS_UA_TABLIST_TITLES, "1")

@@ -2,7 +2,20 @@
 // grid's find and replace reach the currency cells through their control, which leaves the
 // currency symbol out of the searched text and selects a match in the cell's window, and a
 // replaced amount is stored as a number, not as the text the cell shows; date-time cells are
-// searched field by field.
+// searched field by field. Replace All in masked, rich-text and tabbed-list cells stores what
+// their controls read back (the typed characters, the document with its formats, the line's
+// key), find selects a match in a rich-text cell's window, and fitting measures each cell
+// with its own control.
+#include "framework/drawing/PaintContext.h"
+#include "framework/window/SystemMetrics.h"
+#include "grid/controls/CGXCheckBox.h"
+#include "grid/controls/CGXListBox.h"
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/controls/CGXProgressCtrl.h"
+#include "grid/controls/CGXRadioButton.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXTabbedComboBoxWnd.h"
+#include "grid/controls/GXRichText.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
@@ -111,6 +124,145 @@ TEST_F(CellsWithFeatures, FindInDateTimeCellsGoesFieldByField) {
     EXPECT_EQ(CurrentRow(), 2u);
     control.GetSelectedText(selected);
     EXPECT_EQ(selected, "1");
+}
+
+}  // namespace
+
+namespace {
+
+// Eight rows for the controls' cells.
+class ControlsThroughTheGrid : public CellsWithFeatures {
+protected:
+    void SetUp() override {
+        CellsWithFeatures::SetUp();
+        wnd_->SetRowCount(8, 0);
+    }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+};
+
+CGXStyle Mask() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    return s;
+}
+
+CGXStyle Colours() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_TABBED_DROPDOWNLIST)
+        .SetChoiceList("1\tRed\n2\tGreen\n3\tBlue")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1");
+    return s;
+}
+
+CGXStyle Rich() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_RICHEDIT);
+    return s;
+}
+
+// What the cell shows is replaced; what is stored is what its control makes of it. A masked
+// cell shows "123-45": replacing the literal hyphen finds it but cannot type an "x" over a
+// literal, so the cell keeps all five digits (storing the replaced display text as typed input
+// would keep only "123").
+TEST_F(ControlsThroughTheGrid, ReplaceAllStoresWhatEachControlReadsBack) {
+    struct Case {
+        CGXStyle style;
+        const char* value;
+        const char* find;
+        const char* with;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {Mask(), "12345", "3", "9", "12945"}, {Mask(), "12345", "-", "x", "12345"},
+        {Mask(), "12345", "3-4", "", "125"},  {Colours(), "1", "Red", "Green", "2"},
+        {Colours(), "3", "blue", "Red", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.find + " -> " + c.with);
+        Put(2, 1, c.style, c.value);
+        wnd_->SetCurrentCell(1, 1);
+        wnd_->OnReplaceAll(c.find, c.with, false);
+        EXPECT_EQ(Value(2, 1), c.stored);
+    }
+}
+
+// Replacing in a rich-text cell replaces inside its document: the runs keep their formats.
+TEST_F(ControlsThroughTheGrid, ReplaceAllInARichTextCellKeepsTheFormats) {
+    Put(2, 1, Rich(), "{\\rtf1{\\b Bold} plain plain}");
+    wnd_->SetCurrentCell(1, 1);
+    wnd_->OnReplaceAll("PLAIN", "text", false);
+    const GXRichDocument doc = GXReadRichText(Value(2, 1));
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    std::string bold, plain;
+    for (const GXRichRun& run : doc.paragraphs[0].runs)
+        (run.format.bold ? bold : plain) += run.text;
+    EXPECT_EQ(bold, "Bold");
+    EXPECT_EQ(plain, " text text");
+}
+
+// Finding in rich-text cells searches their plain text: a match makes the cell the edited
+// current cell with the match selected, the next search goes on in the same cell after it,
+// then to the cells below.
+TEST_F(ControlsThroughTheGrid, FindInRichTextCellsSelectsEachMatch) {
+    Put(2, 1, Rich(), "{\\rtf1{\\b one} two one}");
+    Put(4, 1, Rich(), "{\\rtf1 One}");
+    wnd_->SetCurrentCell(1, 1);
+    auto& rich = static_cast<CGXRichEditCtrl&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_RICHEDIT));
+    const auto where = [&] {
+        ROWCOL row = 0, col = 0;
+        wnd_->GetCurrentCell(row, col);
+        int start = 0, end = 0;
+        rich.GetWindow()->GetSel(start, end);
+        return std::to_string(row) + ":" + std::to_string(start) + "-" + std::to_string(end);
+    };
+    for (const char* expected : {"2:0-3", "2:8-11", "4:0-3"}) {
+        ASSERT_TRUE(wnd_->OnFindNext("ONE", true, false)) << expected;
+        ASSERT_TRUE(rich.IsActive());
+        EXPECT_EQ(where(), expected);
+    }
+}
+
+// Fitting measures each cell with its own control. A check box without a label needs the box
+// (13 pixels), the widest character with a margin on each side and 6 pixels more; three radio
+// buttons stacked need three lines of at least 12 pixels and 4 more; a list box shows all its
+// lines and 4 pixels more.
+TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
+    CGXStyle check;
+    check.SetControl(GX_IDS_CTRL_CHECKBOX3D);
+    for (ROWCOL row = 1; row <= 4; ++row) Put(row, 2, check, "1");
+    CGXStyle radio;
+    radio.SetControl(GX_IDS_CTRL_RADIOBTN3D).SetChoiceList("one\ntwo\nthree");
+    Put(6, 1, radio, "1");
+    CGXStyle list;
+    list.SetControl(GX_IDS_CTRL_LISTBOX).SetChoiceList("one\ntwo\nthree\nfour");
+    Put(7, 1, list, "one");
+    wnd_->SetCurrentCell(8, 3);
+
+    std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+    wnd_->ComposeStyleRowCol(1, 2, style.get());
+    fw::ClientContext dc(*wnd_);
+    wnd_->LoadFont(&dc, *style);
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    const int m = std::max(3, fw::GetSystemMetrics(fw::SM_CXFRAME) / 2);
+    const int checkWidth = wnd_->AddBorders({13 + tm.maxCharWidth + 2 * m + 6, 0}, *style).cx;
+    const int line = std::max(12, tm.height + tm.externalLeading);
+    const int radioHeight = wnd_->AddBorders({0, 3 * line + 4}, *style).cy;
+    // The list's lines in the font its cells are drawn with (the style's over the standard).
+    fw::ClientContext listDc(*wnd_);
+    wnd_->LoadFont(&listDc, *style, &wnd_->GetStandardStyle());
+    const int listHeight = wnd_->AddBorders({0, 4 * listDc.GetTextExtent("one").cy + 4}, *style).cy;
+
+    ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange().SetCols(2, 2)));
+    EXPECT_EQ(wnd_->GetColWidth(2), checkWidth);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(6, 6)));
+    EXPECT_EQ(wnd_->GetRowHeight(6), radioHeight);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(7, 7)));
+    EXPECT_EQ(wnd_->GetRowHeight(7), listHeight);
 }
 
 }  // namespace
