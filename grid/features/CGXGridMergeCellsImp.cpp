@@ -114,7 +114,9 @@ bool CGXGridMergeCellsImp::CanMergeCells(const CGXStyle& a, const CGXStyle& b) {
 
 bool CGXGridMergeCellsImp::CanPair(CGXGridCore* grid, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2,
                                    int direction) {
-    const CGXStyle& a = grid->LookupStyleRowCol(r1, c1);
+    // The second lookup may compose and cache afresh, dropping the first cell's cached style:
+    // the first is kept as a copy.
+    const CGXStyle a = grid->LookupStyleRowCol(r1, c1);
     if (!CanMergeCell(grid, grid->GetRegisteredControl(a.GetControl()), r1, c1, a, direction))
         return false;
     const CGXStyle& b = grid->LookupStyleRowCol(r2, c2);
