@@ -45,6 +45,7 @@
 #include <vector>
 
 namespace fw {
+class CmdUI;
 class Document;
 class View;
 class Window;
@@ -288,6 +289,10 @@ public:
     // Undo and redo (slot 9).
     virtual bool Undo();
     virtual bool Redo();
+    // Whether undo (redo) is possible now; with a menu item's state, its text and enabled state
+    // are set too.
+    virtual bool CanUndo(fw::CmdUI* ui = nullptr);
+    virtual bool CanRedo(fw::CmdUI* ui = nullptr);
     virtual bool BeginTrans(const char* label);
     virtual void CommitTrans();
     virtual void Rollback();
@@ -298,11 +303,13 @@ public:
     // TRUE, so that an outer transaction stays open).
     virtual void CloseTrans();
     // Ends an undo step that produced no command: what the cell store recorded for it goes.
-    virtual void EndUndoStep();
+    virtual void DiscardEngineUndoInfo();
     // The cell that the undo or redo running now shows when it ends.
     virtual void SetUndoPosition(ROWCOL row, ROWCOL col);
     // Switches the cell store's own undo recording; answers the previous state.
-    virtual bool SetUndoRecording(bool on);
+    virtual bool SetEngineUndoRecording(bool on);
+    // The cell store's pending saved cells, given up (null when none or without the factory).
+    virtual std::unique_ptr<CGXOwnedObject> TakeEngineUndoInfo();
     // Find and replace (slot 14).
     virtual void ShowFindReplaceDialog(bool findOnly);
     virtual bool OnFindNext(const std::string& text, bool down, bool matchCase);
@@ -459,6 +466,8 @@ public:
     ROWCOL m_nDeferredRow = 0, m_nDeferredCol = 0;
     bool m_bDeferredMakeCurrent = false;
     std::string m_sTransactionText;
+    // The Undo and Redo menu items' text formats, once read (empty until then).
+    std::string m_sUndoMenuFormat, m_sRedoMenuFormat;
     // Selection in progress: the range being extended (index in the list, -1 none), the anchor,
     // the last cell reached and the mouse-selection flag; a plain click keeps its one cell.
     int m_nSelRangeIndex = -1;

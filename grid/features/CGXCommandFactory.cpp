@@ -1,5 +1,6 @@
 #include "grid/features/CGXCommandFactory.h"
 
+#include "framework/base/CmdUI.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
@@ -289,15 +290,25 @@ std::unique_ptr<CGXCommand> CGXCommandFactory::CreateRemoveColsCmd(ROWCOL first,
     return std::make_unique<CGXRemoveColsCmd>(first, last);
 }
 
-bool CGXCommandFactory::SetUndoRecording(CGXGridCore* grid, bool on) {
-    CGXData* data = grid->GetData();
+bool CGXCommandFactory::SetEngineUndoRecording(CGXGridCore* grid, bool on) {
+    CGXData* data = grid->GetParam() ? grid->GetParam()->GetData() : nullptr;
     return data && data->SetUndoSwitch(on);
 }
 
-void CGXCommandFactory::EndUndoStep(CGXGridCore* grid) {
+void CGXCommandFactory::DiscardEngineUndoInfo(CGXGridCore* grid) {
     // What the cell store recorded belongs to no command: it goes.
-    if (CGXData* data = grid->GetData())
-        data->GetUndoInfo();
+    TakeEngineUndoInfo(grid);
+}
+
+std::unique_ptr<CGXOwnedObject> CGXCommandFactory::TakeEngineUndoInfo(CGXGridCore* grid) {
+    CGXData* data = grid->GetParam() ? grid->GetParam()->GetData() : nullptr;
+    return data ? data->GetUndoInfo() : nullptr;
+}
+
+bool CGXCommandFactory::ApplyEngineUndoInfo(CGXGridCore* grid, CGXOwnedObject* info, bool record,
+                                            bool which) {
+    CGXData* data = grid->GetParam() ? grid->GetParam()->GetData() : nullptr;
+    return data && info && data->UndoEngineCells(info, record, which);
 }
 
 void CGXCommandFactory::SetUndoPosition(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
@@ -311,9 +322,9 @@ bool CGXCommandFactory::ExecuteCommand(CGXCommand& command, CGXGridCore* grid, i
         param->m_bLockReadOnly = false;
     // The store's own saved cells come back first; the command then repeats the grid change.
     if (CGXData* data = param ? param->GetData() : nullptr; data && command.m_pEngineInfo) {
-        const bool oldRecording = data->SetUndoSwitch(ctCmd != 1);
-        data->UndoEngineCells(command.m_pEngineInfo.get(), true, false);
-        data->SetUndoSwitch(oldRecording);
+        const bool oldRecording = SetEngineUndoRecording(grid, ctCmd != 1);
+        ApplyEngineUndoInfo(grid, command.m_pEngineInfo.get(), true, false);
+        SetEngineUndoRecording(grid, oldRecording);
     }
     const bool ok = command.Execute(grid, ctCmd);
     if (param)
@@ -340,8 +351,7 @@ void CGXCommandFactory::AddCommand(CGXGridCore* grid, std::unique_ptr<CGXCommand
         if (ctCmd == 0)
             param->EmptyRedoList();
         if (!command->m_pEngineInfo)
-            if (CGXData* data = param->GetData())
-                command->m_pEngineInfo = data->GetUndoInfo();
+            command->m_pEngineInfo = TakeEngineUndoInfo(grid);
         CGXGridParam::CommandList* target = TargetList(grid, ctCmd);
         const bool inBlock = target != &param->GetRedoList() && target != &param->GetUndoList();
         if (!inBlock && target->size() > param->m_nUndoLimit)
@@ -493,10 +503,34 @@ void CGXCommandFactory::ShowCellAfterUndo(CGXGridCore* grid, ROWCOL row, ROWCOL 
         grid->ScrollCellInView(row, col);
 }
 
-bool CGXCommandFactory::GetUndoText(CGXGridCore* grid, std::string* text) {
+namespace {
+
+// The text format of an Undo or Redo menu item, read once per grid: the third line of the item's
+// string when it has one, else the item's own text, else the default.
+const std::string& MenuFormat(std::string& kept, const fw::CmdUI& ui, const char* fallback) {
+    if (!kept.empty())
+        return kept;
+    const std::string s = fw::LoadString(ui.GetID());
+    const auto first = s.find('\n');
+    const auto second = first == std::string::npos ? first : s.find('\n', first + 1);
+    if (second != std::string::npos)
+        kept = s.substr(second + 1);
+    else
+        kept = ui.menuText()->substr(0, 255);
+    if (kept.empty())
+        kept = fallback;
+    return kept;
+}
+
+}  // namespace
+
+bool CGXCommandFactory::GetUndoText(CGXGridCore* grid, fw::CmdUI* ui) {
     CGXGridParam* param = grid->GetParam();
-    if (!param)
+    if (!param) {
+        if (ui)
+            ui->Enable(false);
         return false;
+    }
     bool modified = false;
     ROWCOL row = 0, col = 0;
     if (grid->GetCurrentCell(row, col))
@@ -504,21 +538,32 @@ bool CGXCommandFactory::GetUndoText(CGXGridCore* grid, std::string* text) {
             modified = true;
     const auto& list = param->GetUndoList();
     const bool possible = modified || !list.empty();
-    if (text) {
-        std::string arg = modified
-                              ? Text(20174)
-                              : (list.empty() ? std::string() : list.front()->GetDescription());
-        *text = Format1("Undo %1", arg);
+    if (!ui)
+        return possible;
+    if (ui->menuText()) {
+        const std::string arg =
+            modified ? Text(20174)
+                     : (list.empty() ? std::string() : list.front()->GetDescription());
+        ui->SetText(Format1(MenuFormat(grid->m_sUndoMenuFormat, *ui, "Undo %1"), arg));
     }
+    ui->Enable(possible);
     return possible;
 }
 
-bool CGXCommandFactory::GetRedoText(CGXGridCore* grid, std::string* text) {
+bool CGXCommandFactory::GetRedoText(CGXGridCore* grid, fw::CmdUI* ui) {
     CGXGridParam* param = grid->GetParam();
-    if (!param)
+    if (!param) {
+        if (ui)
+            ui->Enable(false);
         return false;
+    }
     const auto& list = param->GetRedoList();
-    if (text)
-        *text = Format1("Redo %1", list.empty() ? std::string() : list.front()->GetDescription());
-    return !list.empty();
+    const bool possible = !list.empty();
+    if (!ui)
+        return possible;
+    if (ui->menuText())
+        ui->SetText(Format1(MenuFormat(grid->m_sRedoMenuFormat, *ui, "Redo %1"),
+                            list.empty() ? std::string() : list.front()->GetDescription()));
+    ui->Enable(possible);
+    return possible;
 }

@@ -87,8 +87,11 @@ public:
         std::unique_ptr<CGXRowColUndoData> data) override;
     std::unique_ptr<CGXCommand> CreateRemoveRowsCmd(ROWCOL first, ROWCOL last) override;
     std::unique_ptr<CGXCommand> CreateRemoveColsCmd(ROWCOL first, ROWCOL last) override;
-    bool SetUndoRecording(CGXGridCore* grid, bool on) override;
-    void EndUndoStep(CGXGridCore* grid) override;
+    bool SetEngineUndoRecording(CGXGridCore* grid, bool on) override;
+    void DiscardEngineUndoInfo(CGXGridCore* grid) override;
+    std::unique_ptr<CGXOwnedObject> TakeEngineUndoInfo(CGXGridCore* grid) override;
+    bool ApplyEngineUndoInfo(CGXGridCore* grid, CGXOwnedObject* info, bool record,
+                             bool which) override;
     void SetUndoPosition(CGXGridCore* grid, ROWCOL row, ROWCOL col) override;
 
     bool ExecuteCommand(CGXCommand& command, CGXGridCore* grid, int ctCmd);
@@ -100,10 +103,11 @@ public:
     void CommitTrans(CGXGridCore* grid) override;
     void Rollback(CGXGridCore* grid) override;
     void ShowCellAfterUndo(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool makeCurrent);
-    // The menu texts: "Undo %1" / "Redo %1" with the newest command's description; the answer
-    // tells whether the command is possible.
-    bool GetUndoText(CGXGridCore* grid, std::string* text) override;
-    bool GetRedoText(CGXGridCore* grid, std::string* text) override;
+    // The menu texts: the item's format ("Undo %1" / "Redo %1" unless the item's string or its
+    // own text gives one) with the newest command's description; the answer tells whether the
+    // command is possible.
+    bool GetUndoText(CGXGridCore* grid, fw::CmdUI* ui) override;
+    bool GetRedoText(CGXGridCore* grid, fw::CmdUI* ui) override;
 
 private:
     CGXGridParam::CommandList* TargetList(CGXGridCore* grid, int ctCmd);

@@ -594,6 +594,61 @@ TEST_F(MainWindow, RedoIsOnTheMenuAndItsKeysAndNoKeyUndoesTwice) {
     }
 }
 
+// The Edit menu names what Undo and Redo take back: the pasted cells, the typing in the current
+// cell; the texts are set as the menu opens.
+TEST_F(MainWindow, TheEditMenuNamesWhatUndoAndRedoTakeBack) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    // Opens the Edit menu with the mouse and answers its Undo and Redo texts.
+    auto menuTexts = [&] {
+        QMenuBar* bar = Frame().GetMenuBar();
+        QAction* edit = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == "Edit")
+                edit = a;
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return std::string();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(PumpUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        const std::string texts =
+            Frame().MenuAction(fw::ID_EDIT_UNDO)->text().toStdString() + "|" +
+            std::string(Frame().MenuAction(fw::ID_EDIT_UNDO)->isEnabled() ? "on" : "off") + "|" +
+            Frame().MenuAction(fw::ID_EDIT_REDO)->text().toStdString() + "|" +
+            std::string(Frame().MenuAction(fw::ID_EDIT_REDO)->isEnabled() ? "on" : "off");
+        if (menu)
+            menu->close();
+        QApplication::processEvents();
+        return texts;
+    };
+    EXPECT_EQ(menuTexts(), "&Undo \tCtrl+Z|off|&Redo \tCtrl+Y|off");
+    View().SetCurrentCell(row, name->column);
+    QApplication::processEvents();
+    QApplication::clipboard()->setText("Stage left");
+    QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(DocText(node, ".Node_Properties.Name"), "Stage left");
+    EXPECT_EQ(menuTexts(), "&Undo Paste.\tCtrl+Z|on|&Redo \tCtrl+Y|off");
+    QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(menuTexts(), "&Undo \tCtrl+Z|off|&Redo Paste.\tCtrl+Y|on");
+    // Typing in the current cell is what Undo takes back first.
+    View().SetCurrentCell(row, name->column);
+    QApplication::processEvents();
+    TypeKeys("Dock");
+    EXPECT_EQ(menuTexts(), "&Undo Current Cell\tCtrl+Z|on|&Redo Paste.\tCtrl+Y|on");
+}
+
 // File > Print of the node grid: its pages counted from the grid's page breaks, each headed
 // "IxoKolt Configuration: <document>" and numbered, the nodes on them, no row headers; the
 // preview shows as many pages; the row headers are back on the screen afterwards.
