@@ -212,16 +212,11 @@ void CGXGridMergeCellsImp::SetMergedCellSpan(CGXGridCore* grid, int direction, R
 void CGXGridMergeCellsImp::UpdateMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
                                              ROWCOL bottom, ROWCOL right, unsigned flags,
                                              bool createHint) {
-    CGXGridParam* param = grid->GetParam();
-    if (!param)
+    CGXRange span;
+    const bool spanned = GetMergedCellRange(grid, top, left, span, -1) != nullptr;
+    if (!GXRedrawSpanChange(grid, CGXRange(top, left, bottom, right), spanned ? &span : nullptr,
+                            flags))
         return;
-    if (!param->m_bLockUpdate) {
-        CGXRange block(top, left, bottom, right);
-        CGXRange span;
-        if (GetMergedCellRange(grid, top, left, span, -1))
-            block.SetUnion(CGXRange(block), span);
-        grid->RedrawRowCol(block, flags);
-    }
     if (createHint && grid->IsHintsEnabled())
         if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp()))
             hints->HintMergedCells(grid, top, left, bottom, right, flags);
