@@ -223,6 +223,17 @@ public:
                                                                  const std::string&) {
         return nullptr;
     }
+    // Undo of defining a range name: the name's old range when it existed, else its deletion;
+    // undo of deleting one: the name, its range and what the cell store kept of it.
+    virtual std::unique_ptr<CGXCommand> CreateSetRangeNameCmd(const std::string&, bool,
+                                                              const CGXRange&) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<CGXCommand> CreateDeleteRangeNameCmd(const std::string&,
+                                                                 const CGXRange&,
+                                                                 std::unique_ptr<CGXOwnedObject>) {
+        return nullptr;
+    }
     virtual std::unique_ptr<CGXCommand> CreateSetFrozenRowsCmd(ROWCOL, ROWCOL) { return nullptr; }
     virtual std::unique_ptr<CGXCommand> CreateSetFrozenColsCmd(ROWCOL, ROWCOL) { return nullptr; }
     // Saves what removing rows (columns) first..last destroys, so that the insert command can

@@ -867,14 +867,22 @@ public:
                                       unsigned flags, const CGXStyle* style);
     virtual std::string GetValueRowCol(ROWCOL row, ROWCOL col);
     virtual std::string GetStoredValueRowCol(ROWCOL row, ROWCOL col);
-    virtual bool SetStylesMap(const CGXStylesMap& map, unsigned flags = GX_UPDATENOW,
-                              int ctCmd = 0);
+    virtual bool ChangeStylesMap(const CGXStylesMap& map, unsigned flags = GX_UPDATENOW,
+                                 int ctCmd = 0);
     virtual void UpdateStylesMap(unsigned flags, bool createHint);
     // Replaces the parameter object's properties by a copy of `properties` (through the
     // library's parameter-copy component; FALSE without it or while read-only locked).
-    virtual bool SetProperties(const CGXProperties& properties, unsigned flags = GX_UPDATENOW,
-                               int ctCmd = 0);
+    virtual bool ChangeProperties(const CGXProperties& properties, unsigned flags = GX_UPDATENOW,
+                                  int ctCmd = 0);
     virtual void UpdateProperties(unsigned flags, bool createHint);
+    // Range names of a computing cell store, undoable: defines `name` for `range` (with the
+    // undo information of a deletion, the deleted name comes back) and deletes it; FALSE without
+    // a store that keeps names, for a refused name, or (delete) for a name that did not exist.
+    virtual bool SetRangeName(const std::string& name, const CGXRange& range,
+                              CGXOwnedObject* undoInfo = nullptr, unsigned flags = GX_UPDATENOW,
+                              int ctCmd = 0);
+    virtual bool DeleteRangeName(const std::string& name, unsigned flags = GX_UPDATENOW,
+                                 int ctCmd = 0);
     // The value of one cell, stored as SetValueRange does.
     virtual bool SetValueRowCol(ROWCOL row, ROWCOL col, const std::string& value,
                                 unsigned flags = GX_UPDATENOW);

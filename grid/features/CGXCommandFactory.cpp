@@ -54,7 +54,7 @@ void GXAddFeatureStrings() {
 }
 
 bool GXIsRecordingUndo(CGXGridCore* grid, int ctCmd) {
-    return grid->GetCommandFactory() && ctCmd != 1 && grid->GetParam() &&
+    return grid->GetCommandFactory() && ctCmd != gxRollback && grid->GetParam() &&
            grid->GetParam()->IsEnableUndo();
 }
 
@@ -105,9 +105,9 @@ bool CGXBlockCmd::Execute(CGXGridCore* grid, int ctCmd) {
     if (!factory || !param)
         return false;
     CGXLongOperation op;
-    if (ctCmd == 3)
+    if (ctCmd == gxRedo)
         op.SetStatusText(Format1(Text(20139), m_sDescription));
-    else if (ctCmd == 2)
+    else if (ctCmd == gxUndo)
         op.SetStatusText(Format1(Text(20140), m_sDescription));
     else
         op.SetStatusText(m_sDescription);
@@ -115,8 +115,8 @@ bool CGXBlockCmd::Execute(CGXGridCore* grid, int ctCmd) {
     // The block that collects the reversing commands of this run.
     CGXGridParam::CommandList* newList = nullptr;
     CGXBlockCmd* newBlock = nullptr;
-    if (ctCmd == 2 || ctCmd == 3) {
-        newList = ctCmd == 2 ? &param->GetRedoList() : &param->GetUndoList();
+    if (ctCmd == gxUndo || ctCmd == gxRedo) {
+        newList = ctCmd == gxUndo ? &param->GetRedoList() : &param->GetUndoList();
         auto block = std::make_unique<CGXBlockCmd>(m_sDescription);
         newBlock = block.get();
         newList->push_front(std::move(block));
@@ -258,6 +258,15 @@ std::unique_ptr<CGXCommand> CGXCommandFactory::CreateChangeBaseStyleCmd(std::uin
                                                                         const std::string& name) {
     return std::make_unique<CGXChangeBaseStyleCmd>(style, name, id);
 }
+std::unique_ptr<CGXCommand> CGXCommandFactory::CreateSetRangeNameCmd(const std::string& name,
+                                                                     bool existed,
+                                                                     const CGXRange& oldRange) {
+    return std::make_unique<CGXSetRangeNameCmd>(name, existed, oldRange);
+}
+std::unique_ptr<CGXCommand> CGXCommandFactory::CreateDeleteRangeNameCmd(
+    const std::string& name, const CGXRange& range, std::unique_ptr<CGXOwnedObject> object) {
+    return std::make_unique<CGXDeleteRangeNameCmd>(name, range, std::move(object));
+}
 std::unique_ptr<CGXCommand> CGXCommandFactory::CreateSetFrozenRowsCmd(ROWCOL frozen,
                                                                       ROWCOL header) {
     return std::make_unique<CGXSetFrozenRowsCmd>(frozen, header);
@@ -335,7 +344,7 @@ bool CGXCommandFactory::ExecuteCommand(CGXCommand& command, CGXGridCore* grid, i
 CGXGridParam::CommandList* CGXCommandFactory::TargetList(CGXGridCore* grid, int ctCmd) {
     CGXGridParam* param = grid->GetParam();
     CGXGridParam::CommandList* list =
-        ctCmd == 1 || ctCmd == 2 ? &param->GetRedoList() : &param->GetUndoList();
+        ctCmd == gxRollback || ctCmd == gxUndo ? &param->GetRedoList() : &param->GetUndoList();
     if ((param->m_nTransactionDepth > 0 || grid->m_bBlockCmdRunning) && !list->empty())
         if (auto* block = dynamic_cast<CGXBlockCmd*>(list->front().get()))
             return &block->m_commands;
@@ -348,7 +357,7 @@ void CGXCommandFactory::AddCommand(CGXGridCore* grid, std::unique_ptr<CGXCommand
     if (!param || !command)
         return;
     try {
-        if (ctCmd == 0)
+        if (ctCmd == gxDo)
             param->EmptyRedoList();
         if (!command->m_pEngineInfo)
             command->m_pEngineInfo = TakeEngineUndoInfo(grid);
@@ -397,7 +406,7 @@ bool CGXCommandFactory::Undo(CGXGridCore* grid) {
         return false;
     std::unique_ptr<CGXCommand> cmd = std::move(list.front());
     list.pop_front();
-    const bool ok = ExecuteCommand(*cmd, grid, 2);
+    const bool ok = ExecuteCommand(*cmd, grid, gxUndo);
     if (!ok)
         list.push_front(std::move(cmd));
     grid->Recalc(false);  // a computing cell store brings the dependants up to date
@@ -421,7 +430,7 @@ bool CGXCommandFactory::Redo(CGXGridCore* grid) {
         return false;
     std::unique_ptr<CGXCommand> cmd = std::move(list.front());
     list.pop_front();
-    const bool ok = ExecuteCommand(*cmd, grid, 3);
+    const bool ok = ExecuteCommand(*cmd, grid, gxRedo);
     if (ok) {
         if (cmd->m_bCurrentCell)
             ShowCellAfterUndo(grid, cmd->m_nRow, cmd->m_nCol, true);

@@ -73,6 +73,11 @@ public:
     std::unique_ptr<CGXCommand> CreateChangePropertiesCmd(const CGXProperties& properties) override;
     std::unique_ptr<CGXCommand> CreateChangeBaseStyleCmd(std::uint16_t id, const CGXStyle& style,
                                                          const std::string& name) override;
+    std::unique_ptr<CGXCommand> CreateSetRangeNameCmd(const std::string& name, bool existed,
+                                                      const CGXRange& oldRange) override;
+    std::unique_ptr<CGXCommand> CreateDeleteRangeNameCmd(
+        const std::string& name, const CGXRange& range,
+        std::unique_ptr<CGXOwnedObject> object) override;
     std::unique_ptr<CGXCommand> CreateSetFrozenRowsCmd(ROWCOL frozen, ROWCOL header) override;
     std::unique_ptr<CGXCommand> CreateSetFrozenColsCmd(ROWCOL frozen, ROWCOL header) override;
     bool CreateRemoveRowsUndoData(CGXGridCore* grid, ROWCOL first, ROWCOL last,
