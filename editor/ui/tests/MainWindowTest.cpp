@@ -52,7 +52,26 @@ struct Counted {
     std::atomic<int>* count;
 };
 
-class MainWindow : public TessalyFixture {};
+class MainWindow : public TessalyFixture {
+protected:
+    // Opens the Edit menu with the mouse, as a user does; null when it does not open.
+    QMenu* OpenEditMenu() {
+        QMenuBar* bar = Frame().GetMenuBar();
+        QAction* edit = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == "Edit")
+                edit = a;
+        if (!edit)
+            return nullptr;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
+        QMenu* menu = nullptr;
+        PumpUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        });
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+};
 
 TEST_F(MainWindow, IndicatorsFollowTheNetworkAndTheDocument) {
     Start();
@@ -391,18 +410,8 @@ TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
     };
     // Chosen from the opened Edit menu with the mouse, as a user does.
     auto fromMenu = [&](QAction* item) {
-        QMenuBar* bar = Frame().GetMenuBar();
-        QAction* edit = nullptr;
-        for (QAction* a : bar->actions())
-            if (a->text().remove('&') == "Edit")
-                edit = a;
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(PumpUntil([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        }));
+        QMenu* menu = OpenEditMenu();
+        ASSERT_NE(menu, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(item).center());
         QApplication::processEvents();
@@ -607,20 +616,8 @@ TEST_F(MainWindow, TheEditMenuNamesWhatUndoAndRedoTakeBack) {
     View().SetFocus();
     // Opens the Edit menu with the mouse and answers its Undo and Redo texts.
     auto menuTexts = [&] {
-        QMenuBar* bar = Frame().GetMenuBar();
-        QAction* edit = nullptr;
-        for (QAction* a : bar->actions())
-            if (a->text().remove('&') == "Edit")
-                edit = a;
-        EXPECT_NE(edit, nullptr);
-        if (!edit)
-            return std::string();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
-        QMenu* menu = nullptr;
-        EXPECT_TRUE(PumpUntil([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        }));
+        QMenu* menu = OpenEditMenu();
+        EXPECT_NE(menu, nullptr);
         const std::string texts =
             Frame().MenuAction(fw::ID_EDIT_UNDO)->text().toStdString() + "|" +
             std::string(Frame().MenuAction(fw::ID_EDIT_UNDO)->isEnabled() ? "on" : "off") + "|" +
