@@ -18,6 +18,9 @@ void RegisterTessalyStrings() {
          "Tessaly\nDefault\nIxoKolt Config\nIxoKolt Config (*.wov)\n.wov\nTessaly.Document\n"
          "IxoKolt Configuration"},
         {IDS_APP_TITLE, "Tessaly"},
+        // The third line is the menu item's text; %1 names what the item takes back or redoes.
+        {fw::ID_EDIT_UNDO, "Undo the last action\nUndo\n&Undo %1\tCtrl+Z"},
+        {fw::ID_EDIT_REDO, "Redo the previously undone action\nRedo\n&Redo %1\tCtrl+Y"},
         {20000, "Tessaly"},
         {IDS_VALUE_INVALID,
          "The value you entered (%s) is invalid, please correct and re-enter the value.  Press "

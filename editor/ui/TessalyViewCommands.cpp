@@ -32,13 +32,10 @@ void CTessalyView::MapCommands() {
     MapCommand(fw::ID_EDIT_PASTE, [this] { Paste(); });
     MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(CanPaste()); });
     MapCommand(fw::ID_EDIT_UNDO, [this] { Undo(); });
-    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
-        ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetUndoList().empty());
-    });
+    // The items name what they take back ("Undo Paste.").
+    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) { ui.Enable(CanUndo(&ui)); });
     MapCommand(fw::ID_EDIT_REDO, [this] { Redo(); });
-    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
-        ui.Enable(GetCommandFactory() && GetParam() && !GetParam()->GetRedoList().empty());
-    });
+    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(CanRedo(&ui)); });
     // Find, Find Next and Replace search the node grid's cell texts.
     GXMapFindCommands(*this, *this);
     MapCommand(ID_EDIT_DELETE_NODE, [this] { OnDeleteNode(); });

@@ -59,8 +59,10 @@ bool CmdTarget::OnCmdMsg(unsigned id, unsigned code, CmdAction action, CmdUI* ui
     return HandleOwn(id, code, action, ui);
 }
 
-CmdUI CmdTarget::QueryCommandState(unsigned id) {
+CmdUI CmdTarget::QueryCommandState(unsigned id, std::optional<std::string> menuText) {
     CmdUI ui(id);
+    if (menuText)
+        ui.SetMenuText(std::move(*menuText));
     OnCmdMsg(id, 0, CmdAction::Update, &ui);
     // An item that no update handler enabled or disabled is enabled when a handler exists.
     if (!ui.enabled())

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,7 +45,7 @@ public:
     // Convenience for callers and tests.
     bool ExecuteCommand(unsigned id) { return OnCmdMsg(id, 0, CmdAction::Execute, nullptr); }
     // Runs the update handlers for the id; without any, enabled tells whether a handler exists.
-    CmdUI QueryCommandState(unsigned id);
+    CmdUI QueryCommandState(unsigned id, std::optional<std::string> menuText = std::nullopt);
 
 protected:
     // This target's own handlers only.

@@ -18,6 +18,9 @@ public:
     virtual void SetCheck(int check = 1) { check_ = check; }
     virtual void SetRadio(bool on = true) { SetCheck(on ? 1 : 0); }
     virtual void SetText(std::string_view text) { text_ = std::string(text); }
+    // The current text of the menu item being updated; none for buttons, panes and queries.
+    void SetMenuText(std::string text) { menuText_ = std::move(text); }
+    const std::optional<std::string>& menuText() const { return menuText_; }
 
     // What the handlers set (nothing where they did not touch it).
     std::optional<bool> enabled() const { return enabled_; }
@@ -29,6 +32,7 @@ private:
     std::optional<bool> enabled_;
     std::optional<int> check_;
     std::optional<std::string> text_;
+    std::optional<std::string> menuText_;
 };
 
 }  // namespace fw

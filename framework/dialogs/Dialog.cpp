@@ -273,7 +273,7 @@ void Dialog::UpdateMenu(QMenu* menu) {
     for (const auto& [id, action] : menuActions_) {
         if (!menu->actions().contains(action))
             continue;
-        const CmdUI ui = QueryCommandState(id);
+        const CmdUI ui = QueryCommandState(id, action->text().toStdString());
         action->setEnabled(ui.enabled().value_or(true));
         if (ui.check()) {
             action->setCheckable(true);

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace fw {
+class CmdUI;
 class DeviceContext;
 class Document;
 struct PrintInfo;
@@ -222,6 +223,17 @@ public:
                                                                  const std::string&) {
         return nullptr;
     }
+    // Undo of defining a range name: the name's old range when it existed, else its deletion;
+    // undo of deleting one: the name, its range and what the cell store kept of it.
+    virtual std::unique_ptr<CGXCommand> CreateSetRangeNameCmd(const std::string&, bool,
+                                                              const CGXRange&) {
+        return nullptr;
+    }
+    virtual std::unique_ptr<CGXCommand> CreateDeleteRangeNameCmd(const std::string&,
+                                                                 const CGXRange&,
+                                                                 std::unique_ptr<CGXOwnedObject>) {
+        return nullptr;
+    }
     virtual std::unique_ptr<CGXCommand> CreateSetFrozenRowsCmd(ROWCOL, ROWCOL) { return nullptr; }
     virtual std::unique_ptr<CGXCommand> CreateSetFrozenColsCmd(ROWCOL, ROWCOL) { return nullptr; }
     // Saves what removing rows (columns) first..last destroys, so that the insert command can
@@ -249,16 +261,21 @@ public:
     virtual std::unique_ptr<CGXCommand> CreateRemoveRowsCmd(ROWCOL, ROWCOL) { return nullptr; }
     virtual std::unique_ptr<CGXCommand> CreateRemoveColsCmd(ROWCOL, ROWCOL) { return nullptr; }
     // Switches the cell store's own undo recording; answers the previous state.
-    virtual bool SetUndoRecording(CGXGridCore*, bool) { return false; }
+    virtual bool SetEngineUndoRecording(CGXGridCore*, bool) { return false; }
     // Drops what the cell store recorded for a step that produced no command.
-    virtual void EndUndoStep(CGXGridCore*) {}
+    virtual void DiscardEngineUndoInfo(CGXGridCore*) {}
+    // The cell store's pending saved cells, given up to the caller (null when none).
+    virtual std::unique_ptr<CGXOwnedObject> TakeEngineUndoInfo(CGXGridCore*) { return nullptr; }
+    // Hands saved cells back to the cell store; FALSE without a store or without saved cells.
+    virtual bool ApplyEngineUndoInfo(CGXGridCore*, CGXOwnedObject*, bool, bool) { return false; }
     // The cell that an undo or redo running now shows when it ends.
     virtual void SetUndoPosition(CGXGridCore*, ROWCOL, ROWCOL) {}
     // Closes a transaction that an operation of the grid opened for itself.
     virtual void CloseTrans(CGXGridCore* grid) { CommitTrans(grid); }
-    // Whether undo (redo) is possible now, and the text of its menu item (when asked for).
-    virtual bool GetUndoText(CGXGridCore*, std::string*) { return false; }
-    virtual bool GetRedoText(CGXGridCore*, std::string*) { return false; }
+    // Whether undo (redo) is possible now; with a menu item's state, the item's text and enabled
+    // state are set.
+    virtual bool GetUndoText(CGXGridCore*, fw::CmdUI*) { return false; }
+    virtual bool GetRedoText(CGXGridCore*, fw::CmdUI*) { return false; }
 };
 // The size a cell needs to show its contents (width, height), borders included. The control
 // draws the cell; heightOnly asks for the height at the cell's present width.

@@ -312,6 +312,18 @@ bool CGXData::UndoEngineCells(CGXOwnedObject*, bool, bool) {
     return false;
 }
 
+bool CGXData::SetRangeName(std::string_view, const CGXRange&, CGXOwnedObject*) {
+    return false;
+}
+
+bool CGXData::GetRangeName(std::string_view, CGXRange&) const {
+    return false;
+}
+
+bool CGXData::DeleteRangeName(std::string_view, std::unique_ptr<CGXOwnedObject>&, bool) {
+    return false;
+}
+
 bool CGXData::MoveCellsUndoable(const CGXRange&, ROWCOL, ROWCOL, std::unique_ptr<CGXOwnedObject>&,
                                 bool) {
     return false;

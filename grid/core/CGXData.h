@@ -97,6 +97,13 @@ public:
     virtual bool SetUndoSwitch(bool on);
     virtual std::unique_ptr<CGXOwnedObject> GetUndoInfo();
     virtual bool UndoEngineCells(CGXOwnedObject* info, bool record, bool which);
+    // Range names of a computing store: define (with saved undo information, put the saved
+    // name back), look up, delete (recording into `info` what undo needs). The plain store keeps
+    // no names and answers FALSE.
+    virtual bool SetRangeName(std::string_view name, const CGXRange& range, CGXOwnedObject* info);
+    virtual bool GetRangeName(std::string_view name, CGXRange& range) const;
+    virtual bool DeleteRangeName(std::string_view name, std::unique_ptr<CGXOwnedObject>& info,
+                                 bool record);
     // A store that moves its own cells (the formula sheet) does so here, keeping what undo needs
     // in `data`; FALSE leaves the move to the copy-and-move component.
     virtual bool MoveCellsUndoable(const CGXRange& source, ROWCOL destRow, ROWCOL destCol,

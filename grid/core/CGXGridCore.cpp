@@ -324,6 +324,14 @@ bool CGXGridCore::Redo() {
     auto* f = GetCommandFactory();
     return f && f->Redo(this);
 }
+bool CGXGridCore::CanUndo(fw::CmdUI* ui) {
+    auto* f = GetCommandFactory();
+    return f && f->GetUndoText(this, ui);
+}
+bool CGXGridCore::CanRedo(fw::CmdUI* ui) {
+    auto* f = GetCommandFactory();
+    return f && f->GetRedoText(this, ui);
+}
 bool CGXGridCore::BeginTrans(const char* label) {
     auto* f = GetCommandFactory();
     return f && f->BeginTrans(this, label);

@@ -45,6 +45,7 @@
 #include <vector>
 
 namespace fw {
+class CmdUI;
 class Document;
 class View;
 class Window;
@@ -288,6 +289,10 @@ public:
     // Undo and redo (slot 9).
     virtual bool Undo();
     virtual bool Redo();
+    // Whether undo (redo) is possible now; with a menu item's state, its text and enabled state
+    // are set too.
+    virtual bool CanUndo(fw::CmdUI* ui = nullptr);
+    virtual bool CanRedo(fw::CmdUI* ui = nullptr);
     virtual bool BeginTrans(const char* label);
     virtual void CommitTrans();
     virtual void Rollback();
@@ -298,11 +303,13 @@ public:
     // TRUE, so that an outer transaction stays open).
     virtual void CloseTrans();
     // Ends an undo step that produced no command: what the cell store recorded for it goes.
-    virtual void EndUndoStep();
+    virtual void DiscardEngineUndoInfo();
     // The cell that the undo or redo running now shows when it ends.
     virtual void SetUndoPosition(ROWCOL row, ROWCOL col);
     // Switches the cell store's own undo recording; answers the previous state.
-    virtual bool SetUndoRecording(bool on);
+    virtual bool SetEngineUndoRecording(bool on);
+    // The cell store's pending saved cells, given up (null when none or without the factory).
+    virtual std::unique_ptr<CGXOwnedObject> TakeEngineUndoInfo();
     // Find and replace (slot 14).
     virtual void ShowFindReplaceDialog(bool findOnly);
     virtual bool OnFindNext(const std::string& text, bool down, bool matchCase);
@@ -462,6 +469,8 @@ public:
     ROWCOL m_nDeferredRow = 0, m_nDeferredCol = 0;
     bool m_bDeferredMakeCurrent = false;
     std::string m_sTransactionText;
+    // The Undo and Redo menu items' text formats, once read (empty until then).
+    std::string m_sUndoMenuFormat, m_sRedoMenuFormat;
     // Selection in progress: the range being extended (index in the list, -1 none), the anchor,
     // the last cell reached and the mouse-selection flag; a plain click keeps its one cell.
     int m_nSelRangeIndex = -1;
@@ -861,14 +870,22 @@ public:
                                       unsigned flags, const CGXStyle* style);
     virtual std::string GetValueRowCol(ROWCOL row, ROWCOL col);
     virtual std::string GetStoredValueRowCol(ROWCOL row, ROWCOL col);
-    virtual bool SetStylesMap(const CGXStylesMap& map, unsigned flags = GX_UPDATENOW,
-                              int ctCmd = 0);
+    virtual bool ChangeStylesMap(const CGXStylesMap& map, unsigned flags = GX_UPDATENOW,
+                                 int ctCmd = 0);
     virtual void UpdateStylesMap(unsigned flags, bool createHint);
     // Replaces the parameter object's properties by a copy of `properties` (through the
     // library's parameter-copy component; FALSE without it or while read-only locked).
-    virtual bool SetProperties(const CGXProperties& properties, unsigned flags = GX_UPDATENOW,
-                               int ctCmd = 0);
+    virtual bool ChangeProperties(const CGXProperties& properties, unsigned flags = GX_UPDATENOW,
+                                  int ctCmd = 0);
     virtual void UpdateProperties(unsigned flags, bool createHint);
+    // Range names of a computing cell store, undoable: defines `name` for `range` (with the
+    // undo information of a deletion, the deleted name comes back) and deletes it; FALSE without
+    // a store that keeps names, for a refused name, or (delete) for a name that did not exist.
+    virtual bool SetRangeName(const std::string& name, const CGXRange& range,
+                              CGXOwnedObject* undoInfo = nullptr, unsigned flags = GX_UPDATENOW,
+                              int ctCmd = 0);
+    virtual bool DeleteRangeName(const std::string& name, unsigned flags = GX_UPDATENOW,
+                                 int ctCmd = 0);
     // The value of one cell, stored as SetValueRange does.
     virtual bool SetValueRowCol(ROWCOL row, ROWCOL col, const std::string& value,
                                 unsigned flags = GX_UPDATENOW);

@@ -304,11 +304,11 @@ bool CGXGridCore::Axis::Insert(CGXGridCore& g, ROWCOL first, ROWCOL n, const int
     if (!g.TransferCurrentCell(true))
         return false;
     const bool record = g.IsRecordingUndo(ctCmd);
-    const bool oldRecording = g.SetUndoRecording(record);
+    const bool oldRecording = g.SetEngineUndoRecording(record);
     const bool stored = (g.*storeInsert)(first, n, false);
-    g.SetUndoRecording(oldRecording);
+    g.SetEngineUndoRecording(oldRecording);
     if (!stored) {
-        g.EndUndoStep();
+        g.DiscardEngineUndoInfo();
         return false;
     }
     if (sizes)
@@ -374,12 +374,12 @@ bool CGXGridCore::Axis::Remove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned 
              : covered->RemoveColsCoverings(&g, from, to, changed, false);
     }
     // The computing cell store records what the removal rewrites, for the insert command.
-    const bool oldRecording = g.SetUndoRecording(record);
+    const bool oldRecording = g.SetEngineUndoRecording(record);
     const bool stored = (g.*storeRemove)(from, to, false);
-    g.SetUndoRecording(oldRecording);
+    g.SetEngineUndoRecording(oldRecording);
     if (stored) {
         if (saved && g.GetData())
-            saved->m_pEngineInfo = g.GetData()->GetUndoInfo();
+            saved->m_pEngineInfo = g.TakeEngineUndoInfo();
         if (saved)
             saved->m_coverings = std::move(coverings);
         (g.*updateRemove)(from, to, flags, true);
@@ -395,7 +395,7 @@ bool CGXGridCore::Axis::Remove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned 
             rows ? selection->RowsRemoved(&g, from, to) : selection->ColsRemoved(&g, from, to);
         g.NotifyCellStoreChanged();
     } else {
-        g.EndUndoStep();
+        g.DiscardEngineUndoInfo();
         RestoreCoverings(g, coverings);
     }
     if (trans)

@@ -429,7 +429,7 @@ const CGXStyle& CGXGridCore::GetStandardStyle() {
     return *m_pStyleStandard;
 }
 
-bool CGXGridCore::SetStylesMap(const CGXStylesMap& map, unsigned flags, int ctCmd) {
+bool CGXGridCore::ChangeStylesMap(const CGXStylesMap& map, unsigned flags, int ctCmd) {
     if (!m_pParam || IsLockReadOnly())
         return false;
     // The command keeps a copy of the map that goes (none when the grid had none).
@@ -459,7 +459,7 @@ void CGXGridCore::UpdateStylesMap(unsigned flags, bool createHint) {
     Redraw(flags, false);
 }
 
-bool CGXGridCore::SetProperties(const CGXProperties& properties, unsigned flags, int ctCmd) {
+bool CGXGridCore::ChangeProperties(const CGXProperties& properties, unsigned flags, int ctCmd) {
     CGXAbstractGridParamCopyOperatorImp* copier = GXGetLibraryState().m_pParamCopyOperatorImp;
     if (!m_pParam || !copier || IsLockReadOnly())
         return false;
@@ -483,6 +483,45 @@ bool CGXGridCore::SetProperties(const CGXProperties& properties, unsigned flags,
 // A properties change redraws as a styles-map change does, and tells the other views so.
 void CGXGridCore::UpdateProperties(unsigned flags, bool createHint) {
     UpdateStylesMap(flags, createHint);
+}
+
+bool CGXGridCore::SetRangeName(const std::string& name, const CGXRange& range,
+                               CGXOwnedObject* undoInfo, unsigned flags, int ctCmd) {
+    CGXData* data = GetData();
+    if (!data || IsLockReadOnly())
+        return false;
+    CGXRange old;
+    const bool existed = data->GetRangeName(name, old);
+    if (!data->SetRangeName(name, range, undoInfo))
+        return false;
+    SetModifiedFlag(true);
+    FreeObjectCache();
+    if (flags)
+        Redraw(flags);
+    if (IsRecordingUndo(ctCmd))
+        if (auto undo = GetCommandFactory()->CreateSetRangeNameCmd(name, existed, old))
+            AddCommand(std::move(undo), ctCmd);
+    return true;
+}
+
+bool CGXGridCore::DeleteRangeName(const std::string& name, unsigned flags, int ctCmd) {
+    CGXData* data = GetData();
+    if (!data || IsLockReadOnly())
+        return false;
+    CGXRange range;
+    data->GetRangeName(name, range);
+    const bool record = IsRecordingUndo(ctCmd);
+    std::unique_ptr<CGXOwnedObject> info;
+    if (!data->DeleteRangeName(name, info, record))
+        return false;
+    SetModifiedFlag(true);
+    FreeObjectCache();
+    if (flags)
+        Redraw(flags);
+    if (record)
+        if (auto undo = GetCommandFactory()->CreateDeleteRangeNameCmd(name, range, std::move(info)))
+            AddCommand(std::move(undo), ctCmd);
+    return true;
 }
 
 bool CGXGridCore::SetValueRowCol(ROWCOL row, ROWCOL col, const std::string& value, unsigned flags) {

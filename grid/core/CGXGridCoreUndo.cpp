@@ -9,9 +9,9 @@ void CGXGridCore::CloseTrans() {
         f->CloseTrans(this);
 }
 
-void CGXGridCore::EndUndoStep() {
+void CGXGridCore::DiscardEngineUndoInfo() {
     if (auto* f = GetCommandFactory())
-        f->EndUndoStep(this);
+        f->DiscardEngineUndoInfo(this);
 }
 
 void CGXGridCore::SetUndoPosition(ROWCOL row, ROWCOL col) {
@@ -19,7 +19,12 @@ void CGXGridCore::SetUndoPosition(ROWCOL row, ROWCOL col) {
         f->SetUndoPosition(this, row, col);
 }
 
-bool CGXGridCore::SetUndoRecording(bool on) {
+std::unique_ptr<CGXOwnedObject> CGXGridCore::TakeEngineUndoInfo() {
     auto* f = GetCommandFactory();
-    return f && f->SetUndoRecording(this, on);
+    return f ? f->TakeEngineUndoInfo(this) : nullptr;
+}
+
+bool CGXGridCore::SetEngineUndoRecording(bool on) {
+    auto* f = GetCommandFactory();
+    return f && f->SetEngineUndoRecording(this, on);
 }

@@ -143,6 +143,9 @@ public:
     CommandList m_redoList;
     std::uint32_t m_nUndoLimit = 512;
     std::int32_t m_nTransactionDepth = 0;
+    // What undo keeps of removed rows and of removed columns: bit 0 their row (column) styles,
+    // bit 1 their cells.
+    std::uint16_t m_nUndoFlagsRows = 3, m_nUndoFlagsCols = 3;
 
     // --- clipboard features -------------------------------------------------------------------
     // Direct copy and move between grids of this parameter object, the pending cut of a direct

@@ -83,9 +83,9 @@ void CGXGridView::MapEditCommands() {
     MapCommand(fw::ID_EDIT_PASTE, [this] { Paste(); });
     MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(CanPaste()); });
     MapCommand(fw::ID_EDIT_UNDO, [this] { Undo(); });
-    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) { ui.Enable(CanUndo()); });
+    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) { ui.Enable(CanUndo(&ui)); });
     MapCommand(fw::ID_EDIT_REDO, [this] { Redo(); });
-    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(CanRedo()); });
+    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(CanRedo(&ui)); });
     // Find and replace belong to a feature: without it their items are disabled.
     GXMapFindCommands(*this, *this);
     // Printing goes through the grid's print feature.
@@ -93,17 +93,6 @@ void CGXGridView::MapEditCommands() {
     MapUpdate(fw::ID_FILE_PRINT, printUpdate);
     MapUpdate(fw::ID_FILE_PRINT_DIRECT, printUpdate);
     MapUpdate(fw::ID_FILE_PRINT_PREVIEW, printUpdate);
-}
-
-// The undo feature knows: a command to take back, or (for undo) an edit in the current cell.
-bool CGXGridView::CanUndo() {
-    auto* f = GetCommandFactory();
-    return f && f->GetUndoText(this, nullptr);
-}
-
-bool CGXGridView::CanRedo() {
-    auto* f = GetCommandFactory();
-    return f && f->GetRedoText(this, nullptr);
 }
 
 void CGXGridView::OnUpdate(fw::View* sender, long hint, void* hintObject) {

@@ -58,9 +58,6 @@ public:
     void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override;
     void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
 
-    // Undo and redo are possible when the undo feature is installed and says so.
-    virtual bool CanUndo();
-    virtual bool CanRedo();
     // The splitter whose pane this view is, or null.
     CGXSplitterPanes* GetParentDynamicSplitter() const { return GetSplitter(); }
 

@@ -27,6 +27,16 @@ enum GXModifyType : int {
     gxExclude = 3,   // attributes the source includes are removed from the target
 };
 
+// How a recordable grid operation runs (its last argument, passed on by the commands): a new
+// action, the roll-back of an open transaction (records nothing), an undo (records into the redo
+// list), a redo (records into the undo list).
+enum GXCmdType : int {
+    gxDo = 0,
+    gxRollback = 1,
+    gxUndo = 2,
+    gxRedo = 3,
+};
+
 // A resource (a string-table text) that the library needs is missing.
 class CGXResourceException : public std::runtime_error {
 public:

@@ -1,5 +1,6 @@
 #include "grid/features/CGXCommandFactory.h"
 
+#include "framework/base/CmdUI.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
@@ -53,7 +54,7 @@ void GXAddFeatureStrings() {
 }
 
 bool GXIsRecordingUndo(CGXGridCore* grid, int ctCmd) {
-    return grid->GetCommandFactory() && ctCmd != 1 && grid->GetParam() &&
+    return grid->GetCommandFactory() && ctCmd != gxRollback && grid->GetParam() &&
            grid->GetParam()->IsEnableUndo();
 }
 
@@ -104,9 +105,9 @@ bool CGXBlockCmd::Execute(CGXGridCore* grid, int ctCmd) {
     if (!factory || !param)
         return false;
     CGXLongOperation op;
-    if (ctCmd == 3)
+    if (ctCmd == gxRedo)
         op.SetStatusText(Format1(Text(20139), m_sDescription));
-    else if (ctCmd == 2)
+    else if (ctCmd == gxUndo)
         op.SetStatusText(Format1(Text(20140), m_sDescription));
     else
         op.SetStatusText(m_sDescription);
@@ -114,8 +115,8 @@ bool CGXBlockCmd::Execute(CGXGridCore* grid, int ctCmd) {
     // The block that collects the reversing commands of this run.
     CGXGridParam::CommandList* newList = nullptr;
     CGXBlockCmd* newBlock = nullptr;
-    if (ctCmd == 2 || ctCmd == 3) {
-        newList = ctCmd == 2 ? &param->GetRedoList() : &param->GetUndoList();
+    if (ctCmd == gxUndo || ctCmd == gxRedo) {
+        newList = ctCmd == gxUndo ? &param->GetRedoList() : &param->GetUndoList();
         auto block = std::make_unique<CGXBlockCmd>(m_sDescription);
         newBlock = block.get();
         newList->push_front(std::move(block));
@@ -257,6 +258,15 @@ std::unique_ptr<CGXCommand> CGXCommandFactory::CreateChangeBaseStyleCmd(std::uin
                                                                         const std::string& name) {
     return std::make_unique<CGXChangeBaseStyleCmd>(style, name, id);
 }
+std::unique_ptr<CGXCommand> CGXCommandFactory::CreateSetRangeNameCmd(const std::string& name,
+                                                                     bool existed,
+                                                                     const CGXRange& oldRange) {
+    return std::make_unique<CGXSetRangeNameCmd>(name, existed, oldRange);
+}
+std::unique_ptr<CGXCommand> CGXCommandFactory::CreateDeleteRangeNameCmd(
+    const std::string& name, const CGXRange& range, std::unique_ptr<CGXOwnedObject> object) {
+    return std::make_unique<CGXDeleteRangeNameCmd>(name, range, std::move(object));
+}
 std::unique_ptr<CGXCommand> CGXCommandFactory::CreateSetFrozenRowsCmd(ROWCOL frozen,
                                                                       ROWCOL header) {
     return std::make_unique<CGXSetFrozenRowsCmd>(frozen, header);
@@ -289,15 +299,25 @@ std::unique_ptr<CGXCommand> CGXCommandFactory::CreateRemoveColsCmd(ROWCOL first,
     return std::make_unique<CGXRemoveColsCmd>(first, last);
 }
 
-bool CGXCommandFactory::SetUndoRecording(CGXGridCore* grid, bool on) {
-    CGXData* data = grid->GetData();
+bool CGXCommandFactory::SetEngineUndoRecording(CGXGridCore* grid, bool on) {
+    CGXData* data = grid->GetParam() ? grid->GetParam()->GetData() : nullptr;
     return data && data->SetUndoSwitch(on);
 }
 
-void CGXCommandFactory::EndUndoStep(CGXGridCore* grid) {
+void CGXCommandFactory::DiscardEngineUndoInfo(CGXGridCore* grid) {
     // What the cell store recorded belongs to no command: it goes.
-    if (CGXData* data = grid->GetData())
-        data->GetUndoInfo();
+    TakeEngineUndoInfo(grid);
+}
+
+std::unique_ptr<CGXOwnedObject> CGXCommandFactory::TakeEngineUndoInfo(CGXGridCore* grid) {
+    CGXData* data = grid->GetParam() ? grid->GetParam()->GetData() : nullptr;
+    return data ? data->GetUndoInfo() : nullptr;
+}
+
+bool CGXCommandFactory::ApplyEngineUndoInfo(CGXGridCore* grid, CGXOwnedObject* info, bool record,
+                                            bool which) {
+    CGXData* data = grid->GetParam() ? grid->GetParam()->GetData() : nullptr;
+    return data && info && data->UndoEngineCells(info, record, which);
 }
 
 void CGXCommandFactory::SetUndoPosition(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
@@ -311,9 +331,9 @@ bool CGXCommandFactory::ExecuteCommand(CGXCommand& command, CGXGridCore* grid, i
         param->m_bLockReadOnly = false;
     // The store's own saved cells come back first; the command then repeats the grid change.
     if (CGXData* data = param ? param->GetData() : nullptr; data && command.m_pEngineInfo) {
-        const bool oldRecording = data->SetUndoSwitch(ctCmd != 1);
-        data->UndoEngineCells(command.m_pEngineInfo.get(), true, false);
-        data->SetUndoSwitch(oldRecording);
+        const bool oldRecording = SetEngineUndoRecording(grid, ctCmd != 1);
+        ApplyEngineUndoInfo(grid, command.m_pEngineInfo.get(), true, false);
+        SetEngineUndoRecording(grid, oldRecording);
     }
     const bool ok = command.Execute(grid, ctCmd);
     if (param)
@@ -324,7 +344,7 @@ bool CGXCommandFactory::ExecuteCommand(CGXCommand& command, CGXGridCore* grid, i
 CGXGridParam::CommandList* CGXCommandFactory::TargetList(CGXGridCore* grid, int ctCmd) {
     CGXGridParam* param = grid->GetParam();
     CGXGridParam::CommandList* list =
-        ctCmd == 1 || ctCmd == 2 ? &param->GetRedoList() : &param->GetUndoList();
+        ctCmd == gxRollback || ctCmd == gxUndo ? &param->GetRedoList() : &param->GetUndoList();
     if ((param->m_nTransactionDepth > 0 || grid->m_bBlockCmdRunning) && !list->empty())
         if (auto* block = dynamic_cast<CGXBlockCmd*>(list->front().get()))
             return &block->m_commands;
@@ -337,11 +357,10 @@ void CGXCommandFactory::AddCommand(CGXGridCore* grid, std::unique_ptr<CGXCommand
     if (!param || !command)
         return;
     try {
-        if (ctCmd == 0)
+        if (ctCmd == gxDo)
             param->EmptyRedoList();
         if (!command->m_pEngineInfo)
-            if (CGXData* data = param->GetData())
-                command->m_pEngineInfo = data->GetUndoInfo();
+            command->m_pEngineInfo = TakeEngineUndoInfo(grid);
         CGXGridParam::CommandList* target = TargetList(grid, ctCmd);
         const bool inBlock = target != &param->GetRedoList() && target != &param->GetUndoList();
         if (!inBlock && target->size() > param->m_nUndoLimit)
@@ -387,7 +406,7 @@ bool CGXCommandFactory::Undo(CGXGridCore* grid) {
         return false;
     std::unique_ptr<CGXCommand> cmd = std::move(list.front());
     list.pop_front();
-    const bool ok = ExecuteCommand(*cmd, grid, 2);
+    const bool ok = ExecuteCommand(*cmd, grid, gxUndo);
     if (!ok)
         list.push_front(std::move(cmd));
     grid->Recalc(false);  // a computing cell store brings the dependants up to date
@@ -411,7 +430,7 @@ bool CGXCommandFactory::Redo(CGXGridCore* grid) {
         return false;
     std::unique_ptr<CGXCommand> cmd = std::move(list.front());
     list.pop_front();
-    const bool ok = ExecuteCommand(*cmd, grid, 3);
+    const bool ok = ExecuteCommand(*cmd, grid, gxRedo);
     if (ok) {
         if (cmd->m_bCurrentCell)
             ShowCellAfterUndo(grid, cmd->m_nRow, cmd->m_nCol, true);
@@ -493,10 +512,34 @@ void CGXCommandFactory::ShowCellAfterUndo(CGXGridCore* grid, ROWCOL row, ROWCOL 
         grid->ScrollCellInView(row, col);
 }
 
-bool CGXCommandFactory::GetUndoText(CGXGridCore* grid, std::string* text) {
+namespace {
+
+// The text format of an Undo or Redo menu item, read once per grid: the third line of the item's
+// string when it has one, else the item's own text, else the default.
+const std::string& MenuFormat(std::string& kept, const fw::CmdUI& ui, const char* fallback) {
+    if (!kept.empty())
+        return kept;
+    const std::string s = fw::LoadString(ui.GetID());
+    const auto first = s.find('\n');
+    const auto second = first == std::string::npos ? first : s.find('\n', first + 1);
+    if (second != std::string::npos)
+        kept = s.substr(second + 1);
+    else
+        kept = ui.menuText()->substr(0, 255);
+    if (kept.empty())
+        kept = fallback;
+    return kept;
+}
+
+}  // namespace
+
+bool CGXCommandFactory::GetUndoText(CGXGridCore* grid, fw::CmdUI* ui) {
     CGXGridParam* param = grid->GetParam();
-    if (!param)
+    if (!param) {
+        if (ui)
+            ui->Enable(false);
         return false;
+    }
     bool modified = false;
     ROWCOL row = 0, col = 0;
     if (grid->GetCurrentCell(row, col))
@@ -504,21 +547,32 @@ bool CGXCommandFactory::GetUndoText(CGXGridCore* grid, std::string* text) {
             modified = true;
     const auto& list = param->GetUndoList();
     const bool possible = modified || !list.empty();
-    if (text) {
-        std::string arg = modified
-                              ? Text(20174)
-                              : (list.empty() ? std::string() : list.front()->GetDescription());
-        *text = Format1("Undo %1", arg);
+    if (!ui)
+        return possible;
+    if (ui->menuText()) {
+        const std::string arg =
+            modified ? Text(20174)
+                     : (list.empty() ? std::string() : list.front()->GetDescription());
+        ui->SetText(Format1(MenuFormat(grid->m_sUndoMenuFormat, *ui, "Undo %1"), arg));
     }
+    ui->Enable(possible);
     return possible;
 }
 
-bool CGXCommandFactory::GetRedoText(CGXGridCore* grid, std::string* text) {
+bool CGXCommandFactory::GetRedoText(CGXGridCore* grid, fw::CmdUI* ui) {
     CGXGridParam* param = grid->GetParam();
-    if (!param)
+    if (!param) {
+        if (ui)
+            ui->Enable(false);
         return false;
+    }
     const auto& list = param->GetRedoList();
-    if (text)
-        *text = Format1("Redo %1", list.empty() ? std::string() : list.front()->GetDescription());
-    return !list.empty();
+    const bool possible = !list.empty();
+    if (!ui)
+        return possible;
+    if (ui->menuText())
+        ui->SetText(Format1(MenuFormat(grid->m_sRedoMenuFormat, *ui, "Redo %1"),
+                            list.empty() ? std::string() : list.front()->GetDescription()));
+    ui->Enable(possible);
+    return possible;
 }

@@ -73,6 +73,11 @@ public:
     std::unique_ptr<CGXCommand> CreateChangePropertiesCmd(const CGXProperties& properties) override;
     std::unique_ptr<CGXCommand> CreateChangeBaseStyleCmd(std::uint16_t id, const CGXStyle& style,
                                                          const std::string& name) override;
+    std::unique_ptr<CGXCommand> CreateSetRangeNameCmd(const std::string& name, bool existed,
+                                                      const CGXRange& oldRange) override;
+    std::unique_ptr<CGXCommand> CreateDeleteRangeNameCmd(
+        const std::string& name, const CGXRange& range,
+        std::unique_ptr<CGXOwnedObject> object) override;
     std::unique_ptr<CGXCommand> CreateSetFrozenRowsCmd(ROWCOL frozen, ROWCOL header) override;
     std::unique_ptr<CGXCommand> CreateSetFrozenColsCmd(ROWCOL frozen, ROWCOL header) override;
     bool CreateRemoveRowsUndoData(CGXGridCore* grid, ROWCOL first, ROWCOL last,
@@ -87,8 +92,11 @@ public:
         std::unique_ptr<CGXRowColUndoData> data) override;
     std::unique_ptr<CGXCommand> CreateRemoveRowsCmd(ROWCOL first, ROWCOL last) override;
     std::unique_ptr<CGXCommand> CreateRemoveColsCmd(ROWCOL first, ROWCOL last) override;
-    bool SetUndoRecording(CGXGridCore* grid, bool on) override;
-    void EndUndoStep(CGXGridCore* grid) override;
+    bool SetEngineUndoRecording(CGXGridCore* grid, bool on) override;
+    void DiscardEngineUndoInfo(CGXGridCore* grid) override;
+    std::unique_ptr<CGXOwnedObject> TakeEngineUndoInfo(CGXGridCore* grid) override;
+    bool ApplyEngineUndoInfo(CGXGridCore* grid, CGXOwnedObject* info, bool record,
+                             bool which) override;
     void SetUndoPosition(CGXGridCore* grid, ROWCOL row, ROWCOL col) override;
 
     bool ExecuteCommand(CGXCommand& command, CGXGridCore* grid, int ctCmd);
@@ -100,10 +108,11 @@ public:
     void CommitTrans(CGXGridCore* grid) override;
     void Rollback(CGXGridCore* grid) override;
     void ShowCellAfterUndo(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool makeCurrent);
-    // The menu texts: "Undo %1" / "Redo %1" with the newest command's description; the answer
-    // tells whether the command is possible.
-    bool GetUndoText(CGXGridCore* grid, std::string* text) override;
-    bool GetRedoText(CGXGridCore* grid, std::string* text) override;
+    // The menu texts: the item's format ("Undo %1" / "Redo %1" unless the item's string or its
+    // own text gives one) with the newest command's description; the answer tells whether the
+    // command is possible.
+    bool GetUndoText(CGXGridCore* grid, fw::CmdUI* ui) override;
+    bool GetRedoText(CGXGridCore* grid, fw::CmdUI* ui) override;
 
 private:
     CGXGridParam::CommandList* TargetList(CGXGridCore* grid, int ctCmd);

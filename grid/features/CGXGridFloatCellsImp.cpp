@@ -210,16 +210,11 @@ void CGXGridFloatCellsImp::SetFloatedCellSpan(CGXGridCore* grid, ROWCOL top, ROW
 void CGXGridFloatCellsImp::UpdateFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
                                               ROWCOL bottom, ROWCOL right, unsigned flags,
                                               bool createHint) {
-    CGXGridParam* param = grid->GetParam();
-    if (!param)
+    CGXRange span;
+    const bool spanned = GetFloatedCellRange(grid, top, left, span) != nullptr;
+    if (!GXRedrawSpanChange(grid, CGXRange(top, left, bottom, right), spanned ? &span : nullptr,
+                            flags))
         return;
-    if (!param->m_bLockUpdate) {
-        CGXRange block(top, left, bottom, right);
-        CGXRange span;
-        if (GetFloatedCellRange(grid, top, left, span))
-            block.SetUnion(CGXRange(block), span);
-        grid->RedrawRowCol(block, flags);
-    }
     if (createHint && grid->IsHintsEnabled())
         if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp()))
             hints->HintFloatedCells(grid, top, left, bottom, right, flags);

@@ -114,7 +114,9 @@ bool CGXGridMergeCellsImp::CanMergeCells(const CGXStyle& a, const CGXStyle& b) {
 
 bool CGXGridMergeCellsImp::CanPair(CGXGridCore* grid, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2,
                                    int direction) {
-    const CGXStyle& a = grid->LookupStyleRowCol(r1, c1);
+    // The second lookup may compose and cache afresh, dropping the first cell's cached style:
+    // the first is kept as a copy.
+    const CGXStyle a = grid->LookupStyleRowCol(r1, c1);
     if (!CanMergeCell(grid, grid->GetRegisteredControl(a.GetControl()), r1, c1, a, direction))
         return false;
     const CGXStyle& b = grid->LookupStyleRowCol(r2, c2);
@@ -210,16 +212,11 @@ void CGXGridMergeCellsImp::SetMergedCellSpan(CGXGridCore* grid, int direction, R
 void CGXGridMergeCellsImp::UpdateMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
                                              ROWCOL bottom, ROWCOL right, unsigned flags,
                                              bool createHint) {
-    CGXGridParam* param = grid->GetParam();
-    if (!param)
+    CGXRange span;
+    const bool spanned = GetMergedCellRange(grid, top, left, span, -1) != nullptr;
+    if (!GXRedrawSpanChange(grid, CGXRange(top, left, bottom, right), spanned ? &span : nullptr,
+                            flags))
         return;
-    if (!param->m_bLockUpdate) {
-        CGXRange block(top, left, bottom, right);
-        CGXRange span;
-        if (GetMergedCellRange(grid, top, left, span, -1))
-            block.SetUnion(CGXRange(block), span);
-        grid->RedrawRowCol(block, flags);
-    }
     if (createHint && grid->IsHintsEnabled())
         if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp()))
             hints->HintMergedCells(grid, top, left, bottom, right, flags);

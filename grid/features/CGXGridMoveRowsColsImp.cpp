@@ -162,14 +162,15 @@ bool Move(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWCOL de
             flags = (flags & ~7u) | 1u;
     }
     // The cell store records what it needs to reverse the move only when the move is undoable.
-    const bool wasRecording = g->SetUndoRecording(g->GetParam()->IsEnableUndo() && ctCmd != 1);
+    const bool wasRecording =
+        g->SetEngineUndoRecording(g->GetParam()->IsEnableUndo() && ctCmd != 1);
     const bool moved =
         axis.rows ? g->StoreMoveRows(first, last, dest) : g->StoreMoveCols(first, last, dest);
-    g->SetUndoRecording(wasRecording);
+    g->SetEngineUndoRecording(wasRecording);
     if (!moved) {
         // Only what this move recorded goes, and only its own transaction is undone: commands
         // recorded before it stay.
-        g->EndUndoStep();
+        g->DiscardEngineUndoInfo();
         if (transaction)
             g->Rollback();
         return false;

@@ -4,6 +4,7 @@
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/GXLibraryState.h"
 
@@ -28,29 +29,39 @@ bool ConfirmTooLarge() {
     return fw::AppMessageBox(text, fw::MB_OKCANCEL | fw::MB_ICONQUESTION) == fw::IDOK;
 }
 
-// Lines first..last of rows (or columns), each with `cells` places across.
+// Lines first..last of rows (or columns), each with `cells` places across; `keep` is the
+// parameter object's undo-content word (bit 0 the row or column styles, bit 1 the cell styles).
 bool SaveLines(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL cells, bool rows,
-               std::unique_ptr<CGXRowColUndoData>& out) {
+               std::uint16_t keep, std::unique_ptr<CGXRowColUndoData>& out) {
     out.reset();
     if (first > last || last == GX_INVALID)
         return true;
     const ROWCOL count = last - first + 1;
-    const std::uint64_t total = static_cast<std::uint64_t>(count) * cells;
-    if (total >= 0x7FFFFFFFu || count > 0x7FFF || cells > 0x7FFF)
+    const bool keepCells = keep & 2;
+    bool keepLines = keep & 1;
+    const std::uint64_t total = keepCells ? static_cast<std::uint64_t>(count) * cells : 0;
+    if (keepCells && (total >= 0x7FFFFFFFu || count > 0x7FFF || cells > 0x7FFF))
         return ConfirmTooLarge();
+    if (keepLines && count > 0x7FFF) {
+        if (!ConfirmTooLarge())
+            return false;
+        keepLines = false;
+    }
     auto data = std::make_unique<CGXRowColUndoData>();
     data->m_nCount = count;
-    data->m_nCells = cells;
+    data->m_nCells = keepCells ? cells : 0;
     CGXLongOperation op;
     try {
         data->m_cells.reserve(static_cast<std::size_t>(total));
-        data->m_lines.reserve(count);
+        if (keepLines)
+            data->m_lines.reserve(count);
         for (ROWCOL line = first; line <= last; ++line) {
-            for (ROWCOL k = 0; k < cells; ++k)
+            for (ROWCOL k = 0; keepCells && k < cells; ++k)
                 data->m_cells.push_back(rows ? Saved(grid, line, k, gxValueStore)
                                              : Saved(grid, k, line, gxValueStore));
-            data->m_lines.push_back(rows ? Saved(grid, line, 0, gxRowColStyle)
-                                         : Saved(grid, 0, line, gxRowColStyle));
+            if (keepLines)
+                data->m_lines.push_back(rows ? Saved(grid, line, 0, gxRowColStyle)
+                                             : Saved(grid, 0, line, gxRowColStyle));
             CGXLongOperation::SetPercentDone(static_cast<int>(100ULL * (line - first + 1) / count));
             bool abort = false;
             if (op.CheckProgressCanAbort(abort) && abort)
@@ -67,12 +78,14 @@ bool SaveLines(CGXGridCore* grid, ROWCOL first, ROWCOL last, ROWCOL cells, bool 
 
 bool GXSaveRemovedRows(CGXGridCore* grid, ROWCOL first, ROWCOL last,
                        std::unique_ptr<CGXRowColUndoData>& out) {
-    return SaveLines(grid, first, last, grid->GetColCount() + 1, true, out);
+    return SaveLines(grid, first, last, grid->GetColCount() + 1, true,
+                     grid->GetParam() ? grid->GetParam()->m_nUndoFlagsRows : 3, out);
 }
 
 bool GXSaveRemovedCols(CGXGridCore* grid, ROWCOL first, ROWCOL last,
                        std::unique_ptr<CGXRowColUndoData>& out) {
-    return SaveLines(grid, first, last, grid->GetRowCount() + 1, false, out);
+    return SaveLines(grid, first, last, grid->GetRowCount() + 1, false,
+                     grid->GetParam() ? grid->GetParam()->m_nUndoFlagsCols : 3, out);
 }
 
 bool CGXInsertRowsCmd::Execute(CGXGridCore* grid, int ctCmd) {

@@ -1,6 +1,8 @@
 #include "grid/features/CGXSpanCellPools.h"
 
 #include "framework/persist/Archive.h"
+#include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/GXLibraryState.h"
 
 #include <algorithm>
@@ -469,4 +471,18 @@ void InstallDelayedRangePoolImp() {
     if (!state.m_pDelayedRangePoolImp)
         state.m_pDelayedRangePoolImp =
             state.AddOwnedObject(std::make_unique<CGXDelayedRangePoolImp>());
+}
+
+bool GXRedrawSpanChange(CGXGridCore* grid, const CGXRange& block, const CGXRange* span,
+                        unsigned flags) {
+    CGXGridParam* param = grid->GetParam();
+    if (!param)
+        return false;
+    if (!param->m_bLockUpdate) {
+        CGXRange widened = block;
+        if (span)
+            widened.SetUnion(CGXRange(block), *span);
+        grid->RedrawRowCol(widened, flags);
+    }
+    return true;
 }

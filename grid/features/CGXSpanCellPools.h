@@ -100,5 +100,11 @@ public:
     std::unique_ptr<CGXSpanCellPool> Create();
 };
 
+class CGXGridCore;
+// Redraws a block whose spans changed, widened to the span `span` (when given) at its top-left
+// cell; nothing while the parameter object locks updates. FALSE without a parameter object.
+bool GXRedrawSpanChange(CGXGridCore* grid, const CGXRange& block, const CGXRange* span,
+                        unsigned flags);
+
 void InstallSpanCellPoolImp();
 void InstallDelayedRangePoolImp();

@@ -4,6 +4,7 @@
 
 #include "grid/core/CGXAbstractFeatures.h"
 #include "grid/core/CGXProperties.h"
+#include "grid/core/CGXRange.h"
 #include "grid/core/CGXStyle.h"
 #include "grid/core/CGXStylesMap.h"
 
@@ -43,5 +44,32 @@ public:
     std::uint16_t m_nId;
 };
 
-// The texts of the two commands that load theirs, set once when missing.
+// Undoes defining a range name: the old range comes back when the name existed, else the name
+// goes.
+class CGXSetRangeNameCmd : public CGXCommand {
+public:
+    CGXSetRangeNameCmd(std::string name, bool existed, const CGXRange& oldRange)
+        : m_sName(std::move(name)), m_bExisted(existed), m_oldRange(oldRange) {}
+    bool Execute(CGXGridCore* grid, int ctCmd) override;
+    std::string GetDescription() const override;
+    std::string m_sName;
+    bool m_bExisted;
+    CGXRange m_oldRange;
+};
+
+// Undoes deleting a range name: the name comes back with its range, and the formulas that used
+// it use it again (what the cell store kept of them travels in `m_pObject`).
+class CGXDeleteRangeNameCmd : public CGXCommand {
+public:
+    CGXDeleteRangeNameCmd(std::string name, const CGXRange& range,
+                          std::unique_ptr<CGXOwnedObject> object)
+        : m_sName(std::move(name)), m_range(range), m_pObject(std::move(object)) {}
+    bool Execute(CGXGridCore* grid, int ctCmd) override;
+    std::string GetDescription() const override;
+    std::string m_sName;
+    CGXRange m_range;
+    std::unique_ptr<CGXOwnedObject> m_pObject;
+};
+
+// The texts of the commands that load theirs, set once when missing.
 void GXAddStyleCommandStrings();

@@ -79,9 +79,14 @@ public:
     // cell reference; with `info` holding a deleted name, that name record comes back instead.
     bool SetRangeName(std::string_view name, const CGXRange& range,
                       CGXUndoEngineCellsInfo* info = nullptr);
-    bool GetRangeName(std::string_view name, CGXRange& range) const;
+    bool GetRangeName(std::string_view name, CGXRange& range) const override;
     bool DeleteRangeName(std::string_view name, std::unique_ptr<CGXUndoEngineCellsInfo>& info,
                          bool record);
+    // The same through the cell store's interface, as the grid's undoable range-name calls
+    // reach them.
+    bool SetRangeName(std::string_view name, const CGXRange& range, CGXOwnedObject* info) override;
+    bool DeleteRangeName(std::string_view name, std::unique_ptr<CGXOwnedObject>& info,
+                         bool record) override;
     // "name=reference" per name.
     std::vector<std::string> GetRangeNames() const;
     void SetRangeNames(const std::vector<std::string>& names);

@@ -156,6 +156,20 @@ bool CGXFormulaSheet::SetRangeName(std::string_view name, const CGXRange& range,
     return true;
 }
 
+bool CGXFormulaSheet::SetRangeName(std::string_view name, const CGXRange& range,
+                                   CGXOwnedObject* info) {
+    return SetRangeName(name, range, dynamic_cast<CGXUndoEngineCellsInfo*>(info));
+}
+
+bool CGXFormulaSheet::DeleteRangeName(std::string_view name, std::unique_ptr<CGXOwnedObject>& info,
+                                      bool record) {
+    std::unique_ptr<CGXUndoEngineCellsInfo> saved;
+    const bool existed = DeleteRangeName(name, saved, record);
+    if (saved)
+        info = std::move(saved);
+    return existed;
+}
+
 bool CGXFormulaSheet::GetRangeName(std::string_view name, CGXRange& range) const {
     const GXRangeName* found = GXFindRangeName(Engine(), name);
     if (!found)

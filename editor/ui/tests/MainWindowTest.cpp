@@ -66,6 +66,23 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
         View().SetFocus();
     }
+    // Opens the Edit menu with the mouse, as a user does; null when it does not open.
+    QMenu* OpenEditMenu() {
+        QMenuBar* bar = Frame().GetMenuBar();
+        QAction* edit = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == "Edit")
+                edit = a;
+        if (!edit)
+            return nullptr;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
+        QMenu* menu = nullptr;
+        PumpUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        });
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
 };
 
 TEST_F(MainWindow, IndicatorsFollowTheNetworkAndTheDocument) {
@@ -400,18 +417,8 @@ TEST_F(MainWindow, CopyAndPasteFromTheMenuWorkOnTheCellBeingEdited) {
     };
     // Chosen from the opened Edit menu with the mouse, as a user does.
     auto fromMenu = [&](QAction* item) {
-        QMenuBar* bar = Frame().GetMenuBar();
-        QAction* edit = nullptr;
-        for (QAction* a : bar->actions())
-            if (a->text().remove('&') == "Edit")
-                edit = a;
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(edit).center());
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(PumpUntil([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        }));
+        QMenu* menu = OpenEditMenu();
+        ASSERT_NE(menu, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(item).center());
         QApplication::processEvents();
@@ -592,6 +599,49 @@ TEST_F(MainWindow, RedoIsOnTheMenuAndItsKeysAndNoKeyUndoesTwice) {
         EXPECT_EQ(name_(), s.expected);
         EXPECT_EQ(Cell(row, static_cast<int>(name->column)), s.expected);
     }
+}
+
+// The Edit menu names what Undo and Redo take back: the pasted cells, the typing in the current
+// cell; the texts are set as the menu opens.
+TEST_F(MainWindow, TheEditMenuNamesWhatUndoAndRedoTakeBack) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    // Opens the Edit menu with the mouse and answers its Undo and Redo texts.
+    auto menuTexts = [&] {
+        QMenu* menu = OpenEditMenu();
+        EXPECT_NE(menu, nullptr);
+        const std::string texts =
+            Frame().MenuAction(fw::ID_EDIT_UNDO)->text().toStdString() + "|" +
+            std::string(Frame().MenuAction(fw::ID_EDIT_UNDO)->isEnabled() ? "on" : "off") + "|" +
+            Frame().MenuAction(fw::ID_EDIT_REDO)->text().toStdString() + "|" +
+            std::string(Frame().MenuAction(fw::ID_EDIT_REDO)->isEnabled() ? "on" : "off");
+        if (menu)
+            menu->close();
+        QApplication::processEvents();
+        return texts;
+    };
+    EXPECT_EQ(menuTexts(), "&Undo \tCtrl+Z|off|&Redo \tCtrl+Y|off");
+    View().SetCurrentCell(row, name->column);
+    QApplication::processEvents();
+    QApplication::clipboard()->setText("Stage left");
+    QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(DocText(node, ".Node_Properties.Name"), "Stage left");
+    EXPECT_EQ(menuTexts(), "&Undo Paste.\tCtrl+Z|on|&Redo \tCtrl+Y|off");
+    QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(menuTexts(), "&Undo \tCtrl+Z|off|&Redo Paste.\tCtrl+Y|on");
+    // Typing in the current cell is what Undo takes back first.
+    View().SetCurrentCell(row, name->column);
+    QApplication::processEvents();
+    TypeKeys("Dock");
+    EXPECT_EQ(menuTexts(), "&Undo Current Cell\tCtrl+Z|on|&Redo Paste.\tCtrl+Y|on");
 }
 
 // File > Print of the node grid: its pages counted from the grid's page breaks, each headed

@@ -113,7 +113,7 @@ TEST_F(GridCoreServices, UpdatesPassToTheOtherViewsWhileHintsAreOn) {
     // Replacing the properties needs the library's parameter-copy component.
     CGXProperties replacement;
     replacement.SetDisplayHorzLines(false);
-    EXPECT_FALSE(Core().SetProperties(replacement));
+    EXPECT_FALSE(Core().ChangeProperties(replacement));
     EXPECT_TRUE(Core().GetProperties()->GetDisplayHorzLines());
     doc.RemoveView(&self);
     doc.RemoveView(&other);

@@ -26,9 +26,9 @@ struct FakeCommandFactory : CGXAbstractCommandFactory {
     MOCK_METHOD(void, CommitTrans, (CGXGridCore*), (override));
     MOCK_METHOD(void, Rollback, (CGXGridCore*), (override));
     MOCK_METHOD(void, CloseTrans, (CGXGridCore*), (override));
-    MOCK_METHOD(void, EndUndoStep, (CGXGridCore*), (override));
+    MOCK_METHOD(void, DiscardEngineUndoInfo, (CGXGridCore*), (override));
     MOCK_METHOD(void, SetUndoPosition, (CGXGridCore*, ROWCOL, ROWCOL), (override));
-    MOCK_METHOD(bool, SetUndoRecording, (CGXGridCore*, bool), (override));
+    MOCK_METHOD(bool, SetEngineUndoRecording, (CGXGridCore*, bool), (override));
 };
 
 struct FakeSelectedText : CGXAbstractGridSelectedTextImp {
@@ -161,13 +161,13 @@ TEST_F(GridForwarders, TheStepsAroundAStoreReachTheFactory) {
     CGXGridCore* g = &Core();
     {
         InSequence order;
-        EXPECT_CALL(*f, SetUndoRecording(g, false)).WillOnce(Return(true));
-        EXPECT_CALL(*f, EndUndoStep(g));
+        EXPECT_CALL(*f, SetEngineUndoRecording(g, false)).WillOnce(Return(true));
+        EXPECT_CALL(*f, DiscardEngineUndoInfo(g));
         EXPECT_CALL(*f, SetUndoPosition(g, 7u, 3u));
         EXPECT_CALL(*f, CloseTrans(g));
     }
-    EXPECT_TRUE(Core().SetUndoRecording(false));
-    Core().EndUndoStep();
+    EXPECT_TRUE(Core().SetEngineUndoRecording(false));
+    Core().DiscardEngineUndoInfo();
     Core().SetUndoPosition(7, 3);
     Core().CloseTrans();
 }

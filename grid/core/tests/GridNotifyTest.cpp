@@ -104,8 +104,8 @@ TEST_F(GridNotifyTest, WithoutFeaturesTheirCallsDoNothing) {
     EXPECT_EQ(Core().GetRowHeight(2), height);
     EXPECT_FALSE(Core().UpdateSpannedCells(kTable));
     EXPECT_FALSE(Core().OnSelectedTextClick(2, 2));
-    EXPECT_FALSE(Core().SetUndoRecording(true));
-    Core().EndUndoStep();
+    EXPECT_FALSE(Core().SetEngineUndoRecording(true));
+    Core().DiscardEngineUndoInfo();
     Core().SetUndoPosition(2, 2);
     Core().CloseTrans();
     // The selection keeps the core's own minimal handling: whole ranges in, whole ranges out.

@@ -57,10 +57,10 @@ public:
     void CommitTrans(CGXGridCore*) override {}
     void Rollback(CGXGridCore*) override {}
     // Possible with a command in the list or, for undo, while the current cell is being edited.
-    bool GetUndoText(CGXGridCore* grid, std::string*) override {
+    bool GetUndoText(CGXGridCore* grid, fw::CmdUI*) override {
         return editing || !grid->GetParam()->GetUndoList().empty();
     }
-    bool GetRedoText(CGXGridCore* grid, std::string*) override {
+    bool GetRedoText(CGXGridCore* grid, fw::CmdUI*) override {
         return !grid->GetParam()->GetRedoList().empty();
     }
     bool editing = false;

@@ -53,7 +53,7 @@ TEST_F(CoreStyleUndoTest, StyleChangesUndoAndRedoByKeys) {
              CGXStylesMap map(*wnd_->GetStylesMap());
              CGXStyle* standard = map.LookupStyle(map.m_wStyleStandard);
              standard->SetInterior(CGXBrush().SetColor(0xFFD0D0));
-             return wnd_->SetStylesMap(map);
+             return wnd_->ChangeStylesMap(map);
          },
          "Styles Map Changes"},
         {"properties",
@@ -61,7 +61,7 @@ TEST_F(CoreStyleUndoTest, StyleChangesUndoAndRedoByKeys) {
              CGXProperties props(*wnd_->GetProperties());
              props.SetDisplayVertLines(false);
              props.SetDisplayHorzLines(false);
-             return wnd_->SetProperties(props);
+             return wnd_->ChangeProperties(props);
          },
          "Property Settings"},
     };
@@ -93,8 +93,8 @@ TEST_F(CoreStyleUndoTest, StyleChangesOfSetUpOrRollbackRecordNothing) {
     bold.SetFont(CGXFont().SetWeight(700));
     const std::size_t undoBefore = UndoCount();
     ASSERT_TRUE(wnd_->ChangeStandardStyle(bold, gxOverride, GX_INVALIDATE, 1));
-    ASSERT_TRUE(wnd_->SetStylesMap(*wnd_->GetStylesMap(), GX_INVALIDATE, 1));
-    ASSERT_TRUE(wnd_->SetProperties(*wnd_->GetProperties(), GX_INVALIDATE, 1));
+    ASSERT_TRUE(wnd_->ChangeStylesMap(*wnd_->GetStylesMap(), GX_INVALIDATE, 1));
+    ASSERT_TRUE(wnd_->ChangeProperties(*wnd_->GetProperties(), GX_INVALIDATE, 1));
     EXPECT_EQ(UndoCount(), undoBefore);
     wnd_->GetParam()->EnableUndo(false);
     ASSERT_TRUE(wnd_->ChangeStandardStyle(bold, gxOverride));

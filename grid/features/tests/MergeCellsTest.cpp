@@ -136,3 +136,51 @@ TEST_F(MergeCellsTest, MergedGolden) {
 }
 
 }  // namespace
+
+// A grid whose cells come from a source that drops the grid's composed styles while it is read
+// (a paging data source reloading, say): the first cell of a pair must not be held by reference
+// across the lookup of the second.
+class ReloadingGridWnd : public CGXGridWnd {
+public:
+    bool GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType type,
+                        int styleType) override {
+        const bool found = CGXGridWnd::GetStyleRowCol(row, col, style, type, styleType);
+        if (row > 0 && col == 3)
+            FreeObjectCache();
+        return found;
+    }
+};
+
+TEST(MergeCellsReloadTest, APairIsComparedWhenTheSecondLookupDropsTheFirst) {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    {
+        ReloadingGridWnd wnd;
+        wnd.Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
+        wnd.Initialize();
+        wnd.SetRowCount(6, 0);
+        wnd.SetColCount(4, 0);
+        wnd.RegisterControl(TestEditControl::kId, std::make_unique<TestEditControl>(&wnd));
+        CGXStyle style;
+        style.SetControl(static_cast<std::uint16_t>(TestEditControl::kId));
+        style.SetMergeCell(1 | 4);
+        wnd.SetStyleRange(CGXRange().SetTable(), &style, gxOverride, 0, nullptr, 0);
+        wnd.SetMergeCellsMode(2, false);
+        const struct {
+            ROWCOL row;
+            const char *left, *right;
+            bool merged;
+        } cases[] = {{2, "North", "North", true}, {3, "North", "South", false}};
+        for (const auto& c : cases) {
+            wnd.SetValueRange(CGXRange(c.row, 2), c.left, gxOverride, GX_INVALIDATE);
+            wnd.SetValueRange(CGXRange(c.row, 3), c.right, gxOverride, GX_INVALIDATE);
+        }
+        // The stores worked the runs out (a paint would keep the cache and hide the fault).
+        for (const auto& c : cases) {
+            CGXRange r;
+            EXPECT_EQ(wnd.GetMergedCellRange(c.row, 2, r, 0) != nullptr, c.merged)
+                << c.left << "/" << c.right;
+        }
+    }
+    GXTerminateLibrary();
+}

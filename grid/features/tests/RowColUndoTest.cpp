@@ -163,6 +163,29 @@ TEST_F(RowColUndoTest, ARemovalTooLargeToSaveAsksFirst) {
     EXPECT_EQ(Get(39000, 1), "");
 }
 
+// The parameter object's undo-content words choose what a removal keeps for undo: the row
+// (column) styles (bit 0), the cells (bit 1); what is not kept comes back empty.
+TEST_F(RowColUndoTest, TheUndoContentWordsChooseWhatARemovalKeeps) {
+    const struct {
+        std::uint16_t keep;
+        const char* cell;  // the value of 6,2 after undo
+        bool lineStyle;    // row 6 (column 4) has its own style again
+    } cases[] = {{3, "r6c2", true}, {2, "r6c2", false}, {1, "", true}, {0, "", false}};
+    for (const auto& c : cases) {
+        for (const bool rows : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.keep) + (rows ? " rows" : " cols"));
+            Prepare();
+            Param().m_nUndoFlagsRows = rows ? c.keep : 3;
+            Param().m_nUndoFlagsCols = rows ? 3 : c.keep;
+            ASSERT_TRUE(rows ? Core().RemoveRows(5, 6) : Core().RemoveCols(2, 4));
+            ASSERT_TRUE(Core().Undo());
+            EXPECT_EQ(Get(6, 2), c.cell);
+            EXPECT_EQ(rows ? HasOwnStyle(6, 0) : HasOwnStyle(0, 4), c.lineStyle);
+            EXPECT_EQ(Core().GetRowHeight(5), 41);  // sizes travel with the command
+        }
+    }
+}
+
 // Removing rows (columns) 5..6 with selections and coverings above, across, inside and below
 // them: the ones below move up, the ones across shrink, the ones inside go; undo gives every
 // covering back where it was and redo takes the same steps again. Axis-free: `rows` false swaps

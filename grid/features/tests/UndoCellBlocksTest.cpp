@@ -1,3 +1,5 @@
+#include "framework/base/CmdUI.h"
+#include "framework/base/CommandIds.h"
 #include "framework/dialogs/MessageBox.h"
 #include "grid/features/CGXGridCellBlocks.h"
 #include "grid/features/tests/FeatureFixture.h"
@@ -175,19 +177,30 @@ TEST_F(UndoTest, UndoOfABlockRedoesInOneStepWithMenuTexts) {
     Fill(1, 1, 1, 2);
     auto* factory = dynamic_cast<CGXCommandFactory*>(Core().GetCommandFactory());
     ASSERT_NE(factory, nullptr);
-    std::string text;
-    EXPECT_FALSE(factory->GetUndoText(&Core(), &text));
+    // Menu items with no text of their own take the default formats.
+    auto menuText = [](bool (CGXCommandFactory::*get)(CGXGridCore*, fw::CmdUI*),
+                       CGXCommandFactory* f, CGXGridCore* grid, unsigned id) {
+        fw::CmdUI ui(id);
+        ui.SetMenuText("");
+        const bool possible = (f->*get)(grid, &ui);
+        EXPECT_EQ(ui.enabled(), possible);
+        return ui.text().value_or("(none)");
+    };
+    EXPECT_FALSE(factory->GetUndoText(&Core(), nullptr));
+    EXPECT_EQ(menuText(&CGXCommandFactory::GetUndoText, factory, &Core(), fw::ID_EDIT_UNDO),
+              "Undo ");
     EXPECT_FALSE(Core().Undo());
     ASSERT_TRUE(Core().BeginTrans("Two copies"));
     ASSERT_TRUE(Core().CopyCells(CGXRange(1, 1), 4, 1));
     ASSERT_TRUE(Core().CopyCells(CGXRange(1, 2), 4, 2));
     Core().CommitTrans();
-    EXPECT_TRUE(factory->GetUndoText(&Core(), &text));
-    EXPECT_EQ(text, "Undo Two copies");
+    EXPECT_EQ(menuText(&CGXCommandFactory::GetUndoText, factory, &Core(), fw::ID_EDIT_UNDO),
+              "Undo Two copies");
     ASSERT_TRUE(Core().Undo());
     EXPECT_EQ(Block(4, 1, 4, 2), ",");
-    EXPECT_TRUE(factory->GetRedoText(&Core(), &text));
-    EXPECT_EQ(text, "Redo Two copies");
+    EXPECT_TRUE(factory->GetRedoText(&Core(), nullptr));
+    EXPECT_EQ(menuText(&CGXCommandFactory::GetRedoText, factory, &Core(), fw::ID_EDIT_REDO),
+              "Redo Two copies");
     ASSERT_EQ(RedoCount(), 1u);
     ASSERT_TRUE(Core().Redo());
     EXPECT_EQ(Block(4, 1, 4, 2), "r1c1,r1c2");

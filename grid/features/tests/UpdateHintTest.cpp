@@ -353,7 +353,7 @@ TEST_F(UpdateHintTest, ReplacedPropertiesAreACopyAndTheOtherViewRedraws) {
     CGXProperties replacement;
     replacement.SetDisplayHorzLines(false);
     B().received.clear();
-    ASSERT_TRUE(A().SetProperties(replacement));
+    ASSERT_TRUE(A().ChangeProperties(replacement));
     CGXProperties* now = A().GetProperties();
     ASSERT_NE(now, nullptr);
     EXPECT_NE(now, &replacement);

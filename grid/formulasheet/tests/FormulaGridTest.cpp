@@ -170,6 +170,48 @@ TEST_F(FormulaGrid, AnUndoneRowRemovalBringsItsFormulasBack) {
     EXPECT_EQ(Shown(2, 1), "10");
 }
 
+// Range names set and deleted through the grid are undo steps of their own; the formulas that
+// use a deleted name use it again once the deletion is undone.
+TEST_F(FormulaGrid, RangeNamesAreUndoneAndRedone) {
+    Enter(1, 1, "5");
+    Enter(1, 3, "7");
+    ASSERT_TRUE(wnd_->SetRangeName("rate", CGXRange(1, 1)));
+    Enter(1, 2, "=rate*2");
+    ASSERT_EQ(Shown(1, 2), "10");
+    ASSERT_TRUE(wnd_->SetRangeName("rate", CGXRange(1, 3)));
+    wnd_->Recalc(true);
+    ASSERT_EQ(Shown(1, 2), "14");
+    auto newest = [this] { return wnd_->GetParam()->GetUndoList().front()->GetDescription(); };
+    EXPECT_EQ(newest(), "Set Range Name");
+    CGXRange r;
+    ASSERT_TRUE(wnd_->Undo());  // the name's old range comes back
+    wnd_->Recalc(true);
+    ASSERT_TRUE(sheet_->GetRangeName("rate", r));
+    EXPECT_EQ(r, CGXRange(1, 1));
+    EXPECT_EQ(Shown(1, 2), "10");
+    ASSERT_TRUE(wnd_->Redo());
+    wnd_->Recalc(true);
+    EXPECT_EQ(Shown(1, 2), "14");
+
+    ASSERT_TRUE(wnd_->DeleteRangeName("rate"));
+    EXPECT_EQ(newest(), "Delete Range Name");
+    EXPECT_FALSE(sheet_->GetRangeName("rate", r));
+    EXPECT_FALSE(wnd_->DeleteRangeName("rate"));  // nothing left to delete
+    ASSERT_TRUE(wnd_->Undo());
+    wnd_->Recalc(true);
+    ASSERT_TRUE(sheet_->GetRangeName("rate", r));
+    EXPECT_EQ(r, CGXRange(1, 3));
+    EXPECT_EQ(sheet_->GetFormulaText(1, 2), "=rate*2");
+    EXPECT_EQ(Shown(1, 2), "14");
+    ASSERT_TRUE(wnd_->Redo());
+    EXPECT_FALSE(sheet_->GetRangeName("rate", r));
+
+    // A name defined where none was goes again with undo.
+    ASSERT_TRUE(wnd_->SetRangeName("fresh", CGXRange(2, 1)));
+    ASSERT_TRUE(wnd_->Undo());
+    EXPECT_FALSE(sheet_->GetRangeName("fresh", r));
+}
+
 TEST_F(FormulaGrid, UndoOfAMoveAndOfAStoreBringsFormulasAndValuesBack) {
     Enter(1, 1, "5");
     Enter(2, 1, "=A1*2");
