@@ -207,6 +207,10 @@ void CGXGridView::OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) {
     OnGridEndPrinting(&dc, &info);
 }
 
+bool CGXGridView::PreTranslateMessage(fw::Message& msg) {
+    return OnGridPreTranslateMessage(msg) || CGXView::PreTranslateMessage(msg);
+}
+
 fw::LRESULT CGXGridView::WindowProc(fw::Message& msg) {
     switch (msg.id) {
         case fw::WM_GETDLGCODE:

@@ -68,6 +68,10 @@ bool CGXGridWnd::OnEraseBkgnd(fw::PaintContext&) {
     return true;
 }
 
+bool CGXGridWnd::PreTranslateMessage(fw::Message& msg) {
+    return OnGridPreTranslateMessage(msg) || fw::Window::PreTranslateMessage(msg);
+}
+
 fw::LRESULT CGXGridWnd::WindowProc(fw::Message& msg) {
     if (msg.id == fw::WM_GETDLGCODE)
         return static_cast<fw::LRESULT>(
