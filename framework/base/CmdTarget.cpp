@@ -59,8 +59,10 @@ bool CmdTarget::OnCmdMsg(unsigned id, unsigned code, CmdAction action, CmdUI* ui
     return HandleOwn(id, code, action, ui);
 }
 
-CmdUI CmdTarget::QueryCommandState(unsigned id) {
+CmdUI CmdTarget::QueryCommandState(unsigned id, std::optional<std::string> itemText) {
     CmdUI ui(id);
+    if (itemText)
+        ui.SetItemText(std::move(*itemText));
     OnCmdMsg(id, 0, CmdAction::Update, &ui);
     // An item that no update handler enabled or disabled is enabled when a handler exists.
     if (!ui.enabled())

@@ -43,7 +43,8 @@ public:
     // Convenience for callers and tests.
     bool ExecuteCommand(unsigned id) { return OnCmdMsg(id, 0, CmdAction::Execute, nullptr); }
     // Runs the update handlers for the id; without any, enabled tells whether a handler exists.
-    CmdUI QueryCommandState(unsigned id);
+    // `itemText`: the text the item shows now (a menu item's), for handlers that reword it.
+    CmdUI QueryCommandState(unsigned id, std::optional<std::string> itemText = std::nullopt);
 
 protected:
     // This target's own handlers only.

@@ -23,12 +23,17 @@ public:
     std::optional<bool> enabled() const { return enabled_; }
     std::optional<int> check() const { return check_; }
     const std::optional<std::string>& text() const { return text_; }
+    // The text the item shows now, for a handler that words the new text from it: a menu
+    // item's (with its '&' and its tab before the shortcut); none for other items.
+    const std::optional<std::string>& itemText() const { return itemText_; }
+    void SetItemText(std::string text) { itemText_ = std::move(text); }
 
 private:
     unsigned id_;
     std::optional<bool> enabled_;
     std::optional<int> check_;
     std::optional<std::string> text_;
+    std::optional<std::string> itemText_;
 };
 
 }  // namespace fw

@@ -98,7 +98,7 @@ void FrameWnd::UpdateMenu(QMenu* menu) {
         for (auto& [id, action] : menuActions_) {
             if (action != a)
                 continue;
-            const CmdUI ui = QueryCommandState(id);
+            const CmdUI ui = QueryCommandState(id, a->text().toStdString());
             a->setEnabled(ui.enabled().value_or(true));
             if (ui.check()) {
                 a->setCheckable(true);

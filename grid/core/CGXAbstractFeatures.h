@@ -257,6 +257,8 @@ public:
     // Closes a transaction that an operation of the grid opened for itself.
     virtual void CloseTrans(CGXGridCore* grid) { CommitTrans(grid); }
     // Whether undo (redo) is possible now, and the text of its menu item (when asked for).
+    // Whether undo (redo) is possible; `text`, when given, goes out as "Undo <what>", or, when it
+    // comes in as a wording with %1, as that wording with %1 for what would be taken back.
     virtual bool GetUndoText(CGXGridCore*, std::string*) { return false; }
     virtual bool GetRedoText(CGXGridCore*, std::string*) { return false; }
 };

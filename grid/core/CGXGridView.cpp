@@ -3,6 +3,7 @@
 
 #include "framework/base/CommandIds.h"
 #include "framework/drawing/PaintContext.h"
+#include "framework/persist/StringTable.h"
 #include "framework/printing/PrinterSettings.h"
 #include "grid/core/CGXAbstractComponents.h"
 #include "grid/core/CGXGridHint.h"
@@ -82,9 +83,9 @@ void CGXGridView::MapEditCommands() {
     MapCommand(fw::ID_EDIT_PASTE, [this] { Paste(); });
     MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(CanPaste()); });
     MapCommand(fw::ID_EDIT_UNDO, [this] { Undo(); });
-    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) { ui.Enable(CanUndo()); });
+    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) { UpdateUndoItem(ui, true); });
     MapCommand(fw::ID_EDIT_REDO, [this] { Redo(); });
-    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(CanRedo()); });
+    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { UpdateUndoItem(ui, false); });
     // Find and replace belong to a feature: without it their items are disabled.
     auto findUpdate = [this](fw::CmdUI& ui) { ui.Enable(GetFindReplaceImp() != nullptr); };
     MapCommand(fw::ID_EDIT_FIND, [this] { ShowFindReplaceDialog(true); });
@@ -112,6 +113,36 @@ bool CGXGridView::CanUndo() {
 bool CGXGridView::CanRedo() {
     auto* f = GetCommandFactory();
     return f && f->GetRedoText(this, nullptr);
+}
+
+// A menu item names what it takes back ("Undo Typing"): its wording comes from the command's
+// string (the part after its second line break) or else from the item's own text as it was
+// first seen, with %1 standing for the description.
+void CGXGridView::UpdateUndoItem(fw::CmdUI& ui, bool undo) {
+    auto* f = GetCommandFactory();
+    if (!f || !ui.itemText()) {
+        ui.Enable(undo ? CanUndo() : CanRedo());
+        return;
+    }
+    std::string& format = undo ? m_sUndoFormat : m_sRedoFormat;
+    if (format.empty()) {
+        const std::string resource = fw::LoadString(ui.GetID());
+        const std::size_t first = resource.find('\n');
+        const std::size_t second =
+            first == std::string::npos ? std::string::npos : resource.find('\n', first + 1);
+        if (second != std::string::npos)
+            format = resource.substr(second + 1);
+        else if (!ui.itemText()->empty())
+            format = *ui.itemText();
+        else
+            format = undo ? "Undo %1" : "Redo %1";
+    }
+    std::string text = format;
+    if (text.find("%1") == std::string::npos)
+        ui.Enable(undo ? CanUndo() : CanRedo());  // a wording without the description stays
+    else
+        ui.Enable(undo ? f->GetUndoText(this, &text) : f->GetRedoText(this, &text));
+    ui.SetText(text);
 }
 
 void CGXGridView::OnUpdate(fw::View* sender, long hint, void* hintObject) {

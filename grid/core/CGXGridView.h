@@ -74,5 +74,8 @@ protected:
 
 private:
     void MapEditCommands();
+    void UpdateUndoItem(fw::CmdUI& ui, bool undo);
+    std::string m_sUndoFormat;  // the menu items' wording, taken once
+    std::string m_sRedoFormat;
     void TakeSplitterPosition();
 };

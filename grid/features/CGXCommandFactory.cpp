@@ -508,7 +508,7 @@ bool CGXCommandFactory::GetUndoText(CGXGridCore* grid, std::string* text) {
         std::string arg = modified
                               ? Text(20174)
                               : (list.empty() ? std::string() : list.front()->GetDescription());
-        *text = Format1("Undo %1", arg);
+        *text = Format1(text->find("%1") == std::string::npos ? "Undo %1" : *text, arg);
     }
     return possible;
 }
@@ -519,6 +519,7 @@ bool CGXCommandFactory::GetRedoText(CGXGridCore* grid, std::string* text) {
         return false;
     const auto& list = param->GetRedoList();
     if (text)
-        *text = Format1("Redo %1", list.empty() ? std::string() : list.front()->GetDescription());
+        *text = Format1(text->find("%1") == std::string::npos ? "Redo %1" : *text,
+                        list.empty() ? std::string() : list.front()->GetDescription());
     return !list.empty();
 }
