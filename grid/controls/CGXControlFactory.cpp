@@ -43,7 +43,7 @@ void CGXControlFactory::RegisterExtraControl(unsigned controlId, ExtraControl co
     ExtraControls()[controlId] = std::move(control);
 }
 
-std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned controlId,
+std::unique_ptr<CGXControl> CGXControlFactory::CreateControlById(unsigned controlId,
                                                                  CGXGridCore& grid) {
     std::unique_ptr<CGXControl> control;
     bool tips = false;  // controls that show text or pool bitmaps carry a cell tip
@@ -185,7 +185,7 @@ std::unique_ptr<CGXControl> CGXControlFactory::CreateCellControl(unsigned contro
     return control;
 }
 
-void CGXControlFactory::InstallGridFeatures(CGXGridCore& grid) {
+void CGXControlFactory::InstallGridComponents(CGXGridCore& grid) {
     grid.AddPlugin(std::make_unique<CGXCellTipPlugin>(grid));
 }
 

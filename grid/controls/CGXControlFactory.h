@@ -1,6 +1,6 @@
 // The library's control factory: creates the cell controls by control id and installs what a
 // grid and the application need. Controls that are not built yet fall back as the library does
-// for an unknown id (see CreateCellControl).
+// for an unknown id (see CreateControlById).
 #pragma once
 
 #include "grid/core/CGXAbstractControlFactory.h"
@@ -22,14 +22,14 @@ class CGXControlFactory : public CGXAbstractControlFactory {
 public:
     // 52513 makes the static text control; 52512 and every id without a control of its own
     // make the edit control.
-    std::unique_ptr<CGXControl> CreateCellControl(unsigned controlId, CGXGridCore& grid) override;
+    std::unique_ptr<CGXControl> CreateControlById(unsigned controlId, CGXGridCore& grid) override;
     // The cell tips of the controls (shown when the mouse rests over a cell too small for its
     // text); the feature components sit above this library (grid/features).
-    void InstallGridFeatures(CGXGridCore& grid) override;
+    void InstallGridComponents(CGXGridCore& grid) override;
     // Number formatting (the other application-wide components sit above this library and are
     // installed by the program).
     void InstallApplicationComponents() override;
-    void RegisterControlWindowClasses() override {}
+    void RegisterWindowClasses() override {}
     // Names the 37 control ids of the library, those of the stand-alone controls' cells too.
     void RegisterControlIds(CGXStylesMap& map) override;
     // Names the user attributes of the controls, each with the style that edits its value.

@@ -32,7 +32,7 @@ CGXGridCore::CGXGridCore(fw::Window* gridWnd, fw::Document* doc, bool isViewCont
     m_nCyFrame = fw::GetSystemMetrics(fw::SM_CYFRAME);
     m_nCxFrame = fw::GetSystemMetrics(fw::SM_CXFRAME);
     if (m_pAppData->m_pControlFactory && !m_bInitDone)
-        m_pAppData->m_pControlFactory->InstallGridFeatures(*this);
+        m_pAppData->m_pControlFactory->InstallGridComponents(*this);
 }
 
 CGXGridCore::~CGXGridCore() {
@@ -127,7 +127,7 @@ void CGXGridCore::OnGridInitialUpdate() {
     if (m_pAppData->m_pControlFactory && m_pStyleStandard) {
         const unsigned id = m_pStyleStandard->GetControl();
         if (!m_controls.count(id)) {
-            if (auto control = m_pAppData->m_pControlFactory->CreateCellControl(id, *this))
+            if (auto control = m_pAppData->m_pControlFactory->CreateControlById(id, *this))
                 RegisterControl(id, std::move(control));
         }
     }
@@ -605,7 +605,7 @@ CGXControl* CGXGridCore::GetRegisteredControl(unsigned id) {
     if (it != m_controls.end()) {
         control = it->second.get();
     } else if (m_pAppData->m_pControlFactory) {
-        if (auto made = m_pAppData->m_pControlFactory->CreateCellControl(id, *this)) {
+        if (auto made = m_pAppData->m_pControlFactory->CreateControlById(id, *this)) {
             control = made.get();
             RegisterControl(id, std::move(made), false, false);
         }

@@ -256,6 +256,8 @@ public:
     virtual bool OnGridUpdate(fw::View* sender, long hint, void* hintObject);
     // A message before the window it is meant for gets it; TRUE when the grid took it. The core
     // translates nothing itself.
+    // The program's look at a message before the grid window (or a window in it) gets it: the
+    // tooltip relay, then the current cell's control; TRUE consumes it.
     virtual bool OnGridPreTranslateMessage(fw::Message& msg);
     // The class of the cell store that initialisation creates when the parameter object has
     // none (CGXData unless a derived grid names one derived from it).
@@ -650,11 +652,11 @@ public:
                                      fw::Point pt, unsigned flags, unsigned action);
     virtual bool OnCellRButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWCOL row, ROWCOL col,
                                      fw::Point pt, unsigned flags, unsigned action);
-    virtual bool OnCellMClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
-    virtual bool OnCellRClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellMButtonClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellRButtonClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     virtual bool OnCellDblClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt);
-    virtual bool OnCellMDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
-    virtual bool OnCellRDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellMButtonDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellRButtonDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     // A query with an object and a point, answered by the current cell's control first (the
     // tabbed drop-down window answers one); TRUE: answered.
     virtual bool OnGridQuery(void* object, int x, int y);
@@ -686,6 +688,8 @@ public:
     virtual bool OnGridKillFocus(fw::Window* newWnd);
     virtual bool OnGridSetFocus(fw::Window* oldWnd);
     virtual bool OnGridTimer(unsigned id);
+    // The tooltip relay, then the current cell's control (its OnGridPreTranslateMessage).
+    bool OfferToToolTipAndControl(fw::Message& msg);
     // Offers a message to the plug-ins in list order; TRUE when one handled it.
     virtual bool OnGridWndMsg(unsigned message, fw::WPARAM wParam, fw::LPARAM lParam,
                               fw::LRESULT& result);
@@ -1403,6 +1407,7 @@ protected:
     bool m_bScrollPending = false;
     std::unique_ptr<CGXToolTipHost> m_pToolTipHost;
     std::unique_ptr<CGXNoToolTipCtrlProxy> m_pToolTipProxy;
+    unsigned m_nPreTranslated = 0;  // the message last offered by pre-translation
     bool m_bToolTips = false;
     bool m_bKeyRepeatStarted = false;
     unsigned m_nKeyRepeatKey = 0, m_nKeyRepeatFlags = 0;

@@ -605,15 +605,16 @@ bool CGXGridCore::DoubleClick(unsigned button, unsigned flags, fw::Point pt) {
             SetCurrentCell(row, col, GX_CCSCROLLINVIEW | GX_CCUPDATENOW);
         control = IsCurrentCell(row, col) ? GetControl(row, col) : nullptr;
         bool handled = false;
+        // A bound control asks the grid's double-click hook itself; asking again here would
+        // run the hook twice for one double-click.
         if (control && control->m_bInit) {
             handled = button == fw::MK_LBUTTON   ? control->LButtonDblClk(flags, pt)
                       : button == fw::MK_MBUTTON ? control->MButtonDblClk(flags, pt)
                                                  : control->RButtonDblClk(flags, pt);
-        }
-        if (!handled) {
+        } else {
             handled = button == fw::MK_LBUTTON   ? OnCellDblClicked(row, col, flags, pt)
-                      : button == fw::MK_MBUTTON ? OnCellMDblClicked(row, col, flags, pt)
-                                                 : OnCellRDblClicked(row, col, flags, pt);
+                      : button == fw::MK_MBUTTON ? OnCellMButtonDblClicked(row, col, flags, pt)
+                                                 : OnCellRButtonDblClicked(row, col, flags, pt);
         }
         if (!handled) {
             return button == fw::MK_LBUTTON ? OnGridLButtonDown(flags, pt)
@@ -725,8 +726,11 @@ bool CGXGridCore::OnCellMButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWC
     if (action & GX_MABUTTONDOWN)
         return !control || control->MButtonDown(flags, pt, action) || true;
     if (action & GX_MABUTTONUP) {
-        if (!(control && control->MButtonUp(flags, pt, action)))
-            OnCellMClicked(row, col, flags, pt);
+        // A bound control reports the click to the grid itself (once).
+        if (control)
+            control->MButtonUp(flags, pt, action);
+        else
+            OnCellMButtonClicked(row, col, flags, pt);
         return true;
     }
     if (row != pressedRow || col != pressedCol)
@@ -745,8 +749,11 @@ bool CGXGridCore::OnCellRButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWC
         return true;
     }
     if (action & GX_MABUTTONUP) {
-        if (!(control && control->RButtonUp(flags, pt, action)))
-            OnCellRClicked(row, col, flags, pt);
+        // A bound control reports the click to the grid itself (once).
+        if (control)
+            control->RButtonUp(flags, pt, action);
+        else
+            OnCellRButtonClicked(row, col, flags, pt);
         return true;
     }
     if (row != pressedRow || col != pressedCol)
@@ -1117,18 +1124,37 @@ bool CGXGridCore::EnableGridToolTips(bool enable) {
     return true;
 }
 
+bool CGXGridCore::OfferToToolTipAndControl(fw::Message& msg) {
+    // The tooltip sees the mouse messages first (a button hides the tip).
+    if (m_bToolTips && m_pToolTipProxy && msg.id >= fw::WM_MOUSEMOVE &&
+        msg.id <= fw::WM_MBUTTONDBLCLK)
+        m_pToolTipProxy->RelayEvent(msg);
+    CGXControl* control = m_bInitDone ? GetCurrentCellControl() : nullptr;
+    return control && control->OnGridPreTranslateMessage(msg);
+}
+
+bool CGXGridCore::OnGridPreTranslateMessage(fw::Message& msg) {
+    if (OfferToToolTipAndControl(msg))
+        return true;
+    // The window procedure will see this message next: it is not offered twice.
+    m_nPreTranslated = msg.id;
+    return false;
+}
+
 bool CGXGridCore::OnGridWndMsg(unsigned message, fw::WPARAM wParam, fw::LPARAM lParam,
                                fw::LRESULT& result) {
-    // The tooltip sees the mouse messages first (a button hides the tip).
-    if (m_bToolTips && m_pToolTipProxy && message >= fw::WM_MOUSEMOVE &&
-        message <= fw::WM_MBUTTONDBLCLK)
-        m_pToolTipProxy->RelayEvent({message, wParam, lParam, {}});
-    // The current cell's control sees the message next; scrolling may end its edit.
-    if (CGXControl* control = m_bInitDone ? GetCurrentCellControl() : nullptr) {
-        fw::Message msg{message, wParam, lParam, {}};
-        if (control->OnGridPreTranslateMessage(msg))
-            return true;
-        if (message == fw::WM_VSCROLL || message == fw::WM_HSCROLL)
+    fw::Message msg{message, wParam, lParam, {}};
+    // The program pre-translates key-downs and button-downs only (and nothing without an
+    // application object): the others are offered here, on their way to the grid. A
+    // pre-translated message reaches its window right after, so the mark holds for the next
+    // message only.
+    const bool offered = m_nPreTranslated == message;
+    m_nPreTranslated = 0;
+    if (!offered && OfferToToolTipAndControl(msg))
+        return true;
+    // Scrolling may end the current cell's edit.
+    if (message == fw::WM_VSCROLL || message == fw::WM_HSCROLL) {
+        if (CGXControl* control = m_bInitDone ? GetCurrentCellControl() : nullptr)
             control->OnGridWindowMessage(msg);
     }
     for (auto& plugin : m_plugins) {

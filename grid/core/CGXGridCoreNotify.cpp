@@ -116,7 +116,3 @@ bool CGXGridCore::OnGridUpdate(fw::View*, long hint, void* hintObject) {
         f->OnHint(this, static_cast<const CGXGridHint*>(hintObject));
     return true;
 }
-
-bool CGXGridCore::OnGridPreTranslateMessage(fw::Message&) {
-    return false;
-}

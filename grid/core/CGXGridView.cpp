@@ -3,6 +3,7 @@
 
 #include "framework/base/CommandIds.h"
 #include "framework/drawing/PaintContext.h"
+#include "framework/persist/StringTable.h"
 #include "framework/printing/PrinterSettings.h"
 #include "grid/core/CGXAbstractComponents.h"
 #include "grid/core/CGXGridHint.h"
@@ -186,6 +187,10 @@ void CGXGridView::OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) {
 
 void CGXGridView::OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) {
     OnGridEndPrinting(&dc, &info);
+}
+
+bool CGXGridView::PreTranslateMessage(fw::Message& msg) {
+    return OnGridPreTranslateMessage(msg) || CGXView::PreTranslateMessage(msg);
 }
 
 fw::LRESULT CGXGridView::WindowProc(fw::Message& msg) {

@@ -61,6 +61,9 @@ public:
     // The splitter whose pane this view is, or null.
     CGXSplitterPanes* GetParentDynamicSplitter() const { return GetSplitter(); }
 
+    // The program's pre-translation reaches the grid (and the current cell's control).
+    bool PreTranslateMessage(fw::Message& msg) override;
+
 protected:
     fw::LRESULT WindowProc(fw::Message& msg) override;
     void OnPaint() override;

@@ -68,10 +68,20 @@ bool CGXGridWnd::OnEraseBkgnd(fw::PaintContext&) {
     return true;
 }
 
+bool CGXGridWnd::PreTranslateMessage(fw::Message& msg) {
+    return OnGridPreTranslateMessage(msg) || fw::Window::PreTranslateMessage(msg);
+}
+
 fw::LRESULT CGXGridWnd::WindowProc(fw::Message& msg) {
     if (msg.id == fw::WM_GETDLGCODE)
         return static_cast<fw::LRESULT>(
             OnGridGetDlgCode(static_cast<unsigned>(fw::Window::WindowProc(msg))));
+    // A tab window holding the grid as a sheet may edit its label, and hears nothing back
+    // when the label changed (as the grid view answers).
+    if (msg.id == WM_GX_NEEDCHANGETAB)
+        return 1;
+    if (msg.id == WM_GX_CHANGEDTAB)
+        return 0;
     fw::LRESULT result = 0;
     if (GXRouteGridMessage(*this, *this, msg, result))
         return result;

@@ -41,6 +41,9 @@ public:
     // A 3-D frame around the window (drawn by the parent's paint).
     bool m_bDrawFrame3d = false;
 
+    // The program's pre-translation reaches the grid (and the current cell's control).
+    bool PreTranslateMessage(fw::Message& msg) override;
+
 protected:
     fw::LRESULT WindowProc(fw::Message& msg) override;
     void OnPaint() override;

@@ -157,7 +157,7 @@ void RegisterLibraryClasses(GX_LIBRARY_STATE& state) {
     state.m_strPopupClass = popup;
     GXRegisterWndClass(state.m_strPopupClass, GX_CS_SAVEBITS);
     if (state.m_pControlFactory)
-        state.m_pControlFactory->RegisterControlWindowClasses();
+        state.m_pControlFactory->RegisterWindowClasses();
     // Copies of the system edit, list box and combo box classes, usable everywhere.
     for (const char* name : {"GXEDIT", "GXLISTBOX", "GXCOMBOBOX"})
         if (!GXGetClassInfo(name))

@@ -477,7 +477,7 @@ void CGXBCurrencyEdit::Copy() {
     clip.SetText(text_.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
 }
 
-void CGXBCurrencyEdit::Cut() {
+void CGXBCurrencyEdit::OnEditCut() {
     if (IsReadOnly() || !HasSelection())
         return;
     Copy();
@@ -593,7 +593,7 @@ bool CGXBCurrencyEdit::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
             Undo();
             return true;
         case fw::ID_EDIT_CUT:
-            Cut();
+            OnEditCut();
             return true;
         case fw::ID_EDIT_COPY:
             Copy();
@@ -657,7 +657,7 @@ fw::LRESULT CGXBCurrencyEdit::DefWindowProc(fw::Message& msg) {
             Undo();
             return 1;
         case WM_CUT:
-            Cut();
+            OnEditCut();
             return 0;
         case WM_COPY:
             Copy();

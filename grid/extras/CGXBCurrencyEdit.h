@@ -107,7 +107,7 @@ protected:
     void SetAmount(double magnitude, bool negative, bool redraw);
     bool SetTextParsed(const std::string& text);
     void Copy();
-    void Cut();
+    void OnEditCut();  // the selection to the clipboard, then deleted
     void Paste();
     void Clear();
     void Undo();

@@ -482,8 +482,57 @@ std::size_t FindFrom(const std::string& text, const std::string& find, std::size
 
 }  // namespace
 
+std::optional<long long> CGXCurrencyEdit::WholeAmountOfText(const std::string& text, ROWCOL row,
+                                                            ROWCOL col) {
+    std::unique_ptr<CGXStyle> composed = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, composed.get());
+    const CGXBCurrencyFormat f = LoadFormatFromStyle(*composed);
+    m_pGrid->RecycleStyle(std::move(composed));
+    double magnitude = 0;
+    bool negative = false;
+    if (text.empty() || !f.ParseText(text, magnitude, negative))
+        return std::nullopt;
+    const auto whole = static_cast<long long>(std::trunc(magnitude));
+    return negative ? -whole : whole;
+}
+
+std::optional<long long> CGXCurrencyEdit::WholeAmountOfCell(ROWCOL row, ROWCOL col) {
+    std::optional<double> v;
+    if (m_pWnd && m_bActive && IsInitFor(row, col)) {
+        v = m_pWnd->GetValue();
+    } else {
+        std::unique_ptr<CGXStyle> composed = m_pGrid->CreateStyle();
+        m_pGrid->ComposeStyleRowCol(row, col, composed.get());
+        v = ReadStored(ShownValue(nullptr, *composed));
+        m_pGrid->RecycleStyle(std::move(composed));
+    }
+    if (!v)
+        return std::nullopt;
+    return static_cast<long long>(std::trunc(*v));
+}
+
 bool CGXCurrencyEdit::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
-                               bool, bool select) {
+                               bool repeat, bool select) {
+    if (m_bWholeAmountSearch) {
+        // Each hit selects the whole amount, so going on from it in the same row would find it
+        // again.
+        if (repeat && row == m_nLastWholeHitRow)
+            return false;
+        const std::optional<long long> wanted = WholeAmountOfText(find, row, col);
+        if (!wanted || WholeAmountOfCell(row, col) != wanted)
+            return false;
+        m_nLastWholeHitRow = row;
+        if (select) {
+            m_pGrid->ScrollCellInView(row, col, GX_UPDATENOW);
+            const bool active = m_pWnd && m_bActive && IsInitFor(row, col);
+            if (active || (m_pGrid->SetCurrentCell(row, col) && IsInitFor(row, col) && m_pWnd &&
+                           StartEditing())) {
+                m_pWnd->SetSel(0, -1);
+                Refresh();
+            }
+        }
+        return true;
+    }
     std::unique_ptr<CGXStyle> composed = m_pGrid->CreateStyle();
     m_pGrid->ComposeStyleRowCol(row, col, composed.get());
     // "$12" finds the amount 12 however the cell shows its symbol.
@@ -550,6 +599,26 @@ void CGXCurrencyEdit::ReplaceSel(const std::string& text) {
     m_pWnd->SendMessage(
         fw::WM_SETTEXT, 0,
         reinterpret_cast<fw::LPARAM>((window.substr(0, a) + text + window.substr(b)).c_str()));
+}
+
+bool CGXCurrencyEdit::ReplaceAll(const std::string& find, const std::string& replacement,
+                                 bool matchCase, ROWCOL row, ROWCOL col) {
+    if (!m_bWholeAmountSearch)
+        return CGXWindowCellControl::ReplaceAll(find, replacement, matchCase, row, col);
+    const std::optional<long long> wanted = WholeAmountOfText(find, row, col);
+    if (!wanted || WholeAmountOfCell(row, col) != wanted)
+        return false;
+    if (m_pWnd && m_bActive && IsInitFor(row, col)) {
+        m_pWnd->SetSel(0, -1);
+        const std::string before = m_pWnd->GetWindowText();
+        ReplaceSel(replacement);
+        return m_pWnd->GetWindowText() != before;
+    }
+    // The replacement is read in the cell's format; a text that is no amount changes nothing.
+    std::string value = replacement;
+    if (!ConvertControlTextToValue(value, row, col, nullptr))
+        return false;
+    return m_pGrid->SetValueRange(CGXRange(row, col), value, gxOverride, GX_INVALIDATE);
 }
 
 void CGXCurrencyEdit::GetSelectedText(std::string& text) {

@@ -18,6 +18,7 @@
 #include "grid/extras/CGXWindowCellControl.h"
 
 #include <memory>
+#include <optional>
 
 class CGXStylesMap;
 
@@ -96,6 +97,10 @@ public:
                   bool select) override;
     // Active: the window's text with its selection replaced, when that is an amount.
     void ReplaceSel(const std::string& text) override;
+    // Replaces the text in the cell (the grid's find feature), or with the whole-amount search
+    // on, puts the replacement as the new amount of a cell whose whole amount matches.
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
     // Active: the window's selected text; else the current text.
     void GetSelectedText(std::string& text) override;
     // The window's reaction to a text set into it (see CGXCurrencyCellWnd); FALSE: refused.
@@ -104,6 +109,8 @@ public:
     static bool HasCalculatorButton(const CGXStyle& style);
 
     CGXBCurrencyEdit* GetWindow() const { return m_pWnd.get(); }
+    // Find and replace compare whole amounts ("12" finds $12.40, not $112.00) instead of texts.
+    bool m_bWholeAmountSearch = false;
     fw::Window* GetWnd() const override;
     const std::type_info* GetWndRuntimeClass() const override {
         return &typeid(CGXCurrencyCellWnd);
@@ -119,6 +126,13 @@ private:
     // Loads the cell's format and calculator button into the window.
     void LoadWindowFormat(const CGXStyle& style);
 
+    // Whole-amount search: the whole part of the amount the text reads as in the cell's format
+    // (symbol, padding and grouping allowed); none when it is no amount.
+    std::optional<long long> WholeAmountOfText(const std::string& text, ROWCOL row, ROWCOL col);
+    // The whole part of the cell's amount (the window's while it edits the cell).
+    std::optional<long long> WholeAmountOfCell(ROWCOL row, ROWCOL col);
+
     bool m_bInitInProgress = false;
+    ROWCOL m_nLastWholeHitRow = GX_INVALID;  // a repeated search does not report it again
     std::unique_ptr<CGXCurrencyCellWnd> m_pWnd;
 };

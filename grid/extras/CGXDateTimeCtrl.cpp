@@ -174,7 +174,9 @@ bool CGXDateTimeCtrl::CreateWindows() {
     if (!wnd->Create(fw::WS_CHILD | bits, {0, 0, 1, 1}, grid, m_nControlId))
         return false;
     auto captive = std::make_unique<CGXBDateTimeCtrl>();
-    if (!captive->Create(fw::WS_CHILD, {30000, 30000, 30500, 30100}, grid, m_nControlId + 1,
+    // The captive carries the window's spin and button too: cells drawn without the window
+    // show them.
+    if (!captive->Create(fw::WS_CHILD | bits, {30000, 30000, 30500, 30100}, grid, m_nControlId + 1,
                          0x4 /* WS_EX_NOPARENTNOTIFY */))
         return false;
     captive->ShowWindow(fw::SW_HIDE);
@@ -789,7 +791,35 @@ void CGXDateTimeCtrl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL r
         AddCoveredWindowRect(GetCellRect(row, col, &rect, &style));
         return;
     }
-    CGXStatic::Draw(dc, rect, row, col, style, standardStyle);
+    // Any other cell shows the spin and the drop-down button where the window would: always
+    // when the control is asked to, else in the current cell of a grid that has the focus. The
+    // text keeps the cell's alignment in the room left of them.
+    fw::Rect textRect = rect;
+    const bool focusedCurrent =
+        m_pGrid->IsCurrentCell(row, col) && m_pGrid->m_bGridHasFocus && !m_pGrid->IsPrinting();
+    const bool readOnly = style.GetIncludeReadOnly() && style.GetReadOnly();
+    if ((m_bAlwaysShowSpin || m_bAlwaysShowButton || focusedCurrent) && CreateWindows()) {
+        const fw::Rect inner = GetCellRect(row, col, &rect, &style);
+        int right = inner.right;
+        for (const auto& gadget : m_pCaptive->Gadgets()) {
+            CGXBDTGadget& g = *gadget;
+            if (!(g.flags & CGXBDTGadget::kFixed))
+                break;
+            const bool spin = dynamic_cast<const CGXBDTSpinGadget*>(&g) != nullptr;
+            if (!(spin ? m_bAlwaysShowSpin || (focusedCurrent && !readOnly)
+                       : m_bAlwaysShowButton || focusedCurrent))
+                continue;
+            g.CalcSize(dc);
+            const int width = g.rect.Width();
+            if (right - width < inner.left)
+                break;
+            g.rect = {right - width, inner.top, right, inner.bottom};
+            right -= width;
+            g.Draw(dc);
+        }
+        textRect.right -= inner.right - right;
+    }
+    CGXStatic::Draw(dc, textRect, row, col, style, standardStyle);
 }
 
 // --- find ----------------------------------------------------------------------------------------
@@ -814,6 +844,56 @@ int CGXDateTimeCtrl::FindField(const CGXBDateTimeCtrl& wnd, const std::string& f
         }
     }
     return -1;
+}
+
+bool CGXDateTimeCtrl::ReplaceAll(const std::string& find, const std::string& replacement,
+                                 bool matchCase, ROWCOL row, ROWCOL col) {
+    if (find.empty() || replacement.empty() || !CreateWindows())
+        return false;
+    const bool active = m_bActive && IsInitFor(row, col);
+    std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, style.get());
+    const std::optional<double> v = active ? std::optional<double>(m_pWnd->GetDateTime())
+                                           : ParseValue(ShownValue(nullptr, *style));
+    std::optional<double> date;
+    if (v && *v != 0) {
+        ApplyFormat(*m_pCaptive, *style);
+        m_pCaptive->SetDateTime(*v);
+        const auto fold = [&](const std::string& t) {
+            const QString q = QString::fromStdString(t);
+            return (matchCase ? q : q.toUpper()).toStdString();
+        };
+        // Each field as text, the matching ones replaced; the fields then make the new date.
+        std::vector<std::string> fields;
+        bool any = false;
+        for (const auto& g : m_pCaptive->Gadgets()) {
+            std::string text;
+            if (const auto* n = dynamic_cast<const CGXBDTNumericGadget*>(g.get()))
+                text = std::to_string(n->value);
+            else if (const auto* l = dynamic_cast<const CGXBDTListGadget*>(g.get()))
+                text = l->Text();
+            else
+                continue;
+            if (fold(text) == fold(find)) {
+                text = replacement;
+                any = true;
+            }
+            fields.push_back(std::move(text));
+        }
+        if (any)
+            date = DateFromFields(fields, *style);
+    }
+    m_pGrid->RecycleStyle(std::move(style));
+    if (!date)
+        return false;
+    if (active) {
+        m_pWnd->SetDateTime(*date);
+        m_bModified = true;
+        OnModifyCell();
+        Refresh();
+        return true;
+    }
+    return m_pGrid->SetValueRange(CGXRange(row, col), StoredText(*date), gxOverride, GX_INVALIDATE);
 }
 
 bool CGXDateTimeCtrl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,

@@ -112,6 +112,12 @@ public:
     // `select` the field is selected in the window (another cell becomes current first).
     bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
                   bool select) override;
+    // Replaces whole fields, never parts of one: a number field whose number is the text, a
+    // name field whose name is the text (any case unless asked). The date that results is the
+    // cell's new value (the window's, while it edits the cell); a date that does not exist
+    // (31 February) leaves the cell as it was.
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
     // The window of the active cell shows the window's focus; the keys below are its handlers.
     fw::LRESULT OnWndKeyDown(unsigned key, unsigned repeat, unsigned flags);
     fw::LRESULT OnWndChar(unsigned ch, unsigned repeat, unsigned flags);

@@ -5,11 +5,11 @@
 #include "grid/core/GXLibraryState.h"
 #include "grid/extras/CGXOlePreview.h"
 
-std::unique_ptr<CGXControl> CGXExtrasControlFactory::CreateCellControl(unsigned controlId,
+std::unique_ptr<CGXControl> CGXExtrasControlFactory::CreateControlById(unsigned controlId,
                                                                        CGXGridCore& grid) {
-    if (controlId == GX_IDS_CTRL_OLEPREVIEW && dynamic_cast<CGXOleBrowsingGrid*>(&grid))
+    if (controlId == GX_IDS_CTRL_OLEPREVIEW && dynamic_cast<CGXBrowserGrid*>(&grid))
         return std::make_unique<CGXOlePreview>(&grid);
-    return CGXControlFactory::CreateCellControl(controlId, grid);
+    return CGXControlFactory::CreateControlById(controlId, grid);
 }
 
 void GXInitWithExtras() {

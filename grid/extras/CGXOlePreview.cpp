@@ -82,7 +82,7 @@ GXVariant CGXOlePreview::CellObject() {
 }
 
 CGXGenericViewerImpl* CGXOlePreview::GetViewer() {
-    auto* browser = dynamic_cast<CGXOleBrowsingGrid*>(m_pGrid);
+    auto* browser = dynamic_cast<CGXBrowserGrid*>(m_pGrid);
     if (!browser || !m_bInit)
         return nullptr;
     // One viewer per field of the record; cells without a field number share key -1.

@@ -7,7 +7,7 @@
 // (20203, 20204), pasted bytes that are no object are refused (20134). Delete (without Ctrl)
 // clears the object; leaving the cell closes the viewer.
 //
-// Only a record-browsing grid (one that implements CGXOleBrowsingGrid) gets this control from
+// Only a record-browsing grid (one that implements CGXBrowserGrid) gets this control from
 // CGXExtrasControlFactory.
 #pragma once
 
@@ -20,11 +20,12 @@ class CGXHotSpotButton;
 inline constexpr std::uint16_t GX_IDS_UA_OLEOBJECT = 52794;  // the object's byte-array variant
 inline constexpr std::uint16_t GX_IDS_UA_OLEFIELD = 52801;   // the record's field number
 
-// What a record-browsing grid offers an OLE preview cell: it fills the viewer of a field for
-// the cell before the viewer opens (nothing by default).
-class CGXOleBrowsingGrid {
+// What a record-browsing grid is to an OLE preview cell (the factory makes preview cells only
+// for grids of this kind): it fills the viewer of a field for the cell before the viewer opens
+// (nothing by default).
+class CGXBrowserGrid {
 public:
-    virtual ~CGXOleBrowsingGrid() = default;
+    virtual ~CGXBrowserGrid() = default;
     virtual void PrepareOleViewer(CGXGenericViewerImpl&, ROWCOL, ROWCOL) {}
 };
 

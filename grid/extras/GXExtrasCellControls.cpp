@@ -30,7 +30,7 @@ void GXRegisterExtrasCellControls() {
     // The OLE preview only in a record-browsing grid; any other grid gets its default control.
     CGXControlFactory::RegisterExtraControl(GX_IDS_CTRL_OLEPREVIEW,
                                             {[](CGXGridCore& grid) -> std::unique_ptr<CGXControl> {
-                                                 if (!dynamic_cast<CGXOleBrowsingGrid*>(&grid))
+                                                 if (!dynamic_cast<CGXBrowserGrid*>(&grid))
                                                      return nullptr;
                                                  return std::make_unique<CGXOlePreview>(&grid);
                                              },

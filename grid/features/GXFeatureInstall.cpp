@@ -94,7 +94,7 @@ void CGXGridCore::InstallMergeCellsImp() {
     InstallStyleCompareSubsetImp();
 }
 
-void CGXFeatureControlFactory::InstallGridFeatures(CGXGridCore& grid) {
+void CGXFeatureControlFactory::InstallGridComponents(CGXGridCore& grid) {
     grid.InstallFindReplaceImp();
     grid.InstallHideCellsImp();
     grid.InstallAutoScrollPlugin();
@@ -121,7 +121,7 @@ void CGXFeatureControlFactory::InstallGridFeatures(CGXGridCore& grid) {
     grid.InstallClearCellsImp();
     grid.InstallExcelLikeFillImp();
     // The cell tips of the controls.
-    CGXControlFactory::InstallGridFeatures(grid);
+    CGXControlFactory::InstallGridComponents(grid);
 }
 
 void CGXFeatureControlFactory::InstallApplicationComponents() {

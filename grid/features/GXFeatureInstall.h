@@ -6,7 +6,7 @@
 
 class CGXFeatureControlFactory : public CGXControlFactory {
 public:
-    void InstallGridFeatures(CGXGridCore& grid) override;
+    void InstallGridComponents(CGXGridCore& grid) override;
     void InstallApplicationComponents() override;
 };
 

@@ -6,7 +6,7 @@
 #include "grid/extras/GXExtrasCellControls.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
 
-void CGXLibraryControlFactory::RegisterControlWindowClasses() {
+void CGXLibraryControlFactory::RegisterWindowClasses() {
     CGXGridWnd::RegisterWindowClass();
     GXRegisterTabWndClass();
     GXRegisterTabBeamClass();

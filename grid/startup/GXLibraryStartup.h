@@ -10,7 +10,7 @@
 class CGXLibraryControlFactory : public CGXFeatureControlFactory {
 public:
     // "CGXGridWnd", "CGXTabWnd" and "CGXTabBeam", and the same three taken back in that order.
-    void RegisterControlWindowClasses() override;
+    void RegisterWindowClasses() override;
     void UnregisterWindowClasses() override;
 };
 

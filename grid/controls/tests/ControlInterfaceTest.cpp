@@ -2,6 +2,7 @@
 // the grid reaches the current cell's control by its kind, the grid's messages are offered to it
 // before the grid handles them, and a style stored for the current cell goes through its control
 // (which shows the new value).
+#include "framework/app/Application.h"
 #include "framework/window/Messages.h"
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/WindowStyles.h"
@@ -49,6 +50,25 @@ public:
     std::vector<std::pair<ROWCOL, ROWCOL>> hovered;
     bool OnCellMouseMoveOver(ROWCOL row, ROWCOL col, unsigned, fw::Point) override {
         hovered.push_back({row, col});
+        return false;
+    }
+    std::vector<std::string> clicks;  // the grid's click hooks, with the cell
+    bool OnCellMButtonClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+        return Note("M", r, c);
+    }
+    bool OnCellRButtonClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+        return Note("R", r, c);
+    }
+    bool OnCellMButtonDblClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+        return Note("M2", r, c);
+    }
+    bool OnCellRButtonDblClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+        return Note("R2", r, c);
+    }
+
+private:
+    bool Note(const char* what, ROWCOL r, ROWCOL c) {
+        clicks.push_back(std::string(what) + " " + std::to_string(r) + "," + std::to_string(c));
         return false;
     }
 };
@@ -104,6 +124,83 @@ TEST_F(ControlInterface, TheMouseOverACellReachesItsControlAndTheGrid) {
     EXPECT_TRUE(Saw("MoveOver 202"));
     ASSERT_FALSE(Core().hovered.empty());
     EXPECT_EQ(Core().hovered.back(), std::make_pair(ROWCOL(2), ROWCOL(2)));
+}
+
+// Middle and right clicks and double-clicks on a cell reach the grid's hooks once each, whether
+// the cell is the current one (its control reports them) or not (the grid does).
+TEST_F(ControlInterface, MiddleAndRightClicksReachTheGridsHooksOnce) {
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    const struct { ROWCOL row, col; } cells[] = {{1, 1}, {2, 2}};
+    for (const auto& cell : cells) {
+        const fw::Rect r = Cell(cell.row, cell.col);
+        const QPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const std::string at = " " + std::to_string(cell.row) + "," + std::to_string(cell.col);
+        for (const auto& [button, name] : {std::pair{Qt::MiddleButton, std::string("M")},
+                                           std::pair{Qt::RightButton, std::string("R")}}) {
+            Core().clicks.clear();
+            QTest::mouseClick(wnd_.get(), button, Qt::NoModifier, p);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Core().clicks, std::vector<std::string>{name + at}) << name + at;
+            Core().clicks.clear();
+            QTest::mouseDClick(wnd_.get(), button, Qt::NoModifier, p);
+            QTest::mouseRelease(wnd_.get(), button, Qt::NoModifier, p);  // QTest leaves it down
+            QCoreApplication::processEvents();
+            EXPECT_EQ(std::count(Core().clicks.begin(), Core().clicks.end(), name + "2" + at), 1)
+                << name + "2" + at;
+        }
+    }
+}
+
+// An edit control that records what the grid's pre-translation offers it and can take one kind
+// of message.
+class PreTranslateProbe : public CGXEditControl {
+public:
+    explicit PreTranslateProbe(CGXGridCore* grid) : CGXEditControl(grid, 61001) {}
+    std::vector<unsigned> offered;
+    unsigned eat = 0;
+    bool OnGridPreTranslateMessage(fw::Message& msg) override {
+        offered.push_back(msg.id);
+        return eat != 0 && msg.id == eat;
+    }
+    long Count(unsigned id) const { return std::count(offered.begin(), offered.end(), id); }
+};
+
+// With the program's pre-translation (an application object), a key-down meant for the edit
+// window over the current cell reaches the cell's control through the grid first, once, and the
+// control can take it from the edit window; a key-down for the grid window itself is offered
+// once too (not again by the window procedure).
+TEST_F(ControlInterface, PreTranslationOffersKeysOfTheCellsWindowToItsControlOnce) {
+    fw::Application app("grid");
+    auto probe = std::make_unique<PreTranslateProbe>(&Core());
+    PreTranslateProbe* edit = probe.get();
+    Core().RegisterControl(61001, std::move(probe));
+    CGXStyle s;
+    s.SetControl(61001).SetValue(std::string("abc"));
+    Core().SetStyleRange(CGXRange(4, 4), &s);
+    Core().SetCurrentCell(4, 4);
+    Paint();
+    QTest::keyClick(wnd_.get(), Qt::Key_Right);  // the grid window has the keyboard
+    ROWCOL row = 0, col = 0;
+    Core().GetCurrentCell(row, col);
+    ASSERT_EQ(col, 5u);
+    EXPECT_EQ(edit->Count(fw::WM_KEYDOWN), 1);
+
+    Core().SetCurrentCell(4, 4);
+    QTest::keyClick(wnd_.get(), Qt::Key_End);  // starts editing: the edit window takes the keys
+    Paint();
+    ASSERT_TRUE(edit->IsActive());
+    ASSERT_NE(Focus(), wnd_.get());
+    edit->offered.clear();
+    QTest::keyClick(Focus(), Qt::Key_X);
+    EXPECT_EQ(edit->Count(fw::WM_KEYDOWN), 1);
+    std::string text;
+    edit->GetCurrentText(text);
+    EXPECT_EQ(text, "abcx");
+    edit->eat = fw::WM_KEYDOWN;
+    QTest::keyClick(Focus(), Qt::Key_Y);
+    edit->GetCurrentText(text);
+    EXPECT_EQ(text, "abcx");
 }
 
 class EditedCell : public gxtest::ControlFixture {

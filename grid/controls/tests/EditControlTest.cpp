@@ -304,7 +304,7 @@ TEST_F(EditControl, ReplaceAllBuildsAResultOfAnyLength) {
 
 TEST_F(EditControl, TheFactoryMakesTheEditControlForItsIdAndUnknownIds) {
     for (unsigned id : {GX_IDS_CTRL_EDIT_CONTROL, 52530u, 52533u, 20210u}) {
-        std::unique_ptr<CGXControl> control = CGXControlFactory().CreateCellControl(id, Core());
+        std::unique_ptr<CGXControl> control = CGXControlFactory().CreateControlById(id, Core());
         auto* edit = dynamic_cast<CGXEditControl*>(control.get());
         ASSERT_NE(edit, nullptr) << id;
         EXPECT_EQ(edit->GetControlId(), GX_IDS_CTRL_EDIT_CONTROL) << id;

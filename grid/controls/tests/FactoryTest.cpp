@@ -33,7 +33,7 @@ TEST_F(ControlFixture, FactoryMakesEachControlForItsId) {
                           Case{GX_IDS_CTRL_CBS_DROPDOWNLIST, "CGXComboBoxWnd", false},
                           Case{GX_IDS_CTRL_TABBED_DROPDOWNLIST, "CGXTabbedComboBoxWnd", false}}) {
         CGXControlFactory factory;
-        std::unique_ptr<CGXControl> control = factory.CreateCellControl(c.id, Core());
+        std::unique_ptr<CGXControl> control = factory.CreateControlById(c.id, Core());
         ASSERT_NE(control, nullptr) << c.id;
         EXPECT_STREQ(control->GetControlClass().name, c.className) << c.id;
         EXPECT_EQ(control->GetCellTip() != nullptr, c.tips) << c.id;
@@ -68,7 +68,7 @@ TEST_F(ControlFixture, FactoryMakesTheComboButtonAndHotSpotCells) {
           Case{GX_IDS_CTRL_TABBED_COMBOBOX, "CGXTabbedComboBox", 0x02, "Tabbed ComboBox"},
           Case{GX_IDS_CTRL_PUSHBTN, "CGXPushbutton", 0, "Pushbutton"},
           Case{GX_IDS_CTRL_HOTSPOT, "CGXHotSpotEdit", 0, "Hotspot Edit"}}) {
-        std::unique_ptr<CGXControl> control = CGXControlFactory().CreateCellControl(c.id, Core());
+        std::unique_ptr<CGXControl> control = CGXControlFactory().CreateControlById(c.id, Core());
         ASSERT_NE(control, nullptr) << c.id;
         EXPECT_STREQ(control->GetControlClass().name, c.className) << c.id;
         EXPECT_NE(control->GetCellTip(), nullptr) << c.id;
@@ -81,7 +81,7 @@ TEST_F(ControlFixture, FactoryMakesTheComboButtonAndHotSpotCells) {
     // Without the owner-drawn combo windows the tabbed drop-down list is the edit-based box.
     GXGetLibraryState().m_bWin32s = true;
     EXPECT_STREQ(CGXControlFactory()
-                     .CreateCellControl(GX_IDS_CTRL_TABBED_DROPDOWNLIST, Core())
+                     .CreateControlById(GX_IDS_CTRL_TABBED_DROPDOWNLIST, Core())
                      ->GetControlClass()
                      .name,
                  "CGXTabbedComboBox");

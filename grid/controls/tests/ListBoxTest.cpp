@@ -171,7 +171,7 @@ TEST_F(ListBoxCell, TheFactoryMakesBothForTheirIds) {
     };
     for (const Case& c : {Case{GX_IDS_CTRL_LISTBOX, "CGXListBox", true},
                           Case{GX_IDS_CTRL_SCROLLEDIT, "CGXVScrollEdit", false}}) {
-        std::unique_ptr<CGXControl> control = CGXControlFactory().CreateCellControl(c.id, Core());
+        std::unique_ptr<CGXControl> control = CGXControlFactory().CreateControlById(c.id, Core());
         ASSERT_NE(control, nullptr);
         EXPECT_STREQ(control->GetControlClass().name, c.name);
         EXPECT_EQ(control->GetCellTip() != nullptr, c.tips);

@@ -133,7 +133,7 @@ TEST_F(SpinEdit, AHeldArrowKeepsStepping) {
 
 TEST_F(SpinEdit, TheFactoryNamesTheSpinEditAndItsAttributes) {
     std::unique_ptr<CGXControl> control =
-        CGXControlFactory().CreateCellControl(GX_IDS_CTRL_SPINEDIT, Core());
+        CGXControlFactory().CreateControlById(GX_IDS_CTRL_SPINEDIT, Core());
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->GetControlClass().name, "CGXSpinEdit");
     EXPECT_TRUE(control->IsKindOfControlClass(CGXEditControl::kClassInfo));

@@ -17,14 +17,14 @@ struct SeesTheApplication : CGXOwnedObject {
 
 struct Factory : CGXAbstractControlFactory {
     explicit Factory(int* seen) : seen_(seen) {}
-    std::unique_ptr<CGXControl> CreateCellControl(unsigned, CGXGridCore&) override {
+    std::unique_ptr<CGXControl> CreateControlById(unsigned, CGXGridCore&) override {
         return nullptr;
     }
-    void InstallGridFeatures(CGXGridCore&) override {}
+    void InstallGridComponents(CGXGridCore&) override {}
     void InstallApplicationComponents() override {
         GXGetLibraryState().AddOwnedObject(std::make_unique<SeesTheApplication>(seen_));
     }
-    void RegisterControlWindowClasses() override {}
+    void RegisterWindowClasses() override {}
     int* seen_;
 };
 

@@ -27,16 +27,16 @@ struct Tracker : CGXOwnedObject {
 struct TestFactory : CGXAbstractControlFactory {
     TestFactory(int* alive, std::vector<std::string>* log) : alive_(alive), log_(log) { ++*alive_; }
     ~TestFactory() override { --*alive_; }
-    std::unique_ptr<CGXControl> CreateCellControl(unsigned, CGXGridCore&) override {
+    std::unique_ptr<CGXControl> CreateControlById(unsigned, CGXGridCore&) override {
         return nullptr;
     }
-    void InstallGridFeatures(CGXGridCore&) override {}
+    void InstallGridComponents(CGXGridCore&) override {}
     void InstallApplicationComponents() override {
         log_->push_back("components");
         InstallNumberFormattingImp();
         GXGetLibraryState().AddOwnedObject(std::make_unique<Tracker>(alive_));
     }
-    void RegisterControlWindowClasses() override {
+    void RegisterWindowClasses() override {
         // The controls' classes come before the library's own.
         log_->push_back(GXGetClassInfo("GXWND") ? "classes late" : "classes");
         GXRegisterWndClass("GXTESTCONTROL", GX_CS_DBLCLKS);

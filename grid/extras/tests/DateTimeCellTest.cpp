@@ -3,7 +3,9 @@
 // Left and Right move between fields and out of the cell, Enter stores, Escape discards.
 #define GRID_SOURCE_DIR ""
 #define GRID_BUILD_DIR EXTRAS_BUILD_DIR
+#include "framework/base/Color.h"
 #include "grid/controls/tests/ControlFixture.h"
+#include "grid/core/CGXSysColorCache.h"
 #include "grid/extras/CGXBDateTimeCtrl.h"
 #include "grid/extras/CGXBPopupCalendar.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
@@ -254,6 +256,49 @@ TEST_F(DateTimeCell, SpinClicksAndCalendarPicksAreStored) {
     EXPECT_TRUE(withCalendar.GetModify());
     Key(Qt::Key_Return);
     EXPECT_EQ(Value(2, 1), Stored(2024, 1, 2));
+}
+
+// Cells drawn without the window show the spin and the drop-down button when the control is
+// asked to show them always, and in the current cell of the focused grid; the date stays shown
+// beside them.
+TEST_F(DateTimeCell, InactiveCellsShowTheGadgetsWhenAsked) {
+    CGXStyle calendar;
+    calendar.SetControl(GX_IDS_CTRL_DATETIME);
+    Core().SetStyleRange(CGXRange(1, 1, 2, 1), &calendar, gxOverride);
+    CGXDateTimeCtrl& ctrl =
+        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
+    const QColor face = fw::ToQColor(CGXSysColorCache::Instance().clrBtnFace);
+    // Button-face pixels in the right 40 pixels of the cell, and dark (text) pixels left of them.
+    const auto look = [&](const QImage& img, ROWCOL row) {
+        const fw::Rect r = Cell(row, 1);
+        int faces = 0, dark = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (x >= r.right - 40)
+                    faces += c == face;
+                else
+                    dark += c.lightness() < 100;
+            }
+        return std::pair{faces > 30, dark > 20};
+    };
+    Core().SetCurrentCell(3, 2);
+    QImage img = RepaintAll();
+    EXPECT_EQ(look(img, 1), std::pair(false, true));
+    ctrl.m_bAlwaysShowButton = true;
+    img = RepaintAll();
+    EXPECT_EQ(look(img, 1), std::pair(true, true));
+    EXPECT_EQ(look(img, 2), std::pair(true, true));
+    ctrl.m_bAlwaysShowButton = false;
+    ctrl.m_bAlwaysShowSpin = true;
+    EXPECT_EQ(look(RepaintAll(), 2), std::pair(true, true));
+    ctrl.m_bAlwaysShowSpin = false;
+    // The current cell of the focused grid, not yet edited, shows them; the other cell does not.
+    Core().SetCurrentCell(2, 1);
+    ASSERT_FALSE(ctrl.IsActive());
+    img = RepaintAll();
+    EXPECT_EQ(look(img, 2), std::pair(true, true));
+    EXPECT_EQ(look(img, 1), std::pair(false, true));
 }
 
 // Keys of an inactive cell: Home and End start editing at the first or last field, Delete

@@ -19,7 +19,7 @@
 
 namespace {
 
-class BrowsingGridWnd : public CGXGridWnd, public CGXOleBrowsingGrid {
+class BrowsingGridWnd : public CGXGridWnd, public CGXBrowserGrid {
 public:
     std::vector<std::pair<ROWCOL, ROWCOL>> prepared;
     void PrepareOleViewer(CGXGenericViewerImpl&, ROWCOL row, ROWCOL col) override {
@@ -251,9 +251,9 @@ TEST(OlePreviewFactory, OnlyABrowsingGridMakesThePreview) {
         CGXGridWnd plain;
         CGXExtrasControlFactory factory;
         EXPECT_NE(dynamic_cast<CGXOlePreview*>(
-                      factory.CreateCellControl(GX_IDS_CTRL_OLEPREVIEW, browser).get()),
+                      factory.CreateControlById(GX_IDS_CTRL_OLEPREVIEW, browser).get()),
                   nullptr);
-        const auto other = factory.CreateCellControl(GX_IDS_CTRL_OLEPREVIEW, plain);
+        const auto other = factory.CreateControlById(GX_IDS_CTRL_OLEPREVIEW, plain);
         EXPECT_EQ(dynamic_cast<CGXOlePreview*>(other.get()), nullptr);
         EXPECT_NE(other, nullptr);
     }

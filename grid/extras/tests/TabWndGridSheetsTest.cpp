@@ -109,6 +109,20 @@ TEST_F(TabWndGrids, ClickingATabSwitchesBetweenGridSheets) {
     EXPECT_TRUE(rows_->isVisible());
 }
 
+// A double click on the current tab of a grid sheet opens the label editor (the grid lets its
+// label be edited); Enter gives the tab the new label.
+TEST_F(TabWndGrids, AGridSheetsLabelCanBeEdited) {
+    CGXTabBeam& b = tab_->Beam();
+    const QPoint at(b.GetTabX(0) + b.Margin() + b.GetTab(0).width / 2, b.BeamHeight() / 2);
+    QTest::mouseDClick(&b, Qt::LeftButton, Qt::NoModifier, at);
+    Drain();
+    ASSERT_NE(tab_->LabelPopup(), nullptr);
+    QTest::keyClicks(tab_->LabelPopup()->Inner(), "Nodes");
+    QTest::keyClick(tab_->LabelPopup()->Inner(), Qt::Key_Return);
+    Drain();
+    EXPECT_EQ(b.GetTab(0).label, "Nodes");
+}
+
 TEST_F(TabWndGrids, SharedBarsShowAndMoveTheShownGrid) {
     // Inside the tab window the grid keeps no bars of its own.
     EXPECT_EQ(rows_->GetScrollBarCtrl(true), &tab_->VertBar());

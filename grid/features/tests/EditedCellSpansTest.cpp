@@ -66,7 +66,9 @@ protected:
 };
 
 // While the user types, the text floats as far as it reaches; Escape takes the floating back
-// with the text, Enter keeps it.
+// with the text, Enter keeps it. Departure kept on purpose: a span that grows under the typing
+// leaves the caret behind the typed text instead of sending it to the start, so the characters
+// land in the order they were typed (the stored text below shows it).
 TEST_F(EditedCellSpans, TheTextBeingTypedFloatsAndACancelledEditFloatsNoMore) {
     wnd_->SetFloatCellsMode(2, false);
     wnd_->SetValueRange(CGXRange(2, 1), std::string("ab"), gxOverride, GX_INVALIDATE);
