@@ -22,6 +22,7 @@
 #include "grid/features/CGXLongOperationImp.h"
 #include "grid/features/CGXNoOleDateTimeImp.h"
 #include "grid/features/CGXPrintDeviceImp.h"
+#include "grid/features/CGXSerializeQZ5CompatibleImp.h"
 #include "grid/features/CGXSpanCellPools.h"
 #include "grid/features/CGXStyleCompareSubsetImp.h"
 #include "grid/features/CGXStyleSerializeImp.h"
@@ -128,7 +129,8 @@ void CGXFeatureControlFactory::InstallApplicationComponents() {
     InstallPrintDeviceImp();
     InstallStyleCompareSubsetImp();
     InstallStyleSerializeImp();
-    // The reader of the older archive format's user attributes has no implementation.
+    // Style records of the older archive schemas keep their user attributes.
+    InstallSerializeQZ5CompatibleImp();
     InstallProfileImp();
     InstallDocSerializeImp();
     InstallParamCopyOperatorImp();

@@ -125,6 +125,7 @@ TEST_F(GridLibrary, StartUpInstallsEveryComponentInItsOrder) {
         {state.m_pPrintDeviceImp, "print device"},
         {state.m_pStyleCompareSubsetImp, "style compare"},
         {state.m_pStyleSerializeImp, "style serialize"},
+        {state.m_pQZ5CompatibleImp, "older style records"},
         {state.m_pProfileImp, "profile"},
         {state.m_pDocSerializeImp, "doc serialize"},
         {state.m_pSpanCellPoolImp, "span-cell pool"},
@@ -148,7 +149,6 @@ TEST_F(GridLibrary, StartUpInstallsEveryComponentInItsOrder) {
     for (const auto& m : members) expected.push_back(m.second);
     EXPECT_EQ(installed, expected);
     EXPECT_NE(dynamic_cast<CGXNoOleDateTimeImp*>(state.m_pDateTimeImp), nullptr);
-    EXPECT_EQ(state.m_pQZ5CompatibleImp, nullptr);  // no reader of the older format exists
     EXPECT_EQ(state.m_nSettings[0], 1);
     EXPECT_EQ(state.m_nSettings[1], 2);
     EXPECT_EQ(state.m_nSettings[2], 1);
