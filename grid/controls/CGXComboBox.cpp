@@ -166,18 +166,8 @@ fw::Size CGXComboBox::AddBorders(fw::Size size, const CGXStyle& style) {
 fw::Size CGXComboBox::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
                                const CGXStyle* standardStyle, bool heightOnly) {
     const fw::Size text = CGXEditControl::CalcSize(dc, row, col, style, standardStyle, heightOnly);
-    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
-    fw::Size own{0, 0};
-    if (heightOnly) {
-        const fw::TextMetrics tm = dc.GetTextMetrics();
-        own.cy = tm.height + tm.externalLeading + 1;
-    } else if (m_bFillWithChoiceList && style.GetIncludeChoiceList()) {
-        own.cx = GXMeasureChoiceList(dc, style.GetChoiceList()).width;
-    }
-    if (old)
-        dc.SelectFont(*old);
-    own = AddBorders(own, style);
-    return {std::max(text.cx, own.cx), std::max(text.cy, own.cy)};
+    return GXDropDownCalcSize(*this, *m_pGrid, text, dc, style, standardStyle, heightOnly,
+                              m_bFillWithChoiceList, 1);
 }
 
 void CGXComboBox::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,

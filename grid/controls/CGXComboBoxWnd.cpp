@@ -232,18 +232,8 @@ fw::Size CGXComboBoxWnd::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col,
                                   const CGXStyle& style, const CGXStyle* standardStyle,
                                   bool heightOnly) {
     const fw::Size text = CGXStatic::CalcSize(dc, row, col, style, standardStyle, heightOnly);
-    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
-    fw::Size own{0, 0};
-    if (heightOnly) {
-        const fw::TextMetrics tm = dc.GetTextMetrics();
-        own.cy = tm.height + tm.externalLeading + 2;
-    } else if (m_bFillFromChoiceList && style.GetIncludeChoiceList()) {
-        own.cx = GXMeasureChoiceList(dc, style.GetChoiceList()).width;
-    }
-    if (old)
-        dc.SelectFont(*old);
-    own = AddBorders(own, style);
-    return {std::max(text.cx, own.cx), std::max(text.cy, own.cy)};
+    return GXDropDownCalcSize(*this, *m_pGrid, text, dc, style, standardStyle, heightOnly,
+                              m_bFillFromChoiceList, 2);
 }
 
 fw::Rect CGXComboBoxWnd::ButtonRect(const fw::Rect& cell) const {

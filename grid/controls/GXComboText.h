@@ -77,3 +77,24 @@ inline GXChoiceExtent GXMeasureChoiceList(fw::DeviceContext& dc, std::string lis
     }
     return e;
 }
+
+// The size a drop-down cell needs: the larger of its text's (`text`) and its own part's. Its own
+// part is one line of the cell's font plus `extraHeight` when only the height is asked, else,
+// when its list fills the cell, the widest choice; the control adds its borders and button.
+template <class Control, class Grid>
+fw::Size GXDropDownCalcSize(Control& control, Grid& grid, fw::Size text, fw::DeviceContext& dc,
+                            const CGXStyle& style, const CGXStyle* standardStyle, bool heightOnly,
+                            bool fillFromList, int extraHeight) {
+    const std::optional<fw::LogFont> old = grid.LoadFont(&dc, style, standardStyle);
+    fw::Size own{0, 0};
+    if (heightOnly) {
+        const fw::TextMetrics tm = dc.GetTextMetrics();
+        own.cy = tm.height + tm.externalLeading + extraHeight;
+    } else if (fillFromList && style.GetIncludeChoiceList()) {
+        own.cx = GXMeasureChoiceList(dc, style.GetChoiceList()).width;
+    }
+    if (old)
+        dc.SelectFont(*old);
+    own = control.AddBorders(own, style);
+    return {std::max(text.cx, own.cx), std::max(text.cy, own.cy)};
+}
