@@ -21,6 +21,7 @@ class CmdUI;
 class DeviceContext;
 class Document;
 struct PrintInfo;
+class Window;
 }  // namespace fw
 class CGXControl;
 class CGXData;
@@ -310,6 +311,34 @@ public:
     virtual bool HintSelection(CGXGridCore* grid, const void* oldList, ROWCOL top, ROWCOL left,
                                ROWCOL bottom, ROWCOL right) = 0;
     virtual bool HintSelectionAll(CGXGridCore* grid) = 0;
+    // The grid's changes that the other views repeat through their own update operations.
+    virtual bool HintReinitCurrentCell(CGXGridCore* grid, long value) = 0;
+    virtual bool HintRowCount(CGXGridCore* grid, ROWCOL oldCount, unsigned flags) = 0;
+    virtual bool HintColCount(CGXGridCore* grid, ROWCOL oldCount, unsigned flags) = 0;
+    virtual bool HintFrozenCols(CGXGridCore* grid, ROWCOL frozen, ROWCOL header,
+                                unsigned flags) = 0;
+    virtual bool HintFrozenRows(CGXGridCore* grid, ROWCOL frozen, ROWCOL header,
+                                unsigned flags) = 0;
+    virtual bool HintInsertRows(CGXGridCore* grid, ROWCOL row, ROWCOL count, unsigned flags) = 0;
+    virtual bool HintInsertCols(CGXGridCore* grid, ROWCOL col, ROWCOL count, unsigned flags) = 0;
+    virtual bool HintRefreshViews(CGXGridCore* grid, const void* object) = 0;
+    // The sizes before the change travel as the hint's object (a std::vector<int>, or null).
+    virtual bool HintRowHeights(CGXGridCore* grid, ROWCOL from, ROWCOL to,
+                                const std::vector<int>* oldHeights, unsigned flags) = 0;
+    virtual bool HintColWidths(CGXGridCore* grid, ROWCOL from, ROWCOL to,
+                               const std::vector<int>* oldWidths, unsigned flags) = 0;
+    virtual bool HintStyleRange(CGXGridCore* grid, const CGXRange& range, const CGXStyle* style,
+                                int modifyType, int styleType, unsigned flags) = 0;
+    virtual bool HintStylesMap(CGXGridCore* grid, unsigned flags) = 0;
+    virtual bool HintBaseStyle(CGXGridCore* grid, std::uint16_t id, unsigned flags) = 0;
+    virtual bool HintRemoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, const void* object,
+                                unsigned flags) = 0;
+    virtual bool HintRemoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, const void* object,
+                                unsigned flags) = 0;
+    virtual bool HintMoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest,
+                              unsigned flags) = 0;
+    virtual bool HintMoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest,
+                              unsigned flags) = 0;
 };
 // Fits row heights and column widths to what the cells' controls need; FALSE on a user abort.
 class CGXAbstractGridResizeToFitImp : public CGXOwnedObject {
@@ -571,4 +600,6 @@ public:
 class CGXTabWndInterface : public CGXOwnedObject {
 public:
     virtual void OnGridInitialized(void* gridWindow, const char* sheetName, bool hasName) = 0;
+    // Sets the grid's tab label from the text (set) or stores the label into it.
+    virtual void AccessLabel(fw::Window* gridWindow, std::string& text, bool set) = 0;
 };

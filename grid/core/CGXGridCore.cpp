@@ -344,12 +344,8 @@ void CGXGridCore::Rollback() {
     if (auto* f = GetCommandFactory())
         f->Rollback(this);
 }
-void CGXGridCore::SendGridHint(CGXGridHint& hint, bool createHint) {
-    auto* f = GetUpdateHintImp();
-    if (!createHint || !m_bHintsEnabled || !f)
-        return;
-    hint.target = m_nHintChannel;
-    f->SendHint(this, hint);
+CGXAbstractGridUpdateHintImp* CGXGridCore::HintSender(bool createHint) const {
+    return createHint && m_bHintsEnabled ? GetUpdateHintImp() : nullptr;
 }
 void CGXGridCore::AddCommand(std::unique_ptr<CGXCommand> command, int ctCmd) {
     if (auto* f = GetCommandFactory())
@@ -661,8 +657,8 @@ void CGXGridCore::AfterReadOnlyChange(bool) {
         }
     }
     // The other views bind their active controls again too, so they show the new state.
-    CGXGridHint hint(21);
-    SendGridHint(hint, true);
+    if (auto* f = HintSender(true))
+        f->HintReinitCurrentCell(this, 0);
 }
 
 bool CGXGridCore::IsLockReadOnly() {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "grid/core/CGXGridCore.h"
-#include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 
 #include <cstdint>
@@ -21,8 +20,6 @@ struct CGXGridCore::Axis {
     ROWCOL CGXGridParam::*frozenCount;
     ROWCOL CGXGridParam::*headerCount;
     CGXCollMapDWordToLong CGXGridParam::*sizes;
-    ROWCOL CGXGridHint::*hintFirst;
-    ROWCOL CGXGridHint::*hintSecond;
     bool (CGXGridCore::*insert)(ROWCOL, ROWCOL, const int*, unsigned, int,
                                 const CGXRowColUndoData*);
     bool (CGXGridCore::*remove)(ROWCOL, ROWCOL, unsigned, int);
@@ -38,8 +35,6 @@ struct CGXGridCore::Axis {
     bool (CGXGridCore::*storeSize)(ROWCOL, int);
     void (CGXGridCore::*sizeChanged)(ROWCOL, ROWCOL, const std::vector<int>&, unsigned, bool);
     bool (CGXGridCore::*hidden)(ROWCOL);
-    // Hint ids: count, insert, remove, frozen.
-    int countHint, insertHint, removeHint, frozenHint;
     int removingText;               // the long operation's "Removing rows ..." and its twin
     int scrollBack, scrollForward;  // OnScroll directions: up and down, left and right
     // The cached last visible line, the scrolled line it was worked out from, and whether it
@@ -56,7 +51,6 @@ struct CGXGridCore::Axis {
     int (CGXGridCore::*defaultSize)();
     bool (CGXGridCore::*storeDefault)(int);
     bool CGXGridCore::*limitSize;  // sizes are held within the window
-    int sizeHint;
 
     static const Axis kRows;
     static const Axis kCols;

@@ -10,7 +10,6 @@
 #include "framework/window/Window.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
-#include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXFlagScope.h"
@@ -787,9 +786,8 @@ bool CGXGridCore::Recalc(bool force, std::string* errorText, bool notify) {
         Redraw(GX_UPDATENOW);
     }
     if (notify) {
-        CGXGridHint hint(36);
-        hint.object = failed ? &text : nullptr;
-        SendGridHint(hint, true);
+        if (auto* f = HintSender(true))
+            f->HintRefreshViews(this, failed ? &text : nullptr);
     }
     if (force && failed) {
         if (errorText)

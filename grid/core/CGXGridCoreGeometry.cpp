@@ -4,7 +4,6 @@
 #include "framework/window/Window.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridCoreAxis.h"
-#include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/GXSizeUnits.h"
 
@@ -217,12 +216,9 @@ void CGXGridCore::OnColWidthChanged(ROWCOL first, ROWCOL last, const std::vector
 void CGXGridCore::Axis::SizesChanged(CGXGridCore& g, ROWCOL first, ROWCOL last,
                                      const std::vector<int>& old, unsigned flags,
                                      bool notify) const {
-    CGXGridHint hint(sizeHint);
-    hint.*hintFirst = first;
-    hint.*hintSecond = last;
-    hint.object = &old;
-    hint.flags = flags;
-    g.SendGridHint(hint, notify);
+    if (auto* f = g.HintSender(notify))
+        rows ? f->HintRowHeights(&g, first, last, &old, flags)
+             : f->HintColWidths(&g, first, last, &old, flags);
     g.InvalidateCachedVisible();
     ROWCOL row = 0, col = 0;
     const ROWCOL& current = rows ? row : col;

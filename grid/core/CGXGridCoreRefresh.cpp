@@ -3,7 +3,6 @@
 #include "framework/dialogs/MessageBox.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
-#include "grid/core/CGXGridHint.h"
 
 #include <algorithm>
 
@@ -12,10 +11,8 @@ bool CGXGridCore::RefreshViews(bool recalc, std::string* errorText, bool createH
         if (CGXData* data = GetData())
             data->Recalc(false);
     Redraw(GX_INVALIDATE);
-    if (createHint && m_bHintsEnabled) {
-        CGXGridHint hint(36, m_nHintChannel);
-        SendUpdateHint(hint);
-    }
+    if (auto* f = HintSender(createHint))
+        f->HintRefreshViews(this, nullptr);
     std::string text;
     if (!GetRecalcError(text))
         return true;

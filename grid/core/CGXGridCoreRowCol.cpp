@@ -6,7 +6,6 @@
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridCoreAxis.h"
-#include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/CGXRowColUndoData.h"
@@ -26,8 +25,6 @@ const CGXGridCore::Axis CGXGridCore::Axis::kRows{
     .frozenCount = &CGXGridParam::m_nFrozenRows,
     .headerCount = &CGXGridParam::m_nHeaderRows,
     .sizes = &CGXGridParam::m_RowHeights,
-    .hintFirst = &CGXGridHint::row1,
-    .hintSecond = &CGXGridHint::row2,
     .insert = &CGXGridCore::InsertRows,
     .remove = &CGXGridCore::RemoveRows,
     .storeInsert = &CGXGridCore::StoreInsertRows,
@@ -42,10 +39,6 @@ const CGXGridCore::Axis CGXGridCore::Axis::kRows{
     .storeSize = &CGXGridCore::StoreRowHeight,
     .sizeChanged = &CGXGridCore::OnRowHeightChanged,
     .hidden = &CGXGridCore::IsRowHidden,
-    .countHint = 3,
-    .insertHint = 8,
-    .removeHint = 10,
-    .frozenHint = 15,
     .removingText = 20145,
     .scrollBack = 1,
     .scrollForward = 3,
@@ -61,7 +54,6 @@ const CGXGridCore::Axis CGXGridCore::Axis::kRows{
     .defaultSize = &CGXGridCore::GetDefaultRowHeight,
     .storeDefault = &CGXGridCore::StoreDefaultRowHeight,
     .limitSize = &CGXGridCore::m_bLimitRowHeight,
-    .sizeHint = 5,
 };
 
 const CGXGridCore::Axis CGXGridCore::Axis::kCols{
@@ -74,8 +66,6 @@ const CGXGridCore::Axis CGXGridCore::Axis::kCols{
     .frozenCount = &CGXGridParam::m_nFrozenCols,
     .headerCount = &CGXGridParam::m_nHeaderCols,
     .sizes = &CGXGridParam::m_ColWidths,
-    .hintFirst = &CGXGridHint::col1,
-    .hintSecond = &CGXGridHint::col2,
     .insert = &CGXGridCore::InsertCols,
     .remove = &CGXGridCore::RemoveCols,
     .storeInsert = &CGXGridCore::StoreInsertCols,
@@ -90,10 +80,6 @@ const CGXGridCore::Axis CGXGridCore::Axis::kCols{
     .storeSize = &CGXGridCore::StoreColWidth,
     .sizeChanged = &CGXGridCore::OnColWidthChanged,
     .hidden = &CGXGridCore::IsColHidden,
-    .countHint = 4,
-    .insertHint = 7,
-    .removeHint = 9,
-    .frozenHint = 16,
     .removingText = 20146,
     .scrollBack = 2,
     .scrollForward = 4,
@@ -109,7 +95,6 @@ const CGXGridCore::Axis CGXGridCore::Axis::kCols{
     .defaultSize = &CGXGridCore::GetDefaultColWidth,
     .storeDefault = &CGXGridCore::StoreDefaultColWidth,
     .limitSize = &CGXGridCore::m_bLimitColWidth,
-    .sizeHint = 6,
 };
 
 ROWCOL CGXGridCore::GetRowCount() {
@@ -165,10 +150,8 @@ void CGXGridCore::UpdateColCount(ROWCOL oldCount, unsigned flags, bool createHin
 
 void CGXGridCore::Axis::UpdateCount(CGXGridCore& g, ROWCOL oldCount, unsigned flags,
                                     bool createHint) const {
-    CGXGridHint hint(countHint);
-    hint.*hintFirst = oldCount;
-    hint.flags = flags;
-    g.SendGridHint(hint, createHint);
+    if (auto* f = g.HintSender(createHint))
+        rows ? f->HintRowCount(&g, oldCount, flags) : f->HintColCount(&g, oldCount, flags);
     ROWCOL row, col;
     if (g.GetCurrentCell(row, col) && (rows ? row : col) > Count(g))
         g.RefreshCurrentCell();
@@ -516,11 +499,8 @@ void CGXGridCore::UpdateInsertCols(ROWCOL col, ROWCOL count, unsigned flags, boo
 
 void CGXGridCore::Axis::UpdateInsert(CGXGridCore& g, ROWCOL first, ROWCOL n, unsigned flags,
                                      bool createHint) const {
-    CGXGridHint hint(insertHint);
-    hint.*hintFirst = first;
-    hint.countOrResult = static_cast<long>(n);
-    hint.flags = flags;
-    g.SendGridHint(hint, createHint);
+    if (auto* f = g.HintSender(createHint))
+        rows ? f->HintInsertRows(&g, first, n, flags) : f->HintInsertCols(&g, first, n, flags);
     g.InvalidateCachedVisible();
     ROWCOL cr, cc;
     if (g.GetCurrentCell(cr, cc) && (rows ? cr : cc) >= first) {
@@ -554,11 +534,9 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL from, ROWCOL to, unsigned flags, bool 
 
 void CGXGridCore::Axis::UpdateRemove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned flags,
                                      bool createHint) const {
-    CGXGridHint hint(removeHint);
-    hint.*hintFirst = from;
-    hint.*hintSecond = to;
-    hint.flags = flags;
-    g.SendGridHint(hint, createHint);
+    if (auto* f = g.HintSender(createHint))
+        rows ? f->HintRemoveRows(&g, from, to, nullptr, flags)
+             : f->HintRemoveCols(&g, from, to, nullptr, flags);
     g.InvalidateCachedVisible();
     ROWCOL cr, cc;
     if (g.GetCurrentCell(cr, cc) && (rows ? cr : cc) >= from) {
@@ -640,11 +618,9 @@ void CGXGridCore::UpdateFrozenCols(ROWCOL oldFrozen, ROWCOL oldHeader, unsigned 
 
 void CGXGridCore::Axis::UpdateFrozen(CGXGridCore& g, ROWCOL oldFrozen, ROWCOL oldHeader,
                                      unsigned flags, bool createHint) const {
-    CGXGridHint hint(frozenHint);
-    hint.*hintFirst = oldFrozen;
-    hint.*hintSecond = oldHeader;
-    hint.flags = flags;
-    g.SendGridHint(hint, createHint);
+    if (auto* f = g.HintSender(createHint))
+        rows ? f->HintFrozenRows(&g, oldFrozen, oldHeader, flags)
+             : f->HintFrozenCols(&g, oldFrozen, oldHeader, flags);
     g.*scrolled = std::max(g.*scrolled, Frozen(g) + 1);
     g.InvalidateCachedVisible();
     g.HideCurrentCell();

@@ -7,7 +7,6 @@
 #include "grid/core/CGXColumnStyleCache.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
-#include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/CGXProperties.h"
@@ -200,13 +199,8 @@ std::vector<std::unique_ptr<CGXStyle>> CGXGridCore::CopyStyleRange(const CGXRang
 
 void CGXGridCore::UpdateStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType type,
                                    int styleType, unsigned flags, bool createHint) {
-    CGXGridHint hint(17);
-    hint.range = range;
-    hint.style = style;
-    hint.modifyType = static_cast<int>(type);
-    hint.value = styleType;
-    hint.flags = flags;
-    SendGridHint(hint, createHint);
+    if (auto* f = HintSender(createHint))
+        f->HintStyleRange(this, range, style, static_cast<int>(type), styleType, flags);
     if (UpdatesLocked() || !GridWndIsVisible())
         return;
     CGXRange r = range;
@@ -450,9 +444,8 @@ bool CGXGridCore::ChangeStylesMap(const CGXStylesMap& map, unsigned flags, int c
 }
 
 void CGXGridCore::UpdateStylesMap(unsigned flags, bool createHint) {
-    CGXGridHint hint(33);
-    hint.flags = flags;
-    SendGridHint(hint, createHint);
+    if (auto* f = HintSender(createHint))
+        f->HintStylesMap(this, flags);
     ReCacheBaseStyles();
     FreeObjectCache();
     m_bFontMeasured = false;
@@ -553,10 +546,8 @@ bool CGXGridCore::ChangeBaseStyle(std::uint16_t id, const CGXStyle& style, GXMod
 }
 
 void CGXGridCore::UpdateBaseStyle(std::uint16_t id, unsigned flags, bool createHint) {
-    CGXGridHint hint(35);
-    hint.countOrResult = id;
-    hint.flags = flags;
-    SendGridHint(hint, createHint);
+    if (auto* f = HintSender(createHint))
+        f->HintBaseStyle(this, id, flags);
     ReCacheBaseStyles();
     FreeObjectCache();
     UpdateFontMetrics();

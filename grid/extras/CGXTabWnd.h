@@ -176,7 +176,6 @@ void GXUnregisterTabBeamClass();
 class CGXTabWndInterfaceImp : public CGXTabWndInterface {
 public:
     void OnGridInitialized(void* gridWindow, const char* sheetName, bool hasName) override;
-    // Sets the grid's tab label from the text (set) or stores the label into it.
-    void AccessLabel(fw::Window* gridWindow, std::string& text, bool set);
+    void AccessLabel(fw::Window* gridWindow, std::string& text, bool set) override;
     std::string GetLabel(fw::Window* gridWindow, int index);
 };

@@ -2,7 +2,6 @@
 
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
-#include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXCommandFactory.h"
@@ -135,18 +134,9 @@ void UpdateMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROW
         g->Redraw(flags);
         g->UpdateScrollbars();
     }
-    CGXGridHint hint(axis.rows ? 12 : 11);
-    if (axis.rows) {
-        hint.row1 = first;
-        hint.row2 = last;
-        hint.row3 = dest;
-    } else {
-        hint.col1 = first;
-        hint.col2 = last;
-        hint.col3 = dest;
-    }
-    hint.flags = flags;
-    g->SendGridHint(hint, createHint);
+    if (auto* f = g->HintSender(createHint))
+        axis.rows ? f->HintMoveRows(g, first, last, dest, flags)
+                  : f->HintMoveCols(g, first, last, dest, flags);
 }
 
 // Keeps the selection frame still while a move runs.

@@ -10,6 +10,7 @@
 #include "grid/core/CGXSplitterPanes.h"
 #include "grid/core/GXLibraryState.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -142,9 +143,10 @@ long CGXGridUpdateHintImp::OnHint(CGXGridCore* grid, const CGXGridHint* hint) {
                 grid->RefreshCurrentCell(false);
             break;
         case 22:
-            if (CGXTabWndInterface* tabs = GXGetLibraryState().GetTabWndInterface())
-                tabs->OnGridInitialized(grid->GridWnd(), grid->GetParam()->m_sSheetName.c_str(),
-                                        true);
+            if (CGXTabWndInterface* tabs = GXGetLibraryState().GetTabWndInterface()) {
+                std::string name = grid->GetParam()->m_sSheetName;
+                tabs->AccessLabel(grid->GridWnd(), name, true);
+            }
             break;
         case 24: {
             // Each receiver's result is combined into the hint; the sender answers it.
@@ -406,5 +408,121 @@ bool CGXGridUpdateHintImp::HintSortCols(CGXGridCore* grid, const CGXRange& range
 bool CGXGridUpdateHintImp::HintCoveredCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
                                             ROWCOL bottom, ROWCOL right, unsigned flags) {
     CGXGridHint h = BlockHint(18, top, left, bottom, right, flags);
+    return Send(*this, grid, h);
+}
+
+// --- the changes that the core's update operations send --------------------------------------
+
+namespace {
+// A hint about a span of rows or columns: first and second go to the row or column members.
+CGXGridHint LineHint(int id, bool rows, ROWCOL first, ROWCOL second, unsigned flags) {
+    CGXGridHint h(id);
+    (rows ? h.row1 : h.col1) = first;
+    (rows ? h.row2 : h.col2) = second;
+    h.flags = flags;
+    return h;
+}
+}  // namespace
+
+bool CGXGridUpdateHintImp::HintRowCount(CGXGridCore* grid, ROWCOL oldCount, unsigned flags) {
+    CGXGridHint h = LineHint(3, true, oldCount, 0, flags);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintColCount(CGXGridCore* grid, ROWCOL oldCount, unsigned flags) {
+    CGXGridHint h = LineHint(4, false, oldCount, 0, flags);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintFrozenRows(CGXGridCore* grid, ROWCOL frozen, ROWCOL header,
+                                          unsigned flags) {
+    CGXGridHint h = LineHint(15, true, frozen, header, flags);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintFrozenCols(CGXGridCore* grid, ROWCOL frozen, ROWCOL header,
+                                          unsigned flags) {
+    CGXGridHint h = LineHint(16, false, frozen, header, flags);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintInsertRows(CGXGridCore* grid, ROWCOL row, ROWCOL count,
+                                          unsigned flags) {
+    CGXGridHint h = LineHint(8, true, row, 0, flags);
+    h.countOrResult = static_cast<long>(count);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintInsertCols(CGXGridCore* grid, ROWCOL col, ROWCOL count,
+                                          unsigned flags) {
+    CGXGridHint h = LineHint(7, false, col, 0, flags);
+    h.countOrResult = static_cast<long>(count);
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintRowHeights(CGXGridCore* grid, ROWCOL from, ROWCOL to,
+                                          const std::vector<int>* oldHeights, unsigned flags) {
+    CGXGridHint h = LineHint(5, true, from, to, flags);
+    h.object = oldHeights;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintColWidths(CGXGridCore* grid, ROWCOL from, ROWCOL to,
+                                         const std::vector<int>* oldWidths, unsigned flags) {
+    CGXGridHint h = LineHint(6, false, from, to, flags);
+    h.object = oldWidths;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintRemoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to,
+                                          const void* object, unsigned flags) {
+    CGXGridHint h = LineHint(10, true, from, to, flags);
+    h.object = object;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintRemoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to,
+                                          const void* object, unsigned flags) {
+    CGXGridHint h = LineHint(9, false, from, to, flags);
+    h.object = object;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintMoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest,
+                                        unsigned flags) {
+    CGXGridHint h = LineHint(12, true, from, to, flags);
+    h.row3 = dest;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintMoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest,
+                                        unsigned flags) {
+    CGXGridHint h = LineHint(11, false, from, to, flags);
+    h.col3 = dest;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintStyleRange(CGXGridCore* grid, const CGXRange& range,
+                                          const CGXStyle* style, int modifyType, int styleType,
+                                          unsigned flags) {
+    CGXGridHint h(17);
+    h.range = range;
+    h.style = style;
+    h.modifyType = modifyType;
+    h.value = styleType;
+    h.flags = flags;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintStylesMap(CGXGridCore* grid, unsigned flags) {
+    CGXGridHint h(33);
+    h.flags = flags;
+    return Send(*this, grid, h);
+}
+
+bool CGXGridUpdateHintImp::HintBaseStyle(CGXGridCore* grid, std::uint16_t id, unsigned flags) {
+    CGXGridHint h(35);
+    h.countOrResult = id;
+    h.flags = flags;
     return Send(*this, grid, h);
 }

@@ -72,9 +72,32 @@ public:
                        ROWCOL bottom, ROWCOL right) override;
     bool HintSelectionAll(CGXGridCore* grid) override;
 
+    bool HintReinitCurrentCell(CGXGridCore* grid, long value) override;
+    bool HintRowCount(CGXGridCore* grid, ROWCOL oldCount, unsigned flags) override;
+    bool HintColCount(CGXGridCore* grid, ROWCOL oldCount, unsigned flags) override;
+    bool HintFrozenCols(CGXGridCore* grid, ROWCOL frozen, ROWCOL header, unsigned flags) override;
+    bool HintFrozenRows(CGXGridCore* grid, ROWCOL frozen, ROWCOL header, unsigned flags) override;
+    bool HintInsertRows(CGXGridCore* grid, ROWCOL row, ROWCOL count, unsigned flags) override;
+    bool HintInsertCols(CGXGridCore* grid, ROWCOL col, ROWCOL count, unsigned flags) override;
+    bool HintRefreshViews(CGXGridCore* grid, const void* object) override;
+    bool HintRowHeights(CGXGridCore* grid, ROWCOL from, ROWCOL to,
+                        const std::vector<int>* oldHeights, unsigned flags) override;
+    bool HintColWidths(CGXGridCore* grid, ROWCOL from, ROWCOL to, const std::vector<int>* oldWidths,
+                       unsigned flags) override;
+    bool HintStyleRange(CGXGridCore* grid, const CGXRange& range, const CGXStyle* style,
+                        int modifyType, int styleType, unsigned flags) override;
+    bool HintStylesMap(CGXGridCore* grid, unsigned flags) override;
+    bool HintBaseStyle(CGXGridCore* grid, std::uint16_t id, unsigned flags) override;
+    bool HintRemoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, const void* object,
+                        unsigned flags) override;
+    bool HintRemoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, const void* object,
+                        unsigned flags) override;
+    bool HintMoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest,
+                      unsigned flags) override;
+    bool HintMoveCols(CGXGridCore* grid, ROWCOL from, ROWCOL to, ROWCOL dest,
+                      unsigned flags) override;
+
     // Senders of the hints that no core update operation sends itself.
-    bool HintReinitCurrentCell(CGXGridCore* grid, long value);
-    bool HintRefreshViews(CGXGridCore* grid, const void* object);
     bool HintCoveredCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                           unsigned flags);
     bool HintMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,

@@ -9,6 +9,7 @@
 #include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/core/GXLibraryState.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 #include "grid/features/tests/LayoutWndFixture.h"
 
 #include <QTest>
@@ -21,7 +22,7 @@
 namespace {
 
 // Records the hints the grid sends to the other views.
-class RecordingHints : public CGXAbstractGridUpdateHintImp {
+class RecordingHints : public CGXGridUpdateHintImp {
 public:
     std::vector<int> sent;
     std::vector<const void*> objects;
@@ -31,21 +32,6 @@ public:
         objects.push_back(hint.object);
         return true;
     }
-    bool HintSetCurrentCell(CGXGridCore*, ROWCOL, ROWCOL, unsigned) override { return false; }
-    bool HintStoreCurrentCell(CGXGridCore*, bool, unsigned) override { return true; }
-    bool HintRedraw(CGXGridCore*, unsigned) override { return false; }
-    bool HintRedrawRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, unsigned) override {
-        return false;
-    }
-    bool HintTopRow(CGXGridCore*, ROWCOL, unsigned) override { return false; }
-    bool HintLeftCol(CGXGridCore*, ROWCOL, unsigned) override { return false; }
-    long HintSyncPanes(CGXGridCore*, int type) override { return type - 4; }
-    bool HintSetZoom(CGXGridCore*, int) override { return false; }
-    bool HintZoom(CGXGridCore*, int, unsigned) override { return false; }
-    bool HintSelection(CGXGridCore*, const void*, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {
-        return false;
-    }
-    bool HintSelectionAll(CGXGridCore*) override { return false; }
 };
 
 class CountingDisplayFeature : public CGXAbstractGridDisplayFeature {

@@ -10,7 +10,10 @@
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/CGXSplitterPanes.h"
+#include "grid/core/CGXStylesMap.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 #include "grid/features/CGXSelectionFrameLock.h"
 #include "grid/features/GXFeatureInstall.h"
 
@@ -29,12 +32,15 @@ namespace {
 class NotingView : public CGXGridView {
 public:
     std::vector<std::string> log;
-    std::vector<int> received;  // ids of the grid hints that reached this view
+    std::vector<int> received;       // ids of the grid hints that reached this view
+    std::vector<CGXGridHint> hints;  // and the hints themselves
     bool transferResult = true;
     std::vector<std::string> transfers;
     void OnUpdate(fw::View* sender, long hint, void* object) override {
-        if (hint == GX_HINT_GRID && object)
+        if (hint == GX_HINT_GRID && object) {
             received.push_back(static_cast<const CGXGridHint*>(object)->id);
+            hints.push_back(*static_cast<const CGXGridHint*>(object));
+        }
         CGXGridView::OnUpdate(sender, hint, object);
     }
     bool TransferCurrentCell(bool save, unsigned flags, bool notify) override {
@@ -516,4 +522,89 @@ TEST_F(UpdateHintTest, SortingRedrawsTheOtherView) {
                          : A().SortRows(CGXRange().SetTable(), keys));
         EXPECT_TRUE(Got(B(), cols ? 32 : 31));
     }
+}
+
+// Each structural change reaches the other view once, with the hint's id and the values the
+// change had: the old count, the old frozen and header counts, the span, the destination, the
+// old sizes, the base-style id.
+TEST_F(UpdateHintTest, StructureAndStyleChangesCarryTheirValuesToTheOtherView) {
+    A().SetFrozenRows(0, 0, 0);
+    const std::uint16_t standard = A().GetParam()->GetStylesMap()->m_wStyleStandard;
+    using H = CGXGridHint;
+    const struct {
+        const char* name;
+        void (*change)(CGXGridCore&);
+        int id;
+        bool (*carries)(const H&);
+    } cases[] = {
+        // A grid whose rows come from elsewhere tells its views that their count changed.
+        {"row count", [](CGXGridCore& g) { g.UpdateRowCount(20, GX_INVALIDATE, true); }, 3,
+         [](const H& h) { return h.row1 == 20 && h.flags == GX_INVALIDATE; }},
+        {"column count", [](CGXGridCore& g) { g.UpdateColCount(6, GX_INVALIDATE, true); }, 4,
+         [](const H& h) { return h.col1 == 6 && h.flags == GX_INVALIDATE; }},
+        {"column widths", [](CGXGridCore& g) { g.SetColWidth(2, 3, 50); }, 6,
+         [](const H& h) {
+             const auto* old = static_cast<const std::vector<int>*>(h.object);
+             return h.col1 == 2 && h.col2 == 3 && old && old->size() == 2;
+         }},
+        {"inserted columns", [](CGXGridCore& g) { g.InsertCols(3, 2); }, 7,
+         [](const H& h) { return h.col1 == 3 && h.countOrResult == 2; }},
+        {"removed rows", [](CGXGridCore& g) { g.RemoveRows(4, 5); }, 10,
+         [](const H& h) { return h.row1 == 4 && h.row2 == 5; }},
+        {"moved columns", [](CGXGridCore& g) { g.MoveCols(2, 2, 5); }, 11,
+         [](const H& h) { return h.col1 == 2 && h.col2 == 2 && h.col3 == 5; }},
+        {"frozen rows", [](CGXGridCore& g) { g.SetFrozenRows(2, 1); }, 15,
+         [](const H& h) { return h.row1 == 0 && h.row2 == 0; }},
+        {"styles map", [](CGXGridCore& g) { g.ChangeStylesMap(*g.GetParam()->GetStylesMap()); }, 33,
+         [](const H&) { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        A().hints.clear();
+        B().hints.clear();
+        B().received.clear();
+        c.change(A());
+        EXPECT_TRUE(A().hints.empty());  // the sender does not hear its own change
+        // The change's own hint comes once (a redraw may come with it).
+        ASSERT_EQ(std::count(B().received.begin(), B().received.end(), c.id), 1) << c.id;
+        const H& h = *std::find_if(B().hints.begin(), B().hints.end(),
+                                   [&](const H& x) { return x.id == c.id; });
+        EXPECT_EQ(h.target, 0);  // the grid's hint channel
+        EXPECT_TRUE(c.carries(h));
+    }
+    B().hints.clear();
+    B().received.clear();
+    CGXStyle bold;
+    bold.SetValue("b");
+    ASSERT_TRUE(A().ChangeBaseStyle(standard, bold));
+    ASSERT_EQ(B().hints.size(), 1u);
+    EXPECT_EQ(B().hints[0].id, 35);
+    EXPECT_EQ(B().hints[0].countOrResult, standard);
+}
+
+namespace {
+
+// Records what a grid asks of the tab window that holds it.
+class RecordingTabs : public CGXTabWndInterface {
+public:
+    std::vector<std::tuple<fw::Window*, std::string, bool>> labels;
+    void OnGridInitialized(void*, const char*, bool) override {}
+    void AccessLabel(fw::Window* grid, std::string& text, bool set) override {
+        labels.emplace_back(grid, text, set);
+    }
+};
+
+}  // namespace
+
+// A sheet-name hint makes the other view set its own tab's label from the shared name.
+TEST_F(UpdateHintTest, ASheetNameHintSetsTheOtherViewsTabLabel) {
+    auto tabs = std::make_unique<RecordingTabs>();
+    RecordingTabs& seen = *tabs;
+    GXGetLibraryState().m_pTabWndInt = std::move(tabs);
+    A().GetParam()->m_sSheetName = "North";
+    auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(A().GetUpdateHintImp());
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->HintSheetName(&A()));
+    ASSERT_EQ(seen.labels.size(), 1u);
+    EXPECT_EQ(seen.labels[0], std::make_tuple(B().GridWnd(), std::string("North"), true));
 }
