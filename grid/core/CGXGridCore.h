@@ -533,6 +533,11 @@ public:
     virtual fw::Rect GetGridRect();
     void SetGridRect(bool set, const fw::Rect& rect = {});
     bool IsPrinting() const { return m_bPrintInProgress; }
+    // Header rows and columns on paper only: with this on, the screen leaves out rows 0 to the
+    // last header row and columns 0 to the last header column, except in a direction whose
+    // keep flag is set.
+    bool m_bHideHeadersOnScreen = false;
+    bool m_bKeepHeaderRows = false, m_bKeepHeaderCols = false;
     void SetPrinting(bool printing, const fw::Rect& printRect = {});
     bool IsTracking(int* mode = nullptr, ROWCOL* index = nullptr) const;
     // Set by the resize feature while it tracks (mode 0 none, 1 rows, 2 columns).

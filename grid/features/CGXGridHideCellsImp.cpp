@@ -6,6 +6,8 @@
 #include "grid/core/CGXProperties.h"
 #include "grid/features/GXBitArray.h"
 
+#include <algorithm>
+
 namespace {
 
 gxbits::Bytes* Bits(CGXGridCore* grid, bool rows) {
@@ -43,6 +45,8 @@ bool HideRange(CGXGridCore* grid, bool rows, ROWCOL first, ROWCOL last, bool hid
     }
     if (!changed)
         return false;
+    // Hidden lines change which neighbours a merged run or a floated text meets.
+    grid->ReevaluateSpans(rows ? CGXRange().SetRows(first, last) : CGXRange().SetCols(first, last));
     if (rows)
         grid->OnRowHeightChanged(first, last, oldSizes, flags, true);
     else
@@ -53,6 +57,15 @@ bool HideRange(CGXGridCore* grid, bool rows, ROWCOL first, ROWCOL last, bool hid
                         : f->CreateHideColsCmd(first, last, std::move(oldStates));
         if (cmd)
             grid->AddCommand(std::move(cmd), ctCmd);
+    }
+    // Undone or redone: what the lines' return or leave moved is drawn again, from the first
+    // line changed (or the top line, when that is higher) on.
+    if (ctCmd == 2 || ctCmd == 3) {
+        const ROWCOL from = std::min(first, rows ? grid->GetTopRow() : grid->GetLeftCol());
+        if (rows)
+            grid->RedrawRowCol(CGXRange().SetRows(from, grid->GetRowCount()), flags);
+        else
+            grid->RedrawRowCol(CGXRange().SetCols(from, grid->GetColCount()), flags);
     }
     return true;
 }
@@ -94,8 +107,12 @@ bool CGXGridHideCellsImp::HideCols(CGXGridCore* grid, ROWCOL first, ROWCOL last,
     return HideRange(grid, false, first, last, hide, values, flags, ctCmd);
 }
 
-// Row 0 is hidden on paper when the column headers are not printed.
+// Row 0 is hidden on paper when the column headers are not printed; the header rows are hidden
+// on screen when the grid shows its headers on paper only.
 bool CGXGridHideCellsImp::IsRowHidden(CGXGridCore* grid, ROWCOL row) {
+    if (grid->m_bHideHeadersOnScreen && !grid->IsPrinting() && !grid->m_bKeepHeaderRows &&
+        row <= grid->GetHeaderRows())
+        return true;
     if (row == 0 && grid->IsPrinting() && grid->GetProperties() &&
         !grid->GetProperties()->GetPrintColHeaders())
         return true;
@@ -103,6 +120,9 @@ bool CGXGridHideCellsImp::IsRowHidden(CGXGridCore* grid, ROWCOL row) {
     return b && gxbits::Test(*b, row);
 }
 bool CGXGridHideCellsImp::IsColHidden(CGXGridCore* grid, ROWCOL col) {
+    if (grid->m_bHideHeadersOnScreen && !grid->IsPrinting() && !grid->m_bKeepHeaderCols &&
+        col <= grid->GetHeaderCols())
+        return true;
     if (col == 0 && grid->IsPrinting() && grid->GetProperties() &&
         !grid->GetProperties()->GetPrintRowHeaders())
         return true;

@@ -150,6 +150,53 @@ TEST_F(ResizeHideTest, RowZeroIsHiddenOnPaperWithoutColumnHeaders) {
     Core().SetPrinting(false);
 }
 
+// Headers shown on paper only: the header rows and columns leave the screen, unless their
+// direction keeps them, and come back on paper.
+TEST_F(ResizeHideTest, HeadersOnPaperOnlyAreHiddenOnScreen) {
+    Core().SetFrozenRows(2, 1, 0);
+    Core().SetFrozenCols(2, 1, 0);
+    const ROWCOL headerRows = Core().GetHeaderRows(), headerCols = Core().GetHeaderCols();
+    ASSERT_GE(headerRows, 1u);
+    ASSERT_GE(headerCols, 1u);
+    EXPECT_FALSE(Core().IsRowHidden(0));
+    Core().m_bHideHeadersOnScreen = true;
+    for (ROWCOL i = 0; i <= headerRows; ++i) EXPECT_TRUE(Core().IsRowHidden(i)) << i;
+    for (ROWCOL i = 0; i <= headerCols; ++i) EXPECT_TRUE(Core().IsColHidden(i)) << i;
+    EXPECT_FALSE(Core().IsRowHidden(headerRows + 1));
+    EXPECT_FALSE(Core().IsColHidden(headerCols + 1));
+    EXPECT_EQ(H(0), 0);
+    Core().m_bKeepHeaderRows = true;
+    EXPECT_FALSE(Core().IsRowHidden(0));
+    EXPECT_TRUE(Core().IsColHidden(0));
+    Core().m_bKeepHeaderRows = false;
+    Core().SetPrinting(true, {0, 0, 400, 300});
+    EXPECT_FALSE(Core().IsRowHidden(headerRows));
+    EXPECT_FALSE(Core().IsColHidden(0));
+    Core().SetPrinting(false);
+}
+
+// Undoing a hide brings the column back drawn: the window shows what a full repaint shows.
+TEST_F(ResizeHideTest, UndoAndRedoOfAHideRedrawTheGrid) {
+    Core().SetValueRange(CGXRange(2, 3), "shown again", gxOverride, 0);
+    auto paint = [this] {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
+        return wnd_->BackingImage().copy();
+    };
+    auto repainted = [&] {
+        wnd_->Invalidate();
+        return paint();
+    };
+    const QImage before = repainted();
+    ASSERT_TRUE(Core().HideCols(3, 3, true, nullptr, 0));
+    const QImage hidden = repainted();
+    ASSERT_GT(CountDiffering(before, hidden), 0);
+    Core().Undo();
+    EXPECT_EQ(CountDiffering(paint(), before), 0);
+    Core().Redo();
+    EXPECT_EQ(CountDiffering(paint(), hidden), 0);
+}
+
 // ----- resizing with the mouse -------------------------------------------------------------------
 
 TEST_F(ResizeHideTest, DraggingAColumnEdgeResizesAndUndoes) {
