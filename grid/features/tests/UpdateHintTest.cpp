@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,12 +35,16 @@ public:
     std::vector<std::string> log;
     std::vector<int> received;       // ids of the grid hints that reached this view
     std::vector<CGXGridHint> hints;  // and the hints themselves
+    std::size_t oldWidths = 0;       // how many old widths the last widths hint carried
     bool transferResult = true;
     std::vector<std::string> transfers;
     void OnUpdate(fw::View* sender, long hint, void* object) override {
         if (hint == GX_HINT_GRID && object) {
             received.push_back(static_cast<const CGXGridHint*>(object)->id);
             hints.push_back(*static_cast<const CGXGridHint*>(object));
+            // The old widths live only while the hint is delivered.
+            if (hints.back().id == 6 && hints.back().object)
+                oldWidths = static_cast<const std::vector<int>*>(hints.back().object)->size();
         }
         CGXGridView::OnUpdate(sender, hint, object);
     }
@@ -535,7 +540,7 @@ TEST_F(UpdateHintTest, StructureAndStyleChangesCarryTheirValuesToTheOtherView) {
         const char* name;
         void (*change)(CGXGridCore&);
         int id;
-        bool (*carries)(const H&);
+        std::function<bool(const H&)> carries;
     } cases[] = {
         // A grid whose rows come from elsewhere tells its views that their count changed.
         {"row count", [](CGXGridCore& g) { g.UpdateRowCount(20, GX_INVALIDATE, true); }, 3,
@@ -543,10 +548,7 @@ TEST_F(UpdateHintTest, StructureAndStyleChangesCarryTheirValuesToTheOtherView) {
         {"column count", [](CGXGridCore& g) { g.UpdateColCount(6, GX_INVALIDATE, true); }, 4,
          [](const H& h) { return h.col1 == 6 && h.flags == GX_INVALIDATE; }},
         {"column widths", [](CGXGridCore& g) { g.SetColWidth(2, 3, 50); }, 6,
-         [](const H& h) {
-             const auto* old = static_cast<const std::vector<int>*>(h.object);
-             return h.col1 == 2 && h.col2 == 3 && old && old->size() == 2;
-         }},
+         [this](const H& h) { return h.col1 == 2 && h.col2 == 3 && B().oldWidths == 2; }},
         {"inserted columns", [](CGXGridCore& g) { g.InsertCols(3, 2); }, 7,
          [](const H& h) { return h.col1 == 3 && h.countOrResult == 2; }},
         {"removed rows", [](CGXGridCore& g) { g.RemoveRows(4, 5); }, 10,
