@@ -9,12 +9,19 @@
 #include "grid/core/GXColor.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class CGXBrush {
 public:
     // Solid, pattern index 63, black foreground, white background.
     CGXBrush() = default;
     CGXBrush(int style, COLORREF color, int hatch) { SetBrush(style, color, hatch); }
+    // The one-line text form kept in profiles (see GXBrushText.h): a brush read from text, and
+    // text read into this brush, which keeps what the text does not give.
+    explicit CGXBrush(std::string_view description);
+    CGXBrush& operator=(std::string_view description);
+    std::string GetDescription() const;
 
     CGXBrush& SetStyle(int style);
     CGXBrush& SetHatch(int hatch);
@@ -67,6 +74,11 @@ public:
         SetWidth(width);
         SetColor(color);
     }
+    // The one-line text form (see GXPenText.h); assignment keeps style and width when the text
+    // gives fewer than five numbers.
+    explicit CGXPen(std::string_view description);
+    CGXPen& operator=(std::string_view description);
+    std::string GetDescription() const;
 
     CGXPen& SetStyle(int style);
     CGXPen& SetWidth(int width);

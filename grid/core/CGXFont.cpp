@@ -2,12 +2,12 @@
 
 #include "framework/persist/Archive.h"
 #include "grid/core/CGXFontFaceTable.h"
+#include "grid/core/CGXMapByte8ToPtr.h"
 #include "grid/core/GXLibraryState.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
-#include <unordered_map>
 
 const fw::RuntimeClass CGXFont::kClass{"CGXFont", 2, &fw::Serializable::kClass,
                                        fw::CreateInstance<CGXFont>};
@@ -15,15 +15,10 @@ const fw::RuntimeClass CGXFont::kClass{"CGXFont", 2, &fw::Serializable::kClass,
 namespace {
 
 // The logical fonts shared by all fonts with the same attribute words.
-struct FontData {
-    int references = 0;
-    fw::LogFont logFont;
-    bool built = false;
-};
-
 struct SharedFontData {
+    SharedFontData() { map.InitHashTable(1001, false); }
     std::mutex lock;
-    std::unordered_map<std::uint64_t, FontData> map;
+    CGXMapFontData map;
 };
 
 SharedFontData& Shared() {
@@ -31,8 +26,8 @@ SharedFontData& Shared() {
     return *data;
 }
 
-std::uint64_t KeyOf(std::uint32_t w0, std::uint32_t w1) {
-    return (static_cast<std::uint64_t>(w1) << 32) | w0;
+GXByte8Key KeyOf(std::uint32_t w0, std::uint32_t w1) {
+    return {w0, w1};
 }
 
 int MulDiv(int a, int b, int c) {
@@ -89,9 +84,9 @@ void CGXFont::ReleaseSharedData() const {
         return;
     SharedFontData& s = Shared();
     std::lock_guard guard(s.lock);
-    auto it = s.map.find(KeyOf(w0_, w1_));
-    if (it != s.map.end() && --it->second.references <= 0)
-        s.map.erase(it);
+    GXFontData* d = s.map.LookupSlot(KeyOf(w0_, w1_));
+    if (d && --d->references <= 0)
+        s.map.RemoveKey(KeyOf(w0_, w1_));
     hasShare_ = false;
 }
 
@@ -269,7 +264,7 @@ fw::LogFont CGXFont::BuildLogFont() const {
 const fw::LogFont& CGXFont::GetLogFont() const {
     SharedFontData& s = Shared();
     std::lock_guard guard(s.lock);
-    FontData& d = s.map[KeyOf(w0_, w1_)];
+    GXFontData& d = s.map[KeyOf(w0_, w1_)];
     if (!hasShare_) {
         ++d.references;
         hasShare_ = true;

@@ -11,6 +11,7 @@
 #include "grid/core/GXTypes.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class CGXFont : public fw::Serializable {
@@ -23,6 +24,15 @@ public:
     explicit CGXFont(const fw::LogFont& lf) { SetLogFont(lf); }
     CGXFont& operator=(const CGXFont& other);
     CGXFont& operator=(const fw::LogFont& lf) { return SetLogFont(lf); }
+    // The one-line text form "face,size,weight,italic,underline,strike-out,orientation" (see
+    // GXFontText.h). Setting it clears the font first.
+    explicit CGXFont(std::string_view description) { SetDescription(description); }
+    CGXFont& SetDescription(std::string_view description);
+    std::string GetDescription() const;
+    // Into a caller's buffer of at least kDescriptionBuffer characters, cut to fit and ended
+    // by a zero.
+    static constexpr std::size_t kDescriptionBuffer = 132;
+    void GetDescription(char* buffer) const;
     ~CGXFont() override;
 
     // Through the style-serialisation component; nothing happens without it.

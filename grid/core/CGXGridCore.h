@@ -29,6 +29,7 @@
 #include "grid/core/CGXAbstractFeatures.h"
 #include "grid/core/CGXAutoScrollPlugin.h"
 #include "grid/core/CGXBrush.h"
+#include "grid/core/CGXMapByte8ToPtr.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/CGXStyle.h"
@@ -1305,8 +1306,9 @@ protected:
     std::vector<std::unique_ptr<CGXStyle>> m_currentCellStyles;
     std::unique_ptr<CGXStyle> m_pCurrentCellStyle;
     std::vector<std::unique_ptr<CGXStyle>> m_freeStyles;
-    std::map<std::uint64_t, fw::Pen> m_penCache;
-    std::map<std::uint64_t, fw::Brush> m_brushCache;
+    // By their 8-byte records.
+    GXByte8Cache<fw::Pen> m_penCache;
+    GXByte8Cache<fw::Brush> m_brushCache;
     std::map<std::pair<std::uint64_t, int>, fw::LogFont> m_fontCache;  // by record and zoom
 
     ROWCOL m_nTopRow = 1;

@@ -98,8 +98,8 @@ void CGXGridCore::FreeObjectCache() {
     if (m_nDrawNesting > 0)
         return;
     ReleaseGridDC();
-    m_penCache.clear();
-    m_brushCache.clear();
+    m_penCache.Clear();
+    m_brushCache.Clear();
     // Clearing costs the table's buckets, not its entries: an empty cache is left alone, and one
     // that a walk over many cells grew large starts small again.
     if (!m_styleCache.empty()) {
@@ -120,19 +120,16 @@ void CGXGridCore::FreeObjectCache() {
 // --------------------------------------------------------------------------
 
 const fw::Pen& CGXGridCore::LookupPen(const CGXPen& pen) {
-    auto [it, added] = m_penCache.try_emplace(RecordKey(pen.Word0(), pen.Word1()));
-    if (added) {
-        it->second = pen.GetLogPen();
-        it->second.squareCaps = true;
-    }
-    return it->second;
+    return m_penCache.Find({pen.Word0(), pen.Word1()}, [&pen] {
+        fw::Pen p = pen.GetLogPen();
+        p.squareCaps = true;
+        return p;
+    });
 }
 
 const fw::Brush& CGXGridCore::LookupBrush(const CGXBrush& brush) {
-    auto [it, added] = m_brushCache.try_emplace(RecordKey(brush.Word0(), brush.Word1()));
-    if (added)
-        it->second = brush.GetLogBrush();
-    return it->second;
+    return m_brushCache.Find({brush.Word0(), brush.Word1()},
+                             [&brush] { return brush.GetLogBrush(); });
 }
 
 const fw::LogFont& CGXGridCore::LookupFont(const CGXFont& font) {

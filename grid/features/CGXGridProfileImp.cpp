@@ -6,9 +6,6 @@
 #include "grid/core/CGXStyle.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXLibraryState.h"
-#include "grid/features/GXBrushText.h"
-#include "grid/features/GXFontText.h"
-#include "grid/features/GXPenText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +140,7 @@ void CGXGridProfileImp::WriteStyleSection(const CGXStyle& s, const std::string& 
     Put(sec, "Enabled", s.GetIncludeEnabled(), Num(s.GetEnabled()));
     Put(sec, "TriState", s.GetIncludeTriState(), Num(s.GetTriState()));
     Put(sec, "Value", s.GetIncludeValue(), s.GetValue());
-    Put(sec, "Interior", s.GetIncludeInterior(), GXBrushDescription(s.GetInterior()));
+    Put(sec, "Interior", s.GetIncludeInterior(), s.GetInterior().GetDescription());
     Put(sec, "Format", s.GetIncludeFormat(), Num(s.GetFormat()));
     Put(sec, "Places", s.GetIncludePlaces(), Num(s.GetPlaces()));
     Put(sec, "ChoicesList", s.GetIncludeChoiceList(), EncodeChoiceList(s.GetChoiceList()));
@@ -154,7 +151,7 @@ void CGXGridProfileImp::WriteStyleSection(const CGXStyle& s, const std::string& 
     Put(sec, "Borders", s.GetIncludeBorders(), "1");
     for (int i = 0; i < 4; ++i)
         Put(sec, kSideKeys[i], s.GetIncludeBorders() && s.HasBorder(kSides[i]),
-            GXPenDescription(s.GetBorders(kSides[i])));
+            s.GetBorders(kSides[i]).GetDescription());
     if (const CGXUserAttributeMap* attributes = s.GetUserAttributeMap())
         attributes->WriteProfile(sec);
 }
@@ -193,8 +190,7 @@ bool CGXGridProfileImp::ReadStyleSection(CGXStyle& s, const std::string& sec,
     number("Enabled", [&s](long v) { s.SetEnabled(v != 0); });
     number("TriState", [&s](long v) { s.SetTriState(v != 0); });
     IfSet(sec, "Value", [&s](const std::string& v) { s.SetValue(v); });
-    IfSet(sec, "Interior",
-          [&s](const std::string& v) { s.SetInterior(GXBrushFromDescription(v)); });
+    IfSet(sec, "Interior", [&s](const std::string& v) { s.SetInterior(CGXBrush(v)); });
     number("Format", [&s](long v) { s.SetFormat(unsigned(v)); });
     number("Places", [&s](long v) { s.SetPlaces(unsigned(v)); });
     IfSet(sec, "ChoicesList", [&s](const std::string& v) { s.SetChoiceList(DecodeChoiceList(v)); });
@@ -203,7 +199,7 @@ bool CGXGridProfileImp::ReadStyleSection(CGXStyle& s, const std::string& sec,
     if (Get(sec, "Borders") == "1")
         for (int i = 0; i < 4; ++i)
             IfSet(sec, kSideKeys[i],
-                  [&](const std::string& v) { s.SetBorders(kSides[i], GXPenFromDescription(v)); });
+                  [&](const std::string& v) { s.SetBorders(kSides[i], CGXPen(v)); });
     if (map)
         for (const auto& [id, entry] : map->GetUserAttributeEntries())
             IfSet(sec, ("UA" + std::to_string(id)).c_str(),
@@ -225,7 +221,7 @@ bool CGXGridProfileImp::ReadStyle(CGXStyle& style, std::string_view section,
 void CGXGridProfileImp::WriteFont(const CGXFont& font, std::string_view section,
                                   std::string_view key) {
     if (!section.empty() && !key.empty())
-        fw::AppProfile().WriteProfileString(section, key, GXFontDescription(font));
+        fw::AppProfile().WriteProfileString(section, key, font.GetDescription());
 }
 
 bool CGXGridProfileImp::ReadFont(CGXFont& font, std::string_view section, std::string_view key) {
@@ -234,7 +230,7 @@ bool CGXGridProfileImp::ReadFont(CGXFont& font, std::string_view section, std::s
     const std::string text = fw::AppProfile().GetProfileString(section, key);
     if (text.empty())
         return false;
-    GXFontSetDescription(font, text);
+    font.SetDescription(text);
     return true;
 }
 

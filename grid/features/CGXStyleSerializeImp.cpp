@@ -7,7 +7,6 @@
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/GXArchiveValues.h"
-#include "grid/features/GXPenText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,7 +36,7 @@ void StoreBorders(const CGXStyle& s, fw::Archive& ar) {
             ar << std::uint16_t{0};
             continue;
         }
-        ar << std::uint16_t{1} << GXPenDescription(s.GetBorders(side));
+        ar << std::uint16_t{1} << s.GetBorders(side).GetDescription();
     }
 }
 
@@ -47,7 +46,7 @@ void LoadBorders(CGXStyle& s, fw::Archive& ar) {
     for (int side : {gxBorderTop, gxBorderLeft, gxBorderBottom, gxBorderRight}) {
         if (Word(ar) == 0)
             continue;
-        s.SetBorders(side, GXPenFromDescription(ar.ReadString()));
+        s.SetBorders(side, CGXPen(ar.ReadString()));
     }
 }
 

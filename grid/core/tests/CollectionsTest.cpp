@@ -1,6 +1,7 @@
 #include "framework/persist/Archive.h"
 #include "grid/core/CGXCollMapDWordToLong.h"
 #include "grid/core/CGXCollMapDWordToString.h"
+#include "grid/core/CGXMapByte8ToPtr.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/CMapNdxToOb.h"
 
@@ -177,6 +178,80 @@ TEST(Collections, KeysFollowInsertedRemovedAndMovedRows) {
     map.InitHashTable(257);
     ASSERT_TRUE(map.Lookup(19, v));
     EXPECT_EQ(v, 9);
+}
+
+// The 8-byte maps choose the bucket by the first word alone (modulo 17, or 257 for font data):
+// keys that differ only in their second word share a chain, newest first, and are still told
+// apart by the whole key.
+TEST(Collections, EightByteKeysShareABucketByTheirFirstWord) {
+    CGXMapByte8ToPtr map;
+    void* found = nullptr;
+    EXPECT_FALSE(map.Lookup({1, 5}, found));
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+    int a = 0, b = 0, c = 0, d = 0;
+    map[{1, 5}] = &a;
+    map[{18, 0}] = &b;  // 18 mod 17 = 1
+    map[{1, 6}] = &c;
+    map[{0, 1}] = &d;
+    EXPECT_EQ((map[{1, 7}]), nullptr);  // made, with a null pointer
+    EXPECT_EQ(map.GetCount(), 5u);
+    std::vector<std::pair<GXByte8Key, void*>> order;
+    GXPOSITION pos = map.GetStartPosition();
+    while (pos) {
+        GXByte8Key k;
+        void* v = nullptr;
+        map.GetNextAssoc(pos, k, v);
+        order.emplace_back(k, v);
+    }
+    const std::vector<std::pair<GXByte8Key, void*>> expected{
+        {{0, 1}, &d}, {{1, 7}, nullptr}, {{1, 6}, &c}, {{18, 0}, &b}, {{1, 5}, &a}};
+    EXPECT_EQ(order, expected);
+    ASSERT_TRUE(map.Lookup({1, 6}, found));
+    EXPECT_EQ(found, &c);
+    EXPECT_TRUE(map.RemoveKey({1, 6}));
+    EXPECT_FALSE(map.Lookup({1, 6}, found));
+    ASSERT_TRUE(map.Lookup({1, 5}, found));
+    EXPECT_EQ(found, &a);
+
+    CGXMapFontData fonts;
+    EXPECT_EQ(fonts.GetHashTableSize(), 257u);
+    EXPECT_EQ(fonts.LookupSlot({3, 4}), nullptr);
+    GXFontData& made = fonts[{3, 4}];
+    EXPECT_EQ(made.references, 0);
+    EXPECT_FALSE(made.built);
+    made.references = 2;
+    fonts[{260, 4}].references = 9;  // 260 mod 257 = 3: the same chain
+    ASSERT_NE(fonts.LookupSlot({3, 4}), nullptr);
+    EXPECT_EQ(fonts.LookupSlot({3, 4})->references, 2);
+    EXPECT_EQ((&fonts[{3, 4}]), &made);  // records stay where they are
+    EXPECT_TRUE(fonts.RemoveKey({3, 4}));
+    EXPECT_EQ(fonts.LookupSlot({3, 4}), nullptr);
+    EXPECT_EQ(fonts.LookupSlot({260, 4})->references, 9);
+}
+
+// The owning cache deletes what it made when it is cleared or goes.
+TEST(Collections, TheEightByteCacheMakesEachObjectOnce) {
+    static int live = 0;
+    struct Counted {
+        explicit Counted(int v) : value(v) { ++live; }
+        Counted(const Counted& o) : value(o.value) { ++live; }
+        ~Counted() { --live; }
+        int value;
+    };
+    {
+        GXByte8Cache<Counted> cache;
+        int made = 0;
+        auto make = [&made] { return Counted(++made); };
+        EXPECT_EQ(cache.Find({1, 2}, make).value, 1);
+        EXPECT_EQ(cache.Find({1, 2}, make).value, 1);
+        EXPECT_EQ(cache.Find({2, 1}, make).value, 2);
+        EXPECT_EQ(live, 2);
+        cache.Clear();
+        EXPECT_EQ(live, 0);
+        EXPECT_EQ(cache.Find({1, 2}, make).value, 3);
+        EXPECT_EQ(live, 1);
+    }
+    EXPECT_EQ(live, 0);
 }
 
 }  // namespace

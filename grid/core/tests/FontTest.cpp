@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <string>
 
 namespace {
@@ -77,6 +80,29 @@ TEST(FontLogFont, SharedDataFollowsChanges) {
     EXPECT_EQ(b.GetLogFont().height, -27);
     a = b;
     EXPECT_EQ(a.GetLogFont().height, b.GetLogFont().height);
+}
+
+// Many fonts at once: more records than the shared map has buckets, so chains hold several;
+// each font keeps its own logical font, and one going does not take another's.
+TEST(FontLogFont, ManyFontsEachKeepTheirOwnSharedData) {
+    std::vector<std::unique_ptr<CGXFont>> fonts;
+    for (int quarter = 4; quarter < 1020; ++quarter) {
+        auto f = std::make_unique<CGXFont>();
+        f->SetSize(quarter / 4.0).SetWeight(quarter % 2 ? 700 : 400);
+        fonts.push_back(std::move(f));
+    }
+    std::vector<fw::LogFont> first;
+    for (const auto& f : fonts) first.push_back(f->GetLogFont());
+    for (std::size_t i = 0; i < fonts.size(); i += 2) fonts[i].reset();
+    for (std::size_t i = 1; i < fonts.size(); i += 2) {
+        EXPECT_EQ(fonts[i]->GetLogFont().height, first[i].height) << i;
+        EXPECT_EQ(fonts[i]->GetLogFont().weight, first[i].weight) << i;
+    }
+    // A copy shares, and keeps its data after the original goes.
+    CGXFont copy(*fonts[1]);
+    const int height = fonts[1]->GetLogFont().height;
+    fonts[1].reset();
+    EXPECT_EQ(copy.GetLogFont().height, height);
 }
 
 TEST(FontMerge, ChangeFontAndSubset) {

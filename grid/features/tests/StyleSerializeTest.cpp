@@ -3,9 +3,9 @@
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/CGXSysColorCache.h"
 #include "grid/core/GXLibraryState.h"
+#include "grid/core/GXPenText.h"
 #include "grid/features/CGXSerializeQZ5CompatibleImp.h"
 #include "grid/features/CGXStyleSerializeImp.h"
-#include "grid/features/GXPenText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,16 @@
 // The text forms of pens, brushes and fonts: the exact texts of the documented cases, and every
 // kind written and parsed back equal.
 #include "grid/core/CGXSysColorCache.h"
+#include "grid/core/GXBrushText.h"
+#include "grid/core/GXFontText.h"
 #include "grid/core/GXLibraryState.h"
-#include "grid/features/GXBrushText.h"
+#include "grid/core/GXPenText.h"
 #include "grid/features/GXFeatureInstall.h"
-#include "grid/features/GXFontText.h"
-#include "grid/features/GXPenText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -163,6 +166,51 @@ TEST_F(TextFormsTest, EveryFontKindRoundTrips) {
         const std::string text = GXFontDescription(f);
         EXPECT_EQ(GXFontFromDescription(text), f) << text;
     }
+}
+
+// The member forms the profile and the archive use: a pen, brush or font made from its text,
+// text assigned into one (keeping what the text does not give), and the font's text into a
+// caller's buffer of 132 characters.
+TEST_F(TextFormsTest, MemberFormsReadAndWriteTheSameTexts) {
+    EXPECT_EQ(CGXPen("1 2 255 0 0"), CGXPen(1, 2, fw::Rgb(255, 0, 0)));
+    EXPECT_EQ(CGXPen(1, 2, fw::Rgb(255, 0, 0)).GetDescription(), "1 2 255 0 0 0");
+    CGXPen pen(2, 5, fw::Rgb(1, 2, 3));
+    pen = std::string_view("3 4");
+    EXPECT_FALSE(pen.GetInclude());
+    EXPECT_EQ(pen.GetWidth(), 5);
+    EXPECT_EQ(pen.GetColor(), 0u);
+
+    const CGXBrush sys("0 0 15 0 0 10 20 30 239");
+    EXPECT_TRUE(sys.Foreground().IsSystem());
+    EXPECT_EQ(sys.Foreground().value, 15u);
+    EXPECT_EQ(sys.GetDescription(), "0 0 15 0 0 10 20 30 239");
+    CGXBrush hatched(2, fw::Rgb(1, 2, 3), 4);
+    hatched = std::string_view("1 2 3");
+    EXPECT_EQ(hatched.GetStyle(), 2);
+    EXPECT_EQ(hatched.GetHatch(), 4);
+    EXPECT_EQ(hatched.GetColor(), 0u);
+
+    CGXFont font(std::string_view("DejaVu Sans,10,700,1,,,900"));
+    EXPECT_EQ(font.GetDescription(), "DejaVu Sans,10,700,1,,,900");
+    EXPECT_FALSE(font.GetIncludeUnderline());
+    font.SetDescription(",,,,,,");
+    EXPECT_TRUE(font.IsEmpty());
+    font.SetDescription("DejaVu Serif,9");
+    char buffer[CGXFont::kDescriptionBuffer];
+    std::fill(std::begin(buffer), std::end(buffer), 'x');
+    font.GetDescription(buffer);
+    EXPECT_STREQ(buffer, "DejaVu Serif,9,,,,,");
+
+    // A text longer than the buffer is cut to 131 characters and ended.
+    CGXFont longFace;
+    longFace.SetFaceName(std::string(140, 'F'));
+    const std::string whole = longFace.GetDescription();
+    ASSERT_GT(whole.size(), CGXFont::kDescriptionBuffer);
+    std::array<char, CGXFont::kDescriptionBuffer + 8> guarded{};
+    guarded.fill('#');
+    longFace.GetDescription(guarded.data());
+    EXPECT_EQ(std::string(guarded.data()), whole.substr(0, CGXFont::kDescriptionBuffer - 1));
+    EXPECT_EQ(guarded[CGXFont::kDescriptionBuffer], '#');
 }
 
 }  // namespace

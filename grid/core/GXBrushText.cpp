@@ -1,11 +1,11 @@
-#include "grid/features/GXBrushText.h"
+#include "grid/core/GXBrushText.h"
 
-#include "grid/features/GXTextNumbers.h"
+#include "grid/core/GXTextNumbers.h"
 
 #include <cstdio>
 
 namespace {
-int Byte(long v) {
+int BrushByte(long v) {
     return static_cast<int>(v & 0xFF);
 }
 }  // namespace
@@ -49,10 +49,21 @@ CGXBrush GXBrushFromDescription(std::string_view text, CGXBrush brush) {
     const COLORREF top = n.size() > 8 ? static_cast<COLORREF>(n[8] & 0xFF) : 0;
     COLORREF fg;
     if (top == 1)
-        fg = (1u << 24) | (static_cast<COLORREF>(Byte(n[3])) << 8) | Byte(n[2]);
+        fg = (1u << 24) | (static_cast<COLORREF>(BrushByte(n[3])) << 8) | BrushByte(n[2]);
     else
-        fg = fw::Rgb(Byte(n[2]), Byte(n[3]), Byte(n[4])) | (top << 24);
+        fg = fw::Rgb(BrushByte(n[2]), BrushByte(n[3]), BrushByte(n[4])) | (top << 24);
     brush.SetColor(fg);
-    brush.SetBkColor(n.size() >= 8 ? fw::Rgb(Byte(n[5]), Byte(n[6]), Byte(n[7])) : 0);
+    brush.SetBkColor(n.size() >= 8 ? fw::Rgb(BrushByte(n[5]), BrushByte(n[6]), BrushByte(n[7]))
+                                   : 0);
     return brush;
+}
+
+CGXBrush::CGXBrush(std::string_view description) : CGXBrush(GXBrushFromDescription(description)) {}
+
+CGXBrush& CGXBrush::operator=(std::string_view description) {
+    return *this = GXBrushFromDescription(description, *this);
+}
+
+std::string CGXBrush::GetDescription() const {
+    return GXBrushDescription(*this);
 }

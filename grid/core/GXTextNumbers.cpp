@@ -1,4 +1,4 @@
-#include "grid/features/GXTextNumbers.h"
+#include "grid/core/GXTextNumbers.h"
 
 #include "grid/core/GXNumberText.h"
 

@@ -1,6 +1,6 @@
-#include "grid/features/GXPenText.h"
+#include "grid/core/GXPenText.h"
 
-#include "grid/features/GXTextNumbers.h"
+#include "grid/core/GXTextNumbers.h"
 
 #include <cstdio>
 #include <vector>
@@ -31,4 +31,14 @@ CGXPen GXPenFromDescription(std::string_view text, CGXPen pen) {
                  (top << 24));
     pen.SetInclude(true);
     return pen;
+}
+
+CGXPen::CGXPen(std::string_view description) : CGXPen(GXPenFromDescription(description)) {}
+
+CGXPen& CGXPen::operator=(std::string_view description) {
+    return *this = GXPenFromDescription(description, *this);
+}
+
+std::string CGXPen::GetDescription() const {
+    return GXPenDescription(*this);
 }

@@ -1,12 +1,13 @@
-#include "grid/features/GXFontText.h"
+#include "grid/core/GXFontText.h"
 
 #include "grid/core/GXNumberText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-std::vector<std::string_view> SplitFields(std::string_view text) {
+std::vector<std::string_view> SplitFontFields(std::string_view text) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     for (;;) {
@@ -19,7 +20,7 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
     }
 }
 
-std::string_view Trimmed(std::string_view s) {
+std::string_view TrimFontField(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
@@ -54,8 +55,10 @@ std::string GXFontDescription(const CGXFont& font) {
 
 void GXFontSetDescription(CGXFont& font, std::string_view text) {
     font.Reset();
-    const std::vector<std::string_view> f = SplitFields(text);
-    auto field = [&f](std::size_t i) { return i < f.size() ? Trimmed(f[i]) : std::string_view{}; };
+    const std::vector<std::string_view> f = SplitFontFields(text);
+    auto field = [&f](std::size_t i) {
+        return i < f.size() ? TrimFontField(f[i]) : std::string_view{};
+    };
     if (!f[0].empty())
         font.SetFaceName(f[0]);
     if (auto s = field(1); !s.empty())
@@ -76,4 +79,22 @@ CGXFont GXFontFromDescription(std::string_view text) {
     CGXFont font;
     GXFontSetDescription(font, text);
     return font;
+}
+
+CGXFont& CGXFont::SetDescription(std::string_view description) {
+    GXFontSetDescription(*this, description);
+    return *this;
+}
+
+std::string CGXFont::GetDescription() const {
+    return GXFontDescription(*this);
+}
+
+void CGXFont::GetDescription(char* buffer) const {
+    if (!buffer)
+        return;
+    const std::string text = GXFontDescription(*this);
+    const std::size_t n = std::min(text.size(), kDescriptionBuffer - 1);
+    text.copy(buffer, n);
+    buffer[n] = '\0';
 }
