@@ -120,6 +120,15 @@ void Edit::GetSel(int& start, int& end) const {
     }
 }
 
+int Edit::CharFromPos(Point point) const {
+    const QPoint p(point.x, point.y);
+    if (line_)
+        return line_->cursorPositionAt(line_->mapFrom(this, p));
+    if (plain_)
+        return plain_->cursorForPosition(plain_->viewport()->mapFrom(this, p)).position();
+    return 0;
+}
+
 void Edit::ReplaceSel(std::string_view text, bool) {
     if (line_) {
         line_->insert(ToQString(text));

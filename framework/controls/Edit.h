@@ -26,6 +26,9 @@ public:
     void SetSel(int start, int end, bool noScroll = false);
     void GetSel(int& start, int& end) const;
     void ReplaceSel(std::string_view text, bool canUndo = false);
+    // The caret position nearest to a point of the client area (EM_CHARFROMPOS), in the units
+    // of GetSel.
+    int CharFromPos(Point point) const;
     void LimitText(int maxChars);  // 0: no limit
     int GetLimitText() const { return limit_; }
     void SetReadOnly(bool readOnly = true);

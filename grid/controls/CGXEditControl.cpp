@@ -13,8 +13,11 @@
 #include "grid/core/GXColor.h"
 #include "grid/core/GXFlagScope.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 const CGXControlClassInfo CGXEditControl::kClassInfo{"CGXEditControl", &CGXStatic::kClassInfo};
 
@@ -83,6 +86,14 @@ fw::LRESULT CGXEditWnd::WindowProc(fw::Message& msg) {
         case fw::WM_SYSKEYUP:
         case fw::WM_SYSCHAR:
             return control_->OnEditForwardKey(msg.id, key, repeat, flags);
+        case fw::WM_LBUTTONDOWN:
+        case fw::WM_MOUSEMOVE:
+        case fw::WM_LBUTTONUP: {
+            // Coordinates are signed: a drag runs on beyond the window's edges.
+            const fw::Point p{static_cast<short>(msg.lParam & 0xFFFF),
+                              static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
+            return control_->OnEditMouse(msg.id, static_cast<unsigned>(msg.wParam), p);
+        }
         default:
             return Default(msg);
     }
@@ -584,6 +595,83 @@ int CGXEditControl::CalcCharFromPoint(fw::Point point) {
     if (byte < 0)
         return -1;
     return UnitCount(std::string_view(text).substr(0, static_cast<std::size_t>(byte)));
+}
+
+fw::LRESULT CGXEditControl::OnEditMouse(unsigned message, unsigned flags, fw::Point point) {
+    if (!m_pWnd)
+        return 0;
+    if (message == fw::WM_LBUTTONDOWN) {
+        m_bTextDragArmed = m_bTextDragging = false;
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        const int at = m_pWnd->CharFromPos(point);
+        if (!m_bActive || start >= end || at < start || at >= end)
+            return 0;  // the window places the caret
+        // Pressed inside the selection: it stays, and the text may be dragged.
+        m_bTextDragArmed = true;
+        m_ptTextDrag = point;
+        m_nTextDragStart = start;
+        m_nTextDragEnd = end;
+        m_pWnd->SetFocus();
+        return 1;
+    }
+    if (!m_bTextDragArmed)
+        return 0;
+    if (message == fw::WM_MOUSEMOVE) {
+        const int distance = QApplication::startDragDistance();
+        if (!m_bTextDragging && (std::abs(point.x - m_ptTextDrag.x) >= distance ||
+                                 std::abs(point.y - m_ptTextDrag.y) >= distance)) {
+            m_bTextDragging = true;
+        }
+        if (m_bTextDragging)
+            m_pWnd->setCursor((flags & fw::MK_CONTROL) ? Qt::DragCopyCursor : Qt::DragMoveCursor);
+        return 1;
+    }
+    // The button came up.
+    const bool dragged = m_bTextDragging;
+    m_bTextDragArmed = m_bTextDragging = false;
+    m_pWnd->unsetCursor();
+    if (dragged) {
+        DropText(point, (flags & fw::MK_CONTROL) != 0);
+    } else if (m_bActive && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
+        // Not dragged after all: the click puts the caret where it fell.
+        const int at = m_pWnd->CharFromPos(point);
+        m_pWnd->SetSel(at, at);
+    }
+    return 1;
+}
+
+void CGXEditControl::DropText(fw::Point point, bool copy) {
+    if (!m_bActive || IsReadOnly() || !m_pWnd->GetClientRect().Contains(point))
+        return;
+    const int start = m_nTextDragStart;
+    const int end = m_nTextDragEnd;
+    const int at = m_pWnd->CharFromPos(point);
+    if (at >= start && at <= end)
+        return;  // dropped onto itself
+    const QString window = QString::fromStdString(m_pWnd->GetWindowText());
+    if (end > window.size())
+        return;
+    const QString moved = window.mid(start, end - start);
+    QString result = window;
+    int target = at;
+    if (!copy) {
+        result.remove(start, end - start);
+        if (target > end)
+            target -= end - start;
+    }
+    result.insert(target, moved);
+    if ((m_nLimitText > 0 && result.size() > m_nLimitText) || !ValidateText(result.toStdString()))
+        return;
+    const std::string text = moved.toStdString();
+    if (!copy) {
+        m_pWnd->SetSel(start, end);
+        ReplaceSel(std::string());
+    }
+    m_pWnd->SetSel(target, target);
+    ReplaceSel(text);
+    // The dropped text stays selected, as it was picked up.
+    m_pWnd->SetSel(target, target + static_cast<int>(moved.size()));
 }
 
 bool CGXEditControl::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {

@@ -27,7 +27,7 @@ class CGXEditControl;
 // to its control first.
 class CGXEditWnd : public fw::Edit {
 public:
-    explicit CGXEditWnd(CGXEditControl* control) : control_(control) {}
+    explicit CGXEditWnd(CGXEditControl* control) : control_(control) { RouteInnerMouse(true); }
     // The edit's own handling of a message (what a key nobody took gets).
     fw::LRESULT Default(fw::Message& msg) { return fw::Edit::WindowProc(msg); }
 
@@ -125,6 +125,12 @@ public:
     virtual fw::LRESULT OnEditKeyDown(unsigned key, unsigned repeat, unsigned flags);
     virtual fw::LRESULT OnEditKeyUp(unsigned key, unsigned repeat, unsigned flags);
     virtual fw::LRESULT OnEditChar(unsigned ch, unsigned repeat, unsigned flags);
+    // The left button in the window (WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP; the point in
+    // the window's client area). A press inside the selection of the active cell picks the
+    // selected text up instead of placing the caret; moving it to another place of the text and
+    // letting go moves it there (with Ctrl held: copies it); letting go where it was pressed
+    // puts the caret at the point. Nonzero: taken (the window does not see it).
+    virtual fw::LRESULT OnEditMouse(unsigned message, unsigned flags, fw::Point point);
     // Keys the window side passes on (WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR): the grid first.
     virtual fw::LRESULT OnEditForwardKey(unsigned message, unsigned key, unsigned repeat,
                                          unsigned flags);
@@ -150,6 +156,13 @@ public:
     // m_bAutoSizeRows, else its column's width); no control of the library sets it.
     bool m_bAutoSize = false;
     bool m_bAutoSizeRows = false;
+    // Dragging the selected text: armed by a press inside the selection, running once the mouse
+    // moved beyond the drag distance; the selection it carries, in the window's units.
+    bool m_bTextDragArmed = false;
+    bool m_bTextDragging = false;
+    fw::Point m_ptTextDrag{};
+    int m_nTextDragStart = 0;
+    int m_nTextDragEnd = 0;
 
 protected:
     // Places the caret (and an empty selection) at a character index; -1: after the last.
@@ -159,6 +172,9 @@ protected:
     bool ActivateForEditing();
     // Takes the focus into the window and scrolls the cell into view (or refreshes it).
     void FocusAndShow();
+    // Lets the dragged text go at a point of the window (Ctrl: a copy); nothing when the point
+    // lies inside the dragged text, outside the window, or the result is refused.
+    void DropText(fw::Point point, bool copy);
 
     unsigned m_nId;
     std::unique_ptr<CGXEditWnd> m_pWnd;

@@ -396,3 +396,119 @@ TEST_F(EditControl, TheWindowTakesTheCellsFontAndColours) {
 }
 
 }  // namespace
+
+// Dragging selected text in an open edit cell, by a real press, move and release on the cell's
+// window: the text moves (with Ctrl: is copied) to where it is let go, and Enter stores the
+// result; a press and release inside the selection without moving puts the caret there; a
+// press outside the selection is the window's own (it places the caret).
+class EditTextDrag : public EditControl {
+protected:
+    void SetUp() override {
+        EditControl::SetUp();
+        Core().SetColWidth(2, 2, 160, nullptr, 0);
+        Core().SetValueRange(CGXRange(3, 2), "abc def", gxOverride, 0);
+        Core().SetCurrentCell(3, 2);
+        Paint();
+        Key(Qt::Key_End);  // opens the cell for editing, the caret after the text
+        ASSERT_TRUE(edit_->IsActive());
+        inner_ = edit_->GetEditWnd()->Inner();
+        y_ = inner_->height() / 2;
+    }
+    // A point of the window whose nearest caret position is `index`.
+    QPoint At(int index) {
+        for (int x = 0; x < inner_->width(); ++x)
+            if (edit_->GetEditWnd()->CharFromPos({x, y_}) == index)
+                return {x, y_};
+        ADD_FAILURE() << "no point for " << index;
+        return {0, y_};
+    }
+    void Select(int start, int end) {
+        edit_->GetEditWnd()->SetSel(start, end);
+        Paint();
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::mousePress(inner_, Qt::LeftButton, mods, from);
+        const QPoint step = (to - from) / 4;
+        for (int i = 1; i <= 4; ++i) QTest::mouseMove(inner_, i == 4 ? to : from + step * i);
+        QTest::mouseRelease(inner_, Qt::LeftButton, mods, to);
+        Paint();
+    }
+    std::pair<int, int> Sel() {
+        int start = -1, end = -1;
+        edit_->GetEditWnd()->GetSel(start, end);
+        return {start, end};
+    }
+
+    QWidget* inner_ = nullptr;
+    int y_ = 0;
+};
+
+TEST_F(EditTextDrag, SelectedTextMovesOrCopiesWhereItIsLetGo) {
+    struct Case {
+        const char* name;
+        int selStart, selEnd;  // picked up
+        int dropAt;            // caret position under the release
+        Qt::KeyboardModifiers mods;
+        std::string text;
+        std::pair<int, int> selection;  // the dropped text, selected
+    };
+    const Case cases[] = {
+        {"moved behind the text", 0, 3, 7, Qt::NoModifier, " defabc", {4, 7}},
+        {"moved before the text", 4, 7, 0, Qt::NoModifier, "defabc ", {0, 3}},
+        {"copied with ctrl", 0, 3, 7, Qt::ControlModifier, "abc defabc", {7, 10}},
+        {"let go on itself", 0, 7, 6, Qt::NoModifier, "abc def", {0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit_->GetEditWnd()->SetWindowText("abc def");
+        Select(c.selStart, c.selEnd);
+        const QPoint from = At(c.selStart + 1);
+        const QPoint to = At(c.dropAt);
+        Drag(from, to, c.mods);
+        EXPECT_EQ(WindowText(), c.text);
+        EXPECT_EQ(Sel(), c.selection);
+        EXPECT_TRUE(edit_->IsActive());
+    }
+    // What the drag left is what Enter stores.
+    edit_->GetEditWnd()->SetWindowText("abc def");
+    Select(0, 3);
+    Drag(At(1), At(7));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Core().GetValueRowCol(3, 2), " defabc");
+}
+
+TEST_F(EditTextDrag, AClickWithoutMovingPutsTheCaretWhereItFell) {
+    Select(0, 3);
+    const QPoint inside = At(2);
+    QTest::mouseClick(inner_, Qt::LeftButton, Qt::NoModifier, inside);
+    Paint();
+    EXPECT_EQ(Sel(), (std::pair<int, int>{2, 2}));
+    EXPECT_EQ(WindowText(), "abc def");
+    // Outside the selection the window places the caret itself; a drag from there selects.
+    Select(0, 3);
+    QTest::mouseClick(inner_, Qt::LeftButton, Qt::NoModifier, At(5));
+    Paint();
+    EXPECT_EQ(Sel(), (std::pair<int, int>{5, 5}));
+    Drag(At(4), At(7));
+    EXPECT_EQ(WindowText(), "abc def");
+    EXPECT_EQ(Sel(), (std::pair<int, int>{4, 7}));
+}
+
+// Text dropped outside the window, or in a read-only cell, changes nothing.
+TEST_F(EditTextDrag, NothingMovesOutsideTheWindowOrInAReadOnlyCell) {
+    Select(0, 3);
+    Drag(At(1), QPoint(inner_->width() + 40, y_));
+    EXPECT_EQ(WindowText(), "abc def");
+    EXPECT_EQ(Sel(), (std::pair<int, int>{0, 3}));
+    Key(Qt::Key_Escape);
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    Core().SetStyleRange(CGXRange(3, 2), &readOnly, gxOverride, 0, nullptr, 0);
+    Core().SetCurrentCell(3, 2);
+    Paint();
+    Key(Qt::Key_End);
+    ASSERT_TRUE(edit_->IsActive());  // open, but its window takes no changes
+    Select(0, 3);
+    Drag(At(1), At(7));
+    EXPECT_EQ(WindowText(), "abc def");
+}
