@@ -605,7 +605,8 @@ fw::LRESULT CGXEditControl::OnEditMouse(unsigned message, unsigned flags, fw::Po
         int start = 0, end = 0;
         m_pWnd->GetSel(start, end);
         const int at = m_pWnd->CharFromPos(point);
-        if (!m_bActive || start >= end || at < start || at >= end)
+        if (!m_bActive || start >= end || at < start || at >= end ||
+            !m_pGrid->StartTextDrag(m_nRow, m_nCol))
             return 0;  // the window places the caret
         // Pressed inside the selection: it stays, and the text may be dragged.
         m_bTextDragArmed = true;

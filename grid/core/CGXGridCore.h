@@ -781,6 +781,10 @@ public:
     // Forwarders to the drag-select feature (slot 18): start dragging the selected rows or
     // columns that hold the cell, show the target, drop there, cancel.
     virtual bool StartDrag(ROWCOL row, ROWCOL col);
+    // Asked by an edit cell when a press falls inside its selected text: may that text be
+    // dragged? The current cell's text may; a derived grid may refuse, and the press then places
+    // the caret as any other.
+    virtual bool StartTextDrag(ROWCOL row, ROWCOL col);
     virtual void DragMove(ROWCOL row, ROWCOL col);
     virtual bool DropSelection(ROWCOL row, ROWCOL col);
     virtual void CancelDrag();

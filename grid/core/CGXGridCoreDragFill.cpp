@@ -45,6 +45,9 @@ bool CGXGridCore::StartDrag(ROWCOL row, ROWCOL col) {
     auto* f = GetUserDragSelectRangeImp();
     return f && f->StartDrag(this, row, col);
 }
+bool CGXGridCore::StartTextDrag(ROWCOL row, ROWCOL col) {
+    return IsCurrentCell(row, col);
+}
 void CGXGridCore::DragMove(ROWCOL row, ROWCOL col) {
     if (auto* f = GetUserDragSelectRangeImp())
         f->DragMove(this, row, col);

@@ -512,3 +512,52 @@ TEST_F(EditTextDrag, NothingMovesOutsideTheWindowOrInAReadOnlyCell) {
     Drag(At(1), At(7));
     EXPECT_EQ(WindowText(), "abc def");
 }
+
+// A grid that refuses to let cell text be dragged: a press inside the selection is then an
+// ordinary press of the window (it places the caret, and a drag from there selects).
+class NoTextDragGrid : public CGXGridWnd {
+public:
+    int asked = 0;
+    bool StartTextDrag(ROWCOL, ROWCOL) override {
+        ++asked;
+        return false;
+    }
+};
+
+class RefusedTextDrag : public gxtest::ControlFixtureT<NoTextDragGrid> {};
+
+TEST_F(RefusedTextDrag, APressInsideTheSelectionIsAnOrdinaryPress) {
+    Core().SetRowCount(5, 0);
+    Core().SetColCount(3, 0);
+    Core().SetColWidth(2, 2, 160, nullptr, 0);
+    CGXStyle style;
+    style.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_EDIT_CONTROL));
+    Core().SetStyleRange(CGXRange().SetTable(), &style, gxOverride, 0, nullptr, 0);
+    Core().SetValueRange(CGXRange(3, 2), "abc def", gxOverride, 0);
+    Core().SetCurrentCell(3, 2);
+    Paint();
+    QTest::keyClick(Focus(), Qt::Key_End);
+    Paint();
+    auto* edit = dynamic_cast<CGXEditControl*>(Core().GetRegisteredControl(GX_IDS_CTRL_EDIT));
+    ASSERT_TRUE(edit && edit->IsActive());
+    CGXEditWnd* wnd = edit->GetEditWnd();
+    QWidget* inner = wnd->Inner();
+    const int y = inner->height() / 2;
+    auto at = [&](int index) {
+        for (int x = 0; x < inner->width(); ++x)
+            if (wnd->CharFromPos({x, y}) == index)
+                return QPoint(x, y);
+        return QPoint(0, y);
+    };
+    wnd->SetSel(0, 3);
+    QTest::mousePress(inner, Qt::LeftButton, Qt::NoModifier, at(1));
+    for (int i = 2; i <= 7; ++i) QTest::mouseMove(inner, at(i));
+    QTest::mouseRelease(inner, Qt::LeftButton, Qt::NoModifier, at(7));
+    Paint();
+    EXPECT_EQ(Core().asked, 1);
+    EXPECT_EQ(wnd->GetWindowText(), "abc def");
+    int start = -1, end = -1;
+    wnd->GetSel(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 7);
+}
