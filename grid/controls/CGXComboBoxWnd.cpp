@@ -1,5 +1,6 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
+#include "framework/base/TextCase.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/Window.h"
@@ -509,8 +510,12 @@ bool CGXComboBoxWnd::EditPartKey(unsigned key) {
 }
 
 void CGXComboBoxWnd::GetSelectedText(std::string& text) {
-    if (!m_bActive || m_bDropDownList) {
+    if (!m_bActive) {
         GetCurrentText(text);
+        return;
+    }
+    if (m_nIndexBase >= 0 && !m_bValueIsIndex) {
+        text = m_nSel < 0 ? std::string() : std::to_string(m_nIndexBase + m_nSel);
         return;
     }
     int start = 0, end = 0;
@@ -523,16 +528,112 @@ void CGXComboBoxWnd::GetSelectedText(std::string& text) {
 }
 
 void CGXComboBoxWnd::ReplaceSel(const std::string& text) {
-    if (!m_bActive || m_bDropDownList) {
+    if (!m_bActive) {
         CGXStatic::ReplaceSel(text);
         return;
     }
     if (IsReadOnly())
         return;
-    m_edit.ReplaceSel(text);
-    TakeEditedText();
-    OnModifyCell();
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    if (m_bDropDownList) {
+        // The list holds its lines only: the replaced text selects the line it names, and a
+        // text that names none leaves the choice as it was.
+        CGXComboEditPart edited = m_edit;
+        edited.ReplaceSel(text);
+        const std::string wanted = edited.GetText();
+        for (int i = 0; i < static_cast<int>(m_lines.size()); ++i)
+            if (TextOfLine(i).size() == wanted.size() &&
+                GXStartsWithNoCase(TextOfLine(i), wanted)) {
+                m_nSel = i;
+                ShowText(TextOfLine(i));
+                m_bModified = true;
+                OnModifyCell();
+                break;
+            }
+    } else {
+        m_edit.ReplaceSel(text);
+        TakeEditedText();
+        OnModifyCell();
+    }
+    // The new text is selected: searching again goes on behind it.
+    m_edit.SetSel(start, start + static_cast<int>(GXUtf8CharCount(text)));
+    if (m_pList)
+        m_pList->SetCurSel(m_nSel);
     Refresh();
+}
+
+namespace {
+// The code points of each character of the text, upper-cased unless the case must match.
+std::u32string SearchedChars(const std::string& text, bool matchCase) {
+    std::u32string points;
+    for (const std::string& c : GXSplitUtf8Chars(text)) points += GXUtf8Decode(c);
+    return matchCase ? points : fw::UpperCodePoints(points);
+}
+}  // namespace
+
+bool CGXComboBoxWnd::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                              bool repeat, bool select) {
+    const std::u32string wanted = SearchedChars(find, matchCase);
+    if (wanted.empty())
+        return false;
+    if (!(m_bActive && IsInitFor(row, col))) {
+        if (!CGXStatic::FindText(find, matchCase, row, col, repeat, select))
+            return false;
+        // The cell is the current one now: it is edited with the match selected.
+        if (select && IsInitFor(row, col) && StartEdit()) {
+            m_edit.SetSel(0, 0);
+            FindText(find, matchCase, row, col, false, true);
+            Refresh();
+        }
+        return true;
+    }
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    const std::size_t from = static_cast<std::size_t>(repeat ? end : m_edit.GetCaret());
+    const std::size_t at = SearchedChars(m_edit.GetText(), matchCase).find(wanted, from);
+    if (at == std::u32string::npos)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+        m_edit.SetSel(static_cast<int>(at), static_cast<int>(at + wanted.size()));
+        Refresh();
+    }
+    return true;
+}
+
+bool CGXComboBoxWnd::ReplaceAll(const std::string& find, const std::string& replacement,
+                                bool matchCase, ROWCOL row, ROWCOL col) {
+    // Another cell: its shown text, turned back into a value by this control.
+    if (!(m_bActive && IsInitFor(row, col)))
+        return CGXStatic::ReplaceAll(find, replacement, matchCase, row, col);
+    // The edited cell: the text being edited, not the stored one, is what is replaced.
+    const std::u32string wanted = SearchedChars(find, matchCase);
+    std::string shown;
+    GetCurrentText(shown);
+    const std::vector<std::string> chars = GXSplitUtf8Chars(shown);
+    const std::u32string searched = SearchedChars(shown, matchCase);
+    std::string result;
+    bool any = false;
+    for (std::size_t i = 0; i < chars.size();) {
+        if (!wanted.empty() && searched.compare(i, wanted.size(), wanted) == 0) {
+            result += replacement;
+            i += wanted.size();
+            any = true;
+        } else {
+            result += chars[i++];
+        }
+    }
+    if (!any || IsReadOnly())
+        return false;
+    CloseDropDown(false);
+    m_bActive = false;
+    m_bModified = false;
+    const bool stored = m_pGrid->SetControlTextRowCol(row, col, result, GX_INVALIDATE, nullptr);
+    if (IsInitFor(row, col))
+        Init(row, col);
+    Refresh();
+    return stored;
 }
 
 // --- the edit part -------------------------------------------------------------------------------

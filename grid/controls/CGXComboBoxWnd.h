@@ -104,10 +104,21 @@ public:
     // A key-down while the cell is current: F4 opens or closes the list, the open list takes
     // the keys that move in it, Enter and Escape; see ProcessKeys for the closed list.
     virtual bool FilterKeyDown(unsigned key, unsigned repeat, unsigned flags);
-    // The edit part's selection (to the end of the text without one); else the shown text.
+    // The edit part's selection (to the end of the text without one), or with an index base
+    // that stores texts the chosen line's number; a cell not being edited: the shown text.
     void GetSelectedText(std::string& text) override;
-    // While edited, the text takes the edit part's selection's place.
+    // While edited, the text takes the edit part's selection's place and is selected; else the
+    // cell's text is the text.
     void ReplaceSel(const std::string& text) override;
+    // The edited cell is searched from the caret (from the selection's end when searching
+    // again) and a match is selected; another cell is searched in the text it shows and, when
+    // a match is shown, becomes the edited current cell with the match selected.
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
+    // Every match in the cell's text (the edited text in the edited cell) is replaced and the
+    // result stored as the cell's value through the grid.
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
     const CGXComboEditPart& GetEditPart() const { return m_edit; }
 
     // The arrow and page keys stay in the cell being edited.

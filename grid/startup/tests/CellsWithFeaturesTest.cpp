@@ -5,10 +5,11 @@
 // searched and replaced field by field, and currency cells can compare whole amounts. Replace
 // All in masked, rich-text and tabbed-list cells stores what their controls read back (the
 // typed characters, the document with its formats, the line's key), find selects a match in a
-// rich-text cell's window, and fitting measures each cell with its own control.
+// rich-text or combo-window cell, and fitting measures each cell with its own control.
 #include "framework/drawing/PaintContext.h"
 #include "framework/window/SystemMetrics.h"
 #include "grid/controls/CGXCheckBox.h"
+#include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXListBox.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLocale>
+#include <QTest>
 
 namespace {
 
@@ -220,6 +222,12 @@ CGXStyle Colours() {
     return s;
 }
 
+CGXStyle Combo(unsigned id) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(id)).SetChoiceList("Red\nGreen\nBlue");
+    return s;
+}
+
 CGXStyle Rich() {
     CGXStyle s;
     s.SetControl(GX_IDS_CTRL_RICHEDIT);
@@ -239,9 +247,14 @@ TEST_F(ControlsThroughTheGrid, ReplaceAllStoresWhatEachControlReadsBack) {
         const char* stored;
     };
     const Case cases[] = {
-        {Mask(), "12345", "3", "9", "12945"}, {Mask(), "12345", "-", "x", "12345"},
-        {Mask(), "12345", "3-4", "", "125"},  {Colours(), "1", "Red", "Green", "2"},
+        {Mask(), "12345", "3", "9", "12945"},
+        {Mask(), "12345", "-", "x", "12345"},
+        {Mask(), "12345", "3-4", "", "125"},
+        {Colours(), "1", "Red", "Green", "2"},
         {Colours(), "3", "blue", "Red", "1"},
+        {Combo(GX_IDS_CTRL_CBS_DROPDOWN), "Red", "e", "a", "Rad"},
+        {Combo(GX_IDS_CTRL_CBS_DROPDOWN), "my own", "OWN", "Blue", "my Blue"},
+        {Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Green", "green", "Blue", "Blue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.find + " -> " + c.with);
@@ -286,6 +299,55 @@ TEST_F(ControlsThroughTheGrid, FindInRichTextCellsSelectsEachMatch) {
         ASSERT_TRUE(rich.IsActive());
         EXPECT_EQ(where(), expected);
     }
+}
+
+// An editable combo-window cell being edited is replaced in what is typed into it, not in
+// its stored value, and the result is stored at once: moving on does not bring the typed text
+// back.
+TEST_F(ControlsThroughTheGrid, ReplaceAllInAnEditedComboCellReplacesTheTypedText) {
+    Put(2, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWN), "Port");
+    wnd_->SetCurrentCell(2, 1);
+    for (const char c : std::string("Rose")) QTest::keyClick(wnd_.get(), c);
+    wnd_->OnReplaceAll("o", "i", false);
+    EXPECT_EQ(Value(2, 1), "Rise");
+    wnd_->SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(2, 1), "Rise");
+}
+
+// Finding in combo-window cells searches the text they show: a match makes the cell the
+// edited current cell with the match selected, the next search goes on behind it, then to the
+// cells below; Replace replaces the selected match only, and the cell stores the result.
+TEST_F(ControlsThroughTheGrid, FindAndReplaceInComboCellsSelectEachMatch) {
+    Put(2, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWN), "one two one");
+    Put(4, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Blue");
+    wnd_->SetCurrentCell(1, 1);
+    const auto where = [&] {
+        ROWCOL row = 0, col = 0;
+        wnd_->GetCurrentCell(row, col);
+        std::string selected;
+        wnd_->GetCurrentCellControl()->GetSelectedText(selected);
+        return std::to_string(row) + ":" + selected + ":" +
+               (wnd_->GetCurrentCellControl()->IsActive() ? "active" : "not active");
+    };
+    const auto& edit =
+        static_cast<CGXComboBoxWnd&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_CBS_DROPDOWN))
+            .GetEditPart();
+    ASSERT_TRUE(wnd_->OnFindNext("ONE", true, false));
+    EXPECT_EQ(where(), "2:one:active");
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(std::to_string(start) + "-" + std::to_string(end), "0-3");
+    ASSERT_TRUE(wnd_->OnFindNext("ONE", true, false));
+    edit.GetSel(start, end);
+    EXPECT_EQ(std::to_string(start) + "-" + std::to_string(end), "8-11");
+    ASSERT_TRUE(wnd_->OnFindNext("lu", true, false));
+    EXPECT_EQ(where(), "4:lu:active");
+
+    wnd_->SetCurrentCell(1, 1);
+    wnd_->OnFindNext("two", true, false);
+    wnd_->OnReplaceSel("two", true, false, "2");
+    wnd_->SetCurrentCell(5, 1);
+    EXPECT_EQ(Value(2, 1), "one 2 one");
 }
 
 // Fitting measures each cell with its own control. A check box without a label needs the box
