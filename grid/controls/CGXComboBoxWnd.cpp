@@ -1,6 +1,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
 #include "framework/base/TextCase.h"
+#include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/Window.h"
@@ -8,6 +9,7 @@
 #include "grid/controls/GXComboText.h"
 #include "grid/controls/GXUtf8Chars.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXChoiceList.h"
 #include "grid/core/GXColor.h"
@@ -700,15 +702,58 @@ void CGXComboEditPart::Delete() {
 
 // --- input -------------------------------------------------------------------------------------
 
-bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
-    CGXStatic::LButtonUp(flags, point, hit);
-    if (m_bInit && m_bDropOnButton && !IsDropDownVisible() && !m_bClosedByClick)
-        ShowDropDown(true);
+CGXComboBoxWnd::ClickAction CGXComboBoxWnd::ClickDoes(unsigned flags, bool onButton,
+                                                      bool doubleClick) {
+    if (onButton)
+        return m_bDropOnButton ? ClickAction::Drop : ClickAction::Edit;
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const unsigned activate = param ? param->m_nActivateCell : 0;
+    const bool edits = doubleClick ? (activate & 0x08) && !m_bActive
+                                   : (activate & 0x07) && !(flags & fw::MK_RBUTTON);
+    if (!edits)
+        return ClickAction::None;
+    return m_bDropDownList && m_bDropOnButton ? ClickAction::Drop : ClickAction::Edit;
+}
+
+void CGXComboBoxWnd::DoClick(ClickAction action) {
+    // A click on the cell that closed the open list must not open it again.
+    const bool closedByClick = m_bClosedByClick;
     m_bClosedByClick = false;
+    if (!m_bInit || action == ClickAction::None || closedByClick || IsDropDownVisible() ||
+        !StartEdit())
+        return;
+    if (action == ClickAction::Drop)
+        ShowDropDown(true);
+    else
+        Refresh();
+}
+
+bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
+    const bool onButton =
+        m_bInit && ButtonRect(CGXControl::GetCellRect(m_nRow, m_nCol)).Contains(point);
+    DoClick(ClickDoes(flags, onButton, false));
+    CGXStatic::LButtonUp(flags, point, hit);
     return true;
 }
 
-bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned, unsigned) {
+bool CGXComboBoxWnd::LButtonDblClk(unsigned flags, fw::Point point) {
+    DoClick(ClickDoes(flags, false, true));
+    CGXStatic::LButtonDblClk(flags, point);
+    return true;
+}
+
+bool CGXComboBoxWnd::OnGridKeyDown(unsigned key, unsigned, unsigned) {
+    if (!m_bInit || m_bActive || fw::IsKeyDown(fw::VK_CONTROL) ||
+        (key != fw::VK_END && key != fw::VK_HOME) || !StartEdit())
+        return false;
+    const int at = key == fw::VK_END ? m_edit.GetLength() : 0;
+    m_edit.SetSel(at, at);
+    m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+    Refresh();
+    return true;
+}
+
+bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned repeat, unsigned flags) {
     const bool open = IsDropDownVisible();
     if (key == fw::VK_F1 + 3) {
         ShowDropDown(!open);
@@ -718,7 +763,7 @@ bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned, unsigned) {
         // The edited editable style keeps the arrows inside its text; the arrows at its
         // ends and the rest move in the grid, unless the arrow keys are kept.
         if (!m_bActive)
-            return false;
+            return OnGridKeyDown(key, repeat, flags);
         const bool arrows =
             key == fw::VK_UP || key == fw::VK_DOWN || key == fw::VK_PRIOR || key == fw::VK_NEXT;
         if (arrows)

@@ -96,7 +96,13 @@ public:
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
 
+    // A click on the button drops the list down; one elsewhere in the cell, when the grid's
+    // activation flags let clicks edit the cell (a double click: the double-click flag while
+    // the cell is not yet edited), edits it and drops a drop-down list's lines down.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
+    bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // End and Home on the cell not yet edited edit it with the caret behind or before the text.
+    bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     // While the editable style is edited the arrow keys move in its edit part: Left at its
     // start, Right at its end (or any arrow with the list closed in the drop-down list style)
     // and Up, Down and the page keys go to the grid unless the arrow keys are kept.
@@ -153,6 +159,10 @@ protected:
     virtual int PrepareDropDown(const fw::LogFont& font, int textHeight);
     // The width the dropped list needs at least.
     virtual int ListWidth() const;
+    enum class ClickAction { None, Edit, Drop };
+    // What a click at the point does (`onButton`: on the drop-down button).
+    virtual ClickAction ClickDoes(unsigned flags, bool onButton, bool doubleClick);
+    void DoClick(ClickAction action);
     void Accept(int index);
     void CloseDropDown(bool keepChoice);
     fw::Rect ButtonRect(const fw::Rect& cell) const;

@@ -1,5 +1,6 @@
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 
+#include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
 #include "grid/controls/CGXCheckBox.h"
@@ -238,6 +239,15 @@ void CGXTabbedComboBoxWnd::TypeText(unsigned key, bool starting) {
     m_nSel = line;
     m_bTextTyped = false;
     m_bModified = true;
+}
+
+CGXComboBoxWnd::ClickAction CGXTabbedComboBoxWnd::ClickDoes(unsigned flags, bool onButton,
+                                                            bool doubleClick) {
+    if (doubleClick)
+        return CGXComboBoxWnd::ClickDoes(flags, onButton, doubleClick);
+    if (onButton || (m_bDropDownList && !(flags & fw::MK_RBUTTON)))
+        return ClickAction::Drop;
+    return ClickAction::None;
 }
 
 bool CGXTabbedComboBoxWnd::FilterKeyDown(unsigned key, unsigned repeat, unsigned flags) {

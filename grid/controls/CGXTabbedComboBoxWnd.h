@@ -71,6 +71,9 @@ public:
     const std::string& GetTitleText() const { return m_title; }
 
 protected:
+    // A click drops a drop-down list's lines down whatever the grid's activation flags say;
+    // the editable style drops them from its button.
+    ClickAction ClickDoes(unsigned flags, bool onButton, bool doubleClick) override;
     void FillList(const CGXStyle& style) override;
     std::string ValueOfLine(int index) const override;
     std::string TextOfLine(int index) const override;

@@ -39,9 +39,10 @@ protected:
     CGXComboBoxWnd* Control(unsigned id) {
         return static_cast<CGXComboBoxWnd*>(Core().GetRegisteredControl(id));
     }
+    // A click on the drop-down button at the cell's right.
     void Open(ROWCOL row, ROWCOL col, unsigned id) {
         const fw::Rect c = Cell(row, col);
-        Click({c.left + 10, c.top + 5});
+        Click({c.right - 6, c.top + 5});
         ASSERT_TRUE(Control(id)->IsDropDownVisible());
     }
     void ClickLine(unsigned id, int index) {
@@ -192,6 +193,61 @@ TEST_F(ComboWnd, ButtonInEveryCellAndDropOnButton) {
     Click({c.left + 10, c.top + 5});
     EXPECT_TRUE(Core().IsCurrentCell(1, 1));
     EXPECT_FALSE(list->IsDropDownVisible());
+}
+
+// The button drops the list down; a click elsewhere in the cell (a double click) edits the
+// cell only when the grid's activation flags say so, and then drops only a drop-down list's
+// lines down.
+TEST_F(ComboWnd, ClicksFollowTheActivationFlags) {
+    struct Case {
+        unsigned flags;
+        ROWCOL row;  // 1: the drop-down list, 2: the editable style
+        bool onButton;
+        bool twice;
+        const char* result;
+    };
+    const Case cases[] = {
+        {0x0, 1, false, false, "not edited"}, {0x0, 1, true, false, "open"},
+        {0x0, 2, true, false, "open"},        {0x1, 1, false, false, "open"},
+        {0x2, 2, false, false, "edited"},     {0x4, 2, false, false, "edited"},
+        {0x0, 1, false, true, "not edited"},  {0x8, 1, false, true, "open"},
+        {0x8, 2, false, true, "edited"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.flags) + " row " + std::to_string(k.row) +
+                     (k.onButton ? " button" : "") + (k.twice ? " double" : ""));
+        Core().GetParam()->m_nActivateCell = k.flags;
+        Core().SetCurrentCell(k.row, 1);
+        const fw::Rect c = Cell(k.row, 1);
+        const fw::Point at{k.onButton ? c.right - 6 : c.left + 10, c.top + 5};
+        if (k.twice)
+            QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(at));
+        else
+            Click(at);
+        QCoreApplication::processEvents();
+        CGXComboBoxWnd* combo =
+            Control(k.row == 1 ? GX_IDS_CTRL_CBS_DROPDOWNLIST : GX_IDS_CTRL_CBS_DROPDOWN);
+        const char* result = combo->IsDropDownVisible() ? "open"
+                             : combo->IsActive()        ? "edited"
+                                                        : "not edited";
+        EXPECT_STREQ(result, k.result);
+        combo->ShowDropDown(false);
+        Core().SetCurrentCell(5, 3);
+    }
+}
+
+// End and Home on a cell not yet edited edit it with the caret behind or before its text
+// (they do not move the grid's current cell).
+TEST_F(ComboWnd, EndAndHomeEditTheCell) {
+    for (const auto& [key, stored] : {std::pair{Qt::Key_End, "Ports"}, {Qt::Key_Home, "sPort"}}) {
+        Put(2, 2, GX_IDS_CTRL_CBS_DROPDOWN, kComboPorts, "Port");
+        Core().SetCurrentCell(2, 2);
+        Key(key);
+        EXPECT_TRUE(Core().IsCurrentCell(2, 2));
+        QTest::keyClick(wnd_.get(), 's');
+        Core().SetCurrentCell(4, 1);
+        EXPECT_EQ(Value(2, 2), stored);
+    }
 }
 
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {
