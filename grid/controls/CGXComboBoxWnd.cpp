@@ -13,6 +13,7 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXChoiceList.h"
 #include "grid/core/GXColor.h"
+#include "grid/core/GXLibraryState.h"
 
 #include <strings.h>
 #include <algorithm>
@@ -27,7 +28,9 @@ CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* grid, bool dropDownList, int indexBa
     : CGXStatic(grid),
       m_bDropDownList(dropDownList),
       m_nIndexBase(indexBase),
-      m_bValueIsIndex(valueIsIndex) {}
+      m_bValueIsIndex(valueIsIndex) {
+    m_nTextMargin = GXGetLibraryState().m_bWin4 ? 3 : 2;
+}
 
 CGXComboBoxWnd::~CGXComboBoxWnd() {
     if (m_pPopup)
@@ -98,6 +101,10 @@ void CGXComboBoxWnd::Init(ROWCOL row, ROWCOL col) {
     const CGXStyle& style = GetStyle();
     FillList(style);
     SetValue(style.GetIncludeValue() ? style.GetValue() : std::string());
+    // The grid may ask for the current cell to be edited as soon as it is current.
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param && (param->m_nActivateCell & 0x04) && OnStartEditing())
+        m_bActive = true;
     m_bModified = false;
 }
 
@@ -236,12 +243,26 @@ fw::Size CGXComboBoxWnd::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col,
                                   bool heightOnly) {
     const fw::Size text = CGXStatic::CalcSize(dc, row, col, style, standardStyle, heightOnly);
     return GXDropDownCalcSize(*this, *m_pGrid, text, dc, style, standardStyle, heightOnly,
-                              m_bFillFromChoiceList, 2);
+                              m_bFillFromChoiceList,
+                              2 + (m_bFullHeightEdit ? 2 * m_nTextMargin : 0));
 }
 
-fw::Rect CGXComboBoxWnd::ButtonRect(const fw::Rect& cell) const {
-    return {std::max(cell.right - kButtonWidth - 1, cell.left + 1), cell.top + 1, cell.right - 1,
-            cell.bottom - 1};
+fw::Rect CGXComboBoxWnd::ButtonRect(const fw::Rect& cell, const CGXStyle& style) const {
+    fw::Rect r{std::max(cell.right - kButtonWidth - 1, cell.left + 1), cell.top + 1, cell.right - 1,
+               cell.bottom - 1};
+    if (!m_bSizeButtonToText)
+        return r;
+    GXMeasureDC m;
+    m_pGrid->LoadFont(&m.dc, style);
+    const int margin = m_nTextMargin;
+    const int height = std::min(m.dc.GetTextMetrics().height + 2, cell.Height() - 2 * margin);
+    r.top = cell.top;
+    if (style.GetVerticalAlignment() == fw::DT_VCENTER)
+        r.top += (cell.Height() - height) / 2 - margin;
+    else if (style.GetVerticalAlignment() == fw::DT_BOTTOM)
+        r.top = cell.bottom - 2 * margin - height;
+    r.bottom = r.top + 2 * margin + height - 1;
+    return r;
 }
 
 void CGXComboBoxWnd::DrawButton(fw::DeviceContext& dc, const fw::Rect& button, bool pressed) {
@@ -272,7 +293,7 @@ void CGXComboBoxWnd::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
     }
     const bool currentCell = m_pGrid->IsCurrentCell(row, col);
     if ((currentCell || m_bButtonInEveryCell) && !m_pGrid->IsPrinting())
-        DrawButton(dc, ButtonRect(CGXControl::GetCellRect(row, col, &rect, &style)),
+        DrawButton(dc, ButtonRect(CGXControl::GetCellRect(row, col, &rect, &style), style),
                    currentCell && IsDropDownVisible());
 }
 
@@ -730,7 +751,7 @@ void CGXComboBoxWnd::DoClick(ClickAction action) {
 
 bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
     const bool onButton =
-        m_bInit && ButtonRect(CGXControl::GetCellRect(m_nRow, m_nCol)).Contains(point);
+        m_bInit && ButtonRect(CGXControl::GetCellRect(m_nRow, m_nCol), GetStyle()).Contains(point);
     DoClick(ClickDoes(flags, onButton, false));
     CGXStatic::LButtonUp(flags, point, hit);
     return true;

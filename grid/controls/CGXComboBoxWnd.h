@@ -135,6 +135,12 @@ public:
     // current cell's does.
     bool m_bButtonInEveryCell = false;
     bool m_bButtonOnlyInCurrentCell = true;
+    // Fitting a cell's height leaves the text margin above and below the text.
+    bool m_bFullHeightEdit = false;
+    // The button is only as high as the text (and aligned as the text is), not the cell.
+    bool m_bSizeButtonToText = false;
+    // The margin around the text: 3 with the library's new look, else 2.
+    int m_nTextMargin = 2;
     void OnGridScroll(unsigned message, fw::WPARAM, fw::LPARAM) override;
 
     void ShowDropDown(bool show);
@@ -165,7 +171,7 @@ protected:
     void DoClick(ClickAction action);
     void Accept(int index);
     void CloseDropDown(bool keepChoice);
-    fw::Rect ButtonRect(const fw::Rect& cell) const;
+    fw::Rect ButtonRect(const fw::Rect& cell, const CGXStyle& style) const;
     void DrawButton(fw::DeviceContext& dc, const fw::Rect& button, bool pressed);
     void SelectByTyping(const std::string& typed);
     // A character typed into the editable style (Backspace: 8); `starting`: the cell was not

@@ -250,6 +250,65 @@ TEST_F(ComboWnd, EndAndHomeEditTheCell) {
     }
 }
 
+// With the grid's activate-on-init flag the new current cell is edited at once: the first
+// typed character goes in at the caret (all of the text is selected, so it replaces it).
+TEST_F(ComboWnd, TheActivateOnInitFlagEditsTheNewCurrentCell) {
+    Core().GetParam()->m_nActivateCell = 0x04;
+    Core().SetCurrentCell(2, 1);
+    EXPECT_TRUE(Control(GX_IDS_CTRL_CBS_DROPDOWN)->IsActive());
+    EXPECT_FALSE(Control(GX_IDS_CTRL_CBS_DROPDOWN)->GetModify());
+    QTest::keyClicks(wnd_.get(), "Gate");
+    Core().SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(2, 1), "Gate");
+}
+
+// A read-only cell's choice does not change: not by keys in the open list, not by a click on
+// a line, not by typing.
+TEST_F(ComboWnd, AReadOnlyCellKeepsItsChoice) {
+    CGXStyle s;
+    s.SetReadOnly(true);
+    Core().SetStyleRange(CGXRange(1, 1), &s, gxApplyNew);
+    Core().SetCurrentCell(1, 1);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Control(GX_IDS_CTRL_CBS_DROPDOWNLIST)->IsDropDownVisible());
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Return);
+    Open(1, 1, GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    ClickLine(GX_IDS_CTRL_CBS_DROPDOWNLIST, 0);
+    QTest::keyClick(wnd_.get(), 'p');
+    Core().SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(1, 1), "Universe");
+    Core().SetCurrentCell(1, 1);
+    EXPECT_EQ(Control(GX_IDS_CTRL_CBS_DROPDOWNLIST)->GetCurSel(), 2);
+}
+
+// Sized to the text, the button is as high as a line of text and its margins, at the top of
+// a tall cell or in its middle as the text is aligned; otherwise it is as high as the cell.
+TEST_F(ComboWnd, TheButtonSizedToTheText) {
+    Core().SetRowHeight(3, 3, 60);
+    Put(3, 1, GX_IDS_CTRL_CBS_DROPDOWNLIST, kComboPorts, "Port");
+    Core().SetCurrentCell(3, 1);
+    CGXComboBoxWnd* list = Control(GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    const fw::Rect c = Cell(3, 1);
+    const auto face = GXGetSysColor(fw::COLOR_BTNFACE) & 0xFFFFFFu;
+    const auto isFace = [&](int y) {
+        const QRgb p = RepaintAll().pixel(c.right - 4, c.top + y);
+        return static_cast<unsigned>(qBlue(p) << 16 | qGreen(p) << 8 | qRed(p)) == face;
+    };
+    EXPECT_TRUE(isFace(3));
+    EXPECT_TRUE(isFace(50));
+    list->m_bSizeButtonToText = true;
+    EXPECT_TRUE(isFace(3));
+    EXPECT_FALSE(isFace(50));
+    CGXStyle centred;
+    centred.SetVerticalAlignment(fw::DT_VCENTER);
+    Core().SetStyleRange(CGXRange(3, 1), &centred);
+    Core().SetCurrentCell(3, 1);
+    EXPECT_FALSE(isFace(3));
+    EXPECT_TRUE(isFace(30));
+    EXPECT_FALSE(isFace(57));
+}
+
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {
     CGXComboBoxWnd* c = Control(kIndexCombo);
     CGXStyle s;

@@ -19,6 +19,7 @@
 #include "grid/controls/GXRichText.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
@@ -386,6 +387,24 @@ TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     EXPECT_EQ(wnd_->GetRowHeight(6), radioHeight);
     ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(7, 7)));
     EXPECT_EQ(wnd_->GetRowHeight(7), listHeight);
+}
+
+// A combo-window cell fitted with the full-height edit gets one line of text with the text
+// margin above and below it (3 pixels each with the library's new look).
+TEST_F(ControlsThroughTheGrid, FittingAComboCellWithTheFullHeightEdit) {
+    Put(2, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Red");
+    static_cast<CGXComboBoxWnd&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_CBS_DROPDOWNLIST))
+        .m_bFullHeightEdit = true;
+    wnd_->SetCurrentCell(5, 3);
+    std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+    wnd_->ComposeStyleRowCol(2, 1, style.get());
+    fw::ClientContext dc(*wnd_);
+    wnd_->LoadFont(&dc, *style, &wnd_->GetStandardStyle());
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    const int margin = GXGetLibraryState().m_bWin4 ? 3 : 2;
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(2, 2)));
+    EXPECT_EQ(wnd_->GetRowHeight(2),
+              wnd_->AddBorders({0, tm.height + tm.externalLeading + 2 + 2 * margin}, *style).cy);
 }
 
 }  // namespace
