@@ -5,6 +5,7 @@
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/WindowStyles.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXFlagScope.h"
 
@@ -695,18 +696,37 @@ bool CGXRichEditCtrl::OnGridCharText(const std::string& text) {
 }
 
 bool CGXRichEditCtrl::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
-    const bool handled = CGXControl::LButtonUp(flags, point, hit);
-    if (!m_bInit || !m_pWnd || m_bActive || IsReadOnly() || !Activate())
-        return handled;
-    m_pWnd->SetSel(m_pWnd->GetTextLength(), m_pWnd->GetTextLength());
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const bool edits = param && (param->m_nActivateCell & 0x07) && !(flags & fw::MK_RBUTTON);
+    if (!m_bInit || !m_pWnd || m_bActive || !edits || !Activate())
+        return CGXControl::LButtonUp(flags, point, hit);
     Refresh();
+    if (CGXControl::LButtonUp(flags, point, hit))
+        return true;
+    PlaceCaretAt(point);
     return true;
 }
 
 bool CGXRichEditCtrl::LButtonDblClk(unsigned flags, fw::Point point) {
-    if (!m_bInit || !m_pWnd || m_bActive)
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (!m_bInit || !m_pWnd || m_bActive || !param || !(param->m_nActivateCell & 0x08) ||
+        !Activate())
         return CGXControl::LButtonDblClk(flags, point);
-    return LButtonUp(flags, point, 0);
+    Refresh();
+    if (!CGXControl::LButtonDblClk(flags, point))
+        PlaceCaretAt(point);
+    return true;
+}
+
+void CGXRichEditCtrl::PlaceCaretAt(fw::Point point) {
+    // The window is laid out over the cell first: the caret goes where the user clicked in
+    // the text as the window shows it.
+    const fw::Rect inner = GetCellRect(m_nRow, m_nCol);
+    if (fw::Window* grid = m_pGrid->GridWnd())
+        grid->UpdateWindow();
+    m_pWnd->MoveWindow(inner, false);
+    const int at = m_pWnd->CharFromPos({point.x - inner.left, point.y - inner.top});
+    m_pWnd->SetSel(at, at);
 }
 
 fw::LRESULT CGXRichEditCtrl::OnEditForwardKey(unsigned message, unsigned key, unsigned repeat,

@@ -117,6 +117,8 @@ public:
 
     // Keys from the grid while the cell is not being edited.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
+    // A click edits the cell when the grid's activation flags let clicks edit (a double click:
+    // the double-click flag), with the caret where the user clicked in the text.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
     bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
@@ -132,6 +134,8 @@ public:
     int m_nRememberedRowHeight = 0;
 
 private:
+    // The caret of the window just shown over the cell goes to a point of the grid window.
+    void PlaceCaretAt(fw::Point point);
     bool OnGridKeyDown(unsigned key);
     bool OnGridCharText(const std::string& text);
     bool Activate();

@@ -92,6 +92,42 @@ TEST_F(RichCell, EditingKeepsTheRunsFormatsAndEscapeKeepsTheValue) {
     EXPECT_FALSE(doc.paragraphs[0].runs.back().format.bold);
 }
 
+// A click edits the cell only when the grid's activation flags let clicks edit (a double
+// click: the double-click flag), and the caret lands where the user clicked: before the first
+// character at the left edge, behind the last at the right.
+TEST_F(RichCell, AClickPutsTheCaretWhereTheUserClicked) {
+    const fw::Rect c = Cell(1, 1);
+    struct Case {
+        unsigned flags;
+        bool twice;
+        int x;
+        const char* result;
+    };
+    const Case cases[] = {
+        {0x0, false, 3, "not edited"}, {0x1, false, 3, "0-0"}, {0x2, false, c.Width() - 5, "10-10"},
+        {0x0, true, 3, "not edited"},  {0x8, true, 3, "0-0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.flags) + (k.twice ? " double " : " ") + std::to_string(k.x));
+        Core().GetParam()->m_nActivateCell = k.flags;
+        Core().SetCurrentCell(1, 1);
+        Paint();
+        const fw::Point at{c.left + k.x, (c.top + c.bottom) / 2};
+        if (k.twice)
+            QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(at));
+        else
+            Click(at);
+        QCoreApplication::processEvents();
+        int start = -1, end = -1;
+        if (Control().IsActive())
+            Control().GetWindow()->GetSel(start, end);
+        const std::string result =
+            Control().IsActive() ? std::to_string(start) + "-" + std::to_string(end) : "not edited";
+        EXPECT_EQ(result, k.result);
+        Core().SetCurrentCell(4, 2);
+    }
+}
+
 TEST_F(RichCell, ARefusedCharacterIsDroppedAndTold) {
     Core().SetCurrentCell(3, 1);
     Paint();
