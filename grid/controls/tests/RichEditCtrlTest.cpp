@@ -4,6 +4,7 @@
 // the row grows with AutoSize and shrinks no lower than it began, and inactive cells draw the
 // document.
 #include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/GXRichText.h"
 #include "grid/controls/tests/ControlFixture.h"
 
 #include <QTest>
@@ -126,6 +127,43 @@ TEST_F(RichCell, AClickPutsTheCaretWhereTheUserClicked) {
         EXPECT_EQ(result, k.result);
         Core().SetCurrentCell(4, 2);
     }
+}
+
+// Copying the selection of an edited cell puts its document, with the formats, on the
+// clipboard next to its text; pasting it into another cell keeps the bold run, and pasting
+// into the middle of a text keeps the text around it. Cutting takes the selection out.
+TEST_F(RichCell, CopyCutAndPasteKeepTheFormats) {
+    Core().SetCurrentCell(1, 1);
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    for (int i = 0; i < 8; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);  // "ld plain"
+    Key(Qt::Key_C, Qt::ControlModifier);
+    {
+        const fw::Clipboard clip;
+        EXPECT_EQ(clip.GetText().value_or(""), "ld plain");
+        EXPECT_TRUE(clip.GetData(CGXRichEditCtrl::RichTextFormat()).has_value());
+    }
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_End);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    Core().SetCurrentCell(4, 1);
+    const auto runs = [&](ROWCOL row) {
+        std::string out;
+        for (const GXRichParagraph& p : GXReadRichText(Value(row, 1)).paragraphs)
+            for (const GXRichRun& run : p.runs) out += (run.format.bold ? "[b]" : "[ ]") + run.text;
+        return out;
+    };
+    EXPECT_EQ(runs(2), "[b]ld[ ] plain");
+
+    Put(2, 1, GX_IDS_CTRL_RICHEDIT, "{\\rtf1 one two}");
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_Left);  // before " two"
+    Key(Qt::Key_V, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);  // " tw"
+    Key(Qt::Key_X, Qt::ControlModifier);
+    Core().SetCurrentCell(4, 1);
+    EXPECT_EQ(runs(2), "[ ]one[b]ld[ ] plaino");
 }
 
 TEST_F(RichCell, ARefusedCharacterIsDroppedAndTold) {

@@ -389,6 +389,28 @@ TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     EXPECT_EQ(wnd_->GetRowHeight(7), listHeight);
 }
 
+// A document on the clipboard (another program's copy) pasted into a rich-text cell not yet
+// edited replaces its text and keeps its formats.
+TEST_F(ControlsThroughTheGrid, PastingADocumentIntoARichTextCellKeepsItsFormats) {
+    Put(2, 1, Rich(), "{\\rtf1 old}");
+    {
+        fw::Clipboard clip;
+        ASSERT_TRUE(clip.IsOpen() && clip.Empty());
+        clip.SetText("Bold plain");
+        const std::string rtf = "{\\rtf1{\\b Bold} plain}";
+        std::vector<std::uint8_t> bytes(rtf.begin(), rtf.end());
+        bytes.push_back(0);
+        clip.SetData(CGXRichEditCtrl::RichTextFormat(), bytes);
+    }
+    wnd_->SetCurrentCell(2, 1);
+    QTest::keyClick(wnd_.get(), Qt::Key_V, Qt::ControlModifier);
+    wnd_->SetCurrentCell(4, 1);
+    std::string runs;
+    for (const GXRichParagraph& p : GXReadRichText(Value(2, 1)).paragraphs)
+        for (const GXRichRun& run : p.runs) runs += (run.format.bold ? "[b]" : "[ ]") + run.text;
+    EXPECT_EQ(runs, "[b]Bold[ ] plain");
+}
+
 // A combo-window cell fitted with the full-height edit gets one line of text with the text
 // margin above and below it (3 pixels each with the library's new look).
 TEST_F(ControlsThroughTheGrid, FittingAComboCellWithTheFullHeightEdit) {
