@@ -65,6 +65,20 @@ TEST_F(TabbedList, ALineNamingABitmapIsAsHighAsTheBitmap) {
     }
 }
 
+// A new choice list stored into the current cell is the one its list offers: choosing its
+// second line stores that line's key (the lines of the old list stored the old line's key).
+TEST_F(TabbedList, ANewChoiceListForTheCurrentCellIsTheOneOffered) {
+    Core().SetCurrentCell(1, 1);
+    CGXStyle colours;
+    colours.SetChoiceList("7\tRed\r\n8\tGreen");
+    Core().SetStyleRange(CGXRange(1, 1), &colours);
+    Open(1, 1);
+    EXPECT_EQ(Control()->GetList()->GetCount(), 2);
+    ClickLine(1);
+    Core().SetCurrentCell(2, 1);
+    EXPECT_EQ(Value(1, 1), "8");
+}
+
 TEST_F(TabbedList, ShowsTheTextColumnOfTheStoredKey) {
     ExpectKeysAndTexts();
 }
