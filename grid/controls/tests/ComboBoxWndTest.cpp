@@ -307,6 +307,7 @@ TEST_F(ComboWnd, TheButtonSizedToTheText) {
     EXPECT_FALSE(isFace(3));
     EXPECT_TRUE(isFace(30));
     EXPECT_FALSE(isFace(57));
+    RepaintAll().save(QString(GRID_BUILD_DIR) + "/grid_controls_combownd_button_to_text.png");
 }
 
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {
