@@ -70,6 +70,13 @@ std::string CGXComboBoxWnd::TextOfLine(int index) const {
     return m_lines[static_cast<std::size_t>(index)];
 }
 
+int CGXComboBoxWnd::LineOfText(const std::string& text) const {
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i)
+        if (TextOfLine(i).size() == text.size() && GXStartsWithNoCase(TextOfLine(i), text))
+            return i;
+    return -1;
+}
+
 int CGXComboBoxWnd::FindValue(const std::string& value) const {
     if (value.empty())
         return -1;
@@ -337,10 +344,7 @@ void CGXComboBoxWnd::SetCurrentText(const std::string& text) {
     if (!m_bInit || !StartEdit() || !ValidateText(text))
         return;
     if (m_bDropDownList) {
-        int line = -1;
-        for (int i = 0; i < static_cast<int>(m_lines.size()) && line < 0; ++i)
-            if (TextOfLine(i).size() == text.size() && GXStartsWithNoCase(TextOfLine(i), text))
-                line = i;
+        const int line = LineOfText(text);
         if (line < 0)
             return;
         m_nSel = line;
@@ -561,19 +565,16 @@ void CGXComboBoxWnd::ReplaceSel(const std::string& text) {
     m_edit.GetSel(start, end);
     if (m_bDropDownList) {
         // The list holds its lines only: the replaced text selects the line it names, and a
-        // text that names none leaves the choice as it was.
+        // text that names none leaves the choice (and its selection) as it was.
         CGXComboEditPart edited = m_edit;
         edited.ReplaceSel(text);
-        const std::string wanted = edited.GetText();
-        for (int i = 0; i < static_cast<int>(m_lines.size()); ++i)
-            if (TextOfLine(i).size() == wanted.size() &&
-                GXStartsWithNoCase(TextOfLine(i), wanted)) {
-                m_nSel = i;
-                ShowText(TextOfLine(i));
-                m_bModified = true;
-                OnModifyCell();
-                break;
-            }
+        const int line = LineOfText(edited.GetText());
+        if (line < 0)
+            return;
+        m_nSel = line;
+        ShowText(TextOfLine(line));
+        m_bModified = true;
+        OnModifyCell();
     } else {
         m_edit.ReplaceSel(text);
         TakeEditedText();

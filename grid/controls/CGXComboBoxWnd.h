@@ -158,6 +158,8 @@ protected:
     virtual std::string TextOfLine(int index) const;
     // The line a value selects; -1 for none.
     virtual int FindValue(const std::string& value) const;
+    // The line whose shown text is the text (any case); -1 for none.
+    int LineOfText(const std::string& text) const;
     virtual void DrawListItem(fw::DeviceContext& dc, const fw::Rect& rect, int index,
                               bool selected);
     // Sets up the pop-up before it opens (the tabbed list shows its title bar); answers the

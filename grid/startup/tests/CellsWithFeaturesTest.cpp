@@ -389,6 +389,21 @@ TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     EXPECT_EQ(wnd_->GetRowHeight(7), listHeight);
 }
 
+// Replace in a drop-down list cell: a replaced text that names another line chooses it; one
+// that names no line leaves the cell's choice (the list holds its lines only).
+TEST_F(ControlsThroughTheGrid, ReplaceInADropDownListCellChoosesOnlyItsLines) {
+    for (const auto& [with, stored] : {std::pair{"Blue", "Blue"}, std::pair{"Rot", "Red"}}) {
+        SCOPED_TRACE(with);
+        Put(4, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Red");
+        wnd_->SetCurrentCell(1, 1);
+        wnd_->OnReplaceSel("red", true, false, with);  // finds the cell, selects the match
+        ASSERT_TRUE(wnd_->IsCurrentCell(4, 1));
+        wnd_->OnReplaceSel("red", true, false, with);  // replaces it
+        wnd_->SetCurrentCell(5, 1);
+        EXPECT_EQ(Value(4, 1), stored);
+    }
+}
+
 // A document on the clipboard (another program's copy) pasted into a rich-text cell not yet
 // edited replaces its text and keeps its formats.
 TEST_F(ControlsThroughTheGrid, PastingADocumentIntoARichTextCellKeepsItsFormats) {
