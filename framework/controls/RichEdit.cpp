@@ -206,6 +206,11 @@ void RichEdit::ReplaceSel(std::string_view text) {
     edit_->setTextCursor(c);
 }
 
+int RichEdit::CharFromPos(Point p) const {
+    const QPoint in = edit_->viewport()->mapFrom(this, QPoint(p.x, p.y));
+    return edit_->cursorForPosition(in).position();
+}
+
 int RichEdit::LineFromChar(int index) const {
     const QTextBlock block = edit_->document()->findBlock(std::max(0, index));
     if (!block.isValid())

@@ -77,6 +77,8 @@ public:
     std::string GetSelText() const;
     // Replaces the selection with plain text in the format at the caret.
     void ReplaceSel(std::string_view text);
+    // The text position nearest to a point of the window (client coordinates).
+    int CharFromPos(Point p) const;
     // The line (wrapped lines count) that holds a text position, and the number of lines.
     int LineFromChar(int index) const;
     int GetLineCount() const;

@@ -266,14 +266,14 @@ void CGXCheckListComboBox::CloseList() {
     Refresh();
 }
 
-bool CGXCheckListComboBox::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& style,
-                                            GXModifyType type) {
-    if (type != gxExclude && style.GetIncludeChoiceList() &&
-        ItemCount(style.GetChoiceList()) > GXCheckListMaxItems) {
+bool CGXCheckListComboBox::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                            GXModifyType type, int styleType) {
+    if (style && type != gxExclude && style->GetIncludeChoiceList() &&
+        ItemCount(style->GetChoiceList()) > GXCheckListMaxItems) {
         m_pGrid->SetWarningText("A check list holds at most " +
                                 std::to_string(GXCheckListMaxItems) +
                                 " items: one for each bit of the cell's value.");
         return false;
     }
-    return m_pGrid->SetStyleRange(CGXRange(row, col), &style, type);
+    return CGXComboBox::StoreStyleRowCol(row, col, style, type, styleType);
 }

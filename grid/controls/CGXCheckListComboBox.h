@@ -73,9 +73,12 @@ public:
     void FillListBox(CGXComboListBox* list) override;
     // Stores the ticks into the cell when they differ from its value.
     void OnListBoxSelected(CGXComboListBox* list) override;
-    // Stores the style into the cell; FALSE (with the grid's warning text) for a choice list
-    // with more items than the mask has bits.
-    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle& style, GXModifyType type);
+    // Every style stored into a cell of the control (or making a cell one) comes here: a
+    // choice list with more items than the mask has bits is refused (FALSE, with the grid's
+    // warning text), anything else is stored as the interface stores it.
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override;
+    bool StoresEveryCell() const override { return true; }
 
     CGXCheckListComboLBox* GetCheckList() const;
 

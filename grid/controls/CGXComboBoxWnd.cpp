@@ -1,5 +1,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
+#include "framework/base/TextCase.h"
+#include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
 #include "framework/window/Window.h"
@@ -7,9 +9,11 @@
 #include "grid/controls/GXComboText.h"
 #include "grid/controls/GXUtf8Chars.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXChoiceList.h"
 #include "grid/core/GXColor.h"
+#include "grid/core/GXLibraryState.h"
 
 #include <strings.h>
 #include <algorithm>
@@ -24,7 +28,9 @@ CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* grid, bool dropDownList, int indexBa
     : CGXStatic(grid),
       m_bDropDownList(dropDownList),
       m_nIndexBase(indexBase),
-      m_bValueIsIndex(valueIsIndex) {}
+      m_bValueIsIndex(valueIsIndex) {
+    m_nTextMargin = GXGetLibraryState().m_bWin4 ? 3 : 2;
+}
 
 CGXComboBoxWnd::~CGXComboBoxWnd() {
     if (m_pPopup)
@@ -64,6 +70,13 @@ std::string CGXComboBoxWnd::TextOfLine(int index) const {
     return m_lines[static_cast<std::size_t>(index)];
 }
 
+int CGXComboBoxWnd::LineOfText(const std::string& text) const {
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i)
+        if (TextOfLine(i).size() == text.size() && GXStartsWithNoCase(TextOfLine(i), text))
+            return i;
+    return -1;
+}
+
 int CGXComboBoxWnd::FindValue(const std::string& value) const {
     if (value.empty())
         return -1;
@@ -95,6 +108,10 @@ void CGXComboBoxWnd::Init(ROWCOL row, ROWCOL col) {
     const CGXStyle& style = GetStyle();
     FillList(style);
     SetValue(style.GetIncludeValue() ? style.GetValue() : std::string());
+    // The grid may ask for the current cell to be edited as soon as it is current.
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (param && (param->m_nActivateCell & 0x04) && OnStartEditing())
+        m_bActive = true;
     m_bModified = false;
 }
 
@@ -233,12 +250,26 @@ fw::Size CGXComboBoxWnd::CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col,
                                   bool heightOnly) {
     const fw::Size text = CGXStatic::CalcSize(dc, row, col, style, standardStyle, heightOnly);
     return GXDropDownCalcSize(*this, *m_pGrid, text, dc, style, standardStyle, heightOnly,
-                              m_bFillFromChoiceList, 2);
+                              m_bFillFromChoiceList,
+                              2 + (m_bFullHeightEdit ? 2 * m_nTextMargin : 0));
 }
 
-fw::Rect CGXComboBoxWnd::ButtonRect(const fw::Rect& cell) const {
-    return {std::max(cell.right - kButtonWidth - 1, cell.left + 1), cell.top + 1, cell.right - 1,
-            cell.bottom - 1};
+fw::Rect CGXComboBoxWnd::ButtonRect(const fw::Rect& cell, const CGXStyle& style) const {
+    fw::Rect r{std::max(cell.right - kButtonWidth - 1, cell.left + 1), cell.top + 1, cell.right - 1,
+               cell.bottom - 1};
+    if (!m_bSizeButtonToText)
+        return r;
+    GXMeasureDC m;
+    m_pGrid->LoadFont(&m.dc, style);
+    const int margin = m_nTextMargin;
+    const int height = std::min(m.dc.GetTextMetrics().height + 2, cell.Height() - 2 * margin);
+    r.top = cell.top;
+    if (style.GetVerticalAlignment() == fw::DT_VCENTER)
+        r.top += (cell.Height() - height) / 2 - margin;
+    else if (style.GetVerticalAlignment() == fw::DT_BOTTOM)
+        r.top = cell.bottom - 2 * margin - height;
+    r.bottom = r.top + 2 * margin + height - 1;
+    return r;
 }
 
 void CGXComboBoxWnd::DrawButton(fw::DeviceContext& dc, const fw::Rect& button, bool pressed) {
@@ -269,7 +300,7 @@ void CGXComboBoxWnd::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
     }
     const bool currentCell = m_pGrid->IsCurrentCell(row, col);
     if ((currentCell || m_bButtonInEveryCell) && !m_pGrid->IsPrinting())
-        DrawButton(dc, ButtonRect(CGXControl::GetCellRect(row, col, &rect, &style)),
+        DrawButton(dc, ButtonRect(CGXControl::GetCellRect(row, col, &rect, &style), style),
                    currentCell && IsDropDownVisible());
 }
 
@@ -313,10 +344,7 @@ void CGXComboBoxWnd::SetCurrentText(const std::string& text) {
     if (!m_bInit || !StartEdit() || !ValidateText(text))
         return;
     if (m_bDropDownList) {
-        int line = -1;
-        for (int i = 0; i < static_cast<int>(m_lines.size()) && line < 0; ++i)
-            if (TextOfLine(i).size() == text.size() && GXStartsWithNoCase(TextOfLine(i), text))
-                line = i;
+        const int line = LineOfText(text);
         if (line < 0)
             return;
         m_nSel = line;
@@ -509,8 +537,12 @@ bool CGXComboBoxWnd::EditPartKey(unsigned key) {
 }
 
 void CGXComboBoxWnd::GetSelectedText(std::string& text) {
-    if (!m_bActive || m_bDropDownList) {
+    if (!m_bActive) {
         GetCurrentText(text);
+        return;
+    }
+    if (m_nIndexBase >= 0 && !m_bValueIsIndex) {
+        text = m_nSel < 0 ? std::string() : std::to_string(m_nIndexBase + m_nSel);
         return;
     }
     int start = 0, end = 0;
@@ -523,16 +555,109 @@ void CGXComboBoxWnd::GetSelectedText(std::string& text) {
 }
 
 void CGXComboBoxWnd::ReplaceSel(const std::string& text) {
-    if (!m_bActive || m_bDropDownList) {
+    if (!m_bActive) {
         CGXStatic::ReplaceSel(text);
         return;
     }
     if (IsReadOnly())
         return;
-    m_edit.ReplaceSel(text);
-    TakeEditedText();
-    OnModifyCell();
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    if (m_bDropDownList) {
+        // The list holds its lines only: the replaced text selects the line it names, and a
+        // text that names none leaves the choice (and its selection) as it was.
+        CGXComboEditPart edited = m_edit;
+        edited.ReplaceSel(text);
+        const int line = LineOfText(edited.GetText());
+        if (line < 0)
+            return;
+        m_nSel = line;
+        ShowText(TextOfLine(line));
+        m_bModified = true;
+        OnModifyCell();
+    } else {
+        m_edit.ReplaceSel(text);
+        TakeEditedText();
+        OnModifyCell();
+    }
+    // The new text is selected: searching again goes on behind it.
+    m_edit.SetSel(start, start + static_cast<int>(GXUtf8CharCount(text)));
+    if (m_pList)
+        m_pList->SetCurSel(m_nSel);
     Refresh();
+}
+
+namespace {
+// The code points of each character of the text, upper-cased unless the case must match.
+std::u32string SearchedChars(const std::string& text, bool matchCase) {
+    std::u32string points;
+    for (const std::string& c : GXSplitUtf8Chars(text)) points += GXUtf8Decode(c);
+    return matchCase ? points : fw::UpperCodePoints(points);
+}
+}  // namespace
+
+bool CGXComboBoxWnd::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
+                              bool repeat, bool select) {
+    const std::u32string wanted = SearchedChars(find, matchCase);
+    if (wanted.empty())
+        return false;
+    if (!(m_bActive && IsInitFor(row, col))) {
+        if (!CGXStatic::FindText(find, matchCase, row, col, repeat, select))
+            return false;
+        // The cell is the current one now: it is edited with the match selected.
+        if (select && IsInitFor(row, col) && StartEdit()) {
+            m_edit.SetSel(0, 0);
+            FindText(find, matchCase, row, col, false, true);
+            Refresh();
+        }
+        return true;
+    }
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    const std::size_t from = static_cast<std::size_t>(repeat ? end : m_edit.GetCaret());
+    const std::size_t at = SearchedChars(m_edit.GetText(), matchCase).find(wanted, from);
+    if (at == std::u32string::npos)
+        return false;
+    if (select) {
+        m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+        m_edit.SetSel(static_cast<int>(at), static_cast<int>(at + wanted.size()));
+        Refresh();
+    }
+    return true;
+}
+
+bool CGXComboBoxWnd::ReplaceAll(const std::string& find, const std::string& replacement,
+                                bool matchCase, ROWCOL row, ROWCOL col) {
+    // Another cell: its shown text, turned back into a value by this control.
+    if (!(m_bActive && IsInitFor(row, col)))
+        return CGXStatic::ReplaceAll(find, replacement, matchCase, row, col);
+    // The edited cell: the text being edited, not the stored one, is what is replaced.
+    const std::u32string wanted = SearchedChars(find, matchCase);
+    std::string shown;
+    GetCurrentText(shown);
+    const std::vector<std::string> chars = GXSplitUtf8Chars(shown);
+    const std::u32string searched = SearchedChars(shown, matchCase);
+    std::string result;
+    bool any = false;
+    for (std::size_t i = 0; i < chars.size();) {
+        if (!wanted.empty() && searched.compare(i, wanted.size(), wanted) == 0) {
+            result += replacement;
+            i += wanted.size();
+            any = true;
+        } else {
+            result += chars[i++];
+        }
+    }
+    if (!any || IsReadOnly())
+        return false;
+    CloseDropDown(false);
+    m_bActive = false;
+    m_bModified = false;
+    const bool stored = m_pGrid->SetControlTextRowCol(row, col, result, GX_INVALIDATE, nullptr);
+    if (IsInitFor(row, col))
+        Init(row, col);
+    Refresh();
+    return stored;
 }
 
 // --- the edit part -------------------------------------------------------------------------------
@@ -599,15 +724,58 @@ void CGXComboEditPart::Delete() {
 
 // --- input -------------------------------------------------------------------------------------
 
-bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
-    CGXStatic::LButtonUp(flags, point, hit);
-    if (m_bInit && m_bDropOnButton && !IsDropDownVisible() && !m_bClosedByClick)
-        ShowDropDown(true);
+CGXComboBoxWnd::ClickAction CGXComboBoxWnd::ClickDoes(unsigned flags, bool onButton,
+                                                      bool doubleClick) {
+    if (onButton)
+        return m_bDropOnButton ? ClickAction::Drop : ClickAction::Edit;
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const unsigned activate = param ? param->m_nActivateCell : 0;
+    const bool edits = doubleClick ? (activate & 0x08) && !m_bActive
+                                   : (activate & 0x07) && !(flags & fw::MK_RBUTTON);
+    if (!edits)
+        return ClickAction::None;
+    return m_bDropDownList && m_bDropOnButton ? ClickAction::Drop : ClickAction::Edit;
+}
+
+void CGXComboBoxWnd::DoClick(ClickAction action) {
+    // A click on the cell that closed the open list must not open it again.
+    const bool closedByClick = m_bClosedByClick;
     m_bClosedByClick = false;
+    if (!m_bInit || action == ClickAction::None || closedByClick || IsDropDownVisible() ||
+        !StartEdit())
+        return;
+    if (action == ClickAction::Drop)
+        ShowDropDown(true);
+    else
+        Refresh();
+}
+
+bool CGXComboBoxWnd::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
+    const bool onButton =
+        m_bInit && ButtonRect(CGXControl::GetCellRect(m_nRow, m_nCol), GetStyle()).Contains(point);
+    DoClick(ClickDoes(flags, onButton, false));
+    CGXStatic::LButtonUp(flags, point, hit);
     return true;
 }
 
-bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned, unsigned) {
+bool CGXComboBoxWnd::LButtonDblClk(unsigned flags, fw::Point point) {
+    DoClick(ClickDoes(flags, false, true));
+    CGXStatic::LButtonDblClk(flags, point);
+    return true;
+}
+
+bool CGXComboBoxWnd::OnGridKeyDown(unsigned key, unsigned, unsigned) {
+    if (!m_bInit || m_bActive || fw::IsKeyDown(fw::VK_CONTROL) ||
+        (key != fw::VK_END && key != fw::VK_HOME) || !StartEdit())
+        return false;
+    const int at = key == fw::VK_END ? m_edit.GetLength() : 0;
+    m_edit.SetSel(at, at);
+    m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
+    Refresh();
+    return true;
+}
+
+bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned repeat, unsigned flags) {
     const bool open = IsDropDownVisible();
     if (key == fw::VK_F1 + 3) {
         ShowDropDown(!open);
@@ -617,7 +785,7 @@ bool CGXComboBoxWnd::FilterKeyDown(unsigned key, unsigned, unsigned) {
         // The edited editable style keeps the arrows inside its text; the arrows at its
         // ends and the rest move in the grid, unless the arrow keys are kept.
         if (!m_bActive)
-            return false;
+            return OnGridKeyDown(key, repeat, flags);
         const bool arrows =
             key == fw::VK_UP || key == fw::VK_DOWN || key == fw::VK_PRIOR || key == fw::VK_NEXT;
         if (arrows)

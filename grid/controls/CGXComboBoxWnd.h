@@ -96,7 +96,13 @@ public:
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
 
+    // A click on the button drops the list down; one elsewhere in the cell, when the grid's
+    // activation flags let clicks edit the cell (a double click: the double-click flag while
+    // the cell is not yet edited), edits it and drops a drop-down list's lines down.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
+    bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // End and Home on the cell not yet edited edit it with the caret behind or before the text.
+    bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     // While the editable style is edited the arrow keys move in its edit part: Left at its
     // start, Right at its end (or any arrow with the list closed in the drop-down list style)
     // and Up, Down and the page keys go to the grid unless the arrow keys are kept.
@@ -104,10 +110,21 @@ public:
     // A key-down while the cell is current: F4 opens or closes the list, the open list takes
     // the keys that move in it, Enter and Escape; see ProcessKeys for the closed list.
     virtual bool FilterKeyDown(unsigned key, unsigned repeat, unsigned flags);
-    // The edit part's selection (to the end of the text without one); else the shown text.
+    // The edit part's selection (to the end of the text without one), or with an index base
+    // that stores texts the chosen line's number; a cell not being edited: the shown text.
     void GetSelectedText(std::string& text) override;
-    // While edited, the text takes the edit part's selection's place.
+    // While edited, the text takes the edit part's selection's place and is selected; else the
+    // cell's text is the text.
     void ReplaceSel(const std::string& text) override;
+    // The edited cell is searched from the caret (from the selection's end when searching
+    // again) and a match is selected; another cell is searched in the text it shows and, when
+    // a match is shown, becomes the edited current cell with the match selected.
+    bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
+                  bool select) override;
+    // Every match in the cell's text (the edited text in the edited cell) is replaced and the
+    // result stored as the cell's value through the grid.
+    bool ReplaceAll(const std::string& find, const std::string& replacement, bool matchCase,
+                    ROWCOL row, ROWCOL col) override;
     const CGXComboEditPart& GetEditPart() const { return m_edit; }
 
     // The arrow and page keys stay in the cell being edited.
@@ -118,6 +135,12 @@ public:
     // current cell's does.
     bool m_bButtonInEveryCell = false;
     bool m_bButtonOnlyInCurrentCell = true;
+    // Fitting a cell's height leaves the text margin above and below the text.
+    bool m_bFullHeightEdit = false;
+    // The button is only as high as the text (and aligned as the text is), not the cell.
+    bool m_bSizeButtonToText = false;
+    // The margin around the text: 3 with the library's new look, else 2.
+    int m_nTextMargin = 2;
     void OnGridScroll(unsigned message, fw::WPARAM, fw::LPARAM) override;
 
     void ShowDropDown(bool show);
@@ -135,6 +158,8 @@ protected:
     virtual std::string TextOfLine(int index) const;
     // The line a value selects; -1 for none.
     virtual int FindValue(const std::string& value) const;
+    // The line whose shown text is the text (any case); -1 for none.
+    int LineOfText(const std::string& text) const;
     virtual void DrawListItem(fw::DeviceContext& dc, const fw::Rect& rect, int index,
                               bool selected);
     // Sets up the pop-up before it opens (the tabbed list shows its title bar); answers the
@@ -142,9 +167,13 @@ protected:
     virtual int PrepareDropDown(const fw::LogFont& font, int textHeight);
     // The width the dropped list needs at least.
     virtual int ListWidth() const;
+    enum class ClickAction { None, Edit, Drop };
+    // What a click at the point does (`onButton`: on the drop-down button).
+    virtual ClickAction ClickDoes(unsigned flags, bool onButton, bool doubleClick);
+    void DoClick(ClickAction action);
     void Accept(int index);
     void CloseDropDown(bool keepChoice);
-    fw::Rect ButtonRect(const fw::Rect& cell) const;
+    fw::Rect ButtonRect(const fw::Rect& cell, const CGXStyle& style) const;
     void DrawButton(fw::DeviceContext& dc, const fw::Rect& button, bool pressed);
     void SelectByTyping(const std::string& typed);
     // A character typed into the editable style (Backspace: 8); `starting`: the cell was not

@@ -60,7 +60,20 @@ void CGXHeader::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, RO
     const fw::Rect frame = m_pGrid->GetCellRectInset(rect, style, true);
     const bool ownFrame = style.GetIncludeDraw3dFrame() &&
                           (style.GetDraw3dFrame() == 1 || style.GetDraw3dFrame() == 2);
-    if (!ownFrame && props && props->Get3dButtons() && !m_pGrid->IsPrinting()) {
+    if (!ownFrame && props && props->Get3dButtons() && m_pGrid->IsPrinting()) {
+        // On paper a header has no frame: where its border draws nothing it gets the printed
+        // grid lines.
+        const bool header = row <= m_pGrid->GetHeaderRows() || col <= m_pGrid->GetHeaderCols();
+        const auto nullPen = [&](int side) {
+            return style.HasBorder(side) && style.GetBorders(side).GetStyle() == fw::PS_NULL;
+        };
+        if (header && style.GetIncludeBorders()) {
+            if (nullPen(gxBorderBottom) && props->GetPrintHorzLines())
+                dc.FillSolidRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, 0);
+            if (nullPen(gxBorderRight) && props->GetPrintVertLines())
+                dc.FillSolidRect({rect.right - 1, rect.top, rect.right, rect.bottom}, 0);
+        }
+    } else if (!ownFrame && props && props->Get3dButtons()) {
         const COLORREF light = GXGetSysColor(fw::COLOR_BTNHIGHLIGHT) & 0xFFFFFFu;
         const COLORREF dark = highlight ? 0x808080 : 0x000000;
         if (flat) {

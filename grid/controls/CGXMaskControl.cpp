@@ -129,6 +129,43 @@ void CGXMaskControl::AfterChange(int caret) {
     SetCaret(caret);
     SetModify(true);
     OnModifyCell();
+    Relayout();
+}
+
+fw::DWORD CGXMaskControl::CalcEditStyle() {
+    fw::DWORD style = CGXEditControl::CalcEditStyle();
+    if (!m_pWnd || !(style & (fw::ES_CENTER | fw::ES_RIGHT)))
+        return style;
+    fw::DeviceContext dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectFont(m_pWnd->GetFont());
+    const int width = dc.GetTextExtent(GetWindowText()).cx;
+    if (width > m_pWnd->GetClientRect().Width() - dc.GetTextMetrics().maxCharWidth)
+        style &= ~(fw::ES_CENTER | fw::ES_RIGHT);
+    return style;
+}
+
+void CGXMaskControl::Relayout() {
+    if (!m_pWnd || !m_bActive || m_bRelayout)
+        return;
+    GXFlagScope guard(m_bRelayout, true);
+    const fw::DWORD align = CalcEditStyle() & (fw::ES_CENTER | fw::ES_RIGHT);
+    if ((m_pWnd->GetStyle() & (fw::ES_CENTER | fw::ES_RIGHT)) != align)
+        m_pWnd->SetAlignment(align);
+}
+
+void CGXMaskControl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
+                          const CGXStyle& style, const CGXStyle* standardStyle) {
+    CGXEditControl::Draw(dc, rect, row, col, style, standardStyle);
+    if (IsInitFor(row, col) && m_bActive && !m_pGrid->IsPrinting())
+        Relayout();
+}
+
+fw::LRESULT CGXMaskControl::OnEditKeyUp(unsigned key, unsigned repeat, unsigned flags) {
+    const fw::LRESULT taken = CGXEditControl::OnEditKeyUp(key, repeat, flags);
+    if (!taken)
+        Relayout();
+    return taken;
 }
 
 bool CGXMaskControl::OnGridCharText(const std::string& text, unsigned repeat, unsigned flags) {

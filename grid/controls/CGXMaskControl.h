@@ -63,10 +63,19 @@ public:
     // A click puts the caret on the nearest input position, never past the end of the input.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // The cell's alignment, but left-aligned while the text shown is wider than the window
+    // less one character (the caret stays in sight).
+    fw::DWORD CalcEditStyle() override;
+    // The active cell's window is laid out again after the cell is drawn.
+    void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
+              const CGXStyle& style, const CGXStyle* standardStyle) override;
+    fw::LRESULT OnEditKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
     fw::LRESULT OnEditKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     fw::LRESULT OnEditChar(unsigned ch, unsigned repeat, unsigned flags) override;
 
 private:
+    // Gives the window the alignment CalcEditStyle asks for when it has another.
+    void Relayout();
     // Rewrites the window from the mask, places the caret and reports the change.
     void AfterChange(int caret);
     bool IsWritable();
@@ -83,5 +92,6 @@ private:
     std::unique_ptr<CGXMaskData> m_pEditMask;
     std::unique_ptr<CGXMaskData> m_pFormatMask;
     bool m_bInsertMode = true;
+    bool m_bRelayout = false;  // the re-layout is running
     bool m_bRawPaste = false;  // "GX_MASKDATA" is being pasted: typed characters alone
 };

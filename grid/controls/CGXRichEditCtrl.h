@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/controls/RichEdit.h"
+#include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/controls/GXRichText.h"
 
@@ -97,6 +98,17 @@ public:
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
     void GetSelectedText(std::string& text) override;
+
+    // The clipboard carries the document's formats in the "Rich Text Format" format next to
+    // its plain text: the edited cell copies (and cuts) its selection with its formats, and a
+    // document on the clipboard is pasted with its formats into the selection (the cell is
+    // edited first when it is not yet).
+    static fw::ClipFormat RichTextFormat();
+    bool Copy() override;
+    bool Cut() override;
+    bool Paste() override;
+    // FALSE for a read-only cell; TRUE with a document on the clipboard.
+    bool CanPaste() override;
     // While edited: the text takes the selection's place, the cell being modified. Otherwise
     // the cell's value becomes the text, as for any control.
     void ReplaceSel(const std::string& text) override;
@@ -117,6 +129,8 @@ public:
 
     // Keys from the grid while the cell is not being edited.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
+    // A click edits the cell when the grid's activation flags let clicks edit (a double click:
+    // the double-click flag), with the caret where the user clicked in the text.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
     bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
@@ -132,6 +146,8 @@ public:
     int m_nRememberedRowHeight = 0;
 
 private:
+    // The caret of the window just shown over the cell goes to a point of the grid window.
+    void PlaceCaretAt(fw::Point point);
     bool OnGridKeyDown(unsigned key);
     bool OnGridCharText(const std::string& text);
     bool Activate();

@@ -1,5 +1,6 @@
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 
+#include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
 #include "grid/controls/CGXCheckBox.h"
@@ -85,9 +86,20 @@ void CGXTabbedComboBoxWnd::FillList(const CGXStyle& style) {
     m_edges = GXTabbedColumnEdges(widths, m_widthsText, m_bShowAll, m_nTextCol);
     const int right = m_edges.empty() ? 0 : m_edges.back();
     m_nTotalWidth = right + fw::GetSystemMetrics(fw::SM_CXVSCROLL);
-    m_nItemHeight = m.dc.GetTextMetrics().height + 2;
-    for (const std::string& item : m_items)
-        GXMeasureTabbedRowHeight(item, m_nItemHeight, !m_bShowAll, m_nTextCol, kMaxColumns);
+    m_nLineHeight = m.dc.GetTextMetrics().height + 2;
+    m_nItemHeight = m_nLineHeight;
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+        m_nItemHeight = std::max(m_nItemHeight, MeasureItem(i));
+}
+
+int CGXTabbedComboBoxWnd::MeasureItem(int index) const {
+    int height = m_nLineHeight;
+    if (m_bNoMeasureItems || index < 0 || index >= static_cast<int>(m_items.size()))
+        return height;
+    const std::string& item = m_items[static_cast<std::size_t>(index)];
+    GXMeasureTabbedRowHeight(item.empty() ? m_sEmptyItem : item, height, !m_bShowAll, m_nTextCol,
+                             kMaxColumns);
+    return height;
 }
 
 std::string CGXTabbedComboBoxWnd::ValueOfLine(int index) const {
@@ -238,6 +250,15 @@ void CGXTabbedComboBoxWnd::TypeText(unsigned key, bool starting) {
     m_nSel = line;
     m_bTextTyped = false;
     m_bModified = true;
+}
+
+CGXComboBoxWnd::ClickAction CGXTabbedComboBoxWnd::ClickDoes(unsigned flags, bool onButton,
+                                                            bool doubleClick) {
+    if (doubleClick)
+        return CGXComboBoxWnd::ClickDoes(flags, onButton, doubleClick);
+    if (onButton || (m_bDropDownList && !(flags & fw::MK_RBUTTON)))
+        return ClickAction::Drop;
+    return ClickAction::None;
 }
 
 bool CGXTabbedComboBoxWnd::FilterKeyDown(unsigned key, unsigned repeat, unsigned flags) {

@@ -66,11 +66,23 @@ public:
     fw::Size CalcSize(fw::DeviceContext& dc, ROWCOL row, ROWCOL col, const CGXStyle& style,
                       const CGXStyle* standardStyle, bool heightOnly) override;
 
+    // The height of line `index` of the dropped list: a line of text, raised to the tallest
+    // bitmap one of its shown columns names (a line without text is measured as the empty-item
+    // text). Every line of the list is as high as the highest of them.
+    virtual int MeasureItem(int index) const;
+    // Measuring only gives a line of text (bitmaps named by the lines are not looked up).
+    bool m_bNoMeasureItems = false;
+    // What a line without text is measured as.
+    std::string m_sEmptyItem;
+
     const std::vector<int>& GetColumnEdges() const { return m_edges; }
     int GetTotalWidth() const { return m_nTotalWidth; }
     const std::string& GetTitleText() const { return m_title; }
 
 protected:
+    // A click drops a drop-down list's lines down whatever the grid's activation flags say;
+    // the editable style drops them from its button.
+    ClickAction ClickDoes(unsigned flags, bool onButton, bool doubleClick) override;
     void FillList(const CGXStyle& style) override;
     std::string ValueOfLine(int index) const override;
     std::string TextOfLine(int index) const override;
@@ -93,6 +105,7 @@ protected:
     int m_nSortCol = -1;
 
     std::string m_title;
+    int m_nLineHeight = 0;     // one line of text in the list
     std::vector<int> m_edges;  // cumulative column right edges
     int m_nTotalWidth = 0;
 };

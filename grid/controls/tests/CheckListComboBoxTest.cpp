@@ -146,18 +146,27 @@ TEST_F(CheckListCombo, AChoiceListLongerThanTheMaskIsRefused) {
     std::string list = "Caption";
     for (int i = 0; i < GXCheckListMaxItems; ++i) list += "\nItem " + std::to_string(i);
     CGXStyle s;
-    s.SetChoiceList(list);
-    EXPECT_TRUE(Control().StoreStyleRowCol(2, 1, s, gxOverride));
+    s.SetControl(GX_IDS_CTRL_CHECKLIST_COMBOBOX).SetChoiceList(list);
+    EXPECT_TRUE(Core().SetStyleRange(CGXRange(2, 1), &s));
     EXPECT_EQ(CGXCheckListComboBox::ItemCount(list), 32);
+    // Stored through the grid, into a cell of the control or making a cell one, the current
+    // cell or not.
     s.SetChoiceList(list + "\nOne too many");
-    Core().SetWarningText("");
-    EXPECT_FALSE(Control().StoreStyleRowCol(2, 2, s, gxOverride));
-    EXPECT_NE(Core().GetWarningText().find("at most 32"), std::string::npos);
-    EXPECT_EQ(Style(2, 2)->GetChoiceList().find("Item"), std::string::npos);
+    CGXStyle listOnly;
+    listOnly.SetChoiceList(list + "\nOne too many");
+    Core().SetCurrentCell(1, 1);
+    for (const auto& [row, col, style] :
+         {std::tuple{2u, 2u, &s}, std::tuple{2u, 1u, &listOnly}, std::tuple{1u, 1u, &listOnly}}) {
+        SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+        Core().SetWarningText("");
+        EXPECT_FALSE(Core().SetStyleRange(CGXRange(row, col), style));
+        EXPECT_NE(Core().GetWarningText().find("at most 32"), std::string::npos);
+        EXPECT_EQ(Style(row, col)->GetChoiceList().find("One too many"), std::string::npos);
+    }
 
     // A list that reached a cell another way lists only what the mask can hold; the highest
     // bit round-trips.
-    Core().SetStyleRange(CGXRange(4, 1), &s);
+    Core().SetStyleRange(CGXRange(4, 1), &listOnly);
     CGXStyle v;
     v.SetControl(GX_IDS_CTRL_CHECKLIST_COMBOBOX).SetValue(std::string("2147483648"));
     Core().SetStyleRange(CGXRange(4, 1), &v);

@@ -39,9 +39,10 @@ protected:
     CGXComboBoxWnd* Control(unsigned id) {
         return static_cast<CGXComboBoxWnd*>(Core().GetRegisteredControl(id));
     }
+    // A click on the drop-down button at the cell's right.
     void Open(ROWCOL row, ROWCOL col, unsigned id) {
         const fw::Rect c = Cell(row, col);
-        Click({c.left + 10, c.top + 5});
+        Click({c.right - 6, c.top + 5});
         ASSERT_TRUE(Control(id)->IsDropDownVisible());
     }
     void ClickLine(unsigned id, int index) {
@@ -192,6 +193,121 @@ TEST_F(ComboWnd, ButtonInEveryCellAndDropOnButton) {
     Click({c.left + 10, c.top + 5});
     EXPECT_TRUE(Core().IsCurrentCell(1, 1));
     EXPECT_FALSE(list->IsDropDownVisible());
+}
+
+// The button drops the list down; a click elsewhere in the cell (a double click) edits the
+// cell only when the grid's activation flags say so, and then drops only a drop-down list's
+// lines down.
+TEST_F(ComboWnd, ClicksFollowTheActivationFlags) {
+    struct Case {
+        unsigned flags;
+        ROWCOL row;  // 1: the drop-down list, 2: the editable style
+        bool onButton;
+        bool twice;
+        const char* result;
+    };
+    const Case cases[] = {
+        {0x0, 1, false, false, "not edited"}, {0x0, 1, true, false, "open"},
+        {0x0, 2, true, false, "open"},        {0x1, 1, false, false, "open"},
+        {0x2, 2, false, false, "edited"},     {0x4, 2, false, false, "edited"},
+        {0x0, 1, false, true, "not edited"},  {0x8, 1, false, true, "open"},
+        {0x8, 2, false, true, "edited"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.flags) + " row " + std::to_string(k.row) +
+                     (k.onButton ? " button" : "") + (k.twice ? " double" : ""));
+        Core().GetParam()->m_nActivateCell = k.flags;
+        Core().SetCurrentCell(k.row, 1);
+        const fw::Rect c = Cell(k.row, 1);
+        const fw::Point at{k.onButton ? c.right - 6 : c.left + 10, c.top + 5};
+        if (k.twice)
+            QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(at));
+        else
+            Click(at);
+        QCoreApplication::processEvents();
+        CGXComboBoxWnd* combo =
+            Control(k.row == 1 ? GX_IDS_CTRL_CBS_DROPDOWNLIST : GX_IDS_CTRL_CBS_DROPDOWN);
+        const char* result = combo->IsDropDownVisible() ? "open"
+                             : combo->IsActive()        ? "edited"
+                                                        : "not edited";
+        EXPECT_STREQ(result, k.result);
+        combo->ShowDropDown(false);
+        Core().SetCurrentCell(5, 3);
+    }
+}
+
+// End and Home on a cell not yet edited edit it with the caret behind or before its text
+// (they do not move the grid's current cell).
+TEST_F(ComboWnd, EndAndHomeEditTheCell) {
+    for (const auto& [key, stored] : {std::pair{Qt::Key_End, "Ports"}, {Qt::Key_Home, "sPort"}}) {
+        Put(2, 2, GX_IDS_CTRL_CBS_DROPDOWN, kComboPorts, "Port");
+        Core().SetCurrentCell(2, 2);
+        Key(key);
+        EXPECT_TRUE(Core().IsCurrentCell(2, 2));
+        QTest::keyClick(wnd_.get(), 's');
+        Core().SetCurrentCell(4, 1);
+        EXPECT_EQ(Value(2, 2), stored);
+    }
+}
+
+// With the grid's activate-on-init flag the new current cell is edited at once: the first
+// typed character goes in at the caret (all of the text is selected, so it replaces it).
+TEST_F(ComboWnd, TheActivateOnInitFlagEditsTheNewCurrentCell) {
+    Core().GetParam()->m_nActivateCell = 0x04;
+    Core().SetCurrentCell(2, 1);
+    EXPECT_TRUE(Control(GX_IDS_CTRL_CBS_DROPDOWN)->IsActive());
+    EXPECT_FALSE(Control(GX_IDS_CTRL_CBS_DROPDOWN)->GetModify());
+    QTest::keyClicks(wnd_.get(), "Gate");
+    Core().SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(2, 1), "Gate");
+}
+
+// A read-only cell's choice does not change: not by keys in the open list, not by a click on
+// a line, not by typing.
+TEST_F(ComboWnd, AReadOnlyCellKeepsItsChoice) {
+    CGXStyle s;
+    s.SetReadOnly(true);
+    Core().SetStyleRange(CGXRange(1, 1), &s, gxApplyNew);
+    Core().SetCurrentCell(1, 1);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Control(GX_IDS_CTRL_CBS_DROPDOWNLIST)->IsDropDownVisible());
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Return);
+    Open(1, 1, GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    ClickLine(GX_IDS_CTRL_CBS_DROPDOWNLIST, 0);
+    QTest::keyClick(wnd_.get(), 'p');
+    Core().SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(1, 1), "Universe");
+    Core().SetCurrentCell(1, 1);
+    EXPECT_EQ(Control(GX_IDS_CTRL_CBS_DROPDOWNLIST)->GetCurSel(), 2);
+}
+
+// Sized to the text, the button is as high as a line of text and its margins, at the top of
+// a tall cell or in its middle as the text is aligned; otherwise it is as high as the cell.
+TEST_F(ComboWnd, TheButtonSizedToTheText) {
+    Core().SetRowHeight(3, 3, 60);
+    Put(3, 1, GX_IDS_CTRL_CBS_DROPDOWNLIST, kComboPorts, "Port");
+    Core().SetCurrentCell(3, 1);
+    CGXComboBoxWnd* list = Control(GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    const fw::Rect c = Cell(3, 1);
+    const auto face = GXGetSysColor(fw::COLOR_BTNFACE) & 0xFFFFFFu;
+    const auto isFace = [&](int y) {
+        const QRgb p = RepaintAll().pixel(c.right - 4, c.top + y);
+        return static_cast<unsigned>(qBlue(p) << 16 | qGreen(p) << 8 | qRed(p)) == face;
+    };
+    EXPECT_TRUE(isFace(3));
+    EXPECT_TRUE(isFace(50));
+    list->m_bSizeButtonToText = true;
+    EXPECT_TRUE(isFace(3));
+    EXPECT_FALSE(isFace(50));
+    CGXStyle centred;
+    centred.SetVerticalAlignment(fw::DT_VCENTER);
+    Core().SetStyleRange(CGXRange(3, 1), &centred);
+    Core().SetCurrentCell(3, 1);
+    EXPECT_FALSE(isFace(3));
+    EXPECT_TRUE(isFace(30));
+    EXPECT_FALSE(isFace(57));
+    RepaintAll().save(QString(GRID_BUILD_DIR) + "/grid_controls_combownd_button_to_text.png");
 }
 
 TEST_F(ComboWnd, IndexValuesAreWholeIntegers) {

@@ -72,6 +72,37 @@ TEST_F(Header, HighlightedHeadersShowTheSelection) {
     image.save(QString(GRID_BUILD_DIR) + "/grid_controls_header_highlight.png");
 }
 
+// On paper a header has no 3-D frame: where its border is the null pen it gets a black line
+// along its bottom when horizontal grid lines are printed, and along its right edge when
+// vertical ones are.
+TEST_F(Header, PrintedHeadersGetTheGridLinesTheyAskFor) {
+    Core().GetProperties()->Set3dButtons(true);
+    struct Case {
+        bool horz, vert;
+        bool bottomLine, rightLine;
+    };
+    for (const Case& c : {Case{true, true, true, true}, Case{true, false, true, false},
+                          Case{false, true, false, true}, Case{false, false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.horz) + std::to_string(c.vert));
+        Core().GetProperties()->SetPrintHorzLines(c.horz);
+        Core().GetProperties()->SetPrintVertLines(c.vert);
+        Core().SetPrinting(true, {0, 0, 400, 300});
+        QImage page(400, 300, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            fw::DeviceContext dc(&page);
+            Core().OnGridDrawRange(0, 0, 3, 3, &dc);
+        }
+        Core().SetPrinting(false);
+        for (const auto& [row, col] : {std::pair{0u, 2u}, std::pair{2u, 0u}}) {
+            const fw::Rect h = Cell(row, col);
+            const auto black = [&](int x, int y) { return (page.pixel(x, y) & 0xFFFFFF) == 0; };
+            EXPECT_EQ(black((h.left + h.right) / 2, h.bottom - 1), c.bottomLine) << row << col;
+            EXPECT_EQ(black(h.right - 1, (h.top + h.bottom) / 2), c.rightLine) << row << col;
+        }
+    }
+}
+
 TEST_F(Header, AHeaderTextNamingAPoolBitmapShowsTheBitmap) {
     const std::vector<std::uint8_t> file = gxtest::BitmapFile(8, 8, 0x0000FF);
     ASSERT_TRUE(GXRegisterBitmapResource(GXResourceName::Id(7002),

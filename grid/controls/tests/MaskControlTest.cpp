@@ -62,6 +62,33 @@ TEST_F(MaskEdit, TypingSkipsLiteralsAndStoresTheTypedCharacters) {
     EXPECT_EQ(Value(1, 1), "98754");
 }
 
+// A right-aligned cell being edited is shown left-aligned while its text (with the literals
+// and prompts) is wider than the window less one character, so the caret stays in sight; a
+// text that fits keeps the cell's alignment.
+TEST_F(MaskEdit, AWideTextIsEditedLeftAligned) {
+    Core().SetColWidth(2, 2, 50);
+    struct Case {
+        ROWCOL row;
+        const char* mask;
+        bool right;
+    };
+    for (const Case& c : {Case{1, "##########", false}, Case{2, "##", true}}) {
+        SCOPED_TRACE(c.mask);
+        CGXStyle s;
+        s.SetControl(GX_IDS_CTRL_MASKEDIT)
+            .SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, c.mask)
+            .SetHorizontalAlignment(fw::DT_RIGHT);
+        Core().SetStyleRange(CGXRange(c.row, 2), &s);
+        Core().SetCurrentCell(c.row, 2);
+        Paint();
+        QTest::keyClicks(wnd_.get(), "1");
+        Paint();
+        ASSERT_TRUE(mask_->IsActive());
+        EXPECT_EQ((mask_->GetEditWnd()->GetStyle() & fw::ES_RIGHT) != 0, c.right);
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+}
+
 // Replace All (what the find feature asks of the cell's control) stores a value, not the
 // display text with its literals.
 TEST_F(MaskEdit, ReplaceAllStoresTheTypedCharacters) {

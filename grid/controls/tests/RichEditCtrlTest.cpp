@@ -4,6 +4,7 @@
 // the row grows with AutoSize and shrinks no lower than it began, and inactive cells draw the
 // document.
 #include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/GXRichText.h"
 #include "grid/controls/tests/ControlFixture.h"
 
 #include <QTest>
@@ -90,6 +91,79 @@ TEST_F(RichCell, EditingKeepsTheRunsFormatsAndEscapeKeepsTheValue) {
     EXPECT_EQ(doc.paragraphs[0].runs[0].text, "Bold");
     EXPECT_TRUE(doc.paragraphs[0].runs[0].format.bold);
     EXPECT_FALSE(doc.paragraphs[0].runs.back().format.bold);
+}
+
+// A click edits the cell only when the grid's activation flags let clicks edit (a double
+// click: the double-click flag), and the caret lands where the user clicked: before the first
+// character at the left edge, behind the last at the right.
+TEST_F(RichCell, AClickPutsTheCaretWhereTheUserClicked) {
+    const fw::Rect c = Cell(1, 1);
+    struct Case {
+        unsigned flags;
+        bool twice;
+        int x;
+        const char* result;
+    };
+    const Case cases[] = {
+        {0x0, false, 3, "not edited"}, {0x1, false, 3, "0-0"}, {0x2, false, c.Width() - 5, "10-10"},
+        {0x0, true, 3, "not edited"},  {0x8, true, 3, "0-0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.flags) + (k.twice ? " double " : " ") + std::to_string(k.x));
+        Core().GetParam()->m_nActivateCell = k.flags;
+        Core().SetCurrentCell(1, 1);
+        Paint();
+        const fw::Point at{c.left + k.x, (c.top + c.bottom) / 2};
+        if (k.twice)
+            QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(at));
+        else
+            Click(at);
+        QCoreApplication::processEvents();
+        int start = -1, end = -1;
+        if (Control().IsActive())
+            Control().GetWindow()->GetSel(start, end);
+        const std::string result =
+            Control().IsActive() ? std::to_string(start) + "-" + std::to_string(end) : "not edited";
+        EXPECT_EQ(result, k.result);
+        Core().SetCurrentCell(4, 2);
+    }
+}
+
+// Copying the selection of an edited cell puts its document, with the formats, on the
+// clipboard next to its text; pasting it into another cell keeps the bold run, and pasting
+// into the middle of a text keeps the text around it. Cutting takes the selection out.
+TEST_F(RichCell, CopyCutAndPasteKeepTheFormats) {
+    Core().SetCurrentCell(1, 1);
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    for (int i = 0; i < 8; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);  // "ld plain"
+    Key(Qt::Key_C, Qt::ControlModifier);
+    {
+        const fw::Clipboard clip;
+        EXPECT_EQ(clip.GetText().value_or(""), "ld plain");
+        EXPECT_TRUE(clip.GetData(CGXRichEditCtrl::RichTextFormat()).has_value());
+    }
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_End);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    Core().SetCurrentCell(4, 1);
+    const auto runs = [&](ROWCOL row) {
+        std::string out;
+        for (const GXRichParagraph& p : GXReadRichText(Value(row, 1)).paragraphs)
+            for (const GXRichRun& run : p.runs) out += (run.format.bold ? "[b]" : "[ ]") + run.text;
+        return out;
+    };
+    EXPECT_EQ(runs(2), "[b]ld[ ] plain");
+
+    Put(2, 1, GX_IDS_CTRL_RICHEDIT, "{\\rtf1 one two}");
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i) Key(Qt::Key_Left);  // before " two"
+    Key(Qt::Key_V, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);  // " tw"
+    Key(Qt::Key_X, Qt::ControlModifier);
+    Core().SetCurrentCell(4, 1);
+    EXPECT_EQ(runs(2), "[ ]one[b]ld[ ] plaino");
 }
 
 TEST_F(RichCell, ARefusedCharacterIsDroppedAndTold) {

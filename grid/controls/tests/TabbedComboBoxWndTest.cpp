@@ -6,6 +6,8 @@
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/controls/GXTabbedRow.h"
 #include "grid/controls/tests/TabbedCellFixture.h"
+#include "grid/controls/tests/TestBitmaps.h"
+#include "grid/core/GXBitmapResources.h"
 
 #include <QTest>
 
@@ -37,6 +39,45 @@ protected:
         QCoreApplication::processEvents();
     }
 };
+
+// A line whose shown column names a bitmap of the pool is as high as the bitmap, and so is
+// every line of the dropped list; without one (or with measuring turned off) a line is one line
+// of text and two pixels.
+TEST_F(TabbedList, ALineNamingABitmapIsAsHighAsTheBitmap) {
+    const std::vector<std::uint8_t> file = gxtest::BitmapFile(8, 30, 0x0000FF);
+    ASSERT_TRUE(GXRegisterBitmapResource(GXResourceName::Id(7003),
+                                         std::span<const std::uint8_t>(file).subspan(14)));
+    Put(2, 1, "1\tPort A\r\n2\t#BMP(7003)", "1");
+    fw::DeviceContext dc;
+    dc.CreateCompatibleDC(nullptr);
+    Core().LoadFont(&dc, *Style(2, 1));
+    const int line = dc.GetTextMetrics().height + 2;
+    for (const bool measure : {true, false}) {
+        Control()->m_bNoMeasureItems = !measure;
+        Core().SetCurrentCell(2, 1);
+        Open(2, 1);
+        CGXComboListBox* list = Control()->GetList();
+        EXPECT_EQ(Control()->MeasureItem(0), line);
+        EXPECT_EQ(Control()->MeasureItem(1), measure ? 30 : line);
+        EXPECT_EQ(list->ItemRect(0).Height(), measure ? 30 : line);
+        Key(Qt::Key_Escape);
+        Core().SetCurrentCell(4, 2);
+    }
+}
+
+// A new choice list stored into the current cell is the one its list offers: choosing its
+// second line stores that line's key (the lines of the old list stored the old line's key).
+TEST_F(TabbedList, ANewChoiceListForTheCurrentCellIsTheOneOffered) {
+    Core().SetCurrentCell(1, 1);
+    CGXStyle colours;
+    colours.SetChoiceList("7\tRed\r\n8\tGreen");
+    Core().SetStyleRange(CGXRange(1, 1), &colours);
+    Open(1, 1);
+    EXPECT_EQ(Control()->GetList()->GetCount(), 2);
+    ClickLine(1);
+    Core().SetCurrentCell(2, 1);
+    EXPECT_EQ(Value(1, 1), "8");
+}
 
 TEST_F(TabbedList, ShowsTheTextColumnOfTheStoredKey) {
     ExpectKeysAndTexts();

@@ -5,10 +5,11 @@
 // searched and replaced field by field, and currency cells can compare whole amounts. Replace
 // All in masked, rich-text and tabbed-list cells stores what their controls read back (the
 // typed characters, the document with its formats, the line's key), find selects a match in a
-// rich-text cell's window, and fitting measures each cell with its own control.
+// rich-text or combo-window cell, and fitting measures each cell with its own control.
 #include "framework/drawing/PaintContext.h"
 #include "framework/window/SystemMetrics.h"
 #include "grid/controls/CGXCheckBox.h"
+#include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXListBox.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
@@ -18,6 +19,7 @@
 #include "grid/controls/GXRichText.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLocale>
+#include <QTest>
 
 namespace {
 
@@ -220,6 +223,12 @@ CGXStyle Colours() {
     return s;
 }
 
+CGXStyle Combo(unsigned id) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(id)).SetChoiceList("Red\nGreen\nBlue");
+    return s;
+}
+
 CGXStyle Rich() {
     CGXStyle s;
     s.SetControl(GX_IDS_CTRL_RICHEDIT);
@@ -239,9 +248,14 @@ TEST_F(ControlsThroughTheGrid, ReplaceAllStoresWhatEachControlReadsBack) {
         const char* stored;
     };
     const Case cases[] = {
-        {Mask(), "12345", "3", "9", "12945"}, {Mask(), "12345", "-", "x", "12345"},
-        {Mask(), "12345", "3-4", "", "125"},  {Colours(), "1", "Red", "Green", "2"},
+        {Mask(), "12345", "3", "9", "12945"},
+        {Mask(), "12345", "-", "x", "12345"},
+        {Mask(), "12345", "3-4", "", "125"},
+        {Colours(), "1", "Red", "Green", "2"},
         {Colours(), "3", "blue", "Red", "1"},
+        {Combo(GX_IDS_CTRL_CBS_DROPDOWN), "Red", "e", "a", "Rad"},
+        {Combo(GX_IDS_CTRL_CBS_DROPDOWN), "my own", "OWN", "Blue", "my Blue"},
+        {Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Green", "green", "Blue", "Blue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.find + " -> " + c.with);
@@ -288,6 +302,55 @@ TEST_F(ControlsThroughTheGrid, FindInRichTextCellsSelectsEachMatch) {
     }
 }
 
+// An editable combo-window cell being edited is replaced in what is typed into it, not in
+// its stored value, and the result is stored at once: moving on does not bring the typed text
+// back.
+TEST_F(ControlsThroughTheGrid, ReplaceAllInAnEditedComboCellReplacesTheTypedText) {
+    Put(2, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWN), "Port");
+    wnd_->SetCurrentCell(2, 1);
+    for (const char c : std::string("Rose")) QTest::keyClick(wnd_.get(), c);
+    wnd_->OnReplaceAll("o", "i", false);
+    EXPECT_EQ(Value(2, 1), "Rise");
+    wnd_->SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(2, 1), "Rise");
+}
+
+// Finding in combo-window cells searches the text they show: a match makes the cell the
+// edited current cell with the match selected, the next search goes on behind it, then to the
+// cells below; Replace replaces the selected match only, and the cell stores the result.
+TEST_F(ControlsThroughTheGrid, FindAndReplaceInComboCellsSelectEachMatch) {
+    Put(2, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWN), "one two one");
+    Put(4, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Blue");
+    wnd_->SetCurrentCell(1, 1);
+    const auto where = [&] {
+        ROWCOL row = 0, col = 0;
+        wnd_->GetCurrentCell(row, col);
+        std::string selected;
+        wnd_->GetCurrentCellControl()->GetSelectedText(selected);
+        return std::to_string(row) + ":" + selected + ":" +
+               (wnd_->GetCurrentCellControl()->IsActive() ? "active" : "not active");
+    };
+    const auto& edit =
+        static_cast<CGXComboBoxWnd&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_CBS_DROPDOWN))
+            .GetEditPart();
+    ASSERT_TRUE(wnd_->OnFindNext("ONE", true, false));
+    EXPECT_EQ(where(), "2:one:active");
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(std::to_string(start) + "-" + std::to_string(end), "0-3");
+    ASSERT_TRUE(wnd_->OnFindNext("ONE", true, false));
+    edit.GetSel(start, end);
+    EXPECT_EQ(std::to_string(start) + "-" + std::to_string(end), "8-11");
+    ASSERT_TRUE(wnd_->OnFindNext("lu", true, false));
+    EXPECT_EQ(where(), "4:lu:active");
+
+    wnd_->SetCurrentCell(1, 1);
+    wnd_->OnFindNext("two", true, false);
+    wnd_->OnReplaceSel("two", true, false, "2");
+    wnd_->SetCurrentCell(5, 1);
+    EXPECT_EQ(Value(2, 1), "one 2 one");
+}
+
 // Fitting measures each cell with its own control. A check box without a label needs the box
 // (13 pixels), the widest character with a margin on each side and 6 pixels more; three radio
 // buttons stacked need three lines of at least 12 pixels and 4 more; a list box shows all its
@@ -324,6 +387,61 @@ TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
     EXPECT_EQ(wnd_->GetRowHeight(6), radioHeight);
     ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(7, 7)));
     EXPECT_EQ(wnd_->GetRowHeight(7), listHeight);
+}
+
+// Replace in a drop-down list cell: a replaced text that names another line chooses it; one
+// that names no line leaves the cell's choice (the list holds its lines only).
+TEST_F(ControlsThroughTheGrid, ReplaceInADropDownListCellChoosesOnlyItsLines) {
+    for (const auto& [with, stored] : {std::pair{"Blue", "Blue"}, std::pair{"Rot", "Red"}}) {
+        SCOPED_TRACE(with);
+        Put(4, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Red");
+        wnd_->SetCurrentCell(1, 1);
+        wnd_->OnReplaceSel("red", true, false, with);  // finds the cell, selects the match
+        ASSERT_TRUE(wnd_->IsCurrentCell(4, 1));
+        wnd_->OnReplaceSel("red", true, false, with);  // replaces it
+        wnd_->SetCurrentCell(5, 1);
+        EXPECT_EQ(Value(4, 1), stored);
+    }
+}
+
+// A document on the clipboard (another program's copy) pasted into a rich-text cell not yet
+// edited replaces its text and keeps its formats.
+TEST_F(ControlsThroughTheGrid, PastingADocumentIntoARichTextCellKeepsItsFormats) {
+    Put(2, 1, Rich(), "{\\rtf1 old}");
+    {
+        fw::Clipboard clip;
+        ASSERT_TRUE(clip.IsOpen() && clip.Empty());
+        clip.SetText("Bold plain");
+        const std::string rtf = "{\\rtf1{\\b Bold} plain}";
+        std::vector<std::uint8_t> bytes(rtf.begin(), rtf.end());
+        bytes.push_back(0);
+        clip.SetData(CGXRichEditCtrl::RichTextFormat(), bytes);
+    }
+    wnd_->SetCurrentCell(2, 1);
+    QTest::keyClick(wnd_.get(), Qt::Key_V, Qt::ControlModifier);
+    wnd_->SetCurrentCell(4, 1);
+    std::string runs;
+    for (const GXRichParagraph& p : GXReadRichText(Value(2, 1)).paragraphs)
+        for (const GXRichRun& run : p.runs) runs += (run.format.bold ? "[b]" : "[ ]") + run.text;
+    EXPECT_EQ(runs, "[b]Bold[ ] plain");
+}
+
+// A combo-window cell fitted with the full-height edit gets one line of text with the text
+// margin above and below it (3 pixels each with the library's new look).
+TEST_F(ControlsThroughTheGrid, FittingAComboCellWithTheFullHeightEdit) {
+    Put(2, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Red");
+    static_cast<CGXComboBoxWnd&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_CBS_DROPDOWNLIST))
+        .m_bFullHeightEdit = true;
+    wnd_->SetCurrentCell(5, 3);
+    std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+    wnd_->ComposeStyleRowCol(2, 1, style.get());
+    fw::ClientContext dc(*wnd_);
+    wnd_->LoadFont(&dc, *style, &wnd_->GetStandardStyle());
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    const int margin = GXGetLibraryState().m_bWin4 ? 3 : 2;
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(2, 2)));
+    EXPECT_EQ(wnd_->GetRowHeight(2),
+              wnd_->AddBorders({0, tm.height + tm.externalLeading + 2 + 2 * margin}, *style).cy);
 }
 
 }  // namespace
