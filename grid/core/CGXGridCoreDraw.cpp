@@ -569,7 +569,7 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
 
 bool CGXGridCore::DrawOldStyleCells(GX_DRAW_CONTEXT& ctx) {
     auto* f = dynamic_cast<CGXAbstractGridOldDrawingImp*>(GetFeatureSlot(4));
-    return f && f->DrawContext(this, ctx);
+    return f && f->DrawCells(this, ctx.dc, ctx);
 }
 
 // Row by row: the backgrounds, the cells through their controls and the horizontal lines.

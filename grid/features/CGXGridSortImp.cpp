@@ -221,14 +221,25 @@ bool CGXGridSortImp::MoveDataCols(CGXGridCore* grid, const CGXRange& range,
     return MoveData(grid, range, order, flags, ctCmd, true);
 }
 
+bool CGXGridSortImp::MoveDataRowsInData(CGXGridCore* grid, const CGXRange& range,
+                                        const std::vector<ROWCOL>& order) {
+    CGXData* data = grid->GetData();
+    return data && data->SortMoveRows(range, order);
+}
+
+bool CGXGridSortImp::MoveDataColsInData(CGXGridCore* grid, const CGXRange& range,
+                                        const std::vector<ROWCOL>& order) {
+    CGXData* data = grid->GetData();
+    return data && data->SortMoveCols(range, order);
+}
+
 bool CGXGridSortImp::MoveData(CGXGridCore* grid, const CGXRange& range,
                               const std::vector<ROWCOL>& order, unsigned flags, int ctCmd,
                               bool cols) {
-    CGXData* data = grid->GetData();
     // A read-only grid keeps its order, as every other store refuses then.
-    if (!data || grid->IsLockReadOnly())
+    if (grid->IsLockReadOnly())
         return false;
-    if (!(cols ? data->SortMoveCols(range, order) : data->SortMoveRows(range, order)))
+    if (!(cols ? MoveDataColsInData(grid, range, order) : MoveDataRowsInData(grid, range, order)))
         return false;
     grid->SetSelection(nullptr);
     grid->FreeObjectCache();

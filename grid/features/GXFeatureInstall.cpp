@@ -103,7 +103,7 @@ void CGXFeatureControlFactory::InstallGridComponents(CGXGridCore& grid) {
     grid.InstallUpdateHintImp();
     grid.InstallCommandFactory();
     grid.InstallSortImp();
-    // The older cell-drawing path (slot 4) has no implementation: nothing to install there.
+    grid.InstallOldDrawingImp();
     grid.InstallCoveredCellsImp();
     grid.InstallMergeCellsImp();
     grid.InstallFloatCellsImp();

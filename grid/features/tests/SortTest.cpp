@@ -231,6 +231,32 @@ TEST_F(SortTest, TextKeysFollowTheUsersLocale) {
     EXPECT_EQ(Column(1, 4), "Apfel,\xC3\x84pfel,birne,Zebra");
 }
 
+// The rows reach the cell store through the sort's own step: a store that cannot reorder leaves
+// the grid as it was, with nothing to undo.
+class RefusingSort : public CGXGridSortImp {
+public:
+    int asked = 0;
+    bool MoveDataRowsInData(CGXGridCore*, const CGXRange&, const std::vector<ROWCOL>&) override {
+        ++asked;
+        return false;
+    }
+};
+
+TEST_F(SortTest, AStoreThatCannotReorderLeavesTheRowsAndNoUndoStep) {
+    auto* sort =
+        static_cast<RefusingSort*>(Core().AddOwnedObject(std::make_unique<RefusingSort>()));
+    Core().SetFeatureSlot(3, sort);
+    SetRows(3);
+    SetColumn(2, {"3", "1", "2"});
+    const std::size_t undo = Param().GetUndoList().size();
+    Param().m_bSortRowsByColHeader = true;
+    const fw::Rect header = Core().CalcRectFromRowCol(0, 2);
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, fw::Point{header.left + 10, header.top + 5});
+    EXPECT_EQ(sort->asked, 1);
+    EXPECT_EQ(Column(2, 3), "3,1,2");
+    EXPECT_EQ(Param().GetUndoList().size(), undo);
+}
+
 // The key text comes from the cell's control: here one that sorts by the value read backwards.
 TEST_F(SortTest, TheCellsControlGivesTheKeyText) {
     struct Backwards : CGXEditControl {
