@@ -36,7 +36,7 @@ void DetectKeyType(CGXSortInfo& key, const std::string& text) {
     if (key.sortType != gxSortAutodetect || text.empty())
         return;
     double unused = 0;
-    if (key.extra[gxSortAllDates] && !GXParseSortDateTime(text, unused))
+    if (key.extra[gxSortAllDates] && !GXParseKeyDateTime(text, unused))
         key.extra[gxSortAllDates] = 0;
     if (key.extra[gxSortAllNumeric] && !GXIsSortNumberText(text))
         key.extra[gxSortAllNumeric] = 0;

@@ -21,6 +21,7 @@
 #include "grid/features/CGXGridUserSelectRangeImp.h"
 #include "grid/features/CGXLongOperationImp.h"
 #include "grid/features/CGXNoOleDateTimeImp.h"
+#include "grid/features/CGXOleDateTimeImp.h"
 #include "grid/features/CGXPrintDeviceImp.h"
 #include "grid/features/CGXSerializeQZ5CompatibleImp.h"
 #include "grid/features/CGXSpanCellPools.h"
@@ -136,7 +137,8 @@ void CGXFeatureControlFactory::InstallApplicationComponents() {
     InstallParamCopyOperatorImp();
     InstallDrawRotatedTextImp();
     InstallNumberFormattingImp();
-    // Dates through OLE automation have no implementation: the component without OLE serves.
+    // Dates through the automation date type win: the component without it stays out.
+    InstallOleDateTimeImp();
     InstallNoOleDateTimeImp();
     InstallSortMoveDataImp();
     InstallDataCopyMoveCellsImp();

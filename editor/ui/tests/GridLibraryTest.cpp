@@ -36,7 +36,7 @@
 #include "grid/features/CGXGridParamCopyOperatorImp.h"
 #include "grid/features/CGXGridProfileImp.h"
 #include "grid/features/CGXLongOperationImp.h"
-#include "grid/features/CGXNoOleDateTimeImp.h"
+#include "grid/features/CGXOleDateTimeImp.h"
 #include "grid/features/CGXPrintDeviceImp.h"
 #include "grid/features/CGXSpanCellPools.h"
 #include "grid/features/CGXStyleCompareSubsetImp.h"
@@ -150,7 +150,8 @@ TEST_F(GridLibrary, StartUpInstallsEveryComponentInItsOrder) {
     std::vector<std::string> expected;
     for (const auto& m : members) expected.push_back(m.second);
     EXPECT_EQ(installed, expected);
-    EXPECT_NE(dynamic_cast<CGXNoOleDateTimeImp*>(state.m_pDateTimeImp), nullptr);
+    // Dates go through the automation date type: it is installed before the component without.
+    EXPECT_NE(dynamic_cast<CGXOleDateTimeImp*>(state.m_pDateTimeImp), nullptr);
     EXPECT_EQ(state.m_nSettings[0], 1);
     EXPECT_EQ(state.m_nSettings[1], 2);
     EXPECT_EQ(state.m_nSettings[2], 1);
