@@ -2,6 +2,7 @@
 
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 
 #include <algorithm>
 #include <iterator>
@@ -106,7 +107,10 @@ bool CGXGridUserSelectRangeImp::SetRangeInProgress(CGXGridCore* grid, const CGXR
     if (CGXRange* r = RangeAt(list, grid->m_nSelRangeIndex)) {
         if (*r == range)
             return true;
+        const CGXRange before = *r;
         *r = range;
+        RedrawRangeChange(grid, before);
+        return true;
     } else {
         list.AddTail(range);
         grid->m_nSelRangeIndex = static_cast<int>(list.GetCount()) - 1;
@@ -359,6 +363,51 @@ void CGXGridUserSelectRangeImp::RedrawSelectionChange(CGXGridCore* grid,
         hints->HintSelection(grid, &oldList, progress.top, progress.left, progress.bottom,
                              progress.right);
     }
+}
+
+void CGXGridUserSelectRangeImp::RedrawRangeChange(CGXGridCore* grid, const CGXRange& before) {
+    CGXGridParam* p = grid->GetParam();
+    const CGXRange* now = p ? RangeAt(p->m_SelRects, grid->m_nSelRangeIndex) : nullptr;
+    if (!now)
+        return;
+    const CGXRange after = *now;
+    if (!p->m_bLockUpdate) {
+        CGXRangeList was = p->m_SelRects;
+        *RangeAt(was, grid->m_nSelRangeIndex) = before;
+        const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
+        CGXRange a = before, b = after;
+        a.ResolveToCells(0, 0, rows, cols);
+        b.ResolveToCells(0, 0, rows, cols);
+        const ROWCOL top = std::min(a.top, b.top),
+                     bottom = std::min(std::max(a.bottom, b.bottom), rows);
+        const ROWCOL left = std::min(a.left, b.left),
+                     right = std::min(std::max(a.right, b.right), cols);
+        // Only what the window shows: the header and frozen lines and the scrolled ones in view.
+        auto visible = [](ROWCOL i, ROWCOL frozen, ROWCOL first, ROWCOL last) {
+            return i <= frozen || (i >= first && i <= last);
+        };
+        const ROWCOL frozenRows = grid->GetFrozenRows(), frozenCols = grid->GetFrozenCols();
+        const ROWCOL lastRow = grid->GetLastVisibleRow(), lastCol = grid->GetLastVisibleCol();
+        for (ROWCOL row = top; row <= bottom; ++row) {
+            if (!visible(row, frozenRows, grid->GetTopRow(), lastRow))
+                continue;
+            ROWCOL runStart = GX_INVALID;
+            for (ROWCOL col = left; col <= right + 1; ++col) {
+                const bool changed =
+                    col <= right && visible(col, frozenCols, grid->GetLeftCol(), lastCol) &&
+                    was.ContainsCell(row, col) != p->m_SelRects.ContainsCell(row, col);
+                if (changed && runStart == GX_INVALID)
+                    runStart = col;
+                if (!changed && runStart != GX_INVALID) {
+                    grid->RedrawRowCol(row, runStart, row, col - 1, GX_INVALIDATE);
+                    runStart = GX_INVALID;
+                }
+            }
+        }
+    }
+    if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp());
+        hints && grid->IsHintsEnabled())
+        hints->HintSelectRange(grid, after, &before);
 }
 
 void CGXGridUserSelectRangeImp::RedrawSelection(CGXGridCore* grid) {

@@ -205,4 +205,35 @@ TEST_F(SelectionTest, TheSelectionIsDrawnInverted) {
     EXPECT_LT(inside.lightness(), outside.lightness());
 }
 
+// Dragging the range in progress back by a column repaints that column's cells only, and the
+// picture shows the smaller block.
+TEST_F(SelectionTest, DraggingBackRepaintsOnlyTheCellsLeftOut) {
+    auto settle = [this] {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
+    };
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+    QTest::mouseMove(wnd_.get(), At(3, 3));
+    QTest::mouseMove(wnd_.get(), At(4, 4));
+    settle();
+    ASSERT_TRUE(Only(CGXRange(2, 2, 4, 4)));
+    QTest::mouseMove(wnd_.get(), At(4, 3));
+    ASSERT_TRUE(Only(CGXRange(2, 2, 4, 3)));
+    fw::Rect dirty;
+    ASSERT_TRUE(wnd_->GetUpdateRect(&dirty));
+    const fw::Rect first = Grid().CalcRectFromRowCol(2, 4), last = Grid().CalcRectFromRowCol(4, 4);
+    EXPECT_EQ(dirty.left, first.left);
+    EXPECT_EQ(dirty.right, last.right);
+    EXPECT_EQ(dirty.top, first.top);
+    EXPECT_EQ(dirty.bottom, last.bottom);
+    settle();
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(4, 3));
+    settle();
+    const QImage image = wnd_->BackingImage().copy();
+    image.save(QString(GRID_FEATURES_BUILD_DIR) + "/selection_dragged_back.png");
+    const fw::Rect kept = Grid().CalcRectFromRowCol(3, 3), left = Grid().CalcRectFromRowCol(3, 4);
+    EXPECT_LT(image.pixelColor(kept.left + 3, kept.top + 3).lightness(),
+              image.pixelColor(left.left + 3, left.top + 3).lightness());
+}
+
 }  // namespace
