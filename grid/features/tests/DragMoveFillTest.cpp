@@ -322,4 +322,25 @@ TEST_F(FillTest, WholeRowsSelectedShowTheHandleAtTheBottomLeft) {
     EXPECT_EQ(shot.pixelColor(block.left, block.bottom + 2), QColor(Qt::black));
 }
 
+// A block reaching from the frozen rows into rows scrolled out of view keeps its frame where it
+// shows: the frozen part has its left, top and right sides, and no side runs on below it.
+TEST_F(FillTest, AFrameCutByFrozenRowsShowsItsFrozenPart) {
+    Grid().SetRowCount(40, 0);
+    Grid().SetFrozenRows(2, 0, 0);
+    Grid().SelectRange(CGXRange(1, 2, 4, 3));
+    Grid().SetTopRow(10, GX_INVALIDATE, false);
+    const QImage shot = Screenshot("frame_frozen");
+    // The selected cells show inverted (dark): the frame is looked for on the pixels just
+    // outside them, where its outer bands reach.
+    const fw::Rect frozen = Grid().CalcClientRectFromRange(1, 2, 2, 3);
+    const int midY = (frozen.top + frozen.bottom) / 2, midX = (frozen.left + frozen.right) / 2;
+    EXPECT_EQ(shot.pixelColor(frozen.left - 1, midY), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(frozen.right, midY), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(midX, frozen.top - 1), QColor(Qt::black));
+    // The range's bottom is out of view: no side along the frozen line, none in row 10.
+    EXPECT_NE(shot.pixelColor(midX, frozen.bottom), QColor(Qt::black));
+    const fw::Rect below = Grid().CalcRectFromRowCol(10, 2);
+    EXPECT_NE(shot.pixelColor(below.left - 1, (below.top + below.bottom) / 2), QColor(Qt::black));
+}
+
 }  // namespace
