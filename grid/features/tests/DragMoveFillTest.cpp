@@ -7,8 +7,10 @@
 #include "grid/features/CGXGridExcelLikeFrameImp.h"
 #include "grid/features/CGXGridUserDragSelectRangeImp.h"
 #include "grid/features/GXFeatureInstall.h"
+#include "os/FakeClock.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QTest>
 
 namespace {
@@ -170,6 +172,38 @@ TEST(DragGuardTest, ARefusedTargetShowsTheNoDropCursorAndDropsNothing) {
         EXPECT_EQ(grid.GetStoredValueRowCol(9, 1), "9");
     }
     GXTerminateLibrary();
+}
+
+// Selected rows dragged by their header and held below the window: the grid scrolls on, and
+// the rows land where the pointer took them, past what the window showed at the press.
+TEST_F(DragMoveFillTest, RowsHeldBelowTheWindowScrollTheGridOn) {
+    os::FakeClock clock(100000);
+    Grid().SetRowCount(60, 0);
+    Grid().SelectRange(CGXRange().SetRows(3, 4));
+    const ROWCOL lastVisible = Grid().GetLastVisibleRow();
+    const QPoint press = At(3, 0);
+    QCursor::setPos(wnd_->mapToGlobal(press));
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, press);
+    ASSERT_TRUE(Grid().m_bDragging);
+    ASSERT_NE(Grid().GetAutoScrollPlugin(), nullptr);
+    const QPoint below(press.x(), wnd_->height() + 30);
+    QCursor::setPos(wnd_->mapToGlobal(below));
+    QTest::mouseMove(wnd_.get(), below);
+    for (int tick = 0; tick < 20; ++tick) {
+        clock.Advance(100);
+        wnd_->SendMessage(fw::WM_TIMER, GX_AUTOSCROLL_TIMER);
+    }
+    EXPECT_TRUE(Grid().GetAutoScrollPlugin()->IsRunning());
+    EXPECT_GT(Grid().GetTopRow(), 1u);
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_FALSE(Grid().GetAutoScrollPlugin()->IsRunning());
+    // The rows that held "3" and "4" now lie below the rows the window showed at the press.
+    ROWCOL three = 0;
+    for (ROWCOL r = 1; r <= 60; ++r)
+        if (Get(r, 1) == "3")
+            three = r;
+    EXPECT_GT(three, lastVisible);
+    EXPECT_EQ(Get(three + 1, 1), "4");
 }
 
 TEST_F(DragMoveFillTest, RowsDraggedPastTheLastRowGoToTheEnd) {
