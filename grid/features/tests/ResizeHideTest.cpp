@@ -345,7 +345,8 @@ TEST_F(ResizeHideTest, AnInvertedLineMarksTheBoundaryWhileDragging) {
     EXPECT_EQ(CountDiffering(after, settle(), 0), 0);
 }
 
-// A column dragged far past the window's right edge ends at the grid rectangle.
+// A column dragged far past the window's right edge ends at the grid rectangle (the grid keeps
+// the mouse position inside it as well; the resize holds to the limit of its own).
 TEST_F(ResizeHideTest, ADraggedBoundaryStopsAtTheGridsEdge) {
     const fw::Rect grid = Core().GetGridRect();
     const int left = R(0, 2).left;
@@ -620,6 +621,24 @@ TEST_F(FreezeTest, FreezingColumnsMovesThemToTheFrontAndUnfreezingBack) {
     EXPECT_EQ(Core().GetFrozenCols(), 0u);
     EXPECT_EQ(V(2, 5), "2.5");
     EXPECT_EQ(V(2, 6), "2.6");
+}
+
+// The grid's own freeze operations reach the installed helper.
+TEST_F(FreezeTest, TheGridsFreezeOperationsReachTheHelper) {
+    Core().SelectRange(CGXRange().SetCols(5, 6));
+    ASSERT_TRUE(Core().CanFreezeCols());
+    ASSERT_TRUE(Core().FreezeCols());
+    EXPECT_TRUE(Core().IsColsFrozen());
+    EXPECT_EQ(Core().GetFrozenCols(), 2u);
+    EXPECT_EQ(V(2, 1), "2.5");
+    ASSERT_TRUE(Core().UnfreezeCols());
+    EXPECT_FALSE(Core().IsColsFrozen());
+    EXPECT_EQ(V(2, 5), "2.5");
+    Core().SelectRange(CGXRange().SetRows(4, 4));
+    ASSERT_TRUE(Core().CanFreezeRows());
+    ASSERT_TRUE(Core().FreezeRows());
+    EXPECT_TRUE(Core().IsRowsFrozen());
+    EXPECT_EQ(V(1, 2), "4.2");
 }
 
 TEST_F(FreezeTest, TwoSeparateBlocksCannotBeFrozen) {

@@ -1,6 +1,7 @@
 // Selecting with real keys and mouse events on a grid child window, the exclusion of a range,
 // the row modes and permissions, and the clipboard keys on a selection made by dragging.
 #include "framework/persist/Clipboard.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXGridClipboard.h"
@@ -190,6 +191,51 @@ TEST_F(SelectionTest, CtrlCAndCtrlVOfADraggedBlockAndDeleteClears) {
     Key(Qt::Key_Delete);
     EXPECT_EQ(Grid().GetValueRowCol(1, 1), "");
     EXPECT_EQ(Grid().GetValueRowCol(2, 1), "21");
+}
+
+// A cell store that notes the ranges it is told are about to change.
+class ChangeNotingStore : public CGXData {
+public:
+    std::vector<CGXRange> changed;
+    void AddRecalcRange(const CGXRange& range) override { changed.push_back(range); }
+};
+
+// Delete over two blocks, and a direct paste, tell the cell store of each whole block before
+// its cells change (a computing store then works out what depends on the block at once).
+TEST_F(SelectionTest, TheCellStoreLearnsOfEachClearedOrPastedBlock) {
+    auto* store = new ChangeNotingStore;
+    Param().SetData(store, true);
+    Grid().SetRowCount(30, 0);
+    Grid().SetColCount(6, 0);
+    for (ROWCOL r = 1; r <= 6; ++r)
+        for (ROWCOL c = 1; c <= 6; ++c) Grid().SetValueRange(CGXRange(r, c), "x", gxOverride, 0);
+    Drag(1, 1, 2, 2);
+    Drag(4, 3, 5, 4, Qt::ControlModifier);
+    store->changed.clear();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Grid().GetValueRowCol(2, 2), "");
+    EXPECT_EQ(Grid().GetValueRowCol(5, 4), "");
+    EXPECT_EQ(Grid().GetValueRowCol(4, 2), "x");
+    auto firstAt = [store](const CGXRange& r) {
+        return std::find(store->changed.begin(), store->changed.end(), r) - store->changed.begin();
+    };
+    const auto n = static_cast<std::ptrdiff_t>(store->changed.size());
+    ASSERT_LT(firstAt(CGXRange(1, 1, 2, 2)), n);
+    ASSERT_LT(firstAt(CGXRange(4, 3, 5, 4)), n);
+    // Told before the first of its cells.
+    if (firstAt(CGXRange(1, 1)) < n) {
+        EXPECT_LT(firstAt(CGXRange(1, 1, 2, 2)), firstAt(CGXRange(1, 1)));
+    }
+
+    Param().m_bDirectCopyPaste = true;
+    Grid().SetValueRange(CGXRange(3, 1), "y", gxOverride, 0);
+    Drag(3, 1, 4, 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(10, 1));
+    store->changed.clear();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Grid().GetValueRowCol(10, 1), "y");
+    EXPECT_LT(firstAt(CGXRange(10, 1, 11, 2)), static_cast<std::ptrdiff_t>(store->changed.size()));
 }
 
 TEST_F(SelectionTest, TheSelectionIsDrawnInverted) {
