@@ -511,6 +511,21 @@ TEST_F(ResizeToFitTest, ARowNeverOutgrowsTheVisibleArea) {
     EXPECT_EQ(H(3), area - Core().CalcSumOfRowHeights(0, 0) - 1);
 }
 
+// A grid window of its own with no height yet fits against its child window on top.
+TEST_F(ResizeToFitTest, AWindowWithoutAHeightFitsAgainstItsTopChild) {
+    std::string tall;
+    for (int i = 0; i < 60; ++i) tall += "line\n";
+    Core().SetValueRange(CGXRange(3, 1), tall, gxOverride, 0);
+    fw::Window below, onTop;
+    ASSERT_TRUE(below.Create(wnd_.get(), {0, 0, 300, 200}, 0, fw::WS_CHILD | fw::WS_VISIBLE));
+    ASSERT_TRUE(onTop.Create(wnd_.get(), {0, 0, 300, 90}, 0, fw::WS_CHILD | fw::WS_VISIBLE));
+    wnd_->resize(600, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Core().GetGridRect().Height(), 0);
+    Core().ResizeRowHeightsToFit(CGXRange().SetRows(3, 3));
+    EXPECT_EQ(H(3), 90 - Core().CalcSumOfRowHeights(0, 0) - 1);
+}
+
 // A block that starts at the first row (column) has no earlier part to subtract; the fit over
 // the whole table must end and size the header to the block's text.
 TEST_F(ResizeToFitTest, BlocksStartingAtTheHeaderFitAndTheWholeTableEnds) {
