@@ -83,8 +83,9 @@ void CGXGridCore::InstallCoveredCellsImp() {
 
 void CGXGridCore::InstallFloatCellsImp() {
     GXInstallSlot<CGXGridFloatCellsImp>(*this, 7);
-    InstallDrawSpannedCellsImp();
     InstallSpanCellPoolImp();
+    InstallDelayedRangePoolImp();
+    InstallDrawSpannedCellsImp();
     InstallCalcSizeImp();
 }
 
