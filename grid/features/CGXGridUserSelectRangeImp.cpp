@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -382,25 +383,37 @@ void CGXGridUserSelectRangeImp::RedrawRangeChange(CGXGridCore* grid, const CGXRa
                      bottom = std::min(std::max(a.bottom, b.bottom), rows);
         const ROWCOL left = std::min(a.left, b.left),
                      right = std::min(std::max(a.right, b.right), cols);
-        // Only what the window shows: the header and frozen lines and the scrolled ones in view.
-        auto visible = [](ROWCOL i, ROWCOL frozen, ROWCOL first, ROWCOL last) {
-            return i <= frozen || (i >= first && i <= last);
+        // Only what the window shows: the header and frozen lines, and the scrolled ones in view.
+        using Segment = std::pair<ROWCOL, ROWCOL>;
+        auto shown = [](ROWCOL first, ROWCOL last, ROWCOL frozen, ROWCOL from, ROWCOL to) {
+            std::vector<Segment> out;
+            if (first <= std::min(last, frozen))
+                out.emplace_back(first, std::min(last, frozen));
+            const ROWCOL a = std::max({first, from, frozen + 1}), b = std::min(last, to);
+            if (a <= b)
+                out.emplace_back(a, b);
+            return out;
         };
-        const ROWCOL frozenRows = grid->GetFrozenRows(), frozenCols = grid->GetFrozenCols();
-        const ROWCOL lastRow = grid->GetLastVisibleRow(), lastCol = grid->GetLastVisibleCol();
-        for (ROWCOL row = top; row <= bottom; ++row) {
-            if (!visible(row, frozenRows, grid->GetTopRow(), lastRow))
-                continue;
-            ROWCOL runStart = GX_INVALID;
-            for (ROWCOL col = left; col <= right + 1; ++col) {
-                const bool changed =
-                    col <= right && visible(col, frozenCols, grid->GetLeftCol(), lastCol) &&
-                    was.ContainsCell(row, col) != p->m_SelRects.ContainsCell(row, col);
-                if (changed && runStart == GX_INVALID)
-                    runStart = col;
-                if (!changed && runStart != GX_INVALID) {
-                    grid->RedrawRowCol(row, runStart, row, col - 1, GX_INVALIDATE);
-                    runStart = GX_INVALID;
+        const auto rowSegments =
+            shown(top, bottom, grid->GetFrozenRows(), grid->GetTopRow(), grid->GetLastVisibleRow());
+        const auto colSegments = shown(left, right, grid->GetFrozenCols(), grid->GetLeftCol(),
+                                       grid->GetLastVisibleCol());
+        for (const auto& [firstRow, lastRow] : rowSegments) {
+            for (ROWCOL row = firstRow; row <= lastRow; ++row) {
+                for (const auto& [firstCol, lastCol] : colSegments) {
+                    // Runs of neighbouring changed cells are redrawn as one block.
+                    ROWCOL runStart = GX_INVALID;
+                    for (ROWCOL col = firstCol; col <= lastCol + 1; ++col) {
+                        const bool changed =
+                            col <= lastCol &&
+                            was.ContainsCell(row, col) != p->m_SelRects.ContainsCell(row, col);
+                        if (changed && runStart == GX_INVALID)
+                            runStart = col;
+                        if (!changed && runStart != GX_INVALID) {
+                            grid->RedrawRowCol(row, runStart, row, col - 1, GX_INVALIDATE);
+                            runStart = GX_INVALID;
+                        }
+                    }
                 }
             }
         }
