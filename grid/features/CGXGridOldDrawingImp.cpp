@@ -9,7 +9,6 @@
 #include "grid/features/GXInstallSlot.h"
 
 namespace {
-constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 // Black-and-white printing and one-bit bitmaps show no colours.
@@ -21,18 +20,6 @@ bool NeedsBackground(const GX_DRAW_CONTEXT& ctx, std::size_t i) {
     return (ctx.flags[i] & gxnFlagBackground) && !(ctx.flags[i] & gxnFlagSpanned) && ctx.styles[i];
 }
 }  // namespace
-
-CGXBrush GXMonochromeBrush(const CGXBrush& brush) {
-    CGXBrush bw = brush;
-    if (brush.Foreground().IsSystem() || brush.GetStyle() == fw::BS_SOLID) {
-        bw.SetColor(kBlack).SetBkColor(kWhite);
-        if (brush.GetStyle() == fw::BS_SOLID)
-            bw.SetColor(kWhite);
-    } else {
-        bw.SetColor(kWhite).SetBkColor(kBlack);
-    }
-    return bw;
-}
 
 void CGXGridOldDrawingImp::DrawBackground(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx) {
     if (ctx.rowCount == 0 || ctx.colCount == 0)

@@ -6,15 +6,10 @@
 #pragma once
 
 #include "grid/core/CGXAbstractFeatures.h"
-
-class CGXBrush;
+#include "grid/core/GXMonochromeBrush.h"
 
 class CGXGridOldDrawingImp : public CGXAbstractGridOldDrawingImp {
 public:
     bool DrawCells(CGXGridCore* grid, fw::DeviceContext* dc, GX_DRAW_CONTEXT& ctx) override;
     void DrawBackground(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx) override;
 };
-
-// A brush as monochrome output shows it: black on white for a brush of system colours or a
-// solid one, white on black for any other.
-CGXBrush GXMonochromeBrush(const CGXBrush& brush);
