@@ -116,6 +116,9 @@ public:
     // backgrounds to the cells when transparent.
     bool m_bDrawCellByCell = false;
     bool m_bTransparentBackground = false;
+    // While a row or column is resized, the mouse is never taken left of x or above y.
+    int m_nTrackingOriginX = 0;
+    int m_nTrackingOriginY = 0;
 
     // --- sizes (thousandths of the core's size unit) ------------------------------------------
     std::int32_t m_nDefaultRowHeight = 1200;

@@ -32,6 +32,8 @@ void CopyOptions(CGXGridParam& d, const CGXGridParam& s) {
     d.m_bPaintOutside = s.m_bPaintOutside;
     d.m_bDrawCellByCell = s.m_bDrawCellByCell;
     d.m_bTransparentBackground = s.m_bTransparentBackground;
+    d.m_nTrackingOriginX = s.m_nTrackingOriginX;
+    d.m_nTrackingOriginY = s.m_nTrackingOriginY;
     d.m_nGridLineStyle = s.m_nGridLineStyle;
     d.m_nCurrentCellDrawing = s.m_nCurrentCellDrawing;
     d.m_nDefaultRowHeight = s.m_nDefaultRowHeight;

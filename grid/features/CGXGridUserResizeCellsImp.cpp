@@ -157,6 +157,13 @@ bool CGXGridUserResizeCellsImp::StartTracking(CGXGridCore* grid, ROWCOL index, i
     return true;
 }
 
+int CGXGridUserResizeCellsImp::TrackPosition(CGXGridCore* grid, fw::Point pt) const {
+    const CGXGridParam* p = grid->GetParam();
+    if (m_track.mode == 1)
+        return p ? std::max(pt.y, p->m_nTrackingOriginY) : pt.y;
+    return p ? std::max(pt.x, p->m_nTrackingOriginX) : pt.x;
+}
+
 int CGXGridUserResizeCellsImp::LimitedSize(int offset, int least) const {
     const int most = std::max(least, m_track.farEdge - 1 - m_track.cellStart);
     return std::clamp(m_track.sizeBefore + offset, least, most);
@@ -194,7 +201,7 @@ void CGXGridUserResizeCellsImp::RemoveLines(CGXGridCore* grid) {
 void CGXGridUserResizeCellsImp::OnTrackMouseMove(CGXGridCore* grid, fw::Point pt) {
     if (m_track.mode == 0)
         return;
-    const int pos = m_track.mode == 1 ? pt.y : pt.x;
+    const int pos = TrackPosition(grid, pt);
     if (pos != m_track.start)
         m_track.moved = true;
     MoveTracking(grid, pos - m_track.start);
@@ -240,7 +247,7 @@ void CGXGridUserResizeCellsImp::CancelTracking(CGXGridCore* grid) {
 void CGXGridUserResizeCellsImp::OnTrackButtonUp(CGXGridCore* grid, fw::Point pt) {
     if (m_track.mode == 0)
         return;
-    const int pos = m_track.mode == 1 ? pt.y : pt.x;
+    const int pos = TrackPosition(grid, pt);
     if (pos != m_track.start)
         m_track.moved = true;
     EndTracking(grid, pos - m_track.start);

@@ -41,6 +41,8 @@ private:
     CGXDragLineWnd* m_pLine = nullptr;
 
     void RestoreSizeBefore(CGXGridCore* grid);
+    // The mouse's x (columns) or y (rows), never before the parameter object's tracking origin.
+    int TrackPosition(CGXGridCore* grid, fw::Point pt) const;
     // The size the boundary shows after an offset: at least `least`, and the boundary never
     // past the grid rectangle.
     int LimitedSize(int offset, int least) const;

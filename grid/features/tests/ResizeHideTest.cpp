@@ -355,6 +355,17 @@ TEST_F(ResizeHideTest, ADraggedBoundaryStopsAtTheGridsEdge) {
     EXPECT_GT(left + W(2), grid.right - 10);
 }
 
+// The parameter object's tracking origin: a boundary dragged left of it stops there.
+TEST_F(ResizeHideTest, ABoundaryStopsAtTheTrackingOrigin) {
+    const int left = R(0, 2).left;
+    Param().m_nTrackingOriginX = left + 30;
+    DragPx(ColEdge(2), QPoint(left + 5, ColEdge(2).y()));
+    // The mouse counts as at the origin: the edge lands there, the right edge two pixels away
+    // from where the press was taken.
+    EXPECT_EQ(W(2), 30 + 2);
+    EXPECT_FALSE(Core().IsColHidden(2));
+}
+
 // With the drag-line bit clear and grid lines shown, a line window marks where the boundary
 // was while the drag runs.
 TEST_F(ResizeHideTest, TheDragLineWindowShowsWhileDragging) {
