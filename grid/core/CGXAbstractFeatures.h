@@ -95,11 +95,12 @@ public:
     // A double click on a header cell: TRUE when it sorted.
     virtual bool SortByHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col) = 0;
 };
-// The older way of painting: it may draw a whole draw context itself (TRUE: the core skips its
-// own passes over the cells).
+// The older way of painting, cell by cell: it may draw a whole draw context itself (TRUE: the
+// core skips its own passes over the cells).
 class CGXAbstractGridOldDrawingImp : public CGXOwnedObject {
 public:
-    virtual bool DrawContext(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx) = 0;
+    virtual bool DrawCells(CGXGridCore* grid, fw::DeviceContext* dc, GX_DRAW_CONTEXT& ctx) = 0;
+    virtual void DrawBackground(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx) = 0;
 };
 // Coverings: blocks of cells drawn as their top-left cell.
 class CGXAbstractGridCoveredCellsImp : public CGXOwnedObject {

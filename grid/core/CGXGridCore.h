@@ -1135,6 +1135,11 @@ public:
                                  fw::DeviceContext* dc);
     // TRUE when the old-drawing feature (slot 4) drew the context's cells itself.
     virtual bool DrawOldStyleCells(GX_DRAW_CONTEXT& ctx);
+    void InstallOldDrawingImp();
+    // Set once the old-drawing feature has painted this grid cell by cell: it goes on doing so.
+    bool m_bCellByCellDrawing = false;
+    // Fills the area right of the last column and below the last row, with the closing lines.
+    void DrawOutsideArea(GX_DRAW_CONTEXT& ctx);
     virtual void DrawGridCell(GX_DRAW_CONTEXT& ctx, int rowIndex, int colIndex);
     virtual void DrawItem(fw::DeviceContext* dc, ROWCOL row, ROWCOL col, const fw::Rect& rect,
                           const CGXStyle& style);
@@ -1249,7 +1254,6 @@ protected:
     void PrepareCells(GX_DRAW_CONTEXT& ctx);
     void DrawCellPasses(GX_DRAW_CONTEXT& ctx);
     void DrawBackgroundRuns(GX_DRAW_CONTEXT& ctx, int rowIndex);
-    void DrawOutsideArea(GX_DRAW_CONTEXT& ctx);
     void PaintClipBox(fw::DeviceContext* dc, const fw::Rect& clip);
     void PaintThroughMemoryDC(fw::DeviceContext* dc, const fw::Rect& clip);
     fw::Pen GridLinePen(bool frozen);

@@ -13,6 +13,7 @@
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/core/GXMonochromeBrush.h"
 
 #include <QImage>
 
@@ -30,6 +31,18 @@ std::uint64_t RecordKey(std::uint32_t w0, std::uint32_t w1) {
     return (static_cast<std::uint64_t>(w0) << 32) | w1;
 }
 }  // namespace
+
+CGXBrush GXMonochromeBrush(const CGXBrush& brush) {
+    CGXBrush bw = brush;
+    if (brush.Foreground().IsSystem() || brush.GetStyle() == fw::BS_SOLID) {
+        bw.SetColor(kBlack).SetBkColor(kWhite);
+        if (brush.GetStyle() == fw::BS_SOLID)
+            bw.SetColor(kWhite);
+    } else {
+        bw.SetColor(kWhite).SetBkColor(kBlack);
+    }
+    return bw;
+}
 
 // --- styles
 // ----------------------------------------------------------------------------------------
@@ -566,7 +579,7 @@ void CGXGridCore::OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
 
 bool CGXGridCore::DrawOldStyleCells(GX_DRAW_CONTEXT& ctx) {
     auto* f = dynamic_cast<CGXAbstractGridOldDrawingImp*>(GetFeatureSlot(4));
-    return f && f->DrawContext(this, ctx);
+    return f && f->DrawCells(this, ctx.dc, ctx);
 }
 
 // Row by row: the backgrounds, the cells through their controls and the horizontal lines.
@@ -670,21 +683,7 @@ void CGXGridCore::DrawBackgroundRuns(GX_DRAW_CONTEXT& ctx, int r) {
         ctx.flags[i] &= static_cast<std::uint16_t>(~gxnFlagBackground);
         const fw::Rect run{ctx.lefts[c], ctx.tops[r], ctx.lefts[end - 1] + ctx.widths[end - 1],
                            ctx.tops[r] + ctx.heights[r]};
-        if (ctx.colorBackground) {
-            DrawBrushRect(ctx.dc, run, brush);
-        } else {
-            // Black and white: a system-colour background becomes white with a black pattern,
-            // any other a white pattern on black.
-            CGXBrush bw = brush;
-            if (brush.Foreground().IsSystem() || brush.GetStyle() == fw::BS_SOLID) {
-                bw.SetColor(kBlack).SetBkColor(kWhite);
-                if (brush.GetStyle() == fw::BS_SOLID)
-                    bw.SetColor(kWhite);
-            } else {
-                bw.SetColor(kWhite).SetBkColor(kBlack);
-            }
-            DrawBrushRect(ctx.dc, run, bw);
-        }
+        DrawBrushRect(ctx.dc, run, ctx.colorBackground ? brush : GXMonochromeBrush(brush));
         c = end;
     }
 }

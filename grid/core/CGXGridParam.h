@@ -112,6 +112,13 @@ public:
     bool m_bPaintOutside = true;           // the area past the last row and column is filled
     int m_nGridLineStyle = 0;              // pen style of the grid lines (0 solid, 2 dot)
     int m_nCurrentCellDrawing = 0;         // 1: a selected current cell is inverted whole
+    // Grids paint cell by cell (through the old-drawing feature); such painting leaves the
+    // backgrounds to the cells when transparent.
+    bool m_bDrawCellByCell = false;
+    bool m_bTransparentBackground = false;
+    // While a row or column is resized, the mouse is never taken left of x or above y.
+    int m_nTrackingOriginX = 0;
+    int m_nTrackingOriginY = 0;
 
     // --- sizes (thousandths of the core's size unit) ------------------------------------------
     std::int32_t m_nDefaultRowHeight = 1200;

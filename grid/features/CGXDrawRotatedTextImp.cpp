@@ -27,6 +27,14 @@ bool CGXDrawRotatedTextImp::DrawRotatedText(fw::DeviceContext& dc, std::string_v
                                             const fw::Rect& rect, const CGXStyle& style,
                                             unsigned format) {
     const int tenths = style.GetIncludeFont() ? style.GetFont().GetOrientation() : 0;
+    return DrawRotatedText(dc, text, -1, rect, format, tenths, nullptr);
+}
+
+bool CGXDrawRotatedTextImp::DrawRotatedText(fw::DeviceContext& dc, std::string_view text,
+                                            int length, const fw::Rect& rect, unsigned format,
+                                            int tenths, const fw::Rect* clip) {
+    if (length >= 0 && static_cast<std::size_t>(length) < text.size())
+        text = text.substr(0, static_cast<std::size_t>(length));
     const double angle = ((tenths % 3600 + 3600) % 3600) / 10.0 * std::numbers::pi / 180.0;
     const fw::Size extent = dc.GetTextExtent(text);
     const double w = extent.cx, h = extent.cy, c = std::cos(angle), s = std::sin(angle);
@@ -46,7 +54,7 @@ bool CGXDrawRotatedTextImp::DrawRotatedText(fw::DeviceContext& dc, std::string_v
         Place(rect.top, rect.bottom, boxH, (format & kVCenter) != 0, (format & kBottom) != 0);
 
     const int saved = dc.SaveDC();
-    dc.IntersectClipRect(rect);
+    dc.IntersectClipRect(clip ? *clip : rect);
     dc.SetTextAlign(fw::TA_LEFT | fw::TA_TOP);
     dc.TextOut(left + static_cast<int>(std::lround(-minX)),
                top + static_cast<int>(std::lround(-minY)), text);

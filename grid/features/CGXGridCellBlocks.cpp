@@ -80,6 +80,10 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
             }
             if (!any)
                 continue;
+            // A computing cell store learns of the whole block before its cells change, unless
+            // an enclosing clear told it already.
+            if (!oldInside)
+                grid->NotifyChangedRange(block);
             // The block's old styles go into the transaction before its first cell changes, so
             // that a roll-back or an undo finds them whatever part of the block was cleared; a
             // block that changes nothing leaves nothing to undo.
@@ -171,6 +175,7 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
         }
     }
     bool ok;
+    grid->NotifyChangedRange(dest);
     {
         GXUndoOff off(grid->GetParam());
         ok = StoreCopyCells(grid, source, destRow, destCol);
@@ -204,12 +209,14 @@ bool CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* grid, const CGXRange&
     CGXLongOperation op;
     op.SetStatusText(fw::LoadString(20179));
     const bool record = GXIsRecordingUndo(grid, ctCmd);
+    CGXRange dest;
+    dest.SetCells(destRow, destCol, destRow + (source.bottom - source.top),
+                  destCol + (source.right - source.left));
+    grid->NotifyChangedRange(dest);
+    grid->NotifyChangedRange(source);
     const bool ok = StoreMoveCells(grid, source, destRow, destCol, data, record);
     grid->FreeObjectCache();
     if (ok) {
-        CGXRange dest;
-        dest.SetCells(destRow, destCol, destRow + (source.bottom - source.top),
-                      destCol + (source.right - source.left));
         grid->RedrawRowCol(dest, GX_INVALIDATE);
         grid->RedrawRowCol(source, GX_INVALIDATE);
         grid->RefreshCurrentCell();

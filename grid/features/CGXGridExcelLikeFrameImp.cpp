@@ -7,6 +7,8 @@
 #include "grid/features/CGXGridUpdateHintImp.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,27 +19,47 @@ bool FrameWanted(CGXGridCore* grid) {
     return p && p->m_bExcelLikeSelectionFrame;
 }
 
-// Which sides of the range show: a side scrolled away or past the visible area is left out.
-unsigned VisibleSides(CGXGridCore* grid, const CGXRange& r) {
+// The parts of a range that the frozen and the scrolled panes show along one direction: the
+// frozen lines it holds, and the scrolled lines in view.
+std::vector<std::pair<ROWCOL, ROWCOL>> PaneSegments(ROWCOL first, ROWCOL last, ROWCOL frozen,
+                                                    ROWCOL scrolledFirst, ROWCOL scrolledLast) {
+    std::vector<std::pair<ROWCOL, ROWCOL>> out;
+    if (first <= frozen)
+        out.emplace_back(first, std::min(last, frozen));
+    const ROWCOL a = std::max({first, frozen + 1, scrolledFirst});
+    const ROWCOL b = std::min(last, scrolledLast);
+    if (a <= b)
+        out.emplace_back(a, b);
+    return out;
+}
+
+// Split at the frozen rows and columns: each pane shows its part of the range with the range's
+// edges that lie in it, so a range reaching from the frozen lines into scrolled-away ones still
+// shows its frozen part.
+template <class Fn>
+void ForEachPanePart(CGXGridCore* grid, const CGXRange& range, Fn fn) {
     using F = CGXGridExcelLikeFrameImp;
-    const auto rowShows = [&](ROWCOL row) {
-        return row <= grid->GetFrozenRows() ||
-               (row >= grid->GetTopRow() && row <= grid->GetLastVisibleRow());
-    };
-    const auto colShows = [&](ROWCOL col) {
-        return col <= grid->GetFrozenCols() ||
-               (col >= grid->GetLeftCol() && col <= grid->GetLastVisibleCol());
-    };
-    unsigned sides = 0;
-    if (colShows(r.left))
-        sides |= F::kLeft;
-    if (colShows(r.right))
-        sides |= F::kRight;
-    if (rowShows(r.top))
-        sides |= F::kTop;
-    if (rowShows(r.bottom))
-        sides |= F::kBottom;
-    return sides;
+    const auto rows = PaneSegments(range.top, range.bottom, grid->GetFrozenRows(),
+                                   grid->GetTopRow(), grid->GetLastVisibleRow());
+    const auto cols = PaneSegments(range.left, range.right, grid->GetFrozenCols(),
+                                   grid->GetLeftCol(), grid->GetLastVisibleCol());
+    for (const auto& [top, bottom] : rows) {
+        for (const auto& [left, right] : cols) {
+            const fw::Rect rect = grid->CalcClientRectFromRange(top, left, bottom, right);
+            if (rect.IsEmpty())
+                continue;
+            unsigned sides = 0;
+            if (top == range.top)
+                sides |= F::kTop;
+            if (bottom == range.bottom)
+                sides |= F::kBottom;
+            if (left == range.left)
+                sides |= F::kLeft;
+            if (right == range.right)
+                sides |= F::kRight;
+            fn(rect, sides);
+        }
+    }
 }
 
 }  // namespace
@@ -82,13 +104,16 @@ void CGXGridExcelLikeFrameImp::DrawSelectionFrame(CGXGridCore* grid, fw::DeviceC
     }
     if (!dc || !FrameWanted(grid) || grid->IsPrinting())
         return;
-    const fw::Rect rect =
-        grid->CalcClientRectFromRange(range.top, range.left, range.bottom, range.right);
-    if (rect.IsEmpty())
-        return;
+    ForEachPanePart(grid, range, [&](const fw::Rect& rect, unsigned sides) {
+        DrawFramePieces(grid, dc, rect, sides, type);
+    });
+}
+
+void CGXGridExcelLikeFrameImp::DrawFramePieces(CGXGridCore* grid, fw::DeviceContext* dc,
+                                               const fw::Rect& rect, unsigned sides, int type) {
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(grid->GetGridRect());
-    for (const fw::Rect& piece : FramePieces(rect, VisibleSides(grid, range), type))
+    for (const fw::Rect& piece : FramePieces(rect, sides, type))
         dc->FillSolidRect(piece, kFrameColor);
     dc->RestoreDC(saved);
 }
@@ -97,12 +122,10 @@ void CGXGridExcelLikeFrameImp::InvalidateFrame(CGXGridCore* grid) {
     fw::Window* wnd = grid->GridWnd();
     if (!grid->m_bFrameShown || !wnd || !grid->IsInitialized() || !FrameWanted(grid))
         return;
-    const CGXRange& r = grid->m_frameRange;
-    fw::Rect rect = grid->CalcClientRectFromRange(r.top, r.left, r.bottom, r.right);
-    if (rect.IsEmpty())
-        return;
-    rect.Inflate(4, 4);
-    wnd->InvalidateRect(rect, false);
+    ForEachPanePart(grid, grid->m_frameRange, [&](fw::Rect rect, unsigned) {
+        rect.Inflate(4, 4);
+        wnd->InvalidateRect(rect, false);
+    });
 }
 
 void CGXGridExcelLikeFrameImp::UpdateSelectionFrame(CGXGridCore* grid, const CGXRange* range) {

@@ -23,6 +23,10 @@ public:
     // and the plus-shaped handle at the corner of the type.
     static std::vector<fw::Rect> FramePieces(const fw::Rect& rect, unsigned sides, int type);
     static constexpr unsigned kLeft = 1, kTop = 2, kRight = 4, kBottom = 8;
+    // Draws the pieces of the frame that one pane shows: `rect` is the part of the range in the
+    // pane, `sides` the range's own edges that lie in it.
+    virtual void DrawFramePieces(CGXGridCore* grid, fw::DeviceContext* dc, const fw::Rect& rect,
+                                 unsigned sides, int type);
 
 private:
     void InvalidateFrame(CGXGridCore* grid);

@@ -30,6 +30,10 @@ void CopyOptions(CGXGridParam& d, const CGXGridParam& s) {
     d.m_bMarkCells = s.m_bMarkCells;
     d.m_bMarkSelectionHeaders = s.m_bMarkSelectionHeaders;
     d.m_bPaintOutside = s.m_bPaintOutside;
+    d.m_bDrawCellByCell = s.m_bDrawCellByCell;
+    d.m_bTransparentBackground = s.m_bTransparentBackground;
+    d.m_nTrackingOriginX = s.m_nTrackingOriginX;
+    d.m_nTrackingOriginY = s.m_nTrackingOriginY;
     d.m_nGridLineStyle = s.m_nGridLineStyle;
     d.m_nCurrentCellDrawing = s.m_nCurrentCellDrawing;
     d.m_nDefaultRowHeight = s.m_nDefaultRowHeight;

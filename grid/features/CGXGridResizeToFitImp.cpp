@@ -21,14 +21,23 @@ std::string Text(unsigned id, const char* fallback) {
 }
 
 // The area the sizes must fit into: the grid's rectangle, or before the grid has a height its
-// parent's client area, or a large square.
+// parent's client area (a window of its own: the client area of its child on top), or a large
+// square.
 fw::Rect FitArea(CGXGridCore* grid) {
     fw::Rect r = grid->GetGridRect();
     if (r.Height() > 0)
         return r;
-    if (grid->GridWnd())
-        if (fw::Window* parent = grid->GridWnd()->GetParentWindow())
+    if (fw::Window* wnd = grid->GridWnd()) {
+        if (fw::Window* parent = wnd->GetParentWindow())
             return parent->GetClientRect();
+        // Children are kept in their stacking order: the last one is on top.
+        fw::Window* top = nullptr;
+        for (QObject* child : wnd->children())
+            if (auto* w = dynamic_cast<fw::Window*>(child))
+                top = w;
+        if (top)
+            return top->GetClientRect();
+    }
     return {0, 0, 32767, 32767};
 }
 

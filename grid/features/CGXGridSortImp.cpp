@@ -36,7 +36,7 @@ void DetectKeyType(CGXSortInfo& key, const std::string& text) {
     if (key.sortType != gxSortAutodetect || text.empty())
         return;
     double unused = 0;
-    if (key.extra[gxSortAllDates] && !GXParseSortDateTime(text, unused))
+    if (key.extra[gxSortAllDates] && !GXParseKeyDateTime(text, unused))
         key.extra[gxSortAllDates] = 0;
     if (key.extra[gxSortAllNumeric] && !GXIsSortNumberText(text))
         key.extra[gxSortAllNumeric] = 0;
@@ -221,14 +221,25 @@ bool CGXGridSortImp::MoveDataCols(CGXGridCore* grid, const CGXRange& range,
     return MoveData(grid, range, order, flags, ctCmd, true);
 }
 
+bool CGXGridSortImp::MoveDataRowsInData(CGXGridCore* grid, const CGXRange& range,
+                                        const std::vector<ROWCOL>& order) {
+    CGXData* data = grid->GetData();
+    return data && data->SortMoveRows(range, order);
+}
+
+bool CGXGridSortImp::MoveDataColsInData(CGXGridCore* grid, const CGXRange& range,
+                                        const std::vector<ROWCOL>& order) {
+    CGXData* data = grid->GetData();
+    return data && data->SortMoveCols(range, order);
+}
+
 bool CGXGridSortImp::MoveData(CGXGridCore* grid, const CGXRange& range,
                               const std::vector<ROWCOL>& order, unsigned flags, int ctCmd,
                               bool cols) {
-    CGXData* data = grid->GetData();
     // A read-only grid keeps its order, as every other store refuses then.
-    if (!data || grid->IsLockReadOnly())
+    if (grid->IsLockReadOnly())
         return false;
-    if (!(cols ? data->SortMoveCols(range, order) : data->SortMoveRows(range, order)))
+    if (!(cols ? MoveDataColsInData(grid, range, order) : MoveDataRowsInData(grid, range, order)))
         return false;
     grid->SetSelection(nullptr);
     grid->FreeObjectCache();

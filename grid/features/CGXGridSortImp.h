@@ -43,6 +43,12 @@ public:
     bool MoveDataCols(CGXGridCore* grid, const CGXRange& range, const std::vector<ROWCOL>& order,
                       unsigned flags, int ctCmd) override;
     bool SortByHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col) override;
+    // Lets the cell store put the rows (columns) of the range in the new order: FALSE when it
+    // cannot, and then nothing else of the sort happens.
+    virtual bool MoveDataRowsInData(CGXGridCore* grid, const CGXRange& range,
+                                    const std::vector<ROWCOL>& order);
+    virtual bool MoveDataColsInData(CGXGridCore* grid, const CGXRange& range,
+                                    const std::vector<ROWCOL>& order);
     // One text per key: the value text of the cell (row, key column).
     virtual void GetRowSortKeys(CGXGridCore* grid, ROWCOL row, const CGXSortInfoArray& keys,
                                 std::string* texts);

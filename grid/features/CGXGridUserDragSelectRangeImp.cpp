@@ -72,8 +72,14 @@ bool CGXGridUserDragSelectRangeImp::OnDragButtonDown(CGXGridCore* grid, fw::Poin
             wnd->SendMessage(fw::WM_CANCELMODE);
         return false;
     }
-    if (grid->GridWnd() && fw::Window::GetCapture() != grid->GridWnd())
-        grid->SetGridCapture();
+    // Held past the window's edge, the grid scrolls on along the drag (not for a frozen row or
+    // column, which stays in place), and it takes the mouse.
+    if (grid->GridWnd() && fw::Window::GetCapture() != grid->GridWnd()) {
+        if (mode == GX_DRAGMODE_ROWS)
+            grid->StartDragAutoScroll(row > grid->GetFrozenRows() ? row : 0, 0);
+        else
+            grid->StartDragAutoScroll(0, col > grid->GetFrozenCols() ? col : 0);
+    }
     return true;
 }
 

@@ -1,9 +1,13 @@
 #include "grid/features/CGXGridUserResizeCellsImp.h"
 
+#include "framework/app/Application.h"
+#include "framework/drawing/PaintContext.h"
 #include "framework/persist/StringTable.h"
 #include "framework/window/Window.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXProperties.h"
+#include "grid/features/CGXDragLineWnd.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,16 +123,85 @@ bool CGXGridUserResizeCellsImp::StartTracking(CGXGridCore* grid, ROWCOL index, i
     m_track.start = mode == 1 ? pt.y : pt.x;
     m_track.live = (mask & GX_TRACK_LIVE) != 0;
     m_track.follow = (mask & GX_TRACK_FOLLOW) && !m_track.live;
+    m_track.invert = !(mask & GX_TRACK_NOINVERTLINE) && !m_track.live;
+    const bool rows = mode == 1;
+    const fw::Rect area = grid->GetGridRect();
+    const fw::Rect before = grid->CalcDragLineRect(rows ? GX_HORZLINE : GX_VERTLINE, index);
+    const int threeD = grid->Is3dLook() ? 1 : 0;
+    m_track.cellStart = (rows ? before.top : before.left) + threeD;
+    m_track.farEdge = rows ? area.bottom : area.right;
     grid->SetTracking(mode, index);
-    if (!(mask & GX_TRACK_NOSTARTREDRAW) && !m_track.live && grid->GridWnd())
-        grid->GridWnd()->Invalidate();
+    fw::Window* wnd = grid->GridWnd();
+    if (!(mask & GX_TRACK_NOSTARTREDRAW) && !m_track.live && wnd) {
+        // Painted now, so that the lines drawn next stay on top.
+        wnd->Invalidate();
+        wnd->UpdateWindow();
+    }
+    const fw::Rect line = LineAt(grid, m_track.sizeBefore);
+    const bool gridLines = rows ? grid->GetDisplayHorzLines() : grid->GetDisplayVertLines();
+    if (gridLines && !(mask & GX_TRACK_NODRAGLINE) && !m_track.live && wnd) {
+        if (!m_pLine) {
+            auto created = std::make_unique<CGXDragLineWnd>(grid);
+            if (created->CreateLineWindow(wnd)) {
+                const CGXProperties* props = grid->GetProperties();
+                created->m_pen = CGXPen(fw::PS_SOLID, 1, props ? props->GetColor(3) : 0);
+                m_pLine = created.release();  // the grid window, its parent, owns it
+            }
+        }
+        if (m_pLine) {
+            m_pLine->MoveWindow(line, true);
+            m_pLine->ShowWindow(fw::SW_SHOWNA);
+        }
+    }
+    InvertLine(grid, line);
     return true;
+}
+
+int CGXGridUserResizeCellsImp::TrackPosition(CGXGridCore* grid, fw::Point pt) const {
+    const CGXGridParam* p = grid->GetParam();
+    if (m_track.mode == 1)
+        return p ? std::max(pt.y, p->m_nTrackingOriginY) : pt.y;
+    return p ? std::max(pt.x, p->m_nTrackingOriginX) : pt.x;
+}
+
+int CGXGridUserResizeCellsImp::LimitedSize(int offset, int least) const {
+    const int most = std::max(least, m_track.farEdge - 1 - m_track.cellStart);
+    return std::clamp(m_track.sizeBefore + offset, least, most);
+}
+
+fw::Rect CGXGridUserResizeCellsImp::LineAt(CGXGridCore* grid, int size) const {
+    const bool rows = m_track.mode == 1;
+    fw::Rect r = grid->CalcDragLineRect(rows ? GX_HORZLINE : GX_VERTLINE, m_track.index);
+    const int edge = m_track.cellStart + size - (grid->Is3dLook() ? 1 : 0);
+    if (rows)
+        r.top = edge, r.bottom = edge + 1;
+    else
+        r.left = edge, r.right = edge + 1;
+    return r;
+}
+
+void CGXGridUserResizeCellsImp::InvertLine(CGXGridCore* grid, const fw::Rect& line) {
+    fw::Window* wnd = grid->GridWnd();
+    if (!wnd || !m_track.invert)
+        return;
+    fw::ClientContext dc(*wnd);
+    if (!m_track.inverted.IsEmpty())
+        dc.InvertRect(m_track.inverted);
+    m_track.inverted = line;
+    if (!line.IsEmpty())
+        dc.InvertRect(line);
+}
+
+void CGXGridUserResizeCellsImp::RemoveLines(CGXGridCore* grid) {
+    if (m_pLine)
+        m_pLine->ShowWindow(fw::SW_HIDE);
+    InvertLine(grid, fw::Rect{});
 }
 
 void CGXGridUserResizeCellsImp::OnTrackMouseMove(CGXGridCore* grid, fw::Point pt) {
     if (m_track.mode == 0)
         return;
-    const int pos = m_track.mode == 1 ? pt.y : pt.x;
+    const int pos = TrackPosition(grid, pt);
     if (pos != m_track.start)
         m_track.moved = true;
     MoveTracking(grid, pos - m_track.start);
@@ -136,7 +209,7 @@ void CGXGridUserResizeCellsImp::OnTrackMouseMove(CGXGridCore* grid, fw::Point pt
 
 void CGXGridUserResizeCellsImp::MoveTracking(CGXGridCore* grid, int offset) {
     const Axis a{grid, m_track.mode == 1};
-    const int size = std::max(0, m_track.sizeBefore + offset);
+    const int size = LimitedSize(offset, 0);
     if (m_track.live) {
         if (size == 0)
             a.Hide(m_track.index, m_track.index, true);
@@ -144,9 +217,14 @@ void CGXGridUserResizeCellsImp::MoveTracking(CGXGridCore* grid, int offset) {
             a.SetSize(m_track.index, m_track.index, size);
     } else if (m_track.follow) {
         // Shown as it follows the mouse; the recorded change is made when the button goes up.
+        // The repaint takes the inverted line away with the rest of the picture.
         a.Store(m_track.index, size);
         grid->Redraw(GX_UPDATENOW);
+        if (fw::Window* wnd = grid->GridWnd())
+            wnd->UpdateWindow();
+        m_track.inverted = fw::Rect{};
     }
+    InvertLine(grid, LineAt(grid, LimitedSize(offset, 1)));
 }
 
 void CGXGridUserResizeCellsImp::RestoreSizeBefore(CGXGridCore* grid) {
@@ -159,6 +237,7 @@ void CGXGridUserResizeCellsImp::RestoreSizeBefore(CGXGridCore* grid) {
 void CGXGridUserResizeCellsImp::CancelTracking(CGXGridCore* grid) {
     if (m_track.mode == 0)
         return;
+    RemoveLines(grid);
     RestoreSizeBefore(grid);
     m_track.mode = 0;
     grid->SetTracking(0, 0);
@@ -168,14 +247,17 @@ void CGXGridUserResizeCellsImp::CancelTracking(CGXGridCore* grid) {
 void CGXGridUserResizeCellsImp::OnTrackButtonUp(CGXGridCore* grid, fw::Point pt) {
     if (m_track.mode == 0)
         return;
-    const int pos = m_track.mode == 1 ? pt.y : pt.x;
+    const int pos = TrackPosition(grid, pt);
     if (pos != m_track.start)
         m_track.moved = true;
     EndTracking(grid, pos - m_track.start);
 }
 
 void CGXGridUserResizeCellsImp::EndTracking(CGXGridCore* grid, int offset) {
+    RemoveLines(grid);
     const Track t = m_track;
+    // The boundary stays inside the grid rectangle, however far past it the mouse went.
+    offset = std::min(offset, LimitedSize(offset, 0) - t.sizeBefore);
     m_track.mode = 0;
     grid->SetTracking(0, 0);
     RestoreSizeBefore(grid);
@@ -203,6 +285,7 @@ void CGXGridUserResizeCellsImp::EndTracking(CGXGridCore* grid, int offset) {
     } else if (a.TableSelected()) {
         a.SetDefault(std::max(1, size));
     } else {
+        const fw::WaitCursor wait;
         std::vector<ROWCOL> first, last;
         a.Spans(first, last);
         grid->BeginTrans(a.Trans().c_str());
@@ -249,6 +332,7 @@ bool CGXGridUserResizeCellsImp::OnTrackDblClick(CGXGridCore* grid, int hit, fw::
     }
     if (a.TableSelected())
         return true;
+    const fw::WaitCursor wait;
     std::vector<ROWCOL> first, last;
     a.Spans(first, last);
     grid->BeginTrans(a.Trans().c_str());

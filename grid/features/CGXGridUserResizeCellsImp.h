@@ -4,7 +4,10 @@
 // parameter object decide what is allowed and how the drag looks.
 #pragma once
 
+#include "framework/base/Geometry.h"
 #include "grid/core/CGXAbstractFeatures.h"
+
+class CGXDragLineWnd;
 
 class CGXGridUserResizeCellsImp : public CGXAbstractGridUserResizeCellsImp {
 public:
@@ -28,9 +31,26 @@ private:
         int start = 0;  // mouse x (columns) or y (rows) at the start
         bool moved = false;
         bool live = false, follow = false;
+        bool invert = false;  // an inverted line follows the mouse
+        int cellStart = 0;    // where the row (column) begins, in window pixels
+        int farEdge = 0;      // the grid rectangle's bottom (right) edge
+        fw::Rect inverted;    // the line inverted now (empty: none)
     } m_track;
+    // The line across the grid at the boundary where the drag started; the grid window (its
+    // parent) owns it.
+    CGXDragLineWnd* m_pLine = nullptr;
 
     void RestoreSizeBefore(CGXGridCore* grid);
+    // The mouse's x (columns) or y (rows), never before the parameter object's tracking origin.
+    int TrackPosition(CGXGridCore* grid, fw::Point pt) const;
+    // The size the boundary shows after an offset: at least `least`, and the boundary never
+    // past the grid rectangle.
+    int LimitedSize(int offset, int least) const;
+    // The one-unit line at the boundary for a size, across the visible cells.
+    fw::Rect LineAt(CGXGridCore* grid, int size) const;
+    void InvertLine(CGXGridCore* grid, const fw::Rect& line);
+    // Takes the inverted line and the drag-line window away.
+    void RemoveLines(CGXGridCore* grid);
 };
 
 // Tracking mask bits (row-height and column-width masks of the parameter object).

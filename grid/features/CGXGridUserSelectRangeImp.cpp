@@ -2,9 +2,11 @@
 
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/features/CGXGridUpdateHintImp.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,7 +108,10 @@ bool CGXGridUserSelectRangeImp::SetRangeInProgress(CGXGridCore* grid, const CGXR
     if (CGXRange* r = RangeAt(list, grid->m_nSelRangeIndex)) {
         if (*r == range)
             return true;
+        const CGXRange before = *r;
         *r = range;
+        RedrawRangeChange(grid, before);
+        return true;
     } else {
         list.AddTail(range);
         grid->m_nSelRangeIndex = static_cast<int>(list.GetCount()) - 1;
@@ -359,6 +364,63 @@ void CGXGridUserSelectRangeImp::RedrawSelectionChange(CGXGridCore* grid,
         hints->HintSelection(grid, &oldList, progress.top, progress.left, progress.bottom,
                              progress.right);
     }
+}
+
+void CGXGridUserSelectRangeImp::RedrawRangeChange(CGXGridCore* grid, const CGXRange& before) {
+    CGXGridParam* p = grid->GetParam();
+    const CGXRange* now = p ? RangeAt(p->m_SelRects, grid->m_nSelRangeIndex) : nullptr;
+    if (!now)
+        return;
+    const CGXRange after = *now;
+    if (!p->m_bLockUpdate) {
+        CGXRangeList was = p->m_SelRects;
+        *RangeAt(was, grid->m_nSelRangeIndex) = before;
+        const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
+        CGXRange a = before, b = after;
+        a.ResolveToCells(0, 0, rows, cols);
+        b.ResolveToCells(0, 0, rows, cols);
+        const ROWCOL top = std::min(a.top, b.top),
+                     bottom = std::min(std::max(a.bottom, b.bottom), rows);
+        const ROWCOL left = std::min(a.left, b.left),
+                     right = std::min(std::max(a.right, b.right), cols);
+        // Only what the window shows: the header and frozen lines, and the scrolled ones in view.
+        using Segment = std::pair<ROWCOL, ROWCOL>;
+        auto shown = [](ROWCOL first, ROWCOL last, ROWCOL frozen, ROWCOL from, ROWCOL to) {
+            std::vector<Segment> out;
+            if (first <= std::min(last, frozen))
+                out.emplace_back(first, std::min(last, frozen));
+            const ROWCOL a = std::max({first, from, frozen + 1}), b = std::min(last, to);
+            if (a <= b)
+                out.emplace_back(a, b);
+            return out;
+        };
+        const auto rowSegments =
+            shown(top, bottom, grid->GetFrozenRows(), grid->GetTopRow(), grid->GetLastVisibleRow());
+        const auto colSegments = shown(left, right, grid->GetFrozenCols(), grid->GetLeftCol(),
+                                       grid->GetLastVisibleCol());
+        for (const auto& [firstRow, lastRow] : rowSegments) {
+            for (ROWCOL row = firstRow; row <= lastRow; ++row) {
+                for (const auto& [firstCol, lastCol] : colSegments) {
+                    // Runs of neighbouring changed cells are redrawn as one block.
+                    ROWCOL runStart = GX_INVALID;
+                    for (ROWCOL col = firstCol; col <= lastCol + 1; ++col) {
+                        const bool changed =
+                            col <= lastCol &&
+                            was.ContainsCell(row, col) != p->m_SelRects.ContainsCell(row, col);
+                        if (changed && runStart == GX_INVALID)
+                            runStart = col;
+                        if (!changed && runStart != GX_INVALID) {
+                            grid->RedrawRowCol(row, runStart, row, col - 1, GX_INVALIDATE);
+                            runStart = GX_INVALID;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (auto* hints = dynamic_cast<CGXGridUpdateHintImp*>(grid->GetUpdateHintImp());
+        hints && grid->IsHintsEnabled())
+        hints->HintSelectRange(grid, after, &before);
 }
 
 void CGXGridUserSelectRangeImp::RedrawSelection(CGXGridCore* grid) {

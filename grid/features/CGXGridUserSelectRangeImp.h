@@ -19,6 +19,9 @@ public:
     void RedrawSelectionChange(CGXGridCore* grid, const CGXRangeList& oldList) override;
     void SetSelection(CGXGridCore* grid, int index, ROWCOL top, ROWCOL left, ROWCOL bottom,
                       ROWCOL right) override;
+    // The range in progress went from `before` to what the list holds now: redraws the visible
+    // cells whose selected state changed (and no other), then tells the other views.
+    virtual void RedrawRangeChange(CGXGridCore* grid, const CGXRange& before);
     void RedrawSelection(CGXGridCore* grid) override;
     bool OnCtrlClickHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col, unsigned keyFlags) override;
     void RowsRemoved(CGXGridCore* grid, ROWCOL first, ROWCOL last) override;

@@ -21,6 +21,7 @@
 #include "grid/features/CGXGridUserSelectRangeImp.h"
 #include "grid/features/CGXLongOperationImp.h"
 #include "grid/features/CGXNoOleDateTimeImp.h"
+#include "grid/features/CGXOleDateTimeImp.h"
 #include "grid/features/CGXPrintDeviceImp.h"
 #include "grid/features/CGXSerializeQZ5CompatibleImp.h"
 #include "grid/features/CGXSpanCellPools.h"
@@ -82,8 +83,9 @@ void CGXGridCore::InstallCoveredCellsImp() {
 
 void CGXGridCore::InstallFloatCellsImp() {
     GXInstallSlot<CGXGridFloatCellsImp>(*this, 7);
-    InstallDrawSpannedCellsImp();
     InstallSpanCellPoolImp();
+    InstallDelayedRangePoolImp();
+    InstallDrawSpannedCellsImp();
     InstallCalcSizeImp();
 }
 
@@ -103,7 +105,7 @@ void CGXFeatureControlFactory::InstallGridComponents(CGXGridCore& grid) {
     grid.InstallUpdateHintImp();
     grid.InstallCommandFactory();
     grid.InstallSortImp();
-    // The older cell-drawing path (slot 4) has no implementation: nothing to install there.
+    grid.InstallOldDrawingImp();
     grid.InstallCoveredCellsImp();
     grid.InstallMergeCellsImp();
     grid.InstallFloatCellsImp();
@@ -136,7 +138,8 @@ void CGXFeatureControlFactory::InstallApplicationComponents() {
     InstallParamCopyOperatorImp();
     InstallDrawRotatedTextImp();
     InstallNumberFormattingImp();
-    // Dates through OLE automation have no implementation: the component without OLE serves.
+    // Dates through the automation date type win: the component without it stays out.
+    InstallOleDateTimeImp();
     InstallNoOleDateTimeImp();
     InstallSortMoveDataImp();
     InstallDataCopyMoveCellsImp();

@@ -1,5 +1,8 @@
 #include "grid/features/GXSortKeyText.h"
 
+#include "grid/core/CGXAbstractComponents.h"
+#include "grid/core/GXDateText.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/core/GXNumberText.h"
 
 #include <QCollator>
@@ -159,9 +162,23 @@ double GXSortNumberValue(std::string_view text) {
     return GXAtof(text.empty() ? std::string_view("0") : text);
 }
 
+bool GXParseKeyDateTime(std::string_view text, double& value) {
+    if (CGXAbstractDateTimeImp* imp = GXGetLibraryState().m_pDateTimeImp) {
+        GXDateTimeRecord r;
+        if (imp->ParseDateTime(r, text) &&
+            (r.month == 0 || (r.month <= 12 && r.day >= 1 && r.year >= 100 && r.year <= 9999))) {
+            const long days = r.month == 0 ? 0 : DaySerial(r.year, r.month, r.day);
+            value =
+                static_cast<double>(days) + (r.hour * 3600 + r.minute * 60 + r.second) / 86400.0;
+            return true;
+        }
+    }
+    return GXParseSortDateTime(text, value);
+}
+
 double GXSortDateValue(std::string_view text) {
     double v = 0;
-    return GXParseSortDateTime(text, v) ? v : std::numeric_limits<double>::lowest();
+    return GXParseKeyDateTime(text, v) ? v : std::numeric_limits<double>::lowest();
 }
 
 int GXCompareSortText(std::string_view a, std::string_view b, bool caseSensitive) {

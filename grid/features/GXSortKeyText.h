@@ -12,6 +12,9 @@ bool GXIsSortNumberText(std::string_view text);
 // as the fraction). Dates are month/day/year (a two-digit year means 1930 to 2029) or
 // year-month-day; times are hours:minutes[:seconds] with an optional AM or PM.
 bool GXParseSortDateTime(std::string_view text, double& value);
+// What a key text reads as a date: through the library's date-time component, in the user's
+// locale ("31.01.1999" in a German one), and else as above.
+bool GXParseKeyDateTime(std::string_view text, double& value);
 
 // Key values of explicit numeric and date keys. A text that does not convert gives 0 (the
 // numeric key reads the leading number of a text, as the cell store's conversions do) and the

@@ -36,7 +36,7 @@
 #include "grid/features/CGXGridParamCopyOperatorImp.h"
 #include "grid/features/CGXGridProfileImp.h"
 #include "grid/features/CGXLongOperationImp.h"
-#include "grid/features/CGXNoOleDateTimeImp.h"
+#include "grid/features/CGXOleDateTimeImp.h"
 #include "grid/features/CGXPrintDeviceImp.h"
 #include "grid/features/CGXSpanCellPools.h"
 #include "grid/features/CGXStyleCompareSubsetImp.h"
@@ -71,6 +71,7 @@ TEST_F(GridLibrary, StartUpInstallsEveryComponentInItsOrder) {
     const std::vector<std::string> filled = {
         "2 CGXGridPrintImp",
         "3 CGXGridSortImp",
+        "4 CGXGridOldDrawingImp",
         "5 CGXGridCoveredCellsImp",
         "6 CGXDrawSpannedCellsImp",
         "7 CGXGridFloatCellsImp",
@@ -104,13 +105,14 @@ TEST_F(GridLibrary, StartUpInstallsEveryComponentInItsOrder) {
                 order.push_back(std::to_string(slot));
     }
     // Find and replace, hiding, (auto-scroll), resize to fit with the cell-size calculation,
-    // hints, undo, sort, covered cells with spanned drawing, merged, floating, printing, user
-    // selection, the frame, drag selection with moving rows and columns, resizing, optimized
-    // update, header marking, freezing, direct copy, text and style exchange, cut and paste,
-    // clearing, the fill handle.
-    EXPECT_EQ(order, (std::vector<std::string>{"14", "13", "12", "10", "11", "9",  "3",  "5",  "6",
-                                               "8",  "7",  "2",  "15", "16", "18", "19", "20", "21",
-                                               "22", "23", "24", "25", "26", "27", "28", "17"}));
+    // hints, undo, sort, the old drawing, covered cells with spanned drawing, merged, floating,
+    // printing, user selection, the frame, drag selection with moving rows and columns,
+    // resizing, optimized update, header marking, freezing, direct copy, text and style
+    // exchange, cut and paste, clearing, the fill handle.
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"14", "13", "12", "10", "11", "9",  "3",  "4",  "5",
+                                        "6",  "8",  "7",  "2",  "15", "16", "18", "19", "20",
+                                        "21", "22", "23", "24", "25", "26", "27", "28", "17"}));
     std::vector<std::string> plugins;
     for (const auto& p : view.GetPlugins()) plugins.push_back(Demangled(typeid(*p)));
     EXPECT_EQ(plugins, (std::vector<std::string>{"CGXAutoScrollPlugin", "CGXCellTipPlugin",
@@ -148,7 +150,8 @@ TEST_F(GridLibrary, StartUpInstallsEveryComponentInItsOrder) {
     std::vector<std::string> expected;
     for (const auto& m : members) expected.push_back(m.second);
     EXPECT_EQ(installed, expected);
-    EXPECT_NE(dynamic_cast<CGXNoOleDateTimeImp*>(state.m_pDateTimeImp), nullptr);
+    // Dates go through the automation date type: it is installed before the component without.
+    EXPECT_NE(dynamic_cast<CGXOleDateTimeImp*>(state.m_pDateTimeImp), nullptr);
     EXPECT_EQ(state.m_nSettings[0], 1);
     EXPECT_EQ(state.m_nSettings[1], 2);
     EXPECT_EQ(state.m_nSettings[2], 1);

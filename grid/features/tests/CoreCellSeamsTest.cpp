@@ -306,7 +306,8 @@ TEST_F(CoreCellSeamsTest, AChildsColourQueryGetsTheCurrentCellsColours) {
 class FillingOldDrawing : public CGXAbstractGridOldDrawingImp {
 public:
     int contexts = 0;
-    bool DrawContext(CGXGridCore*, GX_DRAW_CONTEXT& ctx) override {
+    void DrawBackground(CGXGridCore*, GX_DRAW_CONTEXT&) override {}
+    bool DrawCells(CGXGridCore*, fw::DeviceContext*, GX_DRAW_CONTEXT& ctx) override {
         ++contexts;
         for (int r = 0; r < ctx.rowCount; ++r)
             for (int c = 0; c < ctx.colCount; ++c)

@@ -3,9 +3,12 @@
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXNoOleDateTimeImp.h"
+#include "grid/features/CGXOleDateTimeImp.h"
 #include "grid/features/tests/FeatureFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 namespace {
 
@@ -155,16 +158,95 @@ TEST_F(DateTimeTest, TimeValuesShowTheDateAloneAtMidnight) {
 // The feature factory installs one date-time component; a second installer keeps it.
 using DateTimeInstall = FeatureFixture;
 
+// The one through the automation date type wins; it keeps no date order of its own (3).
 TEST_F(DateTimeInstall, TheFactoryInstallsOneComponent) {
     CGXAbstractDateTimeImp* installed = GXGetLibraryState().m_pDateTimeImp;
-    ASSERT_NE(installed, nullptr);
+    ASSERT_NE(dynamic_cast<CGXOleDateTimeImp*>(installed), nullptr);
     InstallNoOleDateTimeImp();
+    InstallOleDateTimeImp();
     EXPECT_EQ(GXGetLibraryState().m_pDateTimeImp, installed);
     EXPECT_NE(GXGetLibraryState().m_pDrawRotatedTextImp, nullptr);
-    std::string sep;
+    std::string sep = "unchanged";
     bool four = false;
-    EXPECT_EQ(GXGetDateFormatInfo(four, sep), 1);
-    EXPECT_EQ(sep, "/");
+    EXPECT_EQ(GXGetDateFormatInfo(four, sep), 3);
+    EXPECT_EQ(sep, "unchanged");
+    EXPECT_EQ(GXGetTimeSeparator(), "");
+}
+
+// Texts in the user's locale, read and shown through the automation date type.
+class OleDateTimeTest : public ::testing::Test {
+protected:
+    void TearDown() override { QLocale::setDefault(saved_); }
+    static void Use(const char* name) { QLocale::setDefault(QLocale(QString(name))); }
+    const QLocale saved_;
+    CGXOleDateTimeImp imp_;
+};
+
+TEST_F(OleDateTimeTest, TextsParseInTheUsersLocale) {
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* fields;  // "-" when refused
+    } cases[] = {
+        {"de_DE", "31.01.1999", "1999-1-31 0:0:0"},
+        {"de_DE", "31.01.99", "1999-1-31 0:0:0"},
+        {"de_DE", "1.2.05", "2005-2-1 0:0:0"},
+        {"de_DE", "31.02.1999", "-"},
+        {"de_DE", "31. Januar 1999", "1999-1-31 0:0:0"},
+        {"de_DE", "31.01.1999 14:30:15", "1999-1-31 14:30:15"},
+        {"de_DE", "14:30", "1899-12-30 14:30:0"},
+        {"de_DE", "1999-01-31", "1999-1-31 0:0:0"},
+        {"en_US", "1/31/1999", "1999-1-31 0:0:0"},
+        {"en_US", "31/1/1999", "-"},
+        {"en_US", "Jan 31, 1999", "1999-1-31 0:0:0"},
+        {"en_US", "12:30 PM", "1899-12-30 12:30:0"},
+        {"en_US", "12:30 AM", "1899-12-30 0:30:0"},
+        {"en_US", "13:00 AM", "-"},
+        {"en_US", "1/2/45", "1945-1-2 0:0:0"},
+        {"en_US", "25:00", "-"},
+        {"en_US", "10", "-"},
+        {"en_US", "1,234.5", "-"},
+        {"en_US", "", "-"},
+        {"C", "1/2/2005", "2005-1-2 0:0:0"},
+    };
+    for (const Case& c : cases) {
+        Use(c.locale);
+        GXDateTimeRecord r;
+        const bool ok = imp_.ParseDateTime(r, c.text);
+        EXPECT_EQ(ok ? Fields(r) : std::string("-"), c.fields) << c.locale << " " << c.text;
+    }
+    // The broken-down time counts years from 1900 and months from 0.
+    Use("de_DE");
+    std::tm tm{};
+    ASSERT_TRUE(imp_.ParseDateTime(tm, "31.01.1999 08:05"));
+    EXPECT_EQ(tm.tm_year, 99);
+    EXPECT_EQ(tm.tm_mon, 0);
+    EXPECT_EQ(tm.tm_mday, 31);
+    EXPECT_EQ(tm.tm_hour, 8);
+    EXPECT_EQ(tm.tm_min, 5);
+}
+
+// A date alone shows as the short date, a time alone as the time, both as date and time; each
+// text reads back as the same record.
+TEST_F(OleDateTimeTest, RecordsShowInTheUsersLocale) {
+    Use("de_DE");
+    const GXDateTimeRecord date{1999, 1, 31, 0, 0, 0};
+    const std::string dateText = imp_.FormatDateTime(date);
+    EXPECT_EQ(dateText.substr(0, 6), "31.01.");
+    const GXDateTimeRecord time{0, 0, 0, 8, 5, 0};
+    EXPECT_EQ(imp_.FormatDateTime(time), "08:05:00");
+    const GXDateTimeRecord both{1999, 1, 31, 14, 30, 15};
+    const std::string bothText = imp_.FormatDateTime(both);
+    EXPECT_EQ(bothText, dateText + " 14:30:15");
+    GXDateTimeRecord back;
+    ASSERT_TRUE(imp_.ParseDateTime(back, bothText));
+    EXPECT_EQ(Fields(back), "1999-1-31 14:30:15");
+
+    Use("en_US");
+    const std::string us = imp_.FormatDateTime(date);
+    EXPECT_EQ(us.substr(0, 5), "1/31/");
+    ASSERT_TRUE(imp_.ParseDateTime(back, imp_.FormatDateTime(both)));
+    EXPECT_EQ(Fields(back), "1999-1-31 14:30:15");
 }
 
 }  // namespace

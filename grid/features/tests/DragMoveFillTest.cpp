@@ -7,8 +7,10 @@
 #include "grid/features/CGXGridExcelLikeFrameImp.h"
 #include "grid/features/CGXGridUserDragSelectRangeImp.h"
 #include "grid/features/GXFeatureInstall.h"
+#include "os/FakeClock.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QTest>
 
 namespace {
@@ -172,6 +174,38 @@ TEST(DragGuardTest, ARefusedTargetShowsTheNoDropCursorAndDropsNothing) {
     GXTerminateLibrary();
 }
 
+// Selected rows dragged by their header and held below the window: the grid scrolls on, and
+// the rows land where the pointer took them, past what the window showed at the press.
+TEST_F(DragMoveFillTest, RowsHeldBelowTheWindowScrollTheGridOn) {
+    os::FakeClock clock(100000);
+    Grid().SetRowCount(60, 0);
+    Grid().SelectRange(CGXRange().SetRows(3, 4));
+    const ROWCOL lastVisible = Grid().GetLastVisibleRow();
+    const QPoint press = At(3, 0);
+    QCursor::setPos(wnd_->mapToGlobal(press));
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, press);
+    ASSERT_TRUE(Grid().m_bDragging);
+    ASSERT_NE(Grid().GetAutoScrollPlugin(), nullptr);
+    const QPoint below(press.x(), wnd_->height() + 30);
+    QCursor::setPos(wnd_->mapToGlobal(below));
+    QTest::mouseMove(wnd_.get(), below);
+    for (int tick = 0; tick < 20; ++tick) {
+        clock.Advance(100);
+        wnd_->SendMessage(fw::WM_TIMER, GX_AUTOSCROLL_TIMER);
+    }
+    EXPECT_TRUE(Grid().GetAutoScrollPlugin()->IsRunning());
+    EXPECT_GT(Grid().GetTopRow(), 1u);
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_FALSE(Grid().GetAutoScrollPlugin()->IsRunning());
+    // The rows that held "3" and "4" now lie below the rows the window showed at the press.
+    ROWCOL three = 0;
+    for (ROWCOL r = 1; r <= 60; ++r)
+        if (Get(r, 1) == "3")
+            three = r;
+    EXPECT_GT(three, lastVisible);
+    EXPECT_EQ(Get(three + 1, 1), "4");
+}
+
 TEST_F(DragMoveFillTest, RowsDraggedPastTheLastRowGoToTheEnd) {
     Grid().SelectRange(CGXRange().SetRows(1, 2));
     const fw::Rect last = Grid().CalcRectFromRowCol(12, 1);
@@ -320,6 +354,27 @@ TEST_F(FillTest, WholeRowsSelectedShowTheHandleAtTheBottomLeft) {
     // The handle's plus reaches two pixels left of the corner and below it.
     EXPECT_EQ(shot.pixelColor(block.left - 2, block.bottom), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(block.left, block.bottom + 2), QColor(Qt::black));
+}
+
+// A block reaching from the frozen rows into rows scrolled out of view keeps its frame where it
+// shows: the frozen part has its left, top and right sides, and no side runs on below it.
+TEST_F(FillTest, AFrameCutByFrozenRowsShowsItsFrozenPart) {
+    Grid().SetRowCount(40, 0);
+    Grid().SetFrozenRows(2, 0, 0);
+    Grid().SelectRange(CGXRange(1, 2, 4, 3));
+    Grid().SetTopRow(10, GX_INVALIDATE, false);
+    const QImage shot = Screenshot("frame_frozen");
+    // The selected cells show inverted (dark): the frame is looked for on the pixels just
+    // outside them, where its outer bands reach.
+    const fw::Rect frozen = Grid().CalcClientRectFromRange(1, 2, 2, 3);
+    const int midY = (frozen.top + frozen.bottom) / 2, midX = (frozen.left + frozen.right) / 2;
+    EXPECT_EQ(shot.pixelColor(frozen.left - 1, midY), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(frozen.right, midY), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(midX, frozen.top - 1), QColor(Qt::black));
+    // The range's bottom is out of view: no side along the frozen line, none in row 10.
+    EXPECT_NE(shot.pixelColor(midX, frozen.bottom), QColor(Qt::black));
+    const fw::Rect below = Grid().CalcRectFromRowCol(10, 2);
+    EXPECT_NE(shot.pixelColor(below.left - 1, (below.top + below.bottom) / 2), QColor(Qt::black));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/core/tests/GridFixture.h"
+#include "grid/features/CGXDragLineWnd.h"
 #include "grid/features/GXBitArray.h"
 #include "grid/features/GXFeatureInstall.h"
 
@@ -303,6 +304,89 @@ TEST_F(ResizeHideTest, ShowingAColumnWithAnExplicitWidthStoresTheDefaultFirst) {
     EXPECT_EQ(Core().GetOwnColWidth(5), Core().GetDefaultColWidth());
 }
 
+// Without following the mouse, the picture stays and an inverted line marks the new boundary:
+// one pixel wide, from the grid's top to the last row shown; it moves with the mouse and goes
+// when the button goes up.
+TEST_F(ResizeHideTest, AnInvertedLineMarksTheBoundaryWhileDragging) {
+    Param().m_wAllowTrackColWidth = 0x02 | 0x10 | 0x20;
+    auto settle = [this] {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
+        return wnd_->BackingImage().copy();
+    };
+    const QImage before = settle();
+    const int w = W(2);
+    const int edge = R(0, 2).right;
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(2));
+    QTest::mouseMove(wnd_.get(), ColEdge(2) + QPoint(20, 0));
+    EXPECT_EQ(W(2), w);  // the size waits for the release
+    const QImage during = wnd_->BackingImage().copy();
+    // The pixels that changed: the column x = edge + 20 - 1 (the line left of the new edge)
+    // down the visible rows.
+    int changedOnLine = 0, changedElsewhere = 0;
+    const int lineX = edge + 20 - 1;
+    for (int y = 0; y < during.height(); ++y)
+        for (int x = 0; x < during.width(); ++x)
+            if (before.pixel(x, y) != during.pixel(x, y))
+                ++(x == lineX ? changedOnLine : changedElsewhere);
+    EXPECT_GT(changedOnLine, R(10, 2).bottom - R(0, 2).top - 2);
+    EXPECT_EQ(changedElsewhere, 0);
+    // Moved on, the old line is gone and the new one drawn.
+    QTest::mouseMove(wnd_.get(), ColEdge(2) + QPoint(30, 0));
+    const QImage moved = wnd_->BackingImage().copy();
+    const int y = (R(5, 2).top + R(5, 2).bottom) / 2;
+    EXPECT_EQ(moved.pixel(lineX, y), before.pixel(lineX, y));
+    EXPECT_NE(moved.pixel(lineX + 10, y), before.pixel(lineX + 10, y));
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(2) + QPoint(30, 0));
+    EXPECT_EQ(W(2), w + 30);
+    wnd_->Invalidate();
+    const QImage after = settle();
+    Core().Invalidate();
+    EXPECT_EQ(CountDiffering(after, settle(), 0), 0);
+}
+
+// A column dragged far past the window's right edge ends at the grid rectangle (the grid keeps
+// the mouse position inside it as well; the resize holds to the limit of its own).
+TEST_F(ResizeHideTest, ADraggedBoundaryStopsAtTheGridsEdge) {
+    const fw::Rect grid = Core().GetGridRect();
+    const int left = R(0, 2).left;
+    DragPx(ColEdge(2), QPoint(grid.right + 300, ColEdge(2).y()));
+    EXPECT_LE(left + W(2), grid.right - 1);
+    EXPECT_GT(left + W(2), grid.right - 10);
+}
+
+// The parameter object's tracking origin: a boundary dragged left of it stops there.
+TEST_F(ResizeHideTest, ABoundaryStopsAtTheTrackingOrigin) {
+    const int left = R(0, 2).left;
+    Param().m_nTrackingOriginX = left + 30;
+    DragPx(ColEdge(2), QPoint(left + 5, ColEdge(2).y()));
+    // The mouse counts as at the origin: the edge lands there, the right edge two pixels away
+    // from where the press was taken.
+    EXPECT_EQ(W(2), 30 + 2);
+    EXPECT_FALSE(Core().IsColHidden(2));
+}
+
+// With the drag-line bit clear and grid lines shown, a line window marks where the boundary
+// was while the drag runs.
+TEST_F(ResizeHideTest, TheDragLineWindowShowsWhileDragging) {
+    Param().m_wAllowTrackColWidth = 0x02 | 0x80;
+    const int edge = R(0, 2).right;
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(2));
+    QTest::mouseMove(wnd_.get(), ColEdge(2) + QPoint(15, 0));
+    const auto lines = wnd_->findChildren<CGXDragLineWnd*>();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0]->isVisible());
+    EXPECT_EQ(lines[0]->geometry().width(), 1);
+    EXPECT_EQ(lines[0]->geometry().x(), edge - 1);
+    EXPECT_GT(lines[0]->geometry().height(), R(10, 2).bottom - R(0, 2).top - 2);
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(2) + QPoint(15, 0));
+    EXPECT_FALSE(lines[0]->isVisible());
+    // The default mask has the bit set: no line window.
+    Param().m_wAllowTrackColWidth = 0xB2;
+    DragPx(ColEdge(3), ColEdge(3) + QPoint(15, 0));
+    EXPECT_FALSE(lines[0]->isVisible());
+}
+
 TEST_F(ResizeHideTest, EscapeDuringADragGivesBackTheSize) {
     const int w = W(2);
     QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(2));
@@ -438,6 +522,21 @@ TEST_F(ResizeToFitTest, ARowNeverOutgrowsTheVisibleArea) {
     EXPECT_EQ(H(3), area - Core().CalcSumOfRowHeights(0, 0) - 1);
 }
 
+// A grid window of its own with no height yet fits against its child window on top.
+TEST_F(ResizeToFitTest, AWindowWithoutAHeightFitsAgainstItsTopChild) {
+    std::string tall;
+    for (int i = 0; i < 60; ++i) tall += "line\n";
+    Core().SetValueRange(CGXRange(3, 1), tall, gxOverride, 0);
+    fw::Window below, onTop;
+    ASSERT_TRUE(below.Create(wnd_.get(), {0, 0, 300, 200}, 0, fw::WS_CHILD | fw::WS_VISIBLE));
+    ASSERT_TRUE(onTop.Create(wnd_.get(), {0, 0, 300, 90}, 0, fw::WS_CHILD | fw::WS_VISIBLE));
+    wnd_->resize(600, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Core().GetGridRect().Height(), 0);
+    Core().ResizeRowHeightsToFit(CGXRange().SetRows(3, 3));
+    EXPECT_EQ(H(3), 90 - Core().CalcSumOfRowHeights(0, 0) - 1);
+}
+
 // A block that starts at the first row (column) has no earlier part to subtract; the fit over
 // the whole table must end and size the header to the block's text.
 TEST_F(ResizeToFitTest, BlocksStartingAtTheHeaderFitAndTheWholeTableEnds) {
@@ -548,6 +647,24 @@ TEST_F(FreezeTest, FreezingColumnsMovesThemToTheFrontAndUnfreezingBack) {
     EXPECT_EQ(Core().GetFrozenCols(), 0u);
     EXPECT_EQ(V(2, 5), "2.5");
     EXPECT_EQ(V(2, 6), "2.6");
+}
+
+// The grid's own freeze operations reach the installed helper.
+TEST_F(FreezeTest, TheGridsFreezeOperationsReachTheHelper) {
+    Core().SelectRange(CGXRange().SetCols(5, 6));
+    ASSERT_TRUE(Core().CanFreezeCols());
+    ASSERT_TRUE(Core().FreezeCols());
+    EXPECT_TRUE(Core().IsColsFrozen());
+    EXPECT_EQ(Core().GetFrozenCols(), 2u);
+    EXPECT_EQ(V(2, 1), "2.5");
+    ASSERT_TRUE(Core().UnfreezeCols());
+    EXPECT_FALSE(Core().IsColsFrozen());
+    EXPECT_EQ(V(2, 5), "2.5");
+    Core().SelectRange(CGXRange().SetRows(4, 4));
+    ASSERT_TRUE(Core().CanFreezeRows());
+    ASSERT_TRUE(Core().FreezeRows());
+    EXPECT_TRUE(Core().IsRowsFrozen());
+    EXPECT_EQ(V(1, 2), "4.2");
 }
 
 TEST_F(FreezeTest, TwoSeparateBlocksCannotBeFrozen) {

@@ -1,5 +1,7 @@
 // Column headers in fonts turned to several angles, their texts aligned in the header cells.
 
+#include "framework/drawing/DeviceContext.h"
+#include "grid/features/CGXDrawRotatedTextImp.h"
 #include "grid/features/tests/FeatureFixture.h"
 
 #include <QDir>
@@ -63,6 +65,42 @@ TEST_F(RotatedText, HeadersTurnedInEachQuadrantAndAligned) {
         ++col;
     }
     ExpectGolden(Paint(), "rotated_headers");
+}
+
+// The whole form of the drawing: a length draws only that many bytes of the text, and a clip
+// rectangle keeps the text inside it wherever the alignment puts it.
+TEST(RotatedTextForm, LengthAndClipRectangle) {
+    auto draw = [](std::string_view text, int length, const fw::Rect* clip) {
+        QImage image(200, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            fw::DeviceContext dc(&image);
+            CGXDrawRotatedTextImp imp;
+            imp.DrawRotatedText(dc, text, length, fw::Rect{0, 0, 200, 60}, 0, 0, clip);
+            dc.Flush();
+        }
+        return image;
+    };
+    auto inkColumns = [](const QImage& image) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        return std::pair<int, int>(first, last);
+    };
+    const auto whole = inkColumns(draw("WWWW", -1, nullptr));
+    const auto two = inkColumns(draw("WWWW", 2, nullptr));
+    ASSERT_GE(whole.first, 0);
+    EXPECT_EQ(two.first, whole.first);
+    EXPECT_LT(two.second, whole.second);
+    EXPECT_EQ(CountDiffering(draw("WWWW", 2, nullptr), draw("WW", -1, nullptr), 0), 0);
+    const fw::Rect clip{0, 0, 10, 60};
+    const auto clipped = inkColumns(draw("WWWW", -1, &clip));
+    EXPECT_LT(clipped.second, 10);
 }
 
 }  // namespace

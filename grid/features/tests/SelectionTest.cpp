@@ -1,6 +1,7 @@
 // Selecting with real keys and mouse events on a grid child window, the exclusion of a range,
 // the row modes and permissions, and the clipboard keys on a selection made by dragging.
 #include "framework/persist/Clipboard.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXGridClipboard.h"
@@ -192,6 +193,51 @@ TEST_F(SelectionTest, CtrlCAndCtrlVOfADraggedBlockAndDeleteClears) {
     EXPECT_EQ(Grid().GetValueRowCol(2, 1), "21");
 }
 
+// A cell store that notes the ranges it is told are about to change.
+class ChangeNotingStore : public CGXData {
+public:
+    std::vector<CGXRange> changed;
+    void AddRecalcRange(const CGXRange& range) override { changed.push_back(range); }
+};
+
+// Delete over two blocks, and a direct paste, tell the cell store of each whole block before
+// its cells change (a computing store then works out what depends on the block at once).
+TEST_F(SelectionTest, TheCellStoreLearnsOfEachClearedOrPastedBlock) {
+    auto* store = new ChangeNotingStore;
+    Param().SetData(store, true);
+    Grid().SetRowCount(30, 0);
+    Grid().SetColCount(6, 0);
+    for (ROWCOL r = 1; r <= 6; ++r)
+        for (ROWCOL c = 1; c <= 6; ++c) Grid().SetValueRange(CGXRange(r, c), "x", gxOverride, 0);
+    Drag(1, 1, 2, 2);
+    Drag(4, 3, 5, 4, Qt::ControlModifier);
+    store->changed.clear();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Grid().GetValueRowCol(2, 2), "");
+    EXPECT_EQ(Grid().GetValueRowCol(5, 4), "");
+    EXPECT_EQ(Grid().GetValueRowCol(4, 2), "x");
+    auto firstAt = [store](const CGXRange& r) {
+        return std::find(store->changed.begin(), store->changed.end(), r) - store->changed.begin();
+    };
+    const auto n = static_cast<std::ptrdiff_t>(store->changed.size());
+    ASSERT_LT(firstAt(CGXRange(1, 1, 2, 2)), n);
+    ASSERT_LT(firstAt(CGXRange(4, 3, 5, 4)), n);
+    // Told before the first of its cells.
+    if (firstAt(CGXRange(1, 1)) < n) {
+        EXPECT_LT(firstAt(CGXRange(1, 1, 2, 2)), firstAt(CGXRange(1, 1)));
+    }
+
+    Param().m_bDirectCopyPaste = true;
+    Grid().SetValueRange(CGXRange(3, 1), "y", gxOverride, 0);
+    Drag(3, 1, 4, 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(10, 1));
+    store->changed.clear();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Grid().GetValueRowCol(10, 1), "y");
+    EXPECT_LT(firstAt(CGXRange(10, 1, 11, 2)), static_cast<std::ptrdiff_t>(store->changed.size()));
+}
+
 TEST_F(SelectionTest, TheSelectionIsDrawnInverted) {
     Drag(2, 2, 4, 3);
     QCoreApplication::processEvents();
@@ -203,6 +249,37 @@ TEST_F(SelectionTest, TheSelectionIsDrawnInverted) {
     const QColor outside = image.pixelColor(out.left + 3, out.top + 3);
     EXPECT_NE(inside, outside);
     EXPECT_LT(inside.lightness(), outside.lightness());
+}
+
+// Dragging the range in progress back by a column repaints that column's cells only, and the
+// picture shows the smaller block.
+TEST_F(SelectionTest, DraggingBackRepaintsOnlyTheCellsLeftOut) {
+    auto settle = [this] {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
+    };
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+    QTest::mouseMove(wnd_.get(), At(3, 3));
+    QTest::mouseMove(wnd_.get(), At(4, 4));
+    settle();
+    ASSERT_TRUE(Only(CGXRange(2, 2, 4, 4)));
+    QTest::mouseMove(wnd_.get(), At(4, 3));
+    ASSERT_TRUE(Only(CGXRange(2, 2, 4, 3)));
+    fw::Rect dirty;
+    ASSERT_TRUE(wnd_->GetUpdateRect(&dirty));
+    const fw::Rect first = Grid().CalcRectFromRowCol(2, 4), last = Grid().CalcRectFromRowCol(4, 4);
+    EXPECT_EQ(dirty.left, first.left);
+    EXPECT_EQ(dirty.right, last.right);
+    EXPECT_EQ(dirty.top, first.top);
+    EXPECT_EQ(dirty.bottom, last.bottom);
+    settle();
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(4, 3));
+    settle();
+    const QImage image = wnd_->BackingImage().copy();
+    image.save(QString(GRID_FEATURES_BUILD_DIR) + "/selection_dragged_back.png");
+    const fw::Rect kept = Grid().CalcRectFromRowCol(3, 3), left = Grid().CalcRectFromRowCol(3, 4);
+    EXPECT_LT(image.pixelColor(kept.left + 3, kept.top + 3).lightness(),
+              image.pixelColor(left.left + 3, left.top + 3).lightness());
 }
 
 }  // namespace

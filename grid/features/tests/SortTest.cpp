@@ -231,6 +231,46 @@ TEST_F(SortTest, TextKeysFollowTheUsersLocale) {
     EXPECT_EQ(Column(1, 4), "Apfel,\xC3\x84pfel,birne,Zebra");
 }
 
+// Dates typed the German way sort as dates in a German locale (read as numbers, 01.03.1999
+// would come first and 31.01.1999 last).
+TEST_F(SortTest, DateKeysAreReadInTheUsersLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SetRows(4);
+    SetColumn(1, {"31.01.1999", "05.02.1998", "15.12.1999", "01.03.1999"});
+    Param().m_bSortRowsByColHeader = true;
+    const fw::Rect header = Core().CalcRectFromRowCol(0, 1);
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, fw::Point{header.left + 10, header.top + 5});
+    QLocale::setDefault(saved);
+    EXPECT_EQ(Column(1, 4), "05.02.1998,31.01.1999,01.03.1999,15.12.1999");
+}
+
+// The rows reach the cell store through the sort's own step: a store that cannot reorder leaves
+// the grid as it was, with nothing to undo.
+class RefusingSort : public CGXGridSortImp {
+public:
+    int asked = 0;
+    bool MoveDataRowsInData(CGXGridCore*, const CGXRange&, const std::vector<ROWCOL>&) override {
+        ++asked;
+        return false;
+    }
+};
+
+TEST_F(SortTest, AStoreThatCannotReorderLeavesTheRowsAndNoUndoStep) {
+    auto* sort =
+        static_cast<RefusingSort*>(Core().AddOwnedObject(std::make_unique<RefusingSort>()));
+    Core().SetFeatureSlot(3, sort);
+    SetRows(3);
+    SetColumn(2, {"3", "1", "2"});
+    const std::size_t undo = Param().GetUndoList().size();
+    Param().m_bSortRowsByColHeader = true;
+    const fw::Rect header = Core().CalcRectFromRowCol(0, 2);
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, fw::Point{header.left + 10, header.top + 5});
+    EXPECT_EQ(sort->asked, 1);
+    EXPECT_EQ(Column(2, 3), "3,1,2");
+    EXPECT_EQ(Param().GetUndoList().size(), undo);
+}
+
 // The key text comes from the cell's control: here one that sorts by the value read backwards.
 TEST_F(SortTest, TheCellsControlGivesTheKeyText) {
     struct Backwards : CGXEditControl {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
@@ -358,6 +359,32 @@ TEST_F(UpdateHintTest, SelectionChangesAreRedrawnInTheOtherView) {
         EXPECT_NE(std::find(B().redrawn.begin(), B().redrawn.end(), CGXRange(2, 2, 4, 3)),
                   B().redrawn.end());
     }
+}
+
+// The range in progress changing its corners tells the other view its new and old coordinates,
+// and the other view redraws both.
+TEST_F(UpdateHintTest, AChangedRangeInProgressReachesTheOtherViewWithItsOldCoordinates) {
+    auto at = [this](ROWCOL row, ROWCOL col) {
+        const fw::Rect r = A().CalcRectFromRowCol(row, col);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    QTest::mousePress(&A(), Qt::LeftButton, Qt::NoModifier, at(2, 2));
+    QTest::mouseMove(&A(), at(3, 3));
+    QTest::mouseMove(&A(), at(4, 4));
+    ASSERT_EQ(A().GetParam()->m_SelRects.GetHead(), CGXRange(2, 2, 4, 4));
+    B().hints.clear();
+    B().redrawn.clear();
+    QTest::mouseMove(&A(), at(5, 3));
+    QTest::mouseRelease(&A(), Qt::LeftButton, Qt::NoModifier, at(5, 3));
+    ASSERT_EQ(A().GetParam()->m_SelRects.GetHead(), CGXRange(2, 2, 5, 3));
+    const auto sent = std::find_if(B().hints.begin(), B().hints.end(),
+                                   [](const CGXGridHint& h) { return h.id == 23; });
+    ASSERT_NE(sent, B().hints.end());
+    EXPECT_EQ(sent->range, CGXRange(2, 2, 5, 3));
+    EXPECT_NE(std::find(B().redrawn.begin(), B().redrawn.end(), CGXRange(2, 2, 5, 3)),
+              B().redrawn.end());
+    EXPECT_NE(std::find(B().redrawn.begin(), B().redrawn.end(), CGXRange(2, 2, 4, 4)),
+              B().redrawn.end());
 }
 
 TEST_F(UpdateHintTest, ReplacedPropertiesAreACopyAndTheOtherViewRedraws) {
