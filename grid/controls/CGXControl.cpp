@@ -289,14 +289,19 @@ void CGXControl::Reset() {
     m_bInit = false;
     m_nRow = m_nCol = GX_INVALID;
     // The row floats what the cell holds now, no longer the edited text.
-    if (edited && row != GX_INVALID)
-        m_pGrid->UpdateSpannedCells(CGXRange(row, 1, row, m_pGrid->GetColCount()));
+    if (edited && row != GX_INVALID) {
+        const CGXRange line(row, 1, row, m_pGrid->GetColCount());
+        m_pGrid->DelaySpans(line);
+        m_pGrid->UpdateSpannedCells(line);
+    }
 }
 
 bool CGXControl::EvalFloatCells() {
     if (!m_bInit || !m_pGrid->GetFloatCellsImp() || m_pGrid->GetColCount() == 0)
         return false;
-    return m_pGrid->UpdateSpannedCells(CGXRange(m_nRow, 1, m_nRow, m_pGrid->GetColCount()));
+    const CGXRange line(m_nRow, 1, m_nRow, m_pGrid->GetColCount());
+    m_pGrid->DelaySpans(line);
+    return m_pGrid->UpdateSpannedCells(line);
 }
 
 const CGXStyle& CGXControl::GetStyle() {

@@ -1070,8 +1070,13 @@ public:
     // Works the merged and floated spans of the range out again without redrawing; `merged` and
     // `floated` grow by the spans that changed. TRUE when any did.
     bool EvalSpans(const CGXRange& range, CGXRange& merged, CGXRange& floated);
-    // After a change of styles: the merged and floated spans of the range's cells on screen.
+    // After a change of styles: the merged and floated spans of the range's cells on screen
+    // (the others wait, in the delayed modes, until they are shown).
     void ReevaluateSpans(const CGXRange& range);
+    // In the delayed merge and float modes the range's cells wait to be worked out again; a
+    // limit other than GX_INVALID caps the waiting cells at that row (column).
+    void DelaySpans(const CGXRange& range, ROWCOL rowLimit = GX_INVALID,
+                    ROWCOL colLimit = GX_INVALID);
     // Fits the heights of the range's rows to the contents of all their cells (through the
     // resize-to-fit feature; FALSE without it).
     virtual bool FitRowHeights(const CGXRange& range, unsigned flags = GX_UPDATENOW);

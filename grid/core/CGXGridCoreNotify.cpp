@@ -20,6 +20,8 @@ void CGXGridCore::NotifyCellStoreRange(const CGXRange& range) {
         m_styleCache.erase((static_cast<std::uint64_t>(range.top) << 32) | range.left);
     else
         FreeObjectCache();
+    // Merged and floated spans of the changed cells are worked out again when shown.
+    DelaySpans(range);
     NotifyChangedRange(range);
 }
 
@@ -70,9 +72,17 @@ bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
     return true;
 }
 
+void CGXGridCore::DelaySpans(const CGXRange& range, ROWCOL rowLimit, ROWCOL colLimit) {
+    if (auto* merges = GetMergeCellsImp())
+        merges->DelayMergeCells(this, range, rowLimit, colLimit);
+    if (auto* floats = GetFloatCellsImp())
+        floats->DelayFloatCells(this, range, rowLimit, colLimit);
+}
+
 void CGXGridCore::ReevaluateSpans(const CGXRange& range) {
     if (!GetMergeCellsImp() && !GetFloatCellsImp())
         return;
+    DelaySpans(range);
     const ROWCOL rows = GetRowCount(), cols = GetColCount();
     if (rows == 0 || cols == 0)
         return;

@@ -40,6 +40,7 @@ bool CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* grid, ROWCOL top
     // the old and new blocks are worked out anew and redrawn with them.
     CGXRange block(top, left, std::max(bottom, oldBottom), std::max(right, oldRight));
     CGXRange merged;
+    grid->DelaySpans(block);
     if (auto* merges = grid->GetMergeCellsImp();
         merges &&
         merges->EvalMergeCells(grid, block.top, block.bottom, block.left, block.right, merged) &&

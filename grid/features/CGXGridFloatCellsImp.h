@@ -12,8 +12,13 @@ class CGXStyle;
 
 class CGXGridFloatCellsImp : public CGXAbstractGridFloatCellsImp {
 public:
-    // A new mode drops the computed spans (and makes a new pool when on); redraws when asked.
+    // A new mode drops the computed spans (and makes a new pool when on; the delayed mode lets
+    // every cell wait for its first evaluation); redraws when asked.
     void SetFloatCellsMode(CGXGridCore* grid, std::uint16_t mode, bool redraw) override;
+    void DelayFloatCells(CGXGridCore* grid, const CGXRange& range, ROWCOL rowLimit,
+                         ROWCOL colLimit) override;
+    // Works out every cell that waits, on screen or not, and redraws what changed.
+    virtual bool EvalDelayedFloatCells(CGXGridCore* grid);
     CGXRange* GetFloatedCellRange(CGXGridCore* grid, ROWCOL row, ROWCOL col,
                                   CGXRange& range) override;
     bool EvalFloatCells(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL top, ROWCOL bottom,

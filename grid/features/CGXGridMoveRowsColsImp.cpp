@@ -76,6 +76,7 @@ void MoveSpanPools(CGXGridCore* g, CGXGridParam& p, const Axis& axis, ROWCOL fir
         return;
     CGXRange lines;
     axis.rows ? lines.SetRows(from, g->GetRowCount()) : lines.SetCols(from, g->GetColCount());
+    g->DelaySpans(lines);
     g->UpdateSpannedCells(lines);
 }
 
