@@ -153,9 +153,9 @@ TEST_F(CoveredCellsWndTest, ACoveringStopsAFloatingTextAndUncoveringLetsItRunOn)
     Paint();
     auto floatOf = [&] {
         CGXRange r;
-        return wnd_->GetFloatedCellRange(2, 1, r) ? std::to_string(r.left) + ".." +
-                                                        std::to_string(r.right)
-                                                  : std::string("-");
+        return wnd_->GetFloatedCellRange(2, 1, r)
+                   ? std::to_string(r.left) + ".." + std::to_string(r.right)
+                   : std::string("-");
     };
     ASSERT_EQ(floatOf(), "1..3");
     const struct {
