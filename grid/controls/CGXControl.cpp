@@ -638,7 +638,7 @@ void CGXControl::Draw3dFrame(fw::DeviceContext& dc, const fw::Rect& rect, const 
     const unsigned kind = style.GetDraw3dFrame();
     if (kind != 1 && kind != 2)
         return;
-    fw::Rect r = m_pGrid->GetCellRectInset(rect, style, true);
+    fw::Rect r = m_pGrid->GetCellInnerRect(rect, style, true);
     const COLORREF light = GXGetSysColor(fw::COLOR_BTNHIGHLIGHT) & 0xFFFFFFu;
     const COLORREF dark = 0;
     CGXDrawingAndFormatting::GetInstance().DrawFrame(dc, r.left - 1, r.top - 1, r.right + 1,

@@ -138,6 +138,13 @@ public:
     virtual bool PrepareSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx, int r, int c) = 0;
     // TRUE when the cell was drawn (or is drawn by its span's origin) as part of a span.
     virtual bool DrawSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx, int r, int c) = 0;
+    // Works out again the merged and floated spans of the range's cells that show: the frozen
+    // rows 0..frozenRows and the scrolled ones topRow..lastRow by the frozen and the scrolled
+    // columns, up to four parts, each updated (redrawn where a span changed). TRUE when any
+    // span changed.
+    virtual bool UpdateSpansInRange(CGXGridCore* grid, const CGXRange& range, ROWCOL frozenRows,
+                                    ROWCOL frozenCols, ROWCOL topRow, ROWCOL leftCol,
+                                    ROWCOL lastRow, ROWCOL lastCol) = 0;
 };
 // Floating cells: a text wider than its cell runs on over the empty cells to its right. Mode 0
 // off; 1 works out the cells that wait in the delayed-range pool, 2 every cell on display.

@@ -238,6 +238,26 @@ public:
     // The update-hint feature that tells the other views of a change: null unless createHint is
     // set, hints are enabled and the feature is installed.
     CGXAbstractGridUpdateHintImp* HintSender(bool createHint) const;
+    // Objects attached to the grid (not owned) that follow it: the structure owner learns,
+    // while hints are enabled, that rows or columns are about to move (flag 1); the after-update
+    // object is called after the grid's redraws.
+    class StructureOwner {
+    public:
+        virtual ~StructureOwner() = default;
+        virtual void OnStructureChange(int flag) = 0;
+    };
+    class AfterUpdate {
+    public:
+        virtual ~AfterUpdate() = default;
+        virtual void Update() = 0;
+    };
+    StructureOwner* m_pStructureOwner = nullptr;
+    AfterUpdate* m_pAfterUpdate = nullptr;
+    virtual void NotifyStructureChange(int flag);
+    void CallAfterUpdate() {
+        if (m_pAfterUpdate)
+            m_pAfterUpdate->Update();
+    }
     std::int32_t m_nHintChannel = 0;
     void EnableHints(bool enable = true) { m_bHintsEnabled = enable; }
     bool IsHintsEnabled() const { return m_bHintsEnabled; }
@@ -310,6 +330,7 @@ public:
     virtual void SetUndoPosition(ROWCOL row, ROWCOL col);
     // Switches the cell store's own undo recording; answers the previous state.
     virtual bool SetEngineUndoRecording(bool on);
+    bool SetUndoRecording(bool on) { return SetEngineUndoRecording(on); }
     // The cell store's pending saved cells, given up (null when none or without the factory).
     virtual std::unique_ptr<CGXOwnedObject> TakeEngineUndoInfo();
     // Find and replace (slot 14).
@@ -1183,7 +1204,7 @@ public:
     // The cell's rectangle less its borders and grid lines; AddBorders grows a content size.
     virtual void SubtractBorders(fw::Rect& rect, const CGXStyle& style, bool gridLines);
     virtual fw::Size AddBorders(fw::Size size, const CGXStyle& style);
-    fw::Rect GetCellRectInset(const fw::Rect& rect, const CGXStyle& style, bool gridLines) {
+    fw::Rect GetCellInnerRect(const fw::Rect& rect, const CGXStyle& style, bool gridLines) {
         fw::Rect r = rect;
         SubtractBorders(r, style, gridLines);
         return r;

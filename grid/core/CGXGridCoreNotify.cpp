@@ -83,25 +83,11 @@ void CGXGridCore::ReevaluateSpans(const CGXRange& range) {
     if (!GetMergeCellsImp() && !GetFloatCellsImp())
         return;
     DelaySpans(range);
-    const ROWCOL rows = GetRowCount(), cols = GetColCount();
-    if (rows == 0 || cols == 0)
-        return;
-    CGXRange r = range;
-    r.ResolveToCells(0, 0, rows, cols);
     // Spans are worked out for the cells on screen (the paint does it for the others when they
-    // come into view): the frozen lines and the scrolled lines from the top row (left column).
-    struct Lines {
-        ROWCOL first, last;
-    };
-    const Lines rowBlocks[] = {{0, GetFrozenRows()}, {GetTopRow(), GetLastVisibleRow()}};
-    const Lines colBlocks[] = {{0, GetFrozenCols()}, {GetLeftCol(), GetLastVisibleCol()}};
-    for (const Lines& rb : rowBlocks)
-        for (const Lines& cb : colBlocks) {
-            const ROWCOL top = std::max(r.top, rb.first), bottom = std::min(r.bottom, rb.last);
-            const ROWCOL left = std::max(r.left, cb.first), right = std::min(r.right, cb.last);
-            if (top <= bottom && left <= right && bottom != GX_INVALID && right != GX_INVALID)
-                UpdateSpannedCells(CGXRange(top, left, bottom, right));
-        }
+    // come into view).
+    if (auto* spans = GetDrawSpannedCellsImp())
+        spans->UpdateSpansInRange(this, range, GetFrozenRows(), GetFrozenCols(), GetTopRow(),
+                                  GetLeftCol(), GetLastVisibleRow(), GetLastVisibleCol());
 }
 
 bool CGXGridCore::FitRowHeights(const CGXRange& range, unsigned flags) {

@@ -167,6 +167,32 @@ TEST_F(MergeCellsTest, TheDelayedModeMergesAcrossHiddenLines) {
     }
 }
 
+// A change works out at once the runs of every part of the grid on screen: the frozen rows and
+// columns and the scrolled ones. Rows scrolled out wait for their next paint.
+TEST_F(MergeCellsTest, AChangeWorksOutTheRunsOfTheFrozenAndScrolledPartsAtOnce) {
+    wnd_->SetRowCount(40, 0);
+    wnd_->SetFrozenRows(2, 0, 0);
+    wnd_->SetFrozenCols(2, 0, 0);
+    const struct {
+        ROWCOL row, left;
+        const char* run;  // after the change, before any paint
+    } runs[] = {
+        {1, 1, "1,1-1,2"},     // frozen rows and columns
+        {2, 4, "2,4-2,5"},     // frozen rows, scrolled columns
+        {21, 1, "21,1-21,2"},  // scrolled rows, frozen columns
+        {22, 4, "22,4-22,5"},  // scrolled rows and columns
+        {5, 4, "-"},           // scrolled out
+    };
+    for (const auto& r : runs) {
+        Set(r.row, r.left, "Same");
+        Set(r.row, r.left + 1, "Same");
+    }
+    wnd_->SetTopRow(20);
+    Paint();
+    Merge(CGXRange().SetTable(), 1 | 4);
+    for (const auto& r : runs) EXPECT_EQ(MergeOf(r.row, r.left, 0), r.run) << r.row;
+}
+
 // Counts the pairs of cells compared, to show which cells an evaluation works out.
 class CountingMerges : public CGXGridMergeCellsImp {
 public:
