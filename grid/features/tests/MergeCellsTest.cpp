@@ -193,6 +193,30 @@ TEST_F(MergeCellsTest, AChangeWorksOutTheRunsOfTheFrozenAndScrolledPartsAtOnce) 
     for (const auto& r : runs) EXPECT_EQ(MergeOf(r.row, r.left, 0), r.run) << r.row;
 }
 
+// In the delayed mode inserted and removed rows make the rows after them wait: an empty row
+// inserted into a run splits it and removing it joins the run again.
+TEST_F(MergeCellsTest, TheDelayedModeWorksOutRunsAgainAfterInsertedAndRemovedRows) {
+    wnd_->SetMergeCellsMode(1, false);
+    Merge(CGXRange().SetTable(), 2 | 4);
+    for (ROWCOL r = 2; r <= 4; ++r) Set(r, 2, "Rack A");
+    Paint();
+    ASSERT_EQ(MergeOf(3, 2, 1), "2,2-4,2");
+    const struct {
+        const char* name;
+        bool (*change)(CGXGridCore&);
+        const char *atTwo, *atFour;
+    } steps[] = {
+        {"insert row 3", [](CGXGridCore& g) { return g.InsertRows(3, 1); }, "-", "4,2-5,2"},
+        {"remove row 3", [](CGXGridCore& g) { return g.RemoveRows(3, 3); }, "2,2-4,2", "2,2-4,2"},
+    };
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.change(*wnd_)) << s.name;
+        Paint();
+        EXPECT_EQ(MergeOf(2, 2, 1), s.atTwo) << s.name;
+        EXPECT_EQ(MergeOf(4, 2, 1), s.atFour) << s.name;
+    }
+}
+
 // Counts the pairs of cells compared, to show which cells an evaluation works out.
 class CountingMerges : public CGXGridMergeCellsImp {
 public:
