@@ -344,6 +344,10 @@ bool CGXControl::CanFloatCell(ROWCOL, ROWCOL, const CGXStyle&, bool) {
     return false;
 }
 
+bool CGXStatic::CanFloatCell(ROWCOL row, ROWCOL col, const CGXStyle& style, bool floats) {
+    return HasValueText(row, col, style) == floats;
+}
+
 bool CGXControl::HasValueText(ROWCOL, ROWCOL, const CGXStyle& style) {
     return style.GetIncludeValue() && !style.GetValue().empty();
 }

@@ -86,8 +86,9 @@ bool CGXGridFloatCellsImp::CanFloatCellText(const CGXStyle& style, bool floats) 
 bool CGXGridFloatCellsImp::CanFloatCell(CGXGridCore* grid, CGXControl* control, ROWCOL row,
                                         ROWCOL col, const CGXStyle& style, bool floats) {
     CGXGridParam* param = grid->GetParam();
-    CGXRange covering;
-    if (!param || param->m_wFloatMode == 0 || grid->GetCoveredCellsRowCol(row, col, covering))
+    CGXRange span;
+    if (!param || param->m_wFloatMode == 0 || grid->GetCoveredCellsRowCol(row, col, span) ||
+        grid->GetMergedCellRange(row, col, span, -1))
         return false;
     if (floats) {
         if (!style.GetIncludeFloatCell() || !style.GetFloatCell())
@@ -99,7 +100,10 @@ bool CGXGridFloatCellsImp::CanFloatCell(CGXGridCore* grid, CGXControl* control, 
         if (frozen > 0 && col == frozen + 1)
             return false;
     }
-    return dynamic_cast<CGXStatic*>(control) && CanFloatCellText(style, floats);
+    // The control decides; a text control answers by its text, which the rotated-font rule
+    // narrows.
+    return control && control->CanFloatCell(row, col, style, floats) &&
+           CanFloatCellText(style, floats);
 }
 
 ROWCOL CGXGridFloatCellsImp::EvalFloatSpan(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL row,

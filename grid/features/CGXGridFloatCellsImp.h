@@ -26,9 +26,8 @@ public:
     // For the floating cell (floats TRUE): a font that is not rotated and some text; for a cell
     // floated over: no text.
     virtual bool CanFloatCellText(const CGXStyle& style, bool floats);
-    // Off, covered cells, the style's float (flood) flag, the first scrolling column for a cell
-    // floated over, and then the control: text controls answer through CanFloatCellText, others
-    // never float.
+    // Off, covered and merged cells, the style's float (flood) flag, the first scrolling column
+    // for a cell floated over, and then the control's own answer, narrowed by CanFloatCellText.
     virtual bool CanFloatCell(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
                               const CGXStyle& style, bool floats);
     // The last column that the text of (row, col) reaches (col when it does not float).

@@ -1,3 +1,4 @@
+#include "grid/controls/CGXMaskControl.h"
 #include "grid/features/CGXGridFloatCellsImp.h"
 #include "grid/features/tests/LayoutWndFixture.h"
 
@@ -101,6 +102,20 @@ TEST_F(FloatCellsTest, HidingAFloatedOverColumnWorksTheSpanOutAgain) {
     EXPECT_EQ(FloatOf(2, 1), "1..4");
     ASSERT_TRUE(wnd_->HideCols(2, 2, false));
     EXPECT_EQ(FloatOf(2, 1), "1..3");
+}
+
+// The cell's control has the last word: a masked cell keeps its text in its own column, while
+// a static text runs on.
+TEST_F(FloatCellsTest, AControlThatDoesNotFloatKeepsItsTextInItsCell) {
+    wnd_->RegisterControl(GX_IDS_CTRL_MASKEDIT, std::make_unique<CGXMaskControl>(wnd_.get()));
+    CGXStyle masked;
+    masked.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_MASKEDIT));
+    wnd_->SetStyleRange(CGXRange(3, 1), &masked, gxOverride, 0, nullptr, 0);
+    Set(2, 1, "A text far wider than its own column");
+    Set(3, 1, "A text far wider than its own column");
+    Paint();
+    EXPECT_EQ(FloatOf(2, 1), "1..3");
+    EXPECT_EQ(FloatOf(3, 1), "-");
 }
 
 // Counts the cells whose floating text is measured, to show which cells an evaluation works
