@@ -289,14 +289,19 @@ void CGXControl::Reset() {
     m_bInit = false;
     m_nRow = m_nCol = GX_INVALID;
     // The row floats what the cell holds now, no longer the edited text.
-    if (edited && row != GX_INVALID)
-        m_pGrid->UpdateSpannedCells(CGXRange(row, 1, row, m_pGrid->GetColCount()));
+    if (edited && row != GX_INVALID) {
+        const CGXRange line(row, 1, row, m_pGrid->GetColCount());
+        m_pGrid->DelaySpans(line);
+        m_pGrid->UpdateSpannedCells(line);
+    }
 }
 
 bool CGXControl::EvalFloatCells() {
     if (!m_bInit || !m_pGrid->GetFloatCellsImp() || m_pGrid->GetColCount() == 0)
         return false;
-    return m_pGrid->UpdateSpannedCells(CGXRange(m_nRow, 1, m_nRow, m_pGrid->GetColCount()));
+    const CGXRange line(m_nRow, 1, m_nRow, m_pGrid->GetColCount());
+    m_pGrid->DelaySpans(line);
+    return m_pGrid->UpdateSpannedCells(line);
 }
 
 const CGXStyle& CGXControl::GetStyle() {
@@ -337,6 +342,10 @@ void CGXControl::AddCoveredWindowRect(const fw::Rect& rect) {
 
 bool CGXControl::CanFloatCell(ROWCOL, ROWCOL, const CGXStyle&, bool) {
     return false;
+}
+
+bool CGXStatic::CanFloatCell(ROWCOL row, ROWCOL col, const CGXStyle& style, bool floats) {
+    return HasValueText(row, col, style) == floats;
 }
 
 bool CGXControl::HasValueText(ROWCOL, ROWCOL, const CGXStyle& style) {
@@ -633,7 +642,7 @@ void CGXControl::Draw3dFrame(fw::DeviceContext& dc, const fw::Rect& rect, const 
     const unsigned kind = style.GetDraw3dFrame();
     if (kind != 1 && kind != 2)
         return;
-    fw::Rect r = m_pGrid->GetCellRectInset(rect, style, true);
+    fw::Rect r = m_pGrid->GetCellInnerRect(rect, style, true);
     const COLORREF light = GXGetSysColor(fw::COLOR_BTNHIGHLIGHT) & 0xFFFFFFu;
     const COLORREF dark = 0;
     CGXDrawingAndFormatting::GetInstance().DrawFrame(dc, r.left - 1, r.top - 1, r.right + 1,

@@ -344,4 +344,6 @@ public:
     fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
+    // A text cell floats with a value and may be floated over without one.
+    bool CanFloatCell(ROWCOL row, ROWCOL col, const CGXStyle& style, bool floats) override;
 };

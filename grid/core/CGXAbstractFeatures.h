@@ -139,9 +139,16 @@ public:
     virtual bool PrepareSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx, int r, int c) = 0;
     // TRUE when the cell was drawn (or is drawn by its span's origin) as part of a span.
     virtual bool DrawSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx, int r, int c) = 0;
+    // Works out again the merged and floated spans of the range's cells that show: the frozen
+    // rows 0..frozenRows and the scrolled ones topRow..lastRow by the frozen and the scrolled
+    // columns, up to four parts, each updated (redrawn where a span changed). TRUE when any
+    // span changed.
+    virtual bool UpdateSpansInRange(CGXGridCore* grid, const CGXRange& range, ROWCOL frozenRows,
+                                    ROWCOL frozenCols, ROWCOL topRow, ROWCOL leftCol,
+                                    ROWCOL lastRow, ROWCOL lastCol) = 0;
 };
 // Floating cells: a text wider than its cell runs on over the empty cells to its right. Mode 0
-// off; 1 and 2 compute the spans of the cells on display.
+// off; 1 works out the cells that wait in the delayed-range pool, 2 every cell on display.
 class CGXAbstractGridFloatCellsImp : public CGXOwnedObject {
 public:
     virtual void SetFloatCellsMode(CGXGridCore* grid, std::uint16_t mode, bool redraw) = 0;
@@ -153,14 +160,19 @@ public:
     // any did. `dc` measures the texts.
     virtual bool EvalFloatCells(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL top, ROWCOL bottom,
                                 ROWCOL left, ROWCOL right, CGXRange& changed) = 0;
+    // In the delayed mode (1): the cells of `range` wait to be worked out at their next
+    // evaluation; a limit other than GX_INVALID caps the waiting cells at that column.
+    virtual void DelayFloatCells(CGXGridCore* grid, const CGXRange& range, ROWCOL rowLimit,
+                                 ROWCOL colLimit) = 0;
     // Redraws the block grown to the span at its top-left cell (unless updates are locked),
     // then, with create-hint, tells the other views.
     virtual void UpdateFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
                                     ROWCOL right, unsigned flags, bool createHint) = 0;
 };
 // Merged cells: neighbouring cells with equal values (or styles) drawn as one, by rows
-// (direction 0) and by columns (direction 1). The merge mode's bits 0-1: 0 off, 1 or 2 on; bit 2
-// turns vertical merging off, bit 3 horizontal merging.
+// (direction 0) and by columns (direction 1). The merge mode's bits 0-1: 0 off, 1 delayed (the
+// cells that wait in the delayed-range pool are worked out; hidden lines are passed over), 2
+// every cell on display; bit 2 turns vertical merging off, bit 3 horizontal merging.
 class CGXAbstractGridMergeCellsImp : public CGXOwnedObject {
 public:
     virtual void SetMergeCellsMode(CGXGridCore* grid, std::uint16_t mode, bool redraw) = 0;
@@ -171,6 +183,10 @@ public:
     // into them); `changed` grows by every span that changed. TRUE when any did.
     virtual bool EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL bottom, ROWCOL left,
                                 ROWCOL right, CGXRange& changed) = 0;
+    // In the delayed mode (bit 0): the cells of `range` wait to be worked out at their next
+    // evaluation; a limit other than GX_INVALID caps the waiting cells at that row (column).
+    virtual void DelayMergeCells(CGXGridCore* grid, const CGXRange& range, ROWCOL rowLimit,
+                                 ROWCOL colLimit) = 0;
     // The merged twin of the floating cells' update.
     virtual void UpdateMergedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left, ROWCOL bottom,
                                    ROWCOL right, unsigned flags, bool createHint) = 0;

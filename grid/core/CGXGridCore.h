@@ -239,6 +239,26 @@ public:
     // The update-hint feature that tells the other views of a change: null unless createHint is
     // set, hints are enabled and the feature is installed.
     CGXAbstractGridUpdateHintImp* HintSender(bool createHint) const;
+    // Objects attached to the grid (not owned) that follow it: the structure owner learns,
+    // while hints are enabled, that rows or columns are about to move (flag 1); the after-update
+    // object is called after the grid's redraws.
+    class StructureOwner {
+    public:
+        virtual ~StructureOwner() = default;
+        virtual void OnStructureChange(int flag) = 0;
+    };
+    class AfterUpdate {
+    public:
+        virtual ~AfterUpdate() = default;
+        virtual void Update() = 0;
+    };
+    StructureOwner* m_pStructureOwner = nullptr;
+    AfterUpdate* m_pAfterUpdate = nullptr;
+    virtual void NotifyStructureChange(int flag);
+    void CallAfterUpdate() {
+        if (m_pAfterUpdate)
+            m_pAfterUpdate->Update();
+    }
     std::int32_t m_nHintChannel = 0;
     void EnableHints(bool enable = true) { m_bHintsEnabled = enable; }
     bool IsHintsEnabled() const { return m_bHintsEnabled; }
@@ -311,6 +331,7 @@ public:
     virtual void SetUndoPosition(ROWCOL row, ROWCOL col);
     // Switches the cell store's own undo recording; answers the previous state.
     virtual bool SetEngineUndoRecording(bool on);
+    bool SetUndoRecording(bool on) { return SetEngineUndoRecording(on); }
     // The cell store's pending saved cells, given up (null when none or without the factory).
     virtual std::unique_ptr<CGXOwnedObject> TakeEngineUndoInfo();
     // Find and replace (slot 14).
@@ -1075,8 +1096,13 @@ public:
     // Works the merged and floated spans of the range out again without redrawing; `merged` and
     // `floated` grow by the spans that changed. TRUE when any did.
     bool EvalSpans(const CGXRange& range, CGXRange& merged, CGXRange& floated);
-    // After a change of styles: the merged and floated spans of the range's cells on screen.
+    // After a change of styles: the merged and floated spans of the range's cells on screen
+    // (the others wait, in the delayed modes, until they are shown).
     void ReevaluateSpans(const CGXRange& range);
+    // In the delayed merge and float modes the range's cells wait to be worked out again; a
+    // limit other than GX_INVALID caps the waiting cells at that row (column).
+    void DelaySpans(const CGXRange& range, ROWCOL rowLimit = GX_INVALID,
+                    ROWCOL colLimit = GX_INVALID);
     // Fits the heights of the range's rows to the contents of all their cells (through the
     // resize-to-fit feature; FALSE without it).
     virtual bool FitRowHeights(const CGXRange& range, unsigned flags = GX_UPDATENOW);
@@ -1188,7 +1214,7 @@ public:
     // The cell's rectangle less its borders and grid lines; AddBorders grows a content size.
     virtual void SubtractBorders(fw::Rect& rect, const CGXStyle& style, bool gridLines);
     virtual fw::Size AddBorders(fw::Size size, const CGXStyle& style);
-    fw::Rect GetCellRectInset(const fw::Rect& rect, const CGXStyle& style, bool gridLines) {
+    fw::Rect GetCellInnerRect(const fw::Rect& rect, const CGXStyle& style, bool gridLines) {
         fw::Rect r = rect;
         SubtractBorders(r, style, gridLines);
         return r;

@@ -348,6 +348,7 @@ void CGXGridCore::RedrawRowCol(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL ri
     m_pGridWnd->InvalidateRect(r);
     if (flags & GX_UPDATENOW)
         m_pGridWnd->UpdateWindow();
+    CallAfterUpdate();
 }
 
 void CGXGridCore::RedrawRowCol(const CGXRange& range, unsigned flags, bool notify) {
@@ -384,6 +385,12 @@ void CGXGridCore::Redraw(unsigned flags, bool notify) {
     m_pGridWnd->Invalidate();
     if (flags & GX_UPDATENOW)
         m_pGridWnd->UpdateWindow();
+    CallAfterUpdate();
+}
+
+void CGXGridCore::NotifyStructureChange(int flag) {
+    if (m_bHintsEnabled && m_pStructureOwner)
+        m_pStructureOwner->OnStructureChange(flag);
 }
 
 // --- painting
@@ -708,7 +715,7 @@ void CGXGridCore::DrawGridCell(GX_DRAW_CONTEXT& ctx, int r, int c) {
         CGXControl* control = GetRegisteredControl(style->GetControl());
         if (control && !control->IsActive()) {
             ctx.currentControl = control;
-            ctx.currentInner = GetCellRectInset(rect, *style, true);
+            ctx.currentInner = GetCellInnerRect(rect, *style, true);
         }
     }
 }

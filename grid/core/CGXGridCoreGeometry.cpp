@@ -220,6 +220,9 @@ void CGXGridCore::Axis::SizesChanged(CGXGridCore& g, ROWCOL first, ROWCOL last,
         rows ? f->HintRowHeights(&g, first, last, &old, flags)
              : f->HintColWidths(&g, first, last, &old, flags);
     g.InvalidateCachedVisible();
+    // A text floats as far as the widths of the columns up to the changed ones let it.
+    if (!rows && last >= 1)
+        g.DelaySpans(CGXRange().SetCols(1, std::min(last, g.GetColCount())));
     ROWCOL row = 0, col = 0;
     const ROWCOL& current = rows ? row : col;
     if (g.GetCurrentCell(row, col) && current >= first && current <= last &&

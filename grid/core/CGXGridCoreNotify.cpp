@@ -20,6 +20,8 @@ void CGXGridCore::NotifyCellStoreRange(const CGXRange& range) {
         m_styleCache.erase((static_cast<std::uint64_t>(range.top) << 32) | range.left);
     else
         FreeObjectCache();
+    // Merged and floated spans of the changed cells are worked out again when shown.
+    DelaySpans(range);
     NotifyChangedRange(range);
 }
 
@@ -70,28 +72,22 @@ bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
     return true;
 }
 
+void CGXGridCore::DelaySpans(const CGXRange& range, ROWCOL rowLimit, ROWCOL colLimit) {
+    if (auto* merges = GetMergeCellsImp())
+        merges->DelayMergeCells(this, range, rowLimit, colLimit);
+    if (auto* floats = GetFloatCellsImp())
+        floats->DelayFloatCells(this, range, rowLimit, colLimit);
+}
+
 void CGXGridCore::ReevaluateSpans(const CGXRange& range) {
     if (!GetMergeCellsImp() && !GetFloatCellsImp())
         return;
-    const ROWCOL rows = GetRowCount(), cols = GetColCount();
-    if (rows == 0 || cols == 0)
-        return;
-    CGXRange r = range;
-    r.ResolveToCells(0, 0, rows, cols);
+    DelaySpans(range);
     // Spans are worked out for the cells on screen (the paint does it for the others when they
-    // come into view): the frozen lines and the scrolled lines from the top row (left column).
-    struct Lines {
-        ROWCOL first, last;
-    };
-    const Lines rowBlocks[] = {{0, GetFrozenRows()}, {GetTopRow(), GetLastVisibleRow()}};
-    const Lines colBlocks[] = {{0, GetFrozenCols()}, {GetLeftCol(), GetLastVisibleCol()}};
-    for (const Lines& rb : rowBlocks)
-        for (const Lines& cb : colBlocks) {
-            const ROWCOL top = std::max(r.top, rb.first), bottom = std::min(r.bottom, rb.last);
-            const ROWCOL left = std::max(r.left, cb.first), right = std::min(r.right, cb.last);
-            if (top <= bottom && left <= right && bottom != GX_INVALID && right != GX_INVALID)
-                UpdateSpannedCells(CGXRange(top, left, bottom, right));
-        }
+    // come into view).
+    if (auto* spans = GetDrawSpannedCellsImp())
+        spans->UpdateSpansInRange(this, range, GetFrozenRows(), GetFrozenCols(), GetTopRow(),
+                                  GetLeftCol(), GetLastVisibleRow(), GetLastVisibleCol());
 }
 
 bool CGXGridCore::FitRowHeights(const CGXRange& range, unsigned flags) {

@@ -412,6 +412,8 @@ bool CGXGridCore::Axis::StoreInsert(CGXGridCore& g, ROWCOL first, ROWCOL n, bool
     }
     RefreshCoverings(param);
     MoveSpanPools(param, rows, true, first, n);
+    // The lines from the first inserted one on meet new neighbours.
+    g.DelaySpans(rows ? CGXRange().SetRows(first, Count(g)) : CGXRange().SetCols(first, Count(g)));
     ReevaluateFloats(g, first);
     if (auto* hide = g.GetHideCellsImp())
         rows ? hide->RowsInserted(&g, first, n) : hide->ColsInserted(&g, first, n);
@@ -446,6 +448,10 @@ bool CGXGridCore::Axis::StoreRemove(CGXGridCore& g, ROWCOL from, ROWCOL to, bool
     }
     RefreshCoverings(param);
     MoveSpanPools(param, rows, false, from, to);
+    // The lines after the removed ones meet new neighbours; nothing waits past the new end.
+    if (const ROWCOL left = Count(g); left > 0)
+        rows ? g.DelaySpans(CGXRange().SetRows(std::min(from, left), left), left)
+             : g.DelaySpans(CGXRange().SetCols(std::min(from, left), left), GX_INVALID, left);
     ReevaluateFloats(g, from);
     if (auto* hide = g.GetHideCellsImp())
         rows ? hide->RowsRemoved(&g, from, to) : hide->ColsRemoved(&g, from, to);

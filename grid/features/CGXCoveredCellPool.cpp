@@ -6,20 +6,18 @@
 #include <climits>
 
 CGXRange* CGXCoveredCellPool::Lookup(ROWCOL row, ROWCOL col) const {
-    if (row >= rows_.size() || !rows_[row])
-        return nullptr;
-    const std::vector<CGXRange*>& cols = *rows_[row];
-    return col < cols.size() ? cols[col] : nullptr;
+    const CGXPtrArrayPtrArray::Row* cols = rows_.GetAt(row);
+    return cols && col < cols->size() ? static_cast<CGXRange*>((*cols)[col]) : nullptr;
 }
 
 bool CGXCoveredCellPool::IsFree(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,
                                 const CGXRange* entry) const {
-    for (ROWCOL row = top; row <= bottom && row < rows_.size(); ++row) {
-        if (!rows_[row])
+    for (ROWCOL row = top; row <= bottom && row < rows_.GetSize(); ++row) {
+        const CGXPtrArrayPtrArray::Row* cols = rows_.GetAt(row);
+        if (!cols)
             continue;
-        const std::vector<CGXRange*>& cols = *rows_[row];
-        for (ROWCOL col = left; col <= right && col < cols.size(); ++col)
-            if (cols[col] && cols[col] != entry)
+        for (ROWCOL col = left; col <= right && col < cols->size(); ++col)
+            if ((*cols)[col] && (*cols)[col] != entry)
                 return false;
     }
     return true;
@@ -37,17 +35,13 @@ bool CGXCoveredCellPool::SetRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
         return false;
     bool changed = false;
     for (ROWCOL row = top; row <= bottom; ++row) {
-        if (row >= rows_.size()) {
-            if (!entry)
-                break;
-            rows_.resize(static_cast<std::size_t>(row) + 1);
-        }
-        if (!rows_[row]) {
-            if (!entry)
-                continue;
-            rows_[row] = std::make_unique<std::vector<CGXRange*>>();
-        }
-        std::vector<CGXRange*>& cols = *rows_[row];
+        if (!entry && row >= rows_.GetSize())
+            break;
+        // Rows are made only to set a covering.
+        CGXPtrArrayPtrArray::Row* found = entry ? &rows_.Make(row) : rows_.GetAt(row);
+        if (!found)
+            continue;
+        CGXPtrArrayPtrArray::Row& cols = *found;
         if (entry) {
             if (cols.size() <= right)
                 cols.resize(static_cast<std::size_t>(right) + 1, nullptr);
@@ -56,7 +50,7 @@ bool CGXCoveredCellPool::SetRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL
                 cols[col] = nullptr;
             changed = true;
         } else if (left < cols.size() && cols[left]) {
-            CGXRange* old = cols[left];
+            void* old = cols[left];
             for (ROWCOL col = left; col < cols.size() && cols[col] == old; ++col)
                 cols[col] = nullptr;
             changed = true;

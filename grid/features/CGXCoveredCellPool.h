@@ -9,6 +9,26 @@
 #include <memory>
 #include <vector>
 
+// An array of owned pointer arrays (null entries allowed): the pool's rows, made on demand.
+class CGXPtrArrayPtrArray {
+public:
+    using Row = std::vector<void*>;
+    std::size_t GetSize() const { return items_.size(); }
+    Row* GetAt(std::size_t i) const { return i < items_.size() ? items_[i].get() : nullptr; }
+    // The array at i, made (and the outer array grown) when missing.
+    Row& Make(std::size_t i) {
+        if (i >= items_.size())
+            items_.resize(i + 1);
+        if (!items_[i])
+            items_[i] = std::make_unique<Row>();
+        return *items_[i];
+    }
+    void RemoveAll() { items_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Row>> items_;
+};
+
 class CGXCoveredCellPool : public CGXOwnedObject {
 public:
     // The covering that holds the cell, or null (also outside the arrays).
@@ -21,10 +41,10 @@ public:
     // the cells from `left` on that hold the entry found at (row, left). A single cell cannot
     // be entered. TRUE when any row changed.
     bool SetRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, CGXRange* entry);
-    void Empty() { rows_.clear(); }
+    void Empty() { rows_.RemoveAll(); }
 
 private:
-    std::vector<std::unique_ptr<std::vector<CGXRange*>>> rows_;
+    CGXPtrArrayPtrArray rows_;
 };
 
 class CGXCoveredCellPoolImp : public CGXAbstractCoveredCellPoolImp {

@@ -172,7 +172,33 @@ void CGXDrawSpannedCellsImp::DrawSpanPiece(CGXGridCore* grid, GX_DRAW_CONTEXT& c
         CGXControl* control = grid->GetRegisteredControl(style.GetControl());
         if (control && !control->IsActive()) {
             ctx.currentControl = control;
-            ctx.currentInner = grid->GetCellRectInset(rect, style, true);
+            ctx.currentInner = grid->GetCellInnerRect(rect, style, true);
         }
     }
+}
+
+bool CGXDrawSpannedCellsImp::UpdateSpansInRange(CGXGridCore* grid, const CGXRange& range,
+                                                ROWCOL frozenRows, ROWCOL frozenCols, ROWCOL topRow,
+                                                ROWCOL leftCol, ROWCOL lastRow, ROWCOL lastCol) {
+    const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
+    if (!range.IsValid() || rows == 0 || cols == 0)
+        return false;
+    CGXRange r = range;
+    r.ResolveToCells(0, 0, rows, cols);
+    r.bottom = std::min(r.bottom, rows);
+    r.right = std::min(r.right, cols);
+    struct Lines {
+        ROWCOL first, last;
+    };
+    const Lines rowParts[] = {{0, frozenRows}, {topRow, lastRow}};
+    const Lines colParts[] = {{0, frozenCols}, {leftCol, lastCol}};
+    bool any = false;
+    for (const Lines& rp : rowParts)
+        for (const Lines& cp : colParts) {
+            const ROWCOL top = std::max(r.top, rp.first), bottom = std::min(r.bottom, rp.last);
+            const ROWCOL left = std::max(r.left, cp.first), right = std::min(r.right, cp.last);
+            if (top <= bottom && left <= right && bottom != GX_INVALID && right != GX_INVALID)
+                any = grid->UpdateSpannedCells(CGXRange(top, left, bottom, right)) || any;
+        }
+    return any;
 }

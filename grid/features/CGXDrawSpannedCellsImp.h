@@ -13,6 +13,9 @@ class CGXDrawSpannedCellsImp : public CGXAbstractDrawSpannedCellsImp {
 public:
     bool PrepareSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx, int r, int c) override;
     bool DrawSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx, int r, int c) override;
+    bool UpdateSpansInRange(CGXGridCore* grid, const CGXRange& range, ROWCOL frozenRows,
+                            ROWCOL frozenCols, ROWCOL topRow, ROWCOL leftCol, ROWCOL lastRow,
+                            ROWCOL lastCol) override;
 
 protected:
     // The span that holds the cell (a covering, a merge by rows, by columns, a floated text);

@@ -39,12 +39,14 @@ bool CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* grid, ROWCOL top
     // A covered cell neither merges nor floats, and an uncovered one may again: the spans of
     // the old and new blocks are worked out anew and redrawn with them.
     CGXRange block(top, left, std::max(bottom, oldBottom), std::max(right, oldRight));
-    CGXRange merged;
-    if (auto* merges = grid->GetMergeCellsImp();
-        merges &&
-        merges->EvalMergeCells(grid, block.top, block.bottom, block.left, block.right, merged) &&
-        merged.IsValid())
-        block.SetUnion(CGXRange(block), merged);
+    CGXRange merged, floated;
+    grid->DelaySpans(block);
+    if (grid->EvalSpans(block, merged, floated)) {
+        if (merged.IsValid())
+            block.SetUnion(CGXRange(block), merged);
+        if (floated.IsValid())
+            block.SetUnion(CGXRange(block), floated);
+    }
     UpdateCoveredCellsRowCol(grid, block.top, block.left, block.bottom, block.right, flags, true);
     if (GXIsRecordingUndo(grid, ctCmd)) {
         grid->AddCommand(std::make_unique<CGXSetCoveredCellsCmd>(top, left, oldBottom, oldRight),

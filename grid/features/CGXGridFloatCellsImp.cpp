@@ -14,6 +14,12 @@ namespace {
 
 constexpr std::size_t kFloatPool = 2;  // the parameter object's span-cell pool of floated cells
 
+CGXDelayedRangePool* FloatDelayPool(CGXGridCore* grid) {
+    CGXGridParam* param = grid->GetParam();
+    return param ? dynamic_cast<CGXDelayedRangePool*>(param->m_apDelayedRangePools[0].get())
+                 : nullptr;
+}
+
 CGXSpanCellPool* FloatPool(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
     return param ? dynamic_cast<CGXSpanCellPool*>(param->m_apSpanCellPools[kFloatPool].get())
@@ -47,8 +53,14 @@ void CGXGridFloatCellsImp::SetFloatCellsMode(CGXGridCore* grid, std::uint16_t mo
         return;
     param->m_wFloatMode = mode;
     param->m_apSpanCellPools[kFloatPool].reset();
+    param->m_apDelayedRangePools[0].reset();
     if (mode != 0)
         param->m_apSpanCellPools[kFloatPool] = std::make_unique<CGXSpanCellPool>();
+    if (mode == 1) {
+        // Every cell waits for its first evaluation.
+        param->m_apDelayedRangePools[0] = std::make_unique<CGXDelayedRangePool>();
+        DelayFloatCells(grid, CGXRange().SetTable(), GX_INVALID, GX_INVALID);
+    }
     if (redraw)
         grid->Redraw(GX_INVALIDATE);
 }
@@ -74,8 +86,9 @@ bool CGXGridFloatCellsImp::CanFloatCellText(const CGXStyle& style, bool floats) 
 bool CGXGridFloatCellsImp::CanFloatCell(CGXGridCore* grid, CGXControl* control, ROWCOL row,
                                         ROWCOL col, const CGXStyle& style, bool floats) {
     CGXGridParam* param = grid->GetParam();
-    CGXRange covering;
-    if (!param || param->m_wFloatMode == 0 || grid->GetCoveredCellsRowCol(row, col, covering))
+    CGXRange span;
+    if (!param || param->m_wFloatMode == 0 || grid->GetCoveredCellsRowCol(row, col, span) ||
+        grid->GetMergedCellRange(row, col, span, -1))
         return false;
     if (floats) {
         if (!style.GetIncludeFloatCell() || !style.GetFloatCell())
@@ -87,7 +100,10 @@ bool CGXGridFloatCellsImp::CanFloatCell(CGXGridCore* grid, CGXControl* control, 
         if (frozen > 0 && col == frozen + 1)
             return false;
     }
-    return dynamic_cast<CGXStatic*>(control) && CanFloatCellText(style, floats);
+    // The control decides; a text control answers by its text, which the rotated-font rule
+    // narrows.
+    return control && control->CanFloatCell(row, col, style, floats) &&
+           CanFloatCellText(style, floats);
 }
 
 ROWCOL CGXGridFloatCellsImp::EvalFloatSpan(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL row,
@@ -166,10 +182,49 @@ bool CGXGridFloatCellsImp::EvalFloatCells(CGXGridCore* grid, fw::DeviceContext* 
     top = std::max(top, grid->GetHeaderRows() + 1);
     bottom = std::min(bottom, grid->GetRowCount());
     right = std::min(right, grid->GetColCount());
+    if (top > bottom || left > right)
+        return false;
     bool any = false;
+    if (grid->GetParam()->m_wFloatMode == 1) {
+        // Only the cells that wait are worked out; they wait no more.
+        CGXDelayedRangePool* delayed = FloatDelayPool(grid);
+        if (!delayed)
+            return false;
+        for (const GXDelayedRow& r :
+             GXTakeDelayedCells(*delayed, CGXRange(top, left, bottom, right)))
+            any = EvalFloatRow(grid, dc, *pool, r.row, r.first, r.last, changed) || any;
+        return any;
+    }
     for (ROWCOL row = top; row <= bottom; ++row)
         any = EvalFloatRow(grid, dc, *pool, row, left, right, changed) || any;
     return any;
+}
+
+void CGXGridFloatCellsImp::DelayFloatCells(CGXGridCore* grid, const CGXRange& range, ROWCOL,
+                                           ROWCOL colLimit) {
+    CGXGridParam* param = grid->GetParam();
+    CGXDelayedRangePool* pool = FloatDelayPool(grid);
+    if (!param || param->m_wFloatMode != 1 || !pool)
+        return;
+    const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
+    if (range.IsValid() && rows > 0 && cols > 0) {
+        // The cells after the header rows and columns, within the counts.
+        CGXRange r = range;
+        r.ResolveToCells(0, 0, rows, cols);
+        r.top = std::max(r.top, grid->GetHeaderRows() + 1);
+        r.left = std::max(r.left, grid->GetHeaderCols() + 1);
+        r.bottom = std::min(r.bottom, rows);
+        r.right = std::min(r.right, cols);
+        if (r.top <= r.bottom && r.left <= r.right)
+            pool->AddDelayedRange(r);
+    }
+    // A float runs along its row: only the columns are capped.
+    if (colLimit != GX_INVALID)
+        pool->LimitCols(colLimit);
+}
+
+bool CGXGridFloatCellsImp::EvalDelayedFloatCells(CGXGridCore* grid) {
+    return grid->UpdateSpannedCells(CGXRange().SetTable());
 }
 
 bool CGXGridFloatCellsImp::EvalFloatCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
@@ -178,11 +233,13 @@ bool CGXGridFloatCellsImp::EvalFloatCell(CGXGridCore* grid, ROWCOL row, ROWCOL c
     CGXRange left;
     if (col > 1 && GetFloatedCellRange(grid, row, col - 1, left))
         from = left.left;
+    DelayFloatCells(grid, CGXRange(row, from, row, col), GX_INVALID, GX_INVALID);
     return grid->EvalSpans(CGXRange(row, from, row, col), merged, floated) && floated.IsValid();
 }
 
 bool CGXGridFloatCellsImp::EvalAllFloatCells(CGXGridCore* grid) {
     CGXRange merged, floated;
+    DelayFloatCells(grid, CGXRange().SetTable(), GX_INVALID, GX_INVALID);
     grid->EvalSpans(CGXRange().SetTable(), merged, floated);
     return floated.IsValid();
 }

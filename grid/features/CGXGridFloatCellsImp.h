@@ -12,8 +12,13 @@ class CGXStyle;
 
 class CGXGridFloatCellsImp : public CGXAbstractGridFloatCellsImp {
 public:
-    // A new mode drops the computed spans (and makes a new pool when on); redraws when asked.
+    // A new mode drops the computed spans (and makes a new pool when on; the delayed mode lets
+    // every cell wait for its first evaluation); redraws when asked.
     void SetFloatCellsMode(CGXGridCore* grid, std::uint16_t mode, bool redraw) override;
+    void DelayFloatCells(CGXGridCore* grid, const CGXRange& range, ROWCOL rowLimit,
+                         ROWCOL colLimit) override;
+    // Works out every cell that waits, on screen or not, and redraws what changed.
+    virtual bool EvalDelayedFloatCells(CGXGridCore* grid);
     CGXRange* GetFloatedCellRange(CGXGridCore* grid, ROWCOL row, ROWCOL col,
                                   CGXRange& range) override;
     bool EvalFloatCells(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL top, ROWCOL bottom,
@@ -21,9 +26,8 @@ public:
     // For the floating cell (floats TRUE): a font that is not rotated and some text; for a cell
     // floated over: no text.
     virtual bool CanFloatCellText(const CGXStyle& style, bool floats);
-    // Off, covered cells, the style's float (flood) flag, the first scrolling column for a cell
-    // floated over, and then the control: text controls answer through CanFloatCellText, others
-    // never float.
+    // Off, covered and merged cells, the style's float (flood) flag, the first scrolling column
+    // for a cell floated over, and then the control's own answer, narrowed by CanFloatCellText.
     virtual bool CanFloatCell(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
                               const CGXStyle& style, bool floats);
     // The last column that the text of (row, col) reaches (col when it does not float).

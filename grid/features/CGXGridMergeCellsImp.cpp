@@ -14,6 +14,17 @@ namespace {
 
 constexpr unsigned kMergeHorz = 1, kMergeVert = 2, kMergeByValue = 4;
 
+// Bit 0 of the mode: the delayed evaluation, which also passes over hidden rows and columns.
+bool Delayed(const CGXGridParam& param) {
+    return (param.m_wMergeMode & 1) != 0;
+}
+
+CGXDelayedRangePool* MergeDelayPool(CGXGridCore* grid) {
+    CGXGridParam* param = grid->GetParam();
+    return param ? dynamic_cast<CGXDelayedRangePool*>(param->m_apDelayedRangePools[1].get())
+                 : nullptr;
+}
+
 CGXSpanCellPool* MergePool(CGXGridCore* grid, int direction) {
     CGXGridParam* param = grid->GetParam();
     return param ? dynamic_cast<CGXSpanCellPool*>(
@@ -64,6 +75,12 @@ void CGXGridMergeCellsImp::SetMergeCellsMode(CGXGridCore* grid, std::uint16_t mo
         if (mode & 3)
             param->m_apSpanCellPools[i] = std::make_unique<CGXSpanCellPool>();
     }
+    param->m_apDelayedRangePools[1].reset();
+    if (Delayed(*param)) {
+        // Every cell waits for its first evaluation.
+        param->m_apDelayedRangePools[1] = std::make_unique<CGXDelayedRangePool>();
+        DelayMergeCells(grid, CGXRange().SetTable(), GX_INVALID, GX_INVALID);
+    }
     if (redraw)
         grid->Redraw(GX_INVALIDATE);
 }
@@ -92,6 +109,8 @@ CGXRange* CGXGridMergeCellsImp::GetMergedCellRange(CGXGridCore* grid, ROWCOL row
 bool CGXGridMergeCellsImp::CanMergeCell(CGXGridCore* grid, CGXControl* control, ROWCOL row,
                                         ROWCOL col, const CGXStyle& style, int direction) {
     CGXGridParam* param = grid->GetParam();
+    if (param && Delayed(*param) && (grid->IsRowHidden(row) || grid->IsColHidden(col)))
+        return true;
     if (!param || (param->m_wMergeMode & 3) == 0 || !style.GetIncludeMergeCell())
         return false;
     const unsigned bits = style.GetMergeCell();
@@ -128,9 +147,29 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
                                     ROWCOL line, ROWCOL from, ROWCOL to, CGXRange& changed) {
     const ROWCOL count = direction == 0 ? grid->GetColCount() : grid->GetRowCount();
     const ROWCOL first = (direction == 0 ? grid->GetHeaderCols() : grid->GetHeaderRows()) + 1;
-    auto pairs = [&](ROWCOL i) {  // cell i with cell i + 1
+    // In the delayed mode hidden lines are passed over: the cells on either side of them are
+    // neighbours, and a run that joins them takes the hidden cells in. A hidden line itself
+    // keeps its runs.
+    const bool passHidden = Delayed(*grid->GetParam());
+    auto hidden = [&](ROWCOL i) {
+        return passHidden && (direction == 0 ? grid->IsColHidden(i) : grid->IsRowHidden(i));
+    };
+    if (passHidden && (direction == 0 ? grid->IsRowHidden(line) : grid->IsColHidden(line)))
+        return false;
+    // The neighbours of cell i along the line (before `first` or past `count` when none).
+    auto next = [&](ROWCOL i) {
+        do ++i;
+        while (i <= count && hidden(i));
+        return i;
+    };
+    auto prev = [&](ROWCOL i) {
+        do --i;
+        while (i >= first && hidden(i));
+        return i;
+    };
+    auto pairs = [&](ROWCOL i, ROWCOL j) {
         return CanPair(grid, RowOf(direction, line, i), ColOf(direction, line, i),
-                       RowOf(direction, line, i + 1), ColOf(direction, line, i + 1), direction);
+                       RowOf(direction, line, j), ColOf(direction, line, j), direction);
     };
     // The stored span of cell i along the line (i itself when none).
     auto stored = [&](ROWCOL i, bool last) {
@@ -142,14 +181,19 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
     // Runs that reach into the part from either side, stored or new, are worked out whole.
     ROWCOL start = std::max(from, first);
     start = std::max(first, std::min(start, stored(start, false)));
-    while (start > first && pairs(start - 1)) --start;
-    ROWCOL end = std::min(to, count);
+    if (hidden(start))
+        start = prev(start) >= first ? prev(start) : next(start);
+    if (start > count)
+        return false;
+    for (ROWCOL p = prev(start); p >= first && pairs(p, start); p = prev(start)) start = p;
+    ROWCOL end = std::max(std::min(to, count), start);
     end = std::max(end, stored(end, true));
-    while (end < count && pairs(end)) ++end;
+    while (end > start && hidden(end)) --end;
+    for (ROWCOL n = next(end); n <= count && pairs(end, n); n = next(end)) end = n;
     std::vector<Run> fresh;
-    for (ROWCOL i = start; i <= end; ++i) {
+    for (ROWCOL i = start; i <= end; i = next(i)) {
         ROWCOL last = i;
-        while (last < end && pairs(last)) ++last;
+        for (ROWCOL n = next(last); n <= end && pairs(last, n); n = next(last)) last = n;
         if (last > i)
             fresh.push_back({i, last});
         i = last;
@@ -185,7 +229,25 @@ bool CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL 
     left = std::max(left, grid->GetHeaderCols() + 1);
     bottom = std::min(bottom, grid->GetRowCount());
     right = std::min(right, grid->GetColCount());
+    if (top > bottom || left > right)
+        return false;
     bool any = false;
+    if (Delayed(*param)) {
+        // Only the cells that wait are worked out; they wait no more.
+        CGXDelayedRangePool* delayed = MergeDelayPool(grid);
+        if (!delayed)
+            return false;
+        const std::vector<GXDelayedRow> cells =
+            GXTakeDelayedCells(*delayed, CGXRange(top, left, bottom, right));
+        if (CGXSpanCellPool* rows = MergePool(grid, 0); rows && !(param->m_wMergeMode & 8))
+            for (const GXDelayedRow& r : cells)
+                any = EvalLine(grid, *rows, 0, r.row, r.first, r.last, changed) || any;
+        if (CGXSpanCellPool* cols = MergePool(grid, 1); cols && !(param->m_wMergeMode & 4))
+            for (ROWCOL col = left; col <= right; ++col)
+                for (const auto& [from, to] : GXDelayedRunsOfCol(cells, col))
+                    any = EvalLine(grid, *cols, 1, col, from, to, changed) || any;
+        return any;
+    }
     if (CGXSpanCellPool* rows = MergePool(grid, 0); rows && !(param->m_wMergeMode & 8))
         for (ROWCOL row = top; row <= bottom; ++row)
             any = EvalLine(grid, *rows, 0, row, left, right, changed) || any;
@@ -193,6 +255,34 @@ bool CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL 
         for (ROWCOL col = left; col <= right; ++col)
             any = EvalLine(grid, *cols, 1, col, top, bottom, changed) || any;
     return any;
+}
+
+void CGXGridMergeCellsImp::DelayMergeCells(CGXGridCore* grid, const CGXRange& range,
+                                           ROWCOL rowLimit, ROWCOL colLimit) {
+    CGXGridParam* param = grid->GetParam();
+    CGXDelayedRangePool* pool = MergeDelayPool(grid);
+    if (!param || !Delayed(*param) || !pool)
+        return;
+    const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
+    if (range.IsValid() && rows > 0 && cols > 0) {
+        CGXRange r = range;
+        r.ResolveToCells(1, 1, rows, cols);
+        r.top = std::max<ROWCOL>(r.top, 1);
+        r.left = std::max<ROWCOL>(r.left, 1);
+        r.bottom = std::min(r.bottom, rows);
+        r.right = std::min(r.right, cols);
+        // Runs pass over hidden lines: those next to the range change with it.
+        while (r.top > 1 && grid->IsRowHidden(r.top - 1)) --r.top;
+        while (r.bottom < rows && grid->IsRowHidden(r.bottom + 1)) ++r.bottom;
+        while (r.left > 1 && grid->IsColHidden(r.left - 1)) --r.left;
+        while (r.right < cols && grid->IsColHidden(r.right + 1)) ++r.right;
+        if (r.top <= r.bottom && r.left <= r.right)
+            pool->AddDelayedRange(r);
+    }
+    if (rowLimit != GX_INVALID)
+        pool->LimitRows(rowLimit);
+    if (colLimit != GX_INVALID)
+        pool->LimitCols(colLimit);
 }
 
 void CGXGridMergeCellsImp::SetMergedCellSpan(CGXGridCore* grid, int direction, ROWCOL top,

@@ -12,13 +12,18 @@ class CGXStyle;
 
 class CGXGridMergeCellsImp : public CGXAbstractGridMergeCellsImp {
 public:
+    // A new mode drops the spans worked out; the delayed mode lets every cell wait for its
+    // first evaluation. Redraws when asked.
     void SetMergeCellsMode(CGXGridCore* grid, std::uint16_t mode, bool redraw) override;
+    void DelayMergeCells(CGXGridCore* grid, const CGXRange& range, ROWCOL rowLimit,
+                         ROWCOL colLimit) override;
     CGXRange* GetMergedCellRange(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXRange& range,
                                  int direction) override;
     bool EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL bottom, ROWCOL left, ROWCOL right,
                         CGXRange& changed) override;
-    // The mode on, the style's merge attribute allowing the direction, the direction not
-    // turned off, the cell not covered, and a value to merge.
+    // In the delayed mode a hidden cell merges with anything. Otherwise: the mode on, the
+    // style's merge attribute allowing the direction, the direction not turned off, the cell not
+    // covered, and a value to merge.
     virtual bool CanMergeCell(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
                               const CGXStyle& style, int direction);
     // Both with the compare-by-value bit: equal value texts; otherwise each style a subset of

@@ -76,6 +76,7 @@ void MoveSpanPools(CGXGridCore* g, CGXGridParam& p, const Axis& axis, ROWCOL fir
         return;
     CGXRange lines;
     axis.rows ? lines.SetRows(from, g->GetRowCount()) : lines.SetCols(from, g->GetColCount());
+    g->DelaySpans(lines);
     g->UpdateSpannedCells(lines);
 }
 
@@ -94,6 +95,7 @@ bool StoreMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWC
             processed;
     if (!processed)
         return false;
+    g->NotifyStructureChange(1);
     g->SetModifiedFlag(true);
     if (auto* hide = g->GetHideCellsImp())
         axis.rows ? hide->RowsMoved(g, first, last, dest) : hide->ColsMoved(g, first, last, dest);
@@ -134,6 +136,7 @@ void UpdateMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROW
         g->Redraw(flags);
         g->UpdateScrollbars();
     }
+    g->CallAfterUpdate();
     if (auto* f = g->HintSender(createHint))
         axis.rows ? f->HintMoveRows(g, first, last, dest, flags)
                   : f->HintMoveCols(g, first, last, dest, flags);
@@ -152,11 +155,10 @@ bool Move(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWCOL de
             flags = (flags & ~7u) | 1u;
     }
     // The cell store records what it needs to reverse the move only when the move is undoable.
-    const bool wasRecording =
-        g->SetEngineUndoRecording(g->GetParam()->IsEnableUndo() && ctCmd != 1);
+    const bool wasRecording = g->SetUndoRecording(g->GetParam()->IsEnableUndo() && ctCmd != 1);
     const bool moved =
         axis.rows ? g->StoreMoveRows(first, last, dest) : g->StoreMoveCols(first, last, dest);
-    g->SetEngineUndoRecording(wasRecording);
+    g->SetUndoRecording(wasRecording);
     if (!moved) {
         // Only what this move recorded goes, and only its own transaction is undone: commands
         // recorded before it stay.

@@ -399,6 +399,31 @@ bool CGXDelayedRangePool::Evaluate(const CGXRange& range, std::vector<std::int64
     return any;
 }
 
+std::vector<GXDelayedRow> GXTakeDelayedCells(CGXDelayedRangePool& pool, const CGXRange& range) {
+    std::vector<GXDelayedRow> rows;
+    std::vector<std::int64_t> first, last;
+    if (!pool.Evaluate(range, first, last))
+        return rows;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (first[i] >= 0 && first[i] <= last[i])
+            rows.push_back({range.top + ROWCOL(i), ROWCOL(first[i]), ROWCOL(last[i])});
+    return rows;
+}
+
+std::vector<std::pair<ROWCOL, ROWCOL>> GXDelayedRunsOfCol(const std::vector<GXDelayedRow>& rows,
+                                                          ROWCOL col) {
+    std::vector<std::pair<ROWCOL, ROWCOL>> runs;
+    for (const GXDelayedRow& r : rows) {
+        if (col < r.first || col > r.last)
+            continue;
+        if (!runs.empty() && runs.back().second + 1 == r.row)
+            runs.back().second = r.row;
+        else
+            runs.emplace_back(r.row, r.row);
+    }
+    return runs;
+}
+
 void CGXDelayedRangePool::LimitRows(ROWCOL n) {
     for (CGXDelayedRange& e : m_entries) {
         e.range.top = std::min(e.range.top, n);

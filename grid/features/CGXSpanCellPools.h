@@ -81,6 +81,17 @@ public:
     std::vector<CGXDelayedRange> m_entries;
 };
 
+// The waiting cells of one row that an evaluation takes: columns first..last.
+struct GXDelayedRow {
+    ROWCOL row, first, last;
+};
+// Takes the cells of `range` that wait in the pool (marking them evaluated), row by row.
+std::vector<GXDelayedRow> GXTakeDelayedCells(CGXDelayedRangePool& pool, const CGXRange& range);
+// The rows of a list of waiting rows that hold column `col`, as runs first..last: the cells of
+// the column to work out along the column.
+std::vector<std::pair<ROWCOL, ROWCOL>> GXDelayedRunsOfCol(const std::vector<GXDelayedRow>& rows,
+                                                          ROWCOL col);
+
 class CGXDelayedRangePoolImp : public CGXAbstractDelayedRangePoolImp {
 public:
     std::unique_ptr<CGXDelayedRangePool> Clone(CGXDelayedRangePool& pool);

@@ -144,6 +144,35 @@ TEST_F(CoveredCellsWndTest, TypingIntoACoveredCellEditsItsTopLeftCell) {
     EXPECT_EQ(row, 5u);
 }
 
+// A covered cell is no room for a floating text and an uncovered one is again: the span is
+// worked out at the covering, and the redraw takes in the text's own cell.
+TEST_F(CoveredCellsWndTest, ACoveringStopsAFloatingTextAndUncoveringLetsItRunOn) {
+    wnd_->SetFloatCellsMode(2, false);
+    wnd_->SetValueRange(CGXRange(2, 1), "A text far wider than its own column", gxOverride,
+                        GX_INVALIDATE);
+    Paint();
+    auto floatOf = [&] {
+        CGXRange r;
+        return wnd_->GetFloatedCellRange(2, 1, r)
+                   ? std::to_string(r.left) + ".." + std::to_string(r.right)
+                   : std::string("-");
+    };
+    ASSERT_EQ(floatOf(), "1..3");
+    const struct {
+        ROWCOL bottom, right;
+        const char* span;
+    } steps[] = {{3, 3, "-"}, {2, 2, "1..3"}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(wnd_->SetCoveredCellsRowCol(2, 2, s.bottom, s.right, GX_INVALIDATE));
+        EXPECT_EQ(floatOf(), s.span) << s.bottom;
+        fw::Rect update;
+        ASSERT_TRUE(wnd_->GetUpdateRect(&update));
+        const fw::Rect own = wnd_->CalcRectFromRowCol(2, 1);
+        EXPECT_LE(update.left, own.left + 1) << s.bottom;
+        Paint();
+    }
+}
+
 TEST_F(CoveredCellsWndTest, CoveredCellsGolden) {
     wnd_->SetValueRange(CGXRange(2, 2), "Covered block of six", gxOverride, 0);
     wnd_->SetValueRange(CGXRange(3, 4), "under", gxOverride, 0);  // hidden behind the covering

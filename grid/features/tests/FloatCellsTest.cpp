@@ -1,3 +1,5 @@
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/features/CGXGridFloatCellsImp.h"
 #include "grid/features/tests/LayoutWndFixture.h"
 
 namespace {
@@ -100,6 +102,67 @@ TEST_F(FloatCellsTest, HidingAFloatedOverColumnWorksTheSpanOutAgain) {
     EXPECT_EQ(FloatOf(2, 1), "1..4");
     ASSERT_TRUE(wnd_->HideCols(2, 2, false));
     EXPECT_EQ(FloatOf(2, 1), "1..3");
+}
+
+// The cell's control has the last word: a masked cell keeps its text in its own column, while
+// a static text runs on.
+TEST_F(FloatCellsTest, AControlThatDoesNotFloatKeepsItsTextInItsCell) {
+    wnd_->RegisterControl(GX_IDS_CTRL_MASKEDIT, std::make_unique<CGXMaskControl>(wnd_.get()));
+    CGXStyle masked;
+    masked.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_MASKEDIT));
+    wnd_->SetStyleRange(CGXRange(3, 1), &masked, gxOverride, 0, nullptr, 0);
+    Set(2, 1, "A text far wider than its own column");
+    Set(3, 1, "A text far wider than its own column");
+    Paint();
+    EXPECT_EQ(FloatOf(2, 1), "1..3");
+    EXPECT_EQ(FloatOf(3, 1), "-");
+}
+
+// Counts the cells whose floating text is measured, to show which cells an evaluation works
+// out.
+class CountingFloats : public CGXGridFloatCellsImp {
+public:
+    ROWCOL EvalFloatSpan(CGXGridCore* grid, fw::DeviceContext* dc, ROWCOL row,
+                         ROWCOL col) override {
+        ++measured;
+        return CGXGridFloatCellsImp::EvalFloatSpan(grid, dc, row, col);
+    }
+    int measured = 0;
+};
+
+// The delayed mode works a cell out once and then only when it or a column width changed;
+// evaluated on display, every paint works the shown cells out again.
+TEST_F(FloatCellsTest, TheDelayedModeWorksACellOutOnceUntilItChanges) {
+    for (const std::uint16_t mode : {1, 2}) {
+        if (mode != 1) {
+            TearDown();
+            SetUp();
+        }
+        auto* floats =
+            static_cast<CountingFloats*>(wnd_->AddOwnedObject(std::make_unique<CountingFloats>()));
+        wnd_->SetFeatureSlot(7, floats);
+        wnd_->SetFloatCellsMode(0, false);
+        wnd_->SetFloatCellsMode(mode, false);
+        Set(2, 1, "A text far wider than its own column");
+        wnd_->Invalidate();
+        Paint();
+        EXPECT_EQ(FloatOf(2, 1), "1..3") << mode;
+        floats->measured = 0;
+        wnd_->Invalidate();
+        Paint();
+        EXPECT_EQ(floats->measured == 0, mode == 1) << mode << ": " << floats->measured;
+        // A column wide enough for the text leaves it nothing to float over.
+        const int width = wnd_->GetColWidth(1);
+        wnd_->SetColWidth(1, 1, 390);
+        Paint();
+        EXPECT_EQ(FloatOf(2, 1), "-") << mode;
+        wnd_->SetColWidth(1, 1, width);
+        Paint();
+        EXPECT_EQ(FloatOf(2, 1), "1..3") << mode;
+        Set(2, 3, "x");
+        Paint();
+        EXPECT_EQ(FloatOf(2, 1), "1..2") << mode;
+    }
 }
 
 TEST_F(FloatCellsTest, FloatingGolden) {

@@ -1,3 +1,4 @@
+#include "grid/features/CGXGridMergeCellsImp.h"
 #include "grid/features/tests/LayoutWndFixture.h"
 
 namespace {
@@ -118,6 +119,146 @@ TEST_F(MergeCellsTest, WithoutCompareByValueOnlyEqualStylesMerge) {
     wnd_->SetMergeCellsMode(2 | 8, false);
     Paint();
     EXPECT_EQ(MergeOf(3, 1, 0), "-");
+}
+
+// The delayed mode passes over hidden rows and columns: the cells on either side of a hidden
+// line are neighbours, and a run that joins them takes the hidden cells in. Evaluated on
+// display, a hidden line still splits the runs.
+TEST_F(MergeCellsTest, TheDelayedModeMergesAcrossHiddenLines) {
+    const struct {
+        std::uint16_t mode;
+        const char *column, *row;  // the runs with row 4 and column 3 hidden
+        bool lineBetween;          // a grid line between rows 3 and 5 on screen
+    } cases[] = {
+        {1, "2,2-6,2", "8,1-8,4", false},
+        {2, "5,2-6,2", "8,1-8,2", true},
+    };
+    for (const auto& c : cases) {
+        if (&c != cases) {  // a fresh grid for each mode
+            TearDown();
+            SetUp();
+        }
+        wnd_->SetMergeCellsMode(c.mode, false);
+        Merge(CGXRange().SetTable(), 1 | 2 | 4);
+        const char* column[] = {"Rack A", "Rack A", "Rack B", "Rack A", "Rack A"};
+        for (ROWCOL r = 2; r <= 6; ++r) Set(r, 2, column[r - 2]);
+        const char* row[] = {"North", "North", "South", "North"};
+        for (ROWCOL col = 1; col <= 4; ++col) Set(8, col, row[col - 1]);
+        Paint();
+        ASSERT_EQ(MergeOf(5, 2, 1), "5,2-6,2") << c.mode;
+        ASSERT_EQ(MergeOf(2, 2, 1), "2,2-3,2") << c.mode;
+        ASSERT_EQ(MergeOf(8, 1, 0), "8,1-8,2") << c.mode;
+        ASSERT_TRUE(wnd_->HideRows(4, 4));
+        ASSERT_TRUE(wnd_->HideCols(3, 3));
+        const QImage image = Paint();
+        image.save(QString(GRID_FEATURES_BUILD_DIR) + "/merge_hidden_mode" +
+                   QString::number(c.mode) + ".png");
+        EXPECT_EQ(MergeOf(5, 2, 1), c.column) << c.mode;
+        EXPECT_EQ(MergeOf(8, 2, 0), c.row) << c.mode;
+        // Rows 3 and 5 meet on screen: one cell in the delayed mode, two otherwise.
+        const fw::Rect below = wnd_->CalcRectFromRowCol(5, 2);
+        const bool line = (image.pixel(below.left + 8, below.top - 1) & 0xFFFFFFu) != 0xFFFFFFu;
+        EXPECT_EQ(line, c.lineBetween) << c.mode;
+        // Shown again, the row splits the run as before.
+        ASSERT_TRUE(wnd_->HideRows(4, 4, false));
+        Paint();
+        EXPECT_EQ(MergeOf(5, 2, 1), "5,2-6,2") << c.mode;
+        EXPECT_EQ(MergeOf(2, 2, 1), "2,2-3,2") << c.mode;
+    }
+}
+
+// A change works out at once the runs of every part of the grid on screen: the frozen rows and
+// columns and the scrolled ones. Rows scrolled out wait for their next paint.
+TEST_F(MergeCellsTest, AChangeWorksOutTheRunsOfTheFrozenAndScrolledPartsAtOnce) {
+    wnd_->SetRowCount(40, 0);
+    wnd_->SetFrozenRows(2, 0, 0);
+    wnd_->SetFrozenCols(2, 0, 0);
+    const struct {
+        ROWCOL row, left;
+        const char* run;  // after the change, before any paint
+    } runs[] = {
+        {1, 1, "1,1-1,2"},     // frozen rows and columns
+        {2, 4, "2,4-2,5"},     // frozen rows, scrolled columns
+        {21, 1, "21,1-21,2"},  // scrolled rows, frozen columns
+        {22, 4, "22,4-22,5"},  // scrolled rows and columns
+        {5, 4, "-"},           // scrolled out
+    };
+    for (const auto& r : runs) {
+        Set(r.row, r.left, "Same");
+        Set(r.row, r.left + 1, "Same");
+    }
+    wnd_->SetTopRow(20);
+    Paint();
+    Merge(CGXRange().SetTable(), 1 | 4);
+    for (const auto& r : runs) EXPECT_EQ(MergeOf(r.row, r.left, 0), r.run) << r.row;
+}
+
+// In the delayed mode inserted and removed rows make the rows after them wait: an empty row
+// inserted into a run splits it and removing it joins the run again.
+TEST_F(MergeCellsTest, TheDelayedModeWorksOutRunsAgainAfterInsertedAndRemovedRows) {
+    wnd_->SetMergeCellsMode(1, false);
+    Merge(CGXRange().SetTable(), 2 | 4);
+    for (ROWCOL r = 2; r <= 4; ++r) Set(r, 2, "Rack A");
+    Paint();
+    ASSERT_EQ(MergeOf(3, 2, 1), "2,2-4,2");
+    const struct {
+        const char* name;
+        bool (*change)(CGXGridCore&);
+        const char *atTwo, *atFour;
+    } steps[] = {
+        {"insert row 3", [](CGXGridCore& g) { return g.InsertRows(3, 1); }, "-", "4,2-5,2"},
+        {"remove row 3", [](CGXGridCore& g) { return g.RemoveRows(3, 3); }, "2,2-4,2", "2,2-4,2"},
+    };
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.change(*wnd_)) << s.name;
+        Paint();
+        EXPECT_EQ(MergeOf(2, 2, 1), s.atTwo) << s.name;
+        EXPECT_EQ(MergeOf(4, 2, 1), s.atFour) << s.name;
+    }
+}
+
+// Counts the pairs of cells compared, to show which cells an evaluation works out.
+class CountingMerges : public CGXGridMergeCellsImp {
+public:
+    bool CanMergeCells(const CGXStyle& a, const CGXStyle& b) override {
+        ++compared;
+        return CGXGridMergeCellsImp::CanMergeCells(a, b);
+    }
+    int compared = 0;
+};
+
+// The delayed mode works a cell out once and then only when it changed; evaluated on display,
+// every paint works the shown cells out again. Both work out the cells that come into view.
+TEST_F(MergeCellsTest, TheDelayedModeWorksACellOutOnceUntilItChanges) {
+    for (const std::uint16_t mode : {1, 2}) {
+        if (mode != 1) {
+            TearDown();
+            SetUp();
+        }
+        auto* merges =
+            static_cast<CountingMerges*>(wnd_->AddOwnedObject(std::make_unique<CountingMerges>()));
+        wnd_->SetFeatureSlot(8, merges);
+        wnd_->SetRowCount(40, 0);
+        wnd_->SetMergeCellsMode(mode, false);
+        Merge(CGXRange().SetTable(), 2 | 4);
+        for (ROWCOL r = 2; r <= 4; ++r) Set(r, 2, "Rack A");
+        for (ROWCOL r = 30; r <= 32; ++r) Set(r, 2, "Rack B");
+        wnd_->Invalidate();
+        Paint();
+        EXPECT_EQ(MergeOf(3, 2, 1), "2,2-4,2") << mode;
+        EXPECT_EQ(MergeOf(31, 2, 1), "-") << mode;  // not shown yet
+        merges->compared = 0;
+        wnd_->Invalidate();
+        Paint();
+        EXPECT_EQ(merges->compared == 0, mode == 1) << mode << ": " << merges->compared;
+        Set(3, 2, "Rack C");
+        Paint();
+        EXPECT_EQ(MergeOf(2, 2, 1), "-") << mode;
+        EXPECT_EQ(MergeOf(4, 2, 1), "-") << mode;
+        wnd_->SetTopRow(28);
+        Paint();
+        EXPECT_EQ(MergeOf(31, 2, 1), "30,2-32,2") << mode;
+    }
 }
 
 TEST_F(MergeCellsTest, MergedGolden) {

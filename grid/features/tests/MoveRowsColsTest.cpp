@@ -3,6 +3,8 @@
 #include "grid/features/CGXGridMoveRowsColsImp.h"
 #include "grid/features/tests/FeatureFixture.h"
 
+#include <functional>
+
 namespace {
 
 class MoveRowsColsTest : public FeatureFixture {
@@ -110,6 +112,34 @@ TEST_F(MoveRowsColsTest, RefusedMovesChangeNothingAndKeepEarlierUndoSteps) {
     }
     ASSERT_TRUE(Core().Undo());
     EXPECT_NE(Core().GetRowHeight(2), 33);
+}
+
+// An owner attached to the grid learns of each move while hints are on; the after-update
+// object is called once the moved rows are in place.
+TEST_F(MoveRowsColsTest, TheOwnerLearnsOfAMoveAndTheAfterUpdateSeesItDone) {
+    struct Owner : CGXGridCore::StructureOwner, CGXGridCore::AfterUpdate {
+        std::vector<int> notices;
+        std::string seen;
+        std::function<std::string()> read;
+        void OnStructureChange(int flag) override { notices.push_back(flag); }
+        void Update() override { seen = read(); }
+    } owner;
+    owner.read = [&] { return Column1(); };
+    Core().m_pStructureOwner = &owner;
+    Core().m_pAfterUpdate = &owner;
+    ASSERT_TRUE(Core().MoveRows(5, 6, 2));
+    EXPECT_EQ(owner.notices, std::vector<int>{1});
+    EXPECT_EQ(owner.seen, "1|5|6|2|3|4|7|8");
+    EXPECT_FALSE(Core().MoveRows(3, 4, 3));  // refused: no notice
+    EXPECT_EQ(owner.notices.size(), 1u);
+    Core().EnableHints(false);
+    ASSERT_TRUE(Core().MoveCols(1, 1, 2));
+    ASSERT_TRUE(Core().MoveCols(2, 2, 1));
+    ASSERT_TRUE(Core().MoveRows(2, 3, 5));
+    EXPECT_EQ(owner.notices.size(), 1u);
+    EXPECT_EQ(owner.seen, "1|2|3|4|5|6|7|8");
+    Core().m_pStructureOwner = nullptr;
+    Core().m_pAfterUpdate = nullptr;
 }
 
 TEST_F(MoveRowsColsTest, AReadOnlyGridRefusesTheMove) {
