@@ -13,21 +13,52 @@
 
 namespace {
 
-class MaskEdit : public gxtest::ControlFixture {
+// A grid that hears of clicks on selected cell text; it can move the current cell away while
+// it handles one.
+class SelectedTextClickGrid : public CGXGridWnd {
+public:
+    int clicks = 0, dragsAsked = 0;
+    std::pair<int, int> selAtClick{-1, -1};
+    bool leaveCell = false;
+    std::function<std::pair<int, int>()> sel;
+    bool OnSelectedTextClick(ROWCOL row, ROWCOL col) override {
+        ++clicks;
+        EXPECT_EQ(row, 1u);
+        EXPECT_EQ(col, 1u);
+        selAtClick = sel();
+        if (leaveCell)
+            SetCurrentCell(2, 1);
+        return true;
+    }
+    bool StartTextDrag(ROWCOL, ROWCOL) override {
+        ++dragsAsked;
+        return true;
+    }
+};
+
+// Cells (1, 1) and (2, 1) are masked "###-##"; (1, 1) holds `value`.
+template <class Grid>
+class MaskEditT : public gxtest::ControlFixtureT<Grid> {
 protected:
-    void SetUp() override {
-        gxtest::ControlFixture::SetUp();
-        Core().SetRowCount(3);
-        Core().SetColCount(2);
-        Core().SetColWidth(1, 2, 120);
+    void SetUpMask(const char* value) {
+        gxtest::ControlFixtureT<Grid>::SetUp();
+        CGXGridCore& core = this->Core();
+        core.SetRowCount(3);
+        core.SetColCount(2);
+        core.SetColWidth(1, 2, 120);
         CGXStyle s;
         s.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
-        Core().SetStyleRange(CGXRange(1, 1, 2, 1), &s);
-        Core().SetValueRange(CGXRange(1, 1), "12", gxOverride, 0);
-        mask_ = dynamic_cast<CGXMaskControl*>(Core().GetRegisteredControl(GX_IDS_CTRL_MASKEDIT));
-        Paint();
+        core.SetStyleRange(CGXRange(1, 1, 2, 1), &s);
+        core.SetValueRange(CGXRange(1, 1), value, gxOverride, 0);
+        mask_ = dynamic_cast<CGXMaskControl*>(core.GetRegisteredControl(GX_IDS_CTRL_MASKEDIT));
+        this->Paint();
     }
     CGXMaskControl* mask_ = nullptr;
+};
+
+class MaskEdit : public MaskEditT<CGXGridWnd> {
+protected:
+    void SetUp() override { SetUpMask("12"); }
 };
 
 TEST_F(MaskEdit, DisplayTextsAndConversions) {
@@ -208,41 +239,10 @@ TEST_F(MaskEdit, CopyCutAndPasteCarryTheTypedCharacters) {
 
 namespace {
 
-// A grid that hears of clicks on selected cell text; it can move the current cell away while
-// it handles one.
-class SelectedTextClickGrid : public CGXGridWnd {
-public:
-    int clicks = 0, dragsAsked = 0;
-    std::pair<int, int> selAtClick{-1, -1};
-    bool leaveCell = false;
-    std::function<std::pair<int, int>()> sel;
-    bool OnSelectedTextClick(ROWCOL row, ROWCOL col) override {
-        ++clicks;
-        EXPECT_EQ(row, 1u);
-        EXPECT_EQ(col, 1u);
-        selAtClick = sel();
-        if (leaveCell)
-            SetCurrentCell(2, 1);
-        return true;
-    }
-    bool StartTextDrag(ROWCOL, ROWCOL) override {
-        ++dragsAsked;
-        return true;
-    }
-};
-
-class MaskEditClicks : public gxtest::ControlFixtureT<SelectedTextClickGrid> {
+class MaskEditClicks : public MaskEditT<SelectedTextClickGrid> {
 protected:
     void SetUp() override {
-        ControlFixtureT::SetUp();
-        Core().SetRowCount(3);
-        Core().SetColCount(2);
-        Core().SetColWidth(1, 2, 120);
-        CGXStyle s;
-        s.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
-        Core().SetStyleRange(CGXRange(1, 1, 2, 1), &s);
-        Core().SetValueRange(CGXRange(1, 1), "12345", gxOverride, 0);
-        mask_ = dynamic_cast<CGXMaskControl*>(Core().GetRegisteredControl(GX_IDS_CTRL_MASKEDIT));
+        SetUpMask("12345");
         ASSERT_NE(mask_, nullptr);
         Core().SetCurrentCell(1, 1);
         Paint();
@@ -273,7 +273,6 @@ protected:
         QTest::mouseRelease(EditWnd()->Inner(), Qt::LeftButton, Qt::NoModifier, p);
         Paint();
     }
-    CGXMaskControl* mask_ = nullptr;
 };
 
 // The display text is "123-45": positions 0 to 2 and 4 to 5 take input, 3 is the hyphen.
