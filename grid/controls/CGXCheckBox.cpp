@@ -450,7 +450,9 @@ bool CGXCheckBox::MouseMove(unsigned flags, fw::Point point) {
 bool CGXCheckBox::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
     const bool wasPressed = m_bPressed;
     m_bPressed = false;
-    if (!CGXControl::LButtonUp(flags, point, hit) && m_bInit && m_rectHit.Contains(point)) {
+    // Only a release over the cell where the button went down is a click: the grid marks it.
+    if (!CGXControl::LButtonUp(flags, point, hit) && m_bInit && (hit & GX_MAOVERPRESSED) &&
+        m_rectHit.Contains(point)) {
         OnClickedButton();
     } else if (wasPressed) {
         Refresh();

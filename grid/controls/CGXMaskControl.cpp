@@ -518,6 +518,28 @@ void CGXMaskControl::CaretToInputPos() {
         SetCaret(p);
 }
 
+fw::LRESULT CGXMaskControl::OnEditMouse(unsigned message, unsigned, fw::Point point) {
+    if (!m_pWnd)
+        return 0;
+    if (message == fw::WM_LBUTTONDOWN) {
+        int start = 0, end = 0;
+        m_pWnd->GetSel(start, end);
+        const int at = m_pWnd->CharFromPos(point);
+        if (!m_bActive || start >= end || at < start || at >= end)
+            return 0;  // the window places the caret
+        m_pWnd->SetSel(start, end);
+        m_pGrid->OnSelectedTextClick(m_nRow, m_nCol);
+        if (m_pWnd && m_bActive && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
+            m_pWnd->SetSel(at, at);
+            m_pWnd->SetFocus();
+        }
+        return 1;
+    }
+    if (message == fw::WM_LBUTTONUP)
+        CaretToInputPos();
+    return 0;
+}
+
 bool CGXMaskControl::LButtonUp(unsigned flags, fw::Point point, unsigned hit) {
     const bool result = CGXEditControl::LButtonUp(flags, point, hit);
     CaretToInputPos();

@@ -72,6 +72,10 @@ public:
     fw::LRESULT OnEditKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
     fw::LRESULT OnEditKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     fw::LRESULT OnEditChar(unsigned ch, unsigned repeat, unsigned flags) override;
+    // A press inside the selection keeps it and hands the cell to the grid's selected-text
+    // click (no text dragging here); a release that leaves no selection puts the caret on the
+    // nearest input position.
+    fw::LRESULT OnEditMouse(unsigned message, unsigned flags, fw::Point point) override;
 
 private:
     // Gives the window the alignment CalcEditStyle asks for when it has another.

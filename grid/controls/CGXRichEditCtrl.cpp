@@ -168,6 +168,25 @@ void CGXRichEditCtrl::ApplyDefaultFont(fw::RichEdit& wnd, const CGXStyle& style)
         wnd.SetDefaultFont(style.GetFont().GetLogFontZoomed(m_pGrid->GetZoom()));
 }
 
+std::vector<fw::RichParagraph> CGXRichEditCtrl::ToWindowInCell(const std::string& value,
+                                                               const CGXStyle& style) {
+    std::vector<fw::RichParagraph> paragraphs = ToWindow(GXReadRichText(value));
+    fw::RichCharFormat format;
+    fw::RichAlign align = fw::RichAlign::Left;
+    bool hasAlign = false;
+    const unsigned mask = StyleToFormats(style, format, align, hasAlign);
+    for (fw::RichParagraph& p : paragraphs) {
+        if (hasAlign && p.align == fw::RichAlign::Left)
+            p.align = align;
+        if (mask & fw::CFM_COLOR) {
+            for (fw::RichRun& r : p.runs)
+                if (r.format.color == fw::kRichAutoColor)
+                    r.format.color = format.color;
+        }
+    }
+    return paragraphs;
+}
+
 void CGXRichEditCtrl::Init(ROWCOL row, ROWCOL col) {
     CGXControl::Init(row, col);
     FreeStyle(false);
@@ -176,7 +195,7 @@ void CGXRichEditCtrl::Init(ROWCOL row, ROWCOL col) {
     const CGXStyle& style = GetStyle();
     GXFlagScope quiet(m_bQuiet, true);
     ApplyDefaultFont(*m_pWnd, style);
-    SetValue(ValueOf(style));
+    m_pWnd->SetContent(ToWindowInCell(ValueOf(style), style));
     m_pWnd->SetSel(0, -1);
     m_pWnd->SetModify(false);
     m_nRememberedRowHeight = m_bRememberRowHeight ? m_pGrid->GetRowHeight(row) : 0;
@@ -742,9 +761,17 @@ void CGXRichEditCtrl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL r
     }
     ApplyDefaultFont(*m_pDrawWnd,
                      standardStyle && !style.GetIncludeFont() ? *standardStyle : style);
-    if (!m_bDrawValueSet || m_sDrawValue != value) {
-        m_pDrawWnd->SetContent(ToWindow(GXReadRichText(value)));
-        m_sDrawValue = value;
+    // The cell's colour and alignment go into what is drawn, so the cache remembers them too.
+    std::string drawn = value;
+    drawn += '\0';
+    if (style.GetIncludeTextColor())
+        drawn += std::to_string(style.GetTextColor() & 0xFFFFFFu);
+    drawn += '\0';
+    if (style.GetIncludeHorizontalAlignment())
+        drawn += std::to_string(style.GetHorizontalAlignment());
+    if (!m_bDrawValueSet || m_sDrawValue != drawn) {
+        m_pDrawWnd->SetContent(ToWindowInCell(value, style));
+        m_sDrawValue = drawn;
         m_bDrawValueSet = true;
     }
     m_pDrawWnd->SetBackgroundColor(style.GetInterior().GetColorResolved() & 0xFFFFFFu);

@@ -73,6 +73,7 @@ public:
     void Reset() override;
     void SetActive(bool active) override;
     bool IsActive() override { return m_bActive; }
+    fw::Window* GetWnd() const override { return m_pWnd.get(); }
     void SetModify(bool modified) override;
     bool GetModify() override;
     // Writes the edited document into the cell; TRUE when there was nothing to store.
@@ -155,6 +156,10 @@ private:
     void GrowRow();
     // The cell's font as the windows' default font.
     void ApplyDefaultFont(fw::RichEdit& wnd, const CGXStyle& style);
+    // A value as the windows show it in a cell of this style: the cell's text colour for runs
+    // in the automatic colour and the cell's alignment for paragraphs left at the default.
+    static std::vector<fw::RichParagraph> ToWindowInCell(const std::string& value,
+                                                         const CGXStyle& style);
 
     std::unique_ptr<CGXRichEditWnd> m_pWnd;
     std::unique_ptr<fw::RichEdit> m_pDrawWnd;

@@ -92,6 +92,10 @@ void CGXTabbedComboBoxWnd::FillList(const CGXStyle& style) {
         m_nItemHeight = std::max(m_nItemHeight, MeasureItem(i));
 }
 
+int CGXTabbedComboBoxWnd::CompareItem(int, int) const {
+    return -1;
+}
+
 int CGXTabbedComboBoxWnd::MeasureItem(int index) const {
     int height = m_nLineHeight;
     if (m_bNoMeasureItems || index < 0 || index >= static_cast<int>(m_items.size()))

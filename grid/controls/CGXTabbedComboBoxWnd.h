@@ -70,6 +70,10 @@ public:
     // bitmap one of its shown columns names (a line without text is measured as the empty-item
     // text). Every line of the list is as high as the highest of them.
     virtual int MeasureItem(int index) const;
+    // How two lines of the dropped list compare when the list orders them itself: -1, the
+    // first before the second. The list never sorts (the lines are ordered by the sort column
+    // before they are added), so they keep the order they were added in.
+    virtual int CompareItem(int first, int second) const;
     // Measuring only gives a line of text (bitmaps named by the lines are not looked up).
     bool m_bNoMeasureItems = false;
     // What a line without text is measured as.

@@ -93,6 +93,31 @@ TEST_F(CheckBox, PressedWhileTheButtonIsDownOverTheBoxOnly) {
     EXPECT_EQ(Value(1, 1), "0");  // released beside the box: no toggle
 }
 
+// A release reaches the current cell's control unmarked when the press began in another
+// cell; only one the grid marks as over the pressed cell toggles, even on the box.
+TEST_F(CheckBox, OnlyAReleaseOverThePressedCellToggles) {
+    Put(1, 1, GX_IDS_CTRL_CHECKBOX, "0");
+    Core().SetCurrentCell(1, 1);
+    auto* box = static_cast<CGXCheckBox*>(Core().GetControl(1, 1));
+    const fw::Point centre = BoxCentre(1, 1);
+    struct Case {
+        unsigned action;
+        const char* after;
+    };
+    for (const Case& c : {Case{GX_MABUTTONUP, "0"}, Case{GX_MABUTTONUP | GX_MAOVERPRESSED, "1"}}) {
+        SCOPED_TRACE(c.action);
+        Put(1, 1, GX_IDS_CTRL_CHECKBOX, "0");
+        Paint();
+        QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(centre));
+        ASSERT_TRUE(box->IsPressed());
+        box->LButtonUp(0, centre, c.action);
+        EXPECT_EQ(Value(1, 1), c.after);
+        EXPECT_FALSE(box->IsPressed());
+        QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(centre));
+        EXPECT_EQ(Value(1, 1), c.after);  // the box was let go of once only
+    }
+}
+
 TEST_F(CheckBox, TriStateTextsThatAreNeitherBecomeUndetermined) {
     CGXStyle tri;
     tri.SetTriState(true);

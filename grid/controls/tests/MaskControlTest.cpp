@@ -8,24 +8,57 @@
 #include "grid/core/CGXRange.h"
 
 #include <QApplication>
+#include <functional>
+#include <utility>
 
 namespace {
 
-class MaskEdit : public gxtest::ControlFixture {
+// A grid that hears of clicks on selected cell text; it can move the current cell away while
+// it handles one.
+class SelectedTextClickGrid : public CGXGridWnd {
+public:
+    int clicks = 0, dragsAsked = 0;
+    std::pair<int, int> selAtClick{-1, -1};
+    bool leaveCell = false;
+    std::function<std::pair<int, int>()> sel;
+    bool OnSelectedTextClick(ROWCOL row, ROWCOL col) override {
+        ++clicks;
+        EXPECT_EQ(row, 1u);
+        EXPECT_EQ(col, 1u);
+        selAtClick = sel();
+        if (leaveCell)
+            SetCurrentCell(2, 1);
+        return true;
+    }
+    bool StartTextDrag(ROWCOL, ROWCOL) override {
+        ++dragsAsked;
+        return true;
+    }
+};
+
+// Cells (1, 1) and (2, 1) are masked "###-##"; (1, 1) holds `value`.
+template <class Grid>
+class MaskEditT : public gxtest::ControlFixtureT<Grid> {
 protected:
-    void SetUp() override {
-        gxtest::ControlFixture::SetUp();
-        Core().SetRowCount(3);
-        Core().SetColCount(2);
-        Core().SetColWidth(1, 2, 120);
+    void SetUpMask(const char* value) {
+        gxtest::ControlFixtureT<Grid>::SetUp();
+        CGXGridCore& core = this->Core();
+        core.SetRowCount(3);
+        core.SetColCount(2);
+        core.SetColWidth(1, 2, 120);
         CGXStyle s;
         s.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
-        Core().SetStyleRange(CGXRange(1, 1, 2, 1), &s);
-        Core().SetValueRange(CGXRange(1, 1), "12", gxOverride, 0);
-        mask_ = dynamic_cast<CGXMaskControl*>(Core().GetRegisteredControl(GX_IDS_CTRL_MASKEDIT));
-        Paint();
+        core.SetStyleRange(CGXRange(1, 1, 2, 1), &s);
+        core.SetValueRange(CGXRange(1, 1), value, gxOverride, 0);
+        mask_ = dynamic_cast<CGXMaskControl*>(core.GetRegisteredControl(GX_IDS_CTRL_MASKEDIT));
+        this->Paint();
     }
     CGXMaskControl* mask_ = nullptr;
+};
+
+class MaskEdit : public MaskEditT<CGXGridWnd> {
+protected:
+    void SetUp() override { SetUpMask("12"); }
 };
 
 TEST_F(MaskEdit, DisplayTextsAndConversions) {
@@ -200,6 +233,103 @@ TEST_F(MaskEdit, CopyCutAndPasteCarryTheTypedCharacters) {
     EXPECT_EQ(shown, "34_-__");
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_EQ(Value(2, 1), "34");
+}
+
+}  // namespace
+
+namespace {
+
+class MaskEditClicks : public MaskEditT<SelectedTextClickGrid> {
+protected:
+    void SetUp() override {
+        SetUpMask("12345");
+        ASSERT_NE(mask_, nullptr);
+        Core().SetCurrentCell(1, 1);
+        Paint();
+        QTest::keyClick(Focus(), Qt::Key_End);  // opens the cell for editing
+        Paint();
+        ASSERT_TRUE(mask_->IsActive());
+        Core().sel = [this] { return Sel(); };
+    }
+    CGXEditWnd* EditWnd() { return mask_->GetEditWnd(); }
+    // A point of the window whose nearest caret position is `index`.
+    QPoint At(int index) {
+        QWidget* inner = EditWnd()->Inner();
+        const int y = inner->height() / 2;
+        for (int x = 0; x < inner->width(); ++x)
+            if (EditWnd()->CharFromPos({x, y}) == index)
+                return {x, y};
+        ADD_FAILURE() << "no point for " << index;
+        return {0, y};
+    }
+    std::pair<int, int> Sel() {
+        int start = -1, end = -1;
+        EditWnd()->GetSel(start, end);
+        return {start, end};
+    }
+    void Click(int index) {
+        const QPoint p = At(index);
+        QTest::mousePress(EditWnd()->Inner(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(EditWnd()->Inner(), Qt::LeftButton, Qt::NoModifier, p);
+        Paint();
+    }
+};
+
+// The display text is "123-45": positions 0 to 2 and 4 to 5 take input, 3 is the hyphen.
+// A press inside the selection goes to the grid's selected-text click with the selection
+// still in place (no text dragging in a masked cell); the caret then goes to the click point
+// while the cell is still being edited, and stays where the handler left it otherwise.
+TEST_F(MaskEditClicks, APressInsideTheSelectionIsASelectedTextClick) {
+    struct Case {
+        bool leaveCell;
+        bool stillActive;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.leaveCell);
+        Core().leaveCell = c.leaveCell;
+        Core().clicks = Core().dragsAsked = 0;
+        Core().SetCurrentCell(1, 1);
+        Paint();
+        QTest::keyClick(Focus(), Qt::Key_End);
+        Paint();
+        ASSERT_TRUE(mask_->IsActive());
+        EditWnd()->SetSel(0, 3);
+        Click(1);
+        EXPECT_EQ(Core().clicks, 1);
+        EXPECT_EQ(Core().dragsAsked, 0);
+        EXPECT_EQ(Core().selAtClick, std::make_pair(0, 3));
+        EXPECT_EQ(mask_->IsActive(), c.stillActive);
+        if (c.stillActive) {
+            EXPECT_EQ(Sel(), std::make_pair(1, 1));
+        }
+        EXPECT_EQ(Value(1, 1), "12345");
+    }
+}
+
+// A click on the hyphen (no selection) puts the caret on the next input position; a click
+// past the end of the input puts it at the end of the input; a click outside the selection
+// is an ordinary click that the grid does not hear of.
+TEST_F(MaskEditClicks, AClickPutsTheCaretOnTheNearestInputPosition) {
+    Core().SetValueRange(CGXRange(1, 1), "12", gxOverride, 0);  // "12_-__"
+    Core().SetCurrentCell(2, 1);
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    QTest::keyClick(Focus(), Qt::Key_End);
+    Paint();
+    ASSERT_TRUE(mask_->IsActive());
+    struct Case {
+        int at;
+        int caret;
+    };
+    for (const Case& c : {Case{3, 2}, Case{5, 2}, Case{1, 1}}) {
+        SCOPED_TRACE(c.at);
+        Click(c.at);
+        EXPECT_EQ(Sel(), std::make_pair(c.caret, c.caret));
+    }
+    EditWnd()->SetSel(0, 1);
+    Click(2);
+    EXPECT_EQ(Core().clicks, 0);
+    EXPECT_EQ(Sel(), std::make_pair(2, 2));
 }
 
 }  // namespace

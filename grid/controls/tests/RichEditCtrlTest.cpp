@@ -236,6 +236,66 @@ TEST_F(RichCell, InactiveCellsDrawTheDocument) {
     EXPECT_EQ(ink(Cell(2, 1)), 0) << "an empty value draws nothing";
 }
 
+// The cell's alignment and text colour are the document's defaults: a paragraph that keeps
+// the default alignment and a run in the automatic colour show them, while editing (and so
+// in what is stored after an edit) and when the cell is only drawn; a paragraph or run with
+// its own alignment or colour keeps it.
+TEST_F(RichCell, TheCellsAlignmentAndColourAreTheDocumentsDefaults) {
+    struct Case {
+        const char* value;
+        fw::RichAlign align;
+        std::uint32_t color;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 plain}", fw::RichAlign::Center, 0x0000FF},
+        {"{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\pard\\qr\\cf1 own}", fw::RichAlign::Right,
+         0x008000},
+    };
+    // Given to the column: a font, alignment or colour given to the cell itself goes into its
+    // document instead.
+    CGXStyle column;
+    column.SetHorizontalAlignment(fw::DT_CENTER).SetTextColor(fw::Rgb(255, 0, 0));
+    Core().SetStyleRange(CGXRange().SetCols(1, 1), &column);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Put(4, 1, GX_IDS_CTRL_RICHEDIT, c.value);
+        Core().SetCurrentCell(4, 1);
+        Paint();
+        Key(Qt::Key_End);
+        ASSERT_TRUE(Control().IsActive());
+        auto* wnd = dynamic_cast<fw::RichEdit*>(Control().GetWnd());
+        ASSERT_NE(wnd, nullptr);
+        const std::vector<fw::RichParagraph> shown = wnd->GetContent();
+        ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(shown[0].runs.empty());
+        EXPECT_EQ(shown[0].align, c.align);
+        EXPECT_EQ(shown[0].runs[0].format.color, c.color);
+        Type("!");
+        Key(Qt::Key_Return);
+        const GXRichDocument stored = GXReadRichText(Value(4, 1));
+        ASSERT_FALSE(stored.paragraphs.empty());
+        ASSERT_FALSE(stored.paragraphs[0].runs.empty());
+        EXPECT_EQ(stored.paragraphs[0].runs[0].format.color, c.color) << Value(4, 1);
+    }
+    // Drawn without being edited: red ink, centred.
+    Put(4, 1, GX_IDS_CTRL_RICHEDIT, "{\\rtf1 plain}");
+    Core().SetCurrentCell(1, 1);
+    const QImage shot = RepaintAll();
+    wnd_->grab().toImage().save(QString(GRID_BUILD_DIR) + "/grid_controls_richedit_defaults.png");
+    const fw::Rect cell = Cell(4, 1);
+    int red = 0, redLeft = 0;
+    for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+        for (int x = cell.left + 1; x < cell.right - 1; ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100) {
+                ++red;
+                redLeft += x < cell.left + cell.Width() / 4;
+            }
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(redLeft, 0) << "centred";
+}
+
 // A font applied to the edited cell formats only the selection; applied to another cell it
 // formats the whole document and no font is stored in the cell's style.
 TEST_F(RichCell, AFontGoesIntoTheDocumentNotIntoTheStyle) {
