@@ -109,6 +109,24 @@ TEST_F(SelectionTest, DraggingSelectsCellsAndCtrlAddsAFurtherRange) {
     EXPECT_TRUE(Sel().IsEmpty());
 }
 
+// Releasing a click on the cell it was pressed on: without keys the selection goes; a Ctrl+click
+// keeps the selection it was pressed to add to, even though it too ended on its own cell (a
+// release rule read literally would clear it and undo what Ctrl promised at the press).
+TEST_F(SelectionTest, ACtrlClickWithoutDraggingKeepsTheSelection) {
+    Drag(2, 2, 4, 3);
+    Drag(6, 1, 7, 1, Qt::ControlModifier);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ControlModifier, At(9, 5));
+    ASSERT_EQ(Sel().GetCount(), 2u);
+    for (const CGXRange& kept : {CGXRange(2, 2, 4, 3), CGXRange(6, 1, 7, 1)})
+        EXPECT_NE(std::find(Sel().begin(), Sel().end(), kept), Sel().end());
+    EXPECT_FALSE(Grid().m_bMouseSelecting);
+    // The keep-selection option does not stop a plain press from clearing: only the release
+    // leaves the selection to it.
+    Param().m_bKeepSelection = true;
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(12, 4));
+    EXPECT_TRUE(Sel().IsEmpty());
+}
+
 TEST_F(SelectionTest, HeaderClicksSelectRowsColumnsAndTheTable) {
     // Pressing on the header of a selected row or column would start moving it.
     Param().EnableMoveRows(false);
