@@ -346,6 +346,9 @@ public:
                                const std::vector<int>* oldWidths, unsigned flags) = 0;
     virtual bool HintStyleRange(CGXGridCore* grid, const CGXRange& range, const CGXStyle* style,
                                 int modifyType, int styleType, unsigned flags) = 0;
+    // A new styles map: the other views look their three base styles up again.
+    virtual bool HintBaseStyles(CGXGridCore* grid, unsigned flags) = 0;
+    // New grid properties: the other views redraw.
     virtual bool HintStylesMap(CGXGridCore* grid, unsigned flags) = 0;
     virtual bool HintBaseStyle(CGXGridCore* grid, std::uint16_t id, unsigned flags) = 0;
     virtual bool HintRemoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, const void* object,

@@ -913,6 +913,8 @@ public:
     virtual bool ChangeProperties(const CGXProperties& properties, unsigned flags = GX_UPDATENOW,
                                   int ctCmd = 0);
     virtual void UpdateProperties(unsigned flags, bool createHint);
+    // Looks the three base styles up again, drops the cached drawing objects and redraws.
+    void RedrawWithBaseStyles(unsigned flags);
     // Range names of a computing cell store, undoable: defines `name` for `range` (with the
     // undo information of a deletion, the deleted name comes back) and deletes it; FALSE without
     // a store that keeps names, for a refused name, or (delete) for a name that did not exist.

@@ -443,9 +443,14 @@ bool CGXGridCore::ChangeStylesMap(const CGXStylesMap& map, unsigned flags, int c
     return true;
 }
 
+// A new styles map holds new base-style objects: every view looks them up again.
 void CGXGridCore::UpdateStylesMap(unsigned flags, bool createHint) {
     if (auto* f = HintSender(createHint))
-        f->HintStylesMap(this, flags);
+        f->HintBaseStyles(this, flags);
+    RedrawWithBaseStyles(flags);
+}
+
+void CGXGridCore::RedrawWithBaseStyles(unsigned flags) {
     ReCacheBaseStyles();
     FreeObjectCache();
     m_bFontMeasured = false;
@@ -473,9 +478,11 @@ bool CGXGridCore::ChangeProperties(const CGXProperties& properties, unsigned fla
     return true;
 }
 
-// A properties change redraws as a styles-map change does, and tells the other views so.
+// New properties change how the whole grid draws; the other views redraw.
 void CGXGridCore::UpdateProperties(unsigned flags, bool createHint) {
-    UpdateStylesMap(flags, createHint);
+    if (auto* f = HintSender(createHint))
+        f->HintStylesMap(this, flags);
+    RedrawWithBaseStyles(flags);
 }
 
 bool CGXGridCore::SetRangeName(const std::string& name, const CGXRange& range,

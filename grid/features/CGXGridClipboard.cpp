@@ -525,11 +525,24 @@ bool CGXGridCutPasteImp::Copy(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
     if (!param)
         return false;
-    // The cell being edited copies its own text, whatever is selected around it.
-    if (CGXControl* control = grid->GetCurrentCellControl(); control && control->IsActive())
-        return control->Copy();
+    {
+        // Whatever is copied now replaces what the clipboard held.
+        fw::Clipboard emptied;
+        if (!emptied.IsOpen() || !emptied.Empty())
+            return false;
+    }
+    // The cell being edited copies its own text, whatever is selected around it; with nothing
+    // selected the current cell's control copies its cell, and adds what only it knows (a
+    // masked cell's typed characters, say).
+    if (CGXControl* control = grid->GetCurrentCellControl();
+        control && (control->IsActive() || param->m_SelRects.IsEmpty())) {
+        const bool copied = control->Copy();
+        if (copied)
+            param->m_bCutPending = false;
+        return copied;
+    }
     fw::Clipboard clip;
-    if (!clip.IsOpen() || !clip.Empty())
+    if (!clip.IsOpen())
         return false;
     HeldClipboard held(clip);
     CGXRangeList list;

@@ -165,6 +165,8 @@ long CGXGridUpdateHintImp::OnHint(CGXGridCore* grid, const CGXGridHint* hint) {
             grid->LockSelectionFrame(h.flags != 0, false);
             break;
         case 33:
+            grid->UpdateProperties(h.flags, false);
+            break;
         case 34:
             grid->UpdateStylesMap(h.flags, false);
             break;

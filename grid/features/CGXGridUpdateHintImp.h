@@ -34,8 +34,8 @@
 //  25 top row (row1; object = the pane)      SetTopRow, only in that splitter pane
 //  26 left column (col1; object = the pane)  SetLeftCol, only in that splitter pane
 //  27 current cell (row1, col1, flags)       SetCurrentCell
-//  33 styles map                             UpdateStylesMap
-//  34 base styles                            UpdateStylesMap (looks the base styles up again)
+//  33 properties                             UpdateProperties (redraws)
+//  34 base styles (a new styles map)         UpdateStylesMap (looks the base styles up again)
 //  35 base style (count = id)                UpdateBaseStyle
 //  36 refresh views (object)                 Redraw
 // Any other id is answered with id - 1 and changes nothing. Zoom hints are taken by the panes
@@ -44,8 +44,8 @@
 // The grid services' list of hint operations maps onto these ids as follows: read-only state ->
 // 21; row count -> 3; column count -> 4; frozen rows and columns -> 15, 16; top row and scroll ->
 // 25, 26 (splitter panes, not sent by a grid outside a splitter); inserted rows -> 8 (and 7 for
-// columns); style range -> 17; styles map -> 33; properties -> 33 (a properties change redraws
-// as a styles-map change does); base style -> 35; current cell moved -> 27; current cell
+// columns); style range -> 17; styles map -> 34 (the new map's base styles are looked up
+// again); properties -> 33 (a redraw); base style -> 35; current cell moved -> 27; current cell
 // transferred -> 24; cells redrawn -> 2; whole grid redrawn -> 1; zoom -> 19; row heights and
 // column widths -> 5, 6; recalculation finished (error text) -> 36 refresh views; a parameter
 // text changed (number) -> 22 sheet name.
@@ -86,6 +86,7 @@ public:
                        unsigned flags) override;
     bool HintStyleRange(CGXGridCore* grid, const CGXRange& range, const CGXStyle* style,
                         int modifyType, int styleType, unsigned flags) override;
+    bool HintBaseStyles(CGXGridCore* grid, unsigned flags) override;
     bool HintStylesMap(CGXGridCore* grid, unsigned flags) override;
     bool HintBaseStyle(CGXGridCore* grid, std::uint16_t id, unsigned flags) override;
     bool HintRemoveRows(CGXGridCore* grid, ROWCOL from, ROWCOL to, const void* object,
@@ -109,7 +110,6 @@ public:
     bool HintSelectRange(CGXGridCore* grid, const CGXRange& range, const CGXRange* before);
     bool HintLockSelectionFrame(CGXGridCore* grid, bool lock);
     bool HintSheetName(CGXGridCore* grid);
-    bool HintBaseStyles(CGXGridCore* grid, unsigned flags);
 
 private:
     // A pane of the grid's splitter in the same pane row and the other column (or the same

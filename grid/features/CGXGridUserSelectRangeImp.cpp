@@ -203,6 +203,7 @@ bool CGXGridUserSelectRangeImp::OnSelectButtonDown(CGXGridCore* grid, ROWCOL row
     const bool ctrl = !single && (keyFlags & kCtrl) && (multi || p->IsEnableSelection(kSelCtrl));
     CGXRangeList& list = p->m_SelRects;
     const CGXRangeList old = list;
+    m_bPressWithKeys = shift || ctrl;
 
     if (row == 0 && col == 0) {
         if (!p->IsEnableSelection(kSelTable))
@@ -306,6 +307,14 @@ void CGXGridUserSelectRangeImp::OnSelectButtonUp(CGXGridCore* grid, ROWCOL row, 
                             grid->m_nSelRangeIndex < 0 && !RowMode(*p);
     if (plainClick && grid->m_bKeepSingleCell) {
         SetRangeInProgress(grid, CGXRange(row, col), false);
+    } else if (plainClick && !m_bPressWithKeys && !p->m_bKeepSelection &&
+               !p->m_SelRects.IsEmpty() && grid->OnStartSelection(CGXRange(row, col), false, 0)) {
+        // A click without Shift or Ctrl leaves nothing selected. A Ctrl+click that did not drag
+        // keeps the selection it was pressed to add to.
+        const CGXRangeList old = p->m_SelRects;
+        p->m_SelRects.DeleteAll();
+        grid->m_nSelRangeIndex = -1;
+        RedrawSelectionChange(grid, old);
     }
     // The flag is cleared in every case, the keep-single-cell release included, so that a later
     // mouse move without a press selects nothing.

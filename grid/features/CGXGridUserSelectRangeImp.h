@@ -30,6 +30,8 @@ public:
 private:
     // Replaces (or appends) the range in progress, after the core agreed.
     bool SetRangeInProgress(CGXGridCore* grid, const CGXRange& range, bool dragging);
+
+    bool m_bPressWithKeys = false;  // the last press held Shift or Ctrl (as the modes count them)
 };
 
 // Removes `cut` from every range of the list that meets it, leaving up to four remainders.

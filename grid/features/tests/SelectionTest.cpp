@@ -1,6 +1,7 @@
 // Selecting with real keys and mouse events on a grid child window, the exclusion of a range,
 // the row modes and permissions, and the clipboard keys on a selection made by dragging.
 #include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXMaskControl.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/tests/GridFixture.h"
@@ -108,6 +109,24 @@ TEST_F(SelectionTest, DraggingSelectsCellsAndCtrlAddsAFurtherRange) {
     EXPECT_TRUE(Sel().IsEmpty());
 }
 
+// Releasing a click on the cell it was pressed on: without keys the selection goes; a Ctrl+click
+// keeps the selection it was pressed to add to, even though it too ended on its own cell (a
+// release rule read literally would clear it and undo what Ctrl promised at the press).
+TEST_F(SelectionTest, ACtrlClickWithoutDraggingKeepsTheSelection) {
+    Drag(2, 2, 4, 3);
+    Drag(6, 1, 7, 1, Qt::ControlModifier);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ControlModifier, At(9, 5));
+    ASSERT_EQ(Sel().GetCount(), 2u);
+    for (const CGXRange& kept : {CGXRange(2, 2, 4, 3), CGXRange(6, 1, 7, 1)})
+        EXPECT_NE(std::find(Sel().begin(), Sel().end(), kept), Sel().end());
+    EXPECT_FALSE(Grid().m_bMouseSelecting);
+    // The keep-selection option does not stop a plain press from clearing: only the release
+    // leaves the selection to it.
+    Param().m_bKeepSelection = true;
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(12, 4));
+    EXPECT_TRUE(Sel().IsEmpty());
+}
+
 TEST_F(SelectionTest, HeaderClicksSelectRowsColumnsAndTheTable) {
     // Pressing on the header of a selected row or column would start moving it.
     Param().EnableMoveRows(false);
@@ -191,6 +210,41 @@ TEST_F(SelectionTest, CtrlCAndCtrlVOfADraggedBlockAndDeleteClears) {
     Key(Qt::Key_Delete);
     EXPECT_EQ(Grid().GetValueRowCol(1, 1), "");
     EXPECT_EQ(Grid().GetValueRowCol(2, 1), "21");
+}
+
+// Ctrl+C with nothing selected lets the current cell's control copy: a masked cell puts its
+// text on the clipboard and its typed characters in the mask's own format, which a masked cell
+// elsewhere pastes. With a block selected the grid copies the cells, and the mask's entry of
+// the copy before is gone.
+TEST_F(SelectionTest, CtrlCWithNothingSelectedCopiesThroughTheCurrentCellsControl) {
+    Grid().m_nClipboardFlags = GX_DNDTEXT;
+    Grid().RegisterControl(GX_IDS_CTRL_MASKEDIT, std::make_unique<CGXMaskControl>(&Grid()));
+    CGXStyle masked;
+    masked.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_MASKEDIT))
+        .SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    Grid().SetStyleRange(CGXRange(1, 1, 2, 1), &masked, gxOverride, 0, nullptr, 0);
+    Grid().SetValueRange(CGXRange(1, 1), "12345", gxOverride, 0);
+    Grid().SetValueRange(CGXRange(1, 2), "next", gxOverride, 0);
+    {
+        fw::Clipboard clip;
+        clip.Empty();
+        clip.SetText("before");
+    }
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(1, 1));
+    const auto maskData = [] {
+        const auto data = fw::Clipboard().GetData(CGXMaskControl::MaskDataFormat());
+        return data ? std::string(data->begin(), std::find(data->begin(), data->end(), 0))
+                    : std::string("(none)");
+    };
+    ASSERT_TRUE(Sel().IsEmpty());
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(maskData(), "12345");
+    EXPECT_EQ(fw::Clipboard().GetText().value_or(""), "123-45");
+
+    Drag(1, 1, 1, 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(maskData(), "(none)");
+    EXPECT_EQ(fw::Clipboard().GetText().value_or(""), "123-45\tnext\r\n");
 }
 
 // A cell store that notes the ranges it is told are about to change.

@@ -584,8 +584,10 @@ TEST_F(UpdateHintTest, StructureAndStyleChangesCarryTheirValuesToTheOtherView) {
          [](const H& h) { return h.col1 == 2 && h.col2 == 2 && h.col3 == 5; }},
         {"frozen rows", [](CGXGridCore& g) { g.SetFrozenRows(2, 1); }, 15,
          [](const H& h) { return h.row1 == 0 && h.row2 == 0; }},
-        {"styles map", [](CGXGridCore& g) { g.ChangeStylesMap(*g.GetParam()->GetStylesMap()); }, 33,
-         [](const H&) { return true; }},
+        // A new styles map makes the others look their base styles up again (34), while new
+        // properties only redraw them (33).
+        {"styles map", [](CGXGridCore& g) { g.ChangeStylesMap(*g.GetParam()->GetStylesMap()); }, 34,
+         [](const H& h) { return h.flags == GX_UPDATENOW; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -624,6 +626,27 @@ public:
 };
 
 }  // namespace
+
+// A styles map whose standard style fills cells in green, set in one view, shows in the other
+// view at its next paint: the other view drops its cached base styles, which belonged to the
+// map that was replaced.
+TEST_F(UpdateHintTest, ANewStylesMapIsDrawnByTheOtherViewWithItsBaseStyles) {
+    const auto cellColour = [this] {
+        QCoreApplication::processEvents();
+        fw::Window* w = B().GridWnd();
+        for (int i = 0; i < 3 && w->GetUpdateRect(nullptr); ++i) w->UpdateWindow();
+        const fw::Rect r = B().CalcRectFromRowCol(2, 2);
+        return w->BackingImage().pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
+    };
+    const QRgb green = 0x00C000;
+    ASSERT_NE(cellColour(), green);
+    CGXStylesMap map(*A().GetParam()->GetStylesMap());
+    map.LookupStyle(map.m_wStyleStandard)->SetInterior(CGXBrush().SetColor(0x00C000));
+    B().received.clear();
+    ASSERT_TRUE(A().ChangeStylesMap(map));
+    EXPECT_EQ(B().received, std::vector<int>{34});
+    EXPECT_EQ(cellColour(), green);
+}
 
 // A sheet-name hint makes the other view set its own tab's label from the shared name.
 TEST_F(UpdateHintTest, ASheetNameHintSetsTheOtherViewsTabLabel) {
