@@ -215,6 +215,11 @@ public:
     std::unique_ptr<CGXOwnedObject> m_pCoveredCellPool;
     std::array<std::unique_ptr<CGXOwnedObject>, 3> m_apSpanCellPools;  // merge rows, cols, float
     std::array<std::unique_ptr<CGXOwnedObject>, 2> m_apDelayedRangePools;
+    // The printing copies of the floated-cell pools: while a grid prints, floated spans are
+    // worked out by the printer's measure into these, so that the screen's spans stay as they
+    // are. Begin printing makes them, end printing deletes them; neither is archived or copied.
+    std::unique_ptr<CGXOwnedObject> m_pPrintSpanCellPool;
+    std::unique_ptr<CGXOwnedObject> m_pPrintDelayedRangePool;
     std::vector<std::unique_ptr<CGXOwnedObject>> m_ownedObjects;
 
     GX_LIBRARY_STATE* m_pAppData;

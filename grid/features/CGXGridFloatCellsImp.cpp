@@ -14,16 +14,37 @@ namespace {
 
 constexpr std::size_t kFloatPool = 2;  // the parameter object's span-cell pool of floated cells
 
+// The screen's delayed pool of floated cells.
+CGXDelayedRangePool* ScreenDelayPool(CGXGridParam& param) {
+    return dynamic_cast<CGXDelayedRangePool*>(param.m_apDelayedRangePools[0].get());
+}
+
+// The printing copy of the delayed pool, when printing made one.
+CGXDelayedRangePool* PrintDelayPool(CGXGridParam& param) {
+    return dynamic_cast<CGXDelayedRangePool*>(param.m_pPrintDelayedRangePool.get());
+}
+
+// A grid that prints works from the printing copies (the printer measures text in its own
+// units); every other grid from the screen's pools.
+bool UsesPrintPools(CGXGridCore* grid) {
+    CGXGridParam* param = grid->GetParam();
+    return param && grid->IsPrinting() && param->m_pPrintSpanCellPool;
+}
+
 CGXDelayedRangePool* FloatDelayPool(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
-    return param ? dynamic_cast<CGXDelayedRangePool*>(param->m_apDelayedRangePools[0].get())
-                 : nullptr;
+    if (!param)
+        return nullptr;
+    return UsesPrintPools(grid) ? PrintDelayPool(*param) : ScreenDelayPool(*param);
 }
 
 CGXSpanCellPool* FloatPool(CGXGridCore* grid) {
     CGXGridParam* param = grid->GetParam();
-    return param ? dynamic_cast<CGXSpanCellPool*>(param->m_apSpanCellPools[kFloatPool].get())
-                 : nullptr;
+    if (!param)
+        return nullptr;
+    return dynamic_cast<CGXSpanCellPool*>(UsesPrintPools(grid)
+                                              ? param->m_pPrintSpanCellPool.get()
+                                              : param->m_apSpanCellPools[kFloatPool].get());
 }
 
 struct RowSpan {
@@ -54,6 +75,11 @@ void CGXGridFloatCellsImp::SetFloatCellsMode(CGXGridCore* grid, std::uint16_t mo
     param->m_wFloatMode = mode;
     param->m_apSpanCellPools[kFloatPool].reset();
     param->m_apDelayedRangePools[0].reset();
+    // A printout under way forgets its spans as well and works them out in the new mode.
+    if (auto* printSpans = dynamic_cast<CGXSpanCellPool*>(param->m_pPrintSpanCellPool.get()))
+        printSpans->Reset();
+    if (CGXDelayedRangePool* printDelayed = PrintDelayPool(*param))
+        printDelayed->Empty();
     if (mode != 0)
         param->m_apSpanCellPools[kFloatPool] = std::make_unique<CGXSpanCellPool>();
     if (mode == 1) {
@@ -203,8 +229,12 @@ bool CGXGridFloatCellsImp::EvalFloatCells(CGXGridCore* grid, fw::DeviceContext* 
 void CGXGridFloatCellsImp::DelayFloatCells(CGXGridCore* grid, const CGXRange& range, ROWCOL,
                                            ROWCOL colLimit) {
     CGXGridParam* param = grid->GetParam();
-    CGXDelayedRangePool* pool = FloatDelayPool(grid);
-    if (!param || param->m_wFloatMode != 1 || !pool)
+    if (!param || param->m_wFloatMode != 1)
+        return;
+    // The screen's pool learns of changes made while a grid prints as well (a value may change
+    // while the pages go out), or the screen would show spans that no longer fit the cells.
+    CGXDelayedRangePool* pools[] = {ScreenDelayPool(*param), PrintDelayPool(*param)};
+    if (!pools[0] && !pools[1])
         return;
     const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
     if (range.IsValid() && rows > 0 && cols > 0) {
@@ -216,11 +246,15 @@ void CGXGridFloatCellsImp::DelayFloatCells(CGXGridCore* grid, const CGXRange& ra
         r.bottom = std::min(r.bottom, rows);
         r.right = std::min(r.right, cols);
         if (r.top <= r.bottom && r.left <= r.right)
-            pool->AddDelayedRange(r);
+            for (CGXDelayedRangePool* pool : pools)
+                if (pool)
+                    pool->AddDelayedRange(r);
     }
     // A float runs along its row: only the columns are capped.
     if (colLimit != GX_INVALID)
-        pool->LimitCols(colLimit);
+        for (CGXDelayedRangePool* pool : pools)
+            if (pool)
+                pool->LimitCols(colLimit);
 }
 
 bool CGXGridFloatCellsImp::EvalDelayedFloatCells(CGXGridCore* grid) {
@@ -267,6 +301,9 @@ void CGXGridFloatCellsImp::SetFloatedCellSpan(CGXGridCore* grid, ROWCOL top, ROW
 void CGXGridFloatCellsImp::UpdateFloatedCells(CGXGridCore* grid, ROWCOL top, ROWCOL left,
                                               ROWCOL bottom, ROWCOL right, unsigned flags,
                                               bool createHint) {
+    // The printer's spans are no business of the screen or of the other views.
+    if (UsesPrintPools(grid))
+        return;
     CGXRange span;
     const bool spanned = GetFloatedCellRange(grid, top, left, span) != nullptr;
     if (!GXRedrawSpanChange(grid, CGXRange(top, left, bottom, right), spanned ? &span : nullptr,

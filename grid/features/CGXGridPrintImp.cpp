@@ -5,10 +5,13 @@
 #include "framework/docview/Document.h"
 #include "framework/printing/Printing.h"
 #include "framework/window/Window.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXProperties.h"
+#include "grid/core/GXLibraryState.h"
+#include "grid/features/CGXSpanCellPools.h"
 
 #include <algorithm>
 
@@ -109,6 +112,55 @@ bool LineStyle(CGXGridCore& grid, const CGXData& data, ROWCOL row, ROWCOL col, C
     return true;
 }
 
+// The printing copies of the floated-cell pools, made fresh by the pool components; the printer
+// works its floated spans out into them for the whole table, by its own measure.
+void MakePrintPools(CGXGridCore& grid, fw::DeviceContext& dc) {
+    CGXGridParam* param = grid.GetParam();
+    if (!param)
+        return;
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    if (!param->m_pPrintSpanCellPool) {
+        auto* imp = dynamic_cast<CGXSpanCellPoolImp*>(state.m_pSpanCellPoolImp);
+        param->m_pPrintSpanCellPool = imp ? imp->Create() : std::make_unique<CGXSpanCellPool>();
+    }
+    if (!param->m_pPrintDelayedRangePool) {
+        auto* imp = dynamic_cast<CGXDelayedRangePoolImp*>(state.m_pDelayedRangePoolImp);
+        param->m_pPrintDelayedRangePool =
+            imp ? imp->Create() : std::make_unique<CGXDelayedRangePool>();
+    }
+    CGXAbstractGridFloatCellsImp* floats = grid.GetFloatCellsImp();
+    const ROWCOL rows = grid.GetRowCount(), cols = grid.GetColCount();
+    if (!floats || param->m_wFloatMode == 0 || rows == 0 || cols == 0)
+        return;
+    // Only the printing pool learns that every cell waits: the screen has its spans.
+    const CGXRange cells(grid.GetHeaderRows() + 1, grid.GetHeaderCols() + 1, rows, cols);
+    if (param->m_wFloatMode == 1 && cells.top <= cells.bottom && cells.left <= cells.right)
+        static_cast<CGXDelayedRangePool&>(*param->m_pPrintDelayedRangePool)
+            .AddDelayedRange(cells);
+    CGXRange changed;
+    floats->EvalFloatCells(&grid, &dc, 0, rows, 0, cols, changed);
+}
+
+void DropPrintPools(CGXGridCore& grid) {
+    if (CGXGridParam* param = grid.GetParam()) {
+        param->m_pPrintSpanCellPool.reset();
+        param->m_pPrintDelayedRangePool.reset();
+    }
+}
+
+// Gives the current cell its control back after a failed printout, as the user left it.
+void ReactivateCurrentCell(CGXGridCore& grid, bool wasActive) {
+    ROWCOL row, col;
+    if (!wasActive || !grid.GetCurrentCell(row, col))
+        return;
+    if (CGXControl* control = grid.GetControl(row, col)) {
+        if (!control->m_bInit)
+            control->Init(row, col);
+        control->SetActive(true);
+        control->Refresh();
+    }
+}
+
 }  // namespace
 
 std::vector<ROWCOL> GXCalcPageBreaks(CGXGridCore& grid, bool rows, ROWCOL first, ROWCOL last) {
@@ -135,9 +187,12 @@ bool CGXGridPrintImp::OnGridBeginPrinting(CGXGridCore* grid, fw::DeviceContext* 
     grid->m_awRowBreaks.clear();
     const ROWCOL screenTop = grid->GetTopRow();
     const ROWCOL screenLeft = grid->GetLeftCol();
-    grid->SetPrinting(true);
+    const bool wasActive = grid->IsActiveCurrentCell();
     const fw::LogFont oldFont = dc->GetCurrentFont();
     try {
+        // Printing stores and deactivates the current cell's control.
+        grid->SetPrinting(true);
+        MakePrintPools(*grid, *dc);
         const CGXStyle& standard = grid->GetStandardStyle();
         if (standard.GetIncludeFont())
             grid->SelectZoomedFont(dc, standard.GetFont());
@@ -187,6 +242,8 @@ bool CGXGridPrintImp::OnGridBeginPrinting(CGXGridCore* grid, fw::DeviceContext* 
     } catch (...) {
         dc->SelectFont(oldFont);
         grid->SetPrinting(false);
+        DropPrintPools(*grid);
+        ReactivateCurrentCell(*grid, wasActive);
         throw;
     }
     return true;
@@ -265,7 +322,13 @@ void CGXGridPrintImp::OnGridPrint(CGXGridCore* grid, fw::DeviceContext* dc, fw::
         info->continuePrinting = !(pageRow + 1 == Pages(grid->m_awRowBreaks) &&
                                    pageCol + 1 == Pages(grid->m_awColBreaks));
     } catch (...) {
+        // The framework ends no printout whose page failed: the grid leaves printing here, or
+        // it would never paint on screen again.
         dc->SelectFont(oldFont);
+        grid->SetPrinting(false);
+        DropPrintPools(*grid);
+        if (fw::Window* wnd = grid->GridWnd())
+            wnd->Invalidate();
         throw;
     }
     dc->SelectFont(oldFont);
@@ -273,6 +336,7 @@ void CGXGridPrintImp::OnGridPrint(CGXGridCore* grid, fw::DeviceContext* dc, fw::
 
 void CGXGridPrintImp::OnGridEndPrinting(CGXGridCore* grid, fw::DeviceContext*, fw::PrintInfo*) {
     grid->SetPrinting(false);
+    DropPrintPools(*grid);
     if (fw::Window* wnd = grid->GridWnd())
         wnd->Invalidate();
 }

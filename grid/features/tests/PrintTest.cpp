@@ -14,6 +14,7 @@
 #include "grid/core/CGXPrintDevice.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/features/CGXGridPrintImp.h"
+#include "grid/features/CGXSpanCellPools.h"
 
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -22,6 +23,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <sstream>
 
 namespace {
@@ -38,6 +41,8 @@ struct GridPrintable : fw::Printable {
     void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override {
         grid.OnGridPrint(&dc, &info);
         printedTopLeft.emplace_back(grid.GetTopRow(), grid.GetLeftCol());
+        if (afterPage)
+            afterPage();
     }
     void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override {
         grid.OnGridEndPrinting(&dc, &info);
@@ -45,6 +50,7 @@ struct GridPrintable : fw::Printable {
     CGXGridCore& grid;
     bool began = false;
     std::vector<std::pair<ROWCOL, ROWCOL>> printedTopLeft;
+    std::function<void()> afterPage;  // called while the grid still prints
 };
 
 // US Letter at 300 dots per inch without paper margins: the page is 816 x 1056 of the grid's
@@ -397,6 +403,178 @@ TEST_F(PrintTest, PrintPreviewOpensOnTheScreensPageAndPages) {
     preview.grab().save(GRID_FEATURES_BUILD_DIR "/print-preview.png");
     EXPECT_FALSE(Core().IsPrinting());
     EXPECT_EQ(Core().GetTopRow(), 40u);
+}
+
+// The first row and column spans of a pool, as "left..right" per cell of row `row` from column
+// 1 to `cols` ("-" where none): what a grid floats.
+std::string SpansOf(const CGXSpanCellPool& pool, ROWCOL row, ROWCOL cols) {
+    std::string out;
+    for (ROWCOL col = 1; col <= cols; ++col) {
+        CGXRange r;
+        out += pool.GetSpan(row, col, r) ? std::to_string(r.left) + ".." + std::to_string(r.right)
+                                         : std::string("-");
+        out += col < cols ? " " : "";
+    }
+    return out;
+}
+
+bool SamePool(const CGXSpanCellPool& a, const CGXSpanCellPool& b) {
+    auto same = [](const CGXDWordArrayPtrArray& x, const CGXDWordArrayPtrArray& y) {
+        for (std::size_t i = 0; i < std::max(x.GetSize(), y.GetSize()); ++i) {
+            const auto* u = x.GetAt(i);
+            const auto* v = y.GetAt(i);
+            const std::vector<std::uint32_t> none;
+            if ((u ? *u : none) != (v ? *v : none))
+                return false;
+        }
+        return true;
+    };
+    return same(a.m_byRow, b.m_byRow) && same(a.m_byCol, b.m_byCol);
+}
+
+// How many dark pixels a block of a rendered page holds.
+int DarkPixels(const QImage& page, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += qGray(page.pixel(x, y)) < 128;
+    return n;
+}
+
+// A text wider than its column floats on paper by the printer's measure, worked out for the
+// whole table into the printing copies of the pools; the screen's spans (and, delayed, what
+// still waits for the screen) are what they were, and the printing copies are gone after.
+TEST_F(PrintTest, AFloatingTextPrintsFloatingAndLeavesTheScreensSpansAsTheyWere) {
+    for (std::uint16_t mode : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "float mode " << mode);
+        Core().SetFloatCellsMode(0, false);
+        Layout(80, 5);
+        Core().SetFloatCellsMode(mode, false);
+        Core().GetProperties()->m_bCenterHorizontal = false;
+        const std::string text = "A text far wider than its own column";
+        Set(2, 1, text);
+        Set(60, 1, text);  // far below what the screen shows
+        wnd_->Invalidate();
+        for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
+        auto& screen = dynamic_cast<CGXSpanCellPool&>(*Param().m_apSpanCellPools[2]);
+        const std::string shown = SpansOf(screen, 2, 5);
+        ASSERT_NE(shown.substr(0, 4), "- - ") << "the screen floats row 2: " << shown;
+        ASSERT_EQ(SpansOf(screen, 60, 5), "- - - - -");
+        CGXSpanCellPool screenBefore;
+        screenBefore.CopyFrom(screen);
+        std::vector<CGXDelayedRange> waitingBefore;
+        if (mode == 1)
+            waitingBefore =
+                dynamic_cast<CGXDelayedRangePool&>(*Param().m_apDelayedRangePools[0]).m_entries;
+
+        const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-float.pdf";
+        std::filesystem::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer, pdf);
+        GridPrintable view(Core());
+        std::string printedRow2, printedRow60;
+        view.afterPage = [&] {
+            CGXRange r;
+            const bool floats = Core().GetFloatedCellRange(60, 1, r) != nullptr;
+            EXPECT_TRUE(floats) << "the printout floats row 60";
+            ASSERT_NE(Param().m_pPrintSpanCellPool, nullptr);
+            const auto& printing = dynamic_cast<CGXSpanCellPool&>(*Param().m_pPrintSpanCellPool);
+            printedRow2 = SpansOf(printing, 2, 5);
+            printedRow60 = SpansOf(printing, 60, 5);
+        };
+        fw::PrintInfo info;
+        fw::PrintOptions options;
+        options.showAbortDialog = false;
+        ASSERT_TRUE(fw::PrintPages(view, printer, info, options));
+        ASSERT_EQ(view.printedTopLeft.size(), 3u);
+        EXPECT_NE(printedRow2.substr(0, 4), "- - ");
+        EXPECT_EQ(printedRow60, printedRow2) << "the same text floats alike on every page";
+
+        EXPECT_EQ(Param().m_pPrintSpanCellPool, nullptr);
+        EXPECT_EQ(Param().m_pPrintDelayedRangePool, nullptr);
+        EXPECT_TRUE(SamePool(screen, screenBefore));
+        EXPECT_EQ(SpansOf(screen, 2, 5), shown);
+        EXPECT_EQ(SpansOf(screen, 60, 5), "- - - - -");
+        if (mode == 1) {
+            const auto& waiting =
+                dynamic_cast<CGXDelayedRangePool&>(*Param().m_apDelayedRangePools[0]).m_entries;
+            ASSERT_EQ(waiting.size(), waitingBefore.size());
+            for (std::size_t i = 0; i < waiting.size(); ++i) {
+                EXPECT_EQ(waiting[i].range, waitingBefore[i].range);
+                EXPECT_EQ(waiting[i].starts, waitingBefore[i].starts);
+                EXPECT_EQ(waiting[i].ends, waitingBefore[i].ends);
+            }
+        }
+
+        // On paper (96 dots to the inch, one to a grid unit): row 2 lies 144 + 20 + 25 units
+        // down, column 2 at 96 + 40 + 100 across. The text runs on over column 2; row 3 below
+        // it stays blank.
+        if (Shell("command -v pdftoppm").empty())
+            continue;
+        const std::string png = GRID_FEATURES_BUILD_DIR "/print-float-" + std::to_string(mode);
+        Shell("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
+        QImage page(QString::fromStdString(png + ".png"));
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(DarkPixels(page, 240, 191, 332, 212), 10);
+        EXPECT_EQ(DarkPixels(page, 240, 216, 332, 237), 0);
+    }
+}
+
+// A grid whose page set-up or page fails: printing does not stay on, the current cell keeps its
+// control active, the printer's font is back and the printing pools are gone.
+struct FailingPrintCore : CGXGridCore {
+    using CGXGridCore::CGXGridCore;
+    void OnAdjustPrintRect(fw::DeviceContext* dc, fw::PrintInfo* info) override {
+        if (failSetUp)
+            throw std::runtime_error("page set-up");
+        CGXGridCore::OnAdjustPrintRect(dc, info);
+    }
+    void OnPrintHeaderAndFooter(fw::DeviceContext* dc, fw::PrintInfo* info) override {
+        if (failPage)
+            throw std::runtime_error("page");
+        CGXGridCore::OnPrintHeaderAndFooter(dc, info);
+    }
+    bool failSetUp = false, failPage = false;
+};
+using FailingPrintTest = FeatureFixtureT<FailingPrintCore>;
+
+TEST_F(FailingPrintTest, AFailedPrintoutLeavesTheGridAsTheUserHadIt) {
+    Core().SetFloatCellsMode(2, false);
+    Set(2, 1, "A text far wider than its own column");
+    ASSERT_TRUE(Core().SetCurrentCell(3, 2, GX_CCDISPLAYEDIT));
+    ASSERT_TRUE(Core().IsActiveCurrentCell());
+
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    {
+        Core().failSetUp = true;
+        fw::DeviceContext dc(&printer);
+        dc.StartDoc("grid");
+        const fw::LogFont font = dc.GetCurrentFont();
+        fw::PrintInfo info;
+        EXPECT_THROW(Core().OnGridBeginPrinting(&dc, &info), std::runtime_error);
+        EXPECT_EQ(dc.GetCurrentFont(), font);
+        EXPECT_FALSE(Core().IsPrinting());
+        EXPECT_TRUE(Core().IsActiveCurrentCell());
+        EXPECT_EQ(Param().m_pPrintSpanCellPool, nullptr);
+        EXPECT_EQ(Param().m_pPrintDelayedRangePool, nullptr);
+        dc.AbortDoc();
+        Core().failSetUp = false;
+    }
+
+    // The framework ends no printout whose page failed.
+    Core().failPage = true;
+    QPrinter pages(QPrinter::HighResolution);
+    SetUpPrinter(pages);
+    GridPrintable view(Core());
+    fw::PrintInfo info;
+    fw::PrintOptions options;
+    options.showAbortDialog = false;
+    EXPECT_THROW(fw::PrintPages(view, pages, info, options), std::runtime_error);
+    EXPECT_TRUE(view.began);
+    EXPECT_FALSE(Core().IsPrinting()) << "the grid paints on screen again";
+    EXPECT_EQ(Param().m_pPrintSpanCellPool, nullptr);
+    EXPECT_EQ(Param().m_pPrintDelayedRangePool, nullptr);
 }
 
 // A grid view prints through its grid, on the printer its parameter object keeps, with its
