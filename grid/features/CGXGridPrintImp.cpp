@@ -101,12 +101,15 @@ unsigned PreviewPage(CGXGridCore& grid, std::size_t pageRow, std::size_t pageCol
 }
 
 // The style of one header or footer line completed from the standard style; false when the
-// line holds no text.
-bool LineStyle(CGXGridCore& grid, const CGXData& data, ROWCOL row, ROWCOL col, CGXStyle& out) {
+// line holds no text. `ownAlign` tells whether the line brings its own horizontal alignment.
+bool LineStyle(CGXGridCore& grid, const CGXData& data, ROWCOL row, ROWCOL col, CGXStyle& out,
+               bool* ownAlign = nullptr) {
     CGXStyle cell;
     if (!data.GetStyleAt(row, col, cell, gxCopy, 0) || !cell.GetIncludeValue() ||
         cell.GetValue().empty())
         return false;
+    if (ownAlign)
+        *ownAlign = cell.GetIncludeHorizontalAlignment();
     out = grid.GetStandardStyle();
     out.ChangeStyle(cell, gxOverride);
     return true;
@@ -401,14 +404,17 @@ void CGXGridPrintImp::DrawHeaderFooter(CGXGridCore* grid, fw::DeviceContext* dc,
         int y = rect.top;
         for (ROWCOL row = 1; row <= rows; ++row) {
             CGXStyle style;
-            if (!LineStyle(*grid, data, row, col, style))
+            bool ownAlign = false;
+            if (!LineStyle(*grid, data, row, col, style, &ownAlign))
                 continue;
             grid->SelectZoomedFont(dc, style.GetFont());
             const int h = dc->GetTextExtent("X").cy;
             fw::Rect line{rect.left + kHeaderFooterInset, y, rect.right - kHeaderFooterInset,
                           y + h};
+            // A line aligned by its own style goes there; the others by their section.
+            const unsigned align = ownAlign ? style.GetHorizontalAlignment() : kAlign[col - 1];
             dc->DrawText(SubstTokenText(grid, style.GetValue()), line,
-                         kAlign[col - 1] | fw::DT_TOP | fw::DT_SINGLELINE | fw::DT_NOPREFIX);
+                         align | fw::DT_TOP | fw::DT_SINGLELINE | fw::DT_NOPREFIX);
             y += h;
         }
     }

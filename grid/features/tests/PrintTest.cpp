@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <stdexcept>
 #include <sstream>
 
@@ -216,6 +218,31 @@ TEST_F(PrintTest, RowsAddedAfterPaginationGetPagesOfTheirOwn) {
     EXPECT_EQ(Core().m_awRowBreaks, Breaks({1, 30, 59, 61}));
     EXPECT_EQ(info.maxPage, 3u);
     EXPECT_TRUE(info.continuePrinting);
+    Core().OnGridEndPrinting(&dc, &info);
+    dc.EndDoc();
+}
+
+// Only a printout of the whole table takes rows added since its pagination: a selection's
+// pages end with the selection, however many rows follow it in the table.
+TEST_F(PrintTest, ASelectionPrintoutKeepsItsPagesWhileTheTableReachesFurther) {
+    Layout(200, 30);
+    Param().m_SelRects.AddTail(CGXRange(40, 12, 100, 14));
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    fw::DeviceContext dc(&printer);
+    dc.StartDoc("grid");
+    fw::PrintInfo info;
+    info.printSelection = true;
+    ASSERT_TRUE(Core().OnGridBeginPrinting(&dc, &info));
+    ASSERT_EQ(info.maxPage, 3u);
+    info.currentPage = 3;
+    dc.StartPage();
+    Core().OnGridPrint(&dc, &info);
+    dc.EndPage();
+    EXPECT_EQ(Core().m_awRowBreaks, Breaks({40, 69, 98, 101}));
+    EXPECT_EQ(info.maxPage, 3u);
+    EXPECT_EQ(Core().GetTopRow(), 98u);
+    EXPECT_FALSE(info.continuePrinting);
     Core().OnGridEndPrinting(&dc, &info);
     dc.EndDoc();
 }
@@ -518,6 +545,55 @@ TEST_F(PrintTest, AFloatingTextPrintsFloatingAndLeavesTheScreensSpansAsTheyWere)
         EXPECT_GT(DarkPixels(page, 240, 191, 332, 212), 10);
         EXPECT_EQ(DarkPixels(page, 240, 216, 332, 237), 0);
     }
+}
+
+// The header on paper: a line takes its section's alignment unless its style brings its own,
+// and the date token with the argument {%Y} prints the year alone.
+TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
+    if (Shell("command -v pdftotext").empty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    Layout(3, 2);
+    CGXData& header = *Core().GetProperties()->m_pHeader;
+    auto put = [&](ROWCOL row, ROWCOL col, const char* text, int align) {
+        CGXStyle s;
+        s.SetValue(std::string_view(text));
+        if (align >= 0)
+            s.SetHorizontalAlignment(static_cast<unsigned>(align));
+        header.StoreStyleAt(row, col, &s, gxCopy, 0);
+    };
+    put(1, 1, "Yearly $D{%Y}", -1);
+    put(2, 1, "Pushed rightwards", fw::DT_RIGHT);
+    put(1, 3, "Sidelined", -1);
+    const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-header.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    GridPrintable view(Core());
+    fw::PrintInfo info;
+    fw::PrintOptions options;
+    options.showAbortDialog = false;
+    ASSERT_TRUE(fw::PrintPages(view, printer, info, options));
+
+    // Words with their left and right edges in points (the page is 612 wide).
+    const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' -");
+    std::map<std::string, std::pair<double, double>> words;
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+         it != std::sregex_iterator(); ++it)
+        words[(*it)[3]] = {std::stod((*it)[1]), std::stod((*it)[2])};
+    char year[8];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(year, sizeof year, "%Y", &local);
+    ASSERT_TRUE(words.count("Yearly")) << boxes;
+    EXPECT_LT(words["Yearly"].first, 40);
+    EXPECT_TRUE(words.count(year)) << boxes;
+    EXPECT_EQ(boxes.find("{%Y}"), std::string::npos);
+    EXPECT_EQ(boxes.find('%'), std::string::npos);
+    ASSERT_TRUE(words.count("rightwards")) << boxes;
+    EXPECT_GT(words["rightwards"].second, 560);
+    ASSERT_TRUE(words.count("Sidelined")) << boxes;
+    EXPECT_GT(words["Sidelined"].second, 560);
 }
 
 // A grid whose page set-up or page fails: printing does not stay on, the current cell keeps its
