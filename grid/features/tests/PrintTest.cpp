@@ -547,6 +547,42 @@ TEST_F(PrintTest, AFloatingTextPrintsFloatingAndLeavesTheScreensSpansAsTheyWere)
     }
 }
 
+// A value that changes while the pages go out (the abort dialog lets events through) waits
+// for the screen as well as for the printer, though the printing pool is there: else the screen
+// would still float a text over the new value after printing.
+TEST_F(PrintTest, AValueChangedWhilePrintingCutsTheScreensFloatAfterwards) {
+    Layout(20, 5);
+    Core().SetFloatCellsMode(1, false);
+    Set(2, 1, "A text far wider than its own column");
+    auto paint = [&] {
+        wnd_->Invalidate();
+        for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
+    };
+    auto floatOf = [&](ROWCOL row, ROWCOL col) {
+        CGXRange r;
+        return Core().GetFloatedCellRange(row, col, r) ? std::to_string(r.left) + ".." +
+                                                             std::to_string(r.right)
+                                                       : std::string("-");
+    };
+    paint();
+    ASSERT_EQ(floatOf(2, 1), "1..3");
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    fw::DeviceContext dc(&printer);
+    dc.StartDoc("grid");
+    fw::PrintInfo info;
+    ASSERT_TRUE(Core().OnGridBeginPrinting(&dc, &info));
+    Set(2, 2, "b");
+    dc.StartPage();
+    Core().OnGridPrint(&dc, &info);
+    dc.EndPage();
+    EXPECT_EQ(floatOf(2, 1), "-") << "the printout cuts it";
+    Core().OnGridEndPrinting(&dc, &info);
+    dc.EndDoc();
+    paint();
+    EXPECT_EQ(floatOf(2, 1), "-") << "and so does the screen";
+}
+
 // The header on paper: a line takes its section's alignment unless its style brings its own,
 // and the date token with the argument {%Y} prints the year alone.
 TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
