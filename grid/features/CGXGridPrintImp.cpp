@@ -138,8 +138,7 @@ void MakePrintPools(CGXGridCore& grid, fw::DeviceContext& dc) {
     // Only the printing pool learns that every cell waits: the screen has its spans.
     const CGXRange cells(grid.GetHeaderRows() + 1, grid.GetHeaderCols() + 1, rows, cols);
     if (param->m_wFloatMode == 1 && cells.top <= cells.bottom && cells.left <= cells.right)
-        static_cast<CGXDelayedRangePool&>(*param->m_pPrintDelayedRangePool)
-            .AddDelayedRange(cells);
+        static_cast<CGXDelayedRangePool&>(*param->m_pPrintDelayedRangePool).AddDelayedRange(cells);
     CGXRange changed;
     floats->EvalFloatCells(&grid, &dc, 0, rows, 0, cols, changed);
 }

@@ -26,8 +26,8 @@
 #include <functional>
 #include <map>
 #include <regex>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -463,8 +463,7 @@ bool SamePool(const CGXSpanCellPool& a, const CGXSpanCellPool& b) {
 int DarkPixels(const QImage& page, int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += qGray(page.pixel(x, y)) < 128;
+        for (int x = left; x < right; ++x) n += qGray(page.pixel(x, y)) < 128;
     return n;
 }
 
@@ -560,9 +559,9 @@ TEST_F(PrintTest, AValueChangedWhilePrintingCutsTheScreensFloatAfterwards) {
     };
     auto floatOf = [&](ROWCOL row, ROWCOL col) {
         CGXRange r;
-        return Core().GetFloatedCellRange(row, col, r) ? std::to_string(r.left) + ".." +
-                                                             std::to_string(r.right)
-                                                       : std::string("-");
+        return Core().GetFloatedCellRange(row, col, r)
+                   ? std::to_string(r.left) + ".." + std::to_string(r.right)
+                   : std::string("-");
     };
     paint();
     ASSERT_EQ(floatOf(2, 1), "1..3");
@@ -612,7 +611,8 @@ TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
     // Words with their left and right edges in points (the page is 612 wide).
     const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' -");
     std::map<std::string, std::pair<double, double>> words;
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
          it != std::sregex_iterator(); ++it)
         words[(*it)[3]] = {std::stod((*it)[1]), std::stod((*it)[2])};
