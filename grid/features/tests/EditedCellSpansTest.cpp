@@ -137,4 +137,37 @@ TEST_F(EditedCellSpans, ScrollingAcrossAFrozenEdgeOfTheSpanEndsTheEdit) {
     EXPECT_TRUE(edit_->IsActive());
 }
 
+// Editing a cell in the middle of a merged run shows the edited cell on its own; the run's
+// other cells stay one block, its text drawn once at the top.
+TEST_F(EditedCellSpans, EditingACellInsideAMergedRunKeepsTheRestMerged) {
+    wnd_->SetMergeCellsMode(2, false);
+    CGXStyle merge;
+    merge.SetMergeCell(2 | 4);
+    wnd_->SetStyleRange(CGXRange().SetTable(), &merge, gxOverride, 0, nullptr, 0);
+    for (ROWCOL r = 3; r <= 5; ++r)
+        wnd_->SetValueRange(CGXRange(r, 2), std::string("Zone"), gxOverride, GX_INVALIDATE);
+    wnd_->SetCurrentCell(4, 2);
+    Paint();
+    CGXRange run;
+    ASSERT_TRUE(wnd_->GetMergedCellRange(5, 2, run, 1));
+    ASSERT_EQ(run, CGXRange(3, 2, 5, 2));
+    Key(Qt::Key_End);
+    ASSERT_TRUE(edit_->IsActive());
+    wnd_->Invalidate();
+    Paint();
+    const QImage image = wnd_->BackingImage().copy();
+    // Dark pixels inside a cell, away from its lines: its text.
+    const auto inked = [&](ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        int n = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(inked(3, 2), 0);
+    EXPECT_EQ(inked(5, 2), 0);
+    ASSERT_TRUE(wnd_->GetMergedCellRange(5, 2, run, 1));
+    EXPECT_EQ(run, CGXRange(3, 2, 5, 2));
+}
+
 }  // namespace
