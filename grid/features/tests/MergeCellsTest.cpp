@@ -150,6 +150,32 @@ TEST_F(MergeCellsTest, TheCurrentCellInsideAMergedRunShowsItsFrame) {
     EXPECT_EQ(MergeOf(5, 2, 1), "4,2-6,2");
 }
 
+// A run that starts above the shown rows is drawn whole with its top scrolled out: its
+// vertically centred text stays where the middle of the whole run is.
+TEST_F(MergeCellsTest, ARunStartingAboveTheShownRowsIsDrawnWhole) {
+    wnd_->SetRowCount(40, 0);
+    Merge(CGXRange().SetTable(), 1 | 2 | 4);
+    CGXStyle centred;
+    centred.SetVerticalAlignment(fw::DT_VCENTER);
+    wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &centred, gxOverride, 0, nullptr, 0);
+    for (ROWCOL r = 2; r <= 6; ++r) Set(r, 2, "Zone 7");
+    wnd_->SetTopRow(4, 0);
+    ASSERT_EQ(wnd_->GetTopRow(), 4u);
+    wnd_->Invalidate();
+    const QImage image = Paint();
+    ASSERT_EQ(MergeOf(5, 2, 1), "2,2-6,2");
+    const auto inked = [&](ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        int n = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < r.right - 1; ++x) n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(inked(4, 2), 0);
+    EXPECT_EQ(inked(5, 2), 0);
+    EXPECT_EQ(inked(6, 2), 0);
+}
+
 TEST_F(MergeCellsTest, WithoutCompareByValueOnlyEqualStylesMerge) {
     Merge(CGXRange().SetTable(), 1);
     Set(3, 1, "same");
