@@ -2,6 +2,7 @@
 // keys: the text being typed floats over the empty cells on its right as it grows (and floats no
 // more once the edit is cancelled), a cell set to grow fits its column to the typed text, and
 // scrolling while a frozen edge runs through the edited cell's covered span ends the edit.
+#include "framework/dialogs/MessageBox.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
@@ -168,6 +169,27 @@ TEST_F(EditedCellSpans, EditingACellInsideAMergedRunKeepsTheRestMerged) {
     EXPECT_EQ(inked(5, 2), 0);
     ASSERT_TRUE(wnd_->GetMergedCellRange(5, 2, run, 1));
     EXPECT_EQ(run, CGXRange(3, 2, 5, 2));
+}
+
+// A move of rows stores the edit in progress first; an edit the cell refuses stops the move
+// before anything changes.
+TEST_F(EditedCellSpans, AnEditThatCannotBeStoredStopsAMoveOfRows) {
+    CGXStyle limited;
+    limited.SetUserAttribute(GX_IDS_UA_VALID_MAX, "10");
+    wnd_->SetStyleRange(CGXRange(3, 1), &limited, gxOverride, 0, nullptr, 0, 1);
+    for (ROWCOL r = 1; r <= 6; ++r)
+        wnd_->SetValueRange(CGXRange(r, 1), std::to_string(r), gxOverride, 0, 1);
+    wnd_->SetCurrentCell(3, 1);
+    Type("99");
+    ASSERT_TRUE(edit_->IsActive());
+    const std::size_t undo = wnd_->GetParam()->GetUndoList().size();
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+    EXPECT_FALSE(wnd_->MoveRows(5, 6, 2));
+    std::string column;
+    for (ROWCOL r = 1; r <= 6; ++r) column += wnd_->GetValueRowCol(r, 1);
+    EXPECT_EQ(column, "123456");
+    EXPECT_EQ(wnd_->GetParam()->GetUndoList().size(), undo);
+    EXPECT_TRUE(wnd_->IsCurrentCell(3, 1));
 }
 
 }  // namespace
