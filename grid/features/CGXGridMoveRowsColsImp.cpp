@@ -154,7 +154,9 @@ void UpdateMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROW
         g->Redraw(flags);
         g->UpdateScrollbars();
     }
-    g->CallAfterUpdate();
+    // A redraw calls the after-update object itself; it learns of each move once.
+    if ((flags & 7) == 0 || !p || p->m_bLockUpdate)
+        g->CallAfterUpdate();
     if (auto* f = g->HintSender(createHint))
         axis.rows ? f->HintMoveRows(g, first, last, dest, flags)
                   : f->HintMoveCols(g, first, last, dest, flags);

@@ -120,9 +120,13 @@ TEST_F(MoveRowsColsTest, TheOwnerLearnsOfAMoveAndTheAfterUpdateSeesItDone) {
     struct Owner : CGXGridCore::StructureOwner, CGXGridCore::AfterUpdate {
         std::vector<int> notices;
         std::string seen;
+        int updates = 0;
         std::function<std::string()> read;
         void OnStructureChange(int flag) override { notices.push_back(flag); }
-        void Update() override { seen = read(); }
+        void Update() override {
+            seen = read();
+            ++updates;
+        }
     } owner;
     owner.read = [&] { return Column1(); };
     Core().m_pStructureOwner = &owner;
@@ -130,6 +134,7 @@ TEST_F(MoveRowsColsTest, TheOwnerLearnsOfAMoveAndTheAfterUpdateSeesItDone) {
     ASSERT_TRUE(Core().MoveRows(5, 6, 2));
     EXPECT_EQ(owner.notices, std::vector<int>{1});
     EXPECT_EQ(owner.seen, "1|5|6|2|3|4|7|8");
+    EXPECT_EQ(owner.updates, 1);
     EXPECT_FALSE(Core().MoveRows(3, 4, 3));  // refused: no notice
     EXPECT_EQ(owner.notices.size(), 1u);
     Core().EnableHints(false);
