@@ -190,6 +190,7 @@ public:
     std::uint32_t m_nActivateCell = 0;     // which clicks activate the current cell's control
     std::uint32_t m_nEditFormat = 0;       // bit 0: edit windows show the raw value
     std::uint32_t m_nHideCurrentCell = 0;  // 0 always show, 2 only while focused
+    std::uint32_t m_nSizingFlags = 0;      // bit 1: fit sizes to the stored value, not its text
     bool m_bNoCurrentCellFrame = false;    // the current cell is drawn without its frame
     std::uint32_t m_nOption1 = 1;
     std::uint32_t m_nOption2 = 1;

@@ -5,6 +5,7 @@
 #include "grid/core/CGXDIB.h"
 #include "grid/core/CGXDrawingAndFormatting.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXChoiceList.h"
 
@@ -15,13 +16,26 @@
 
 namespace {
 
-// The block the cell is drawn in: its covering or merge, else the cell.
+// The block the cell is drawn in: its covering, merge or floated run, else the cell.
 fw::Rect SpanRect(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     CGXRange span(row, col);
-    if (!grid->GetCoveredCellsRowCol(row, col, span) && !grid->GetMergedCellRange(row, col, span))
+    if (!grid->GetSpannedCellRange(row, col, span))
         span = CGXRange(row, col);
     return {0, 0, grid->CalcSumOfColWidths(span.left, span.right),
             grid->CalcSumOfRowHeights(span.top, span.bottom)};
+}
+
+// The text a cell is sized for: what its control shows, or with the parameter object's sizing
+// flag 0x02 the value as stored.
+std::string SizedText(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
+                      const CGXStyle& style) {
+    std::string text;
+    const CGXGridParam* param = grid->GetParam();
+    if (param && (param->m_nSizingFlags & 0x02))
+        text = grid->GetStoredValueRowCol(row, col);
+    else
+        control->GetControlText(text, row, col, nullptr, style);
+    return text;
 }
 
 // The widest of the text's lines as its line breaks divide it; `lines` receives their number.
@@ -43,22 +57,6 @@ int WidestLine(fw::DeviceContext& dc, const std::string& whole, int& lines) {
             break;
     }
     return widest;
-}
-
-// The lines a text divides into at its line breaks, as `WidestLine` counts them.
-int CountLines(std::string_view text) {
-    int lines = 1;
-    for (std::size_t br = text.find_first_of("\r\n"); br != std::string_view::npos;
-         br = text.find_first_of("\r\n")) {
-        std::size_t next = br + 1;
-        if (text[br] == '\r' && next < text.size() && text[next] == '\n')
-            ++next;
-        text.remove_prefix(next);
-        if (text.empty())
-            break;
-        ++lines;
-    }
-    return lines;
 }
 
 // The lines a wrapped text takes within `inner` (`lines` and `widest` as `WidestLine` gave
@@ -156,7 +154,7 @@ fw::Rect CGXCalcSizeImp::FitSpanRect(CGXGridCore* grid, ROWCOL row, ROWCOL col) 
     memo.uncoveredRow = memo.uncoveredCol = GX_INVALID;
     CGXRange span;
     if ((!uncovered && grid->GetCoveredCellsRowCol(row, col, span)) ||
-        grid->GetMergedCellRange(row, col, span))
+        grid->GetMergedCellRange(row, col, span) || grid->GetFloatedCellRange(row, col, span))
         return SpanRect(grid, row, col);
     if (memo.heightRow != row) {
         memo.heightRow = row;
@@ -176,8 +174,9 @@ int CGXCalcSizeImp::Height(CGXGridCore* grid, CGXControl* control, fw::DeviceCon
     const std::size_t font = FontIndex(grid, dc, style);
     const Memo::FontSizes& sizes = memo_->fonts[font];
     const int lineHeight = sizes.lineHeight;
+    // A text that does not wrap is drawn on one line, its line breaks as spaces.
     if (text.empty() || !Wraps(style))
-        return lineHeight * (text.empty() ? 1 : CountLines(text)) + 1;
+        return lineHeight + 1;
     // Only a wrapped text's lines depend on the cell's width and on measuring its text.
     const fw::Rect cell = FitSpanRect(grid, row, col);
     const fw::Rect inner = control->GetCellRect(row, col, &cell, &style);
@@ -202,8 +201,7 @@ int CGXCalcSizeImp::Height(CGXGridCore* grid, CGXControl* control, fw::DeviceCon
 
 fw::Size CGXCalcSizeImp::CalcSize(CGXGridCore* grid, CGXControl* control, fw::DeviceContext& dc,
                                   ROWCOL row, ROWCOL col, const CGXStyle& style, bool heightOnly) {
-    std::string text;
-    control->GetControlText(text, row, col, nullptr, style);
+    const std::string text = SizedText(grid, control, row, col, style);
     // An editor shows the text itself, never the bitmap it names (asked only of a text that
     // names one).
     if (const fw::Dib* dib = GXGetDIBPool().LookupDIB(text))
@@ -228,7 +226,7 @@ fw::Size CGXCalcSizeImp::CalcSize(CGXGridCore* grid, CGXControl* control, fw::De
         if (wrap)
             lines = WrapLines(dc, text, inner, TextFormat(style), lines, widest, wrappedWidest);
         if (heightOnly) {
-            size = {inner.Width(), lineHeight * lines + 1};
+            size = {inner.Width(), lineHeight * (wrap ? lines : 1) + 1};
         } else {
             const bool allFit = wrap && inner.Height() >= lineHeight * lines + 1;
             size = {allFit ? wrappedWidest : widest, inner.Height()};

@@ -10,16 +10,18 @@ bool CGXDrawSpannedCellsImp::FindSpan(CGXGridCore* grid, ROWCOL row, ROWCOL col,
     covered = grid->GetCoveredCellsRowCol(row, col, span) != nullptr;
     if (covered)
         return true;
-    if (!grid->GetMergedCellRange(row, col, span, 0) &&
-        !grid->GetMergedCellRange(row, col, span, 1) && !grid->GetFloatedCellRange(row, col, span))
-        return false;
     // While the current cell is edited, its own text shows instead of the span's, unless it is
-    // the span's first cell.
+    // the span's first cell; the span's other cells stay one block.
+    const bool edited = IsEditedCell(grid, row, col);
+    const auto usable = [&] { return !edited || (span.top == row && span.left == col); };
+    return (grid->GetMergedCellRange(row, col, span, 0) && usable()) ||
+           (grid->GetMergedCellRange(row, col, span, 1) && usable()) ||
+           (grid->GetFloatedCellRange(row, col, span) && usable());
+}
+
+bool CGXDrawSpannedCellsImp::IsEditedCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     ROWCOL cr = 0, cc = 0;
-    if (grid->GetCurrentCell(cr, cc) && cr >= span.top && cr <= span.bottom && cc >= span.left &&
-        cc <= span.right && (cr != span.top || cc != span.left) && grid->IsActiveCurrentCell())
-        return false;
-    return true;
+    return grid->GetCurrentCell(cr, cc) && cr == row && cc == col && grid->IsActiveCurrentCell();
 }
 
 namespace {
@@ -47,6 +49,9 @@ bool CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* grid, GX_DRAW_CONTE
         for (int cc = c; cc <= lastC; ++cc) {
             const std::size_t i = ctx.Cell(rr, cc);
             const ROWCOL row = ctx.rows[rr], col = ctx.cols[cc];
+            // The edited cell inside a merge or a floated text draws itself.
+            if (!covered && (rr != r || cc != c) && IsEditedCell(grid, row, col))
+                continue;
             std::uint16_t f = ctx.flags[i];
             f &= static_cast<std::uint16_t>(~(gxnFlagLeftBorder | gxnFlagRightBorder |
                                               gxnFlagTopBorder | gxnFlagBottomBorder |
@@ -114,8 +119,22 @@ bool CGXDrawSpannedCellsImp::DrawSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT&
                                              int c) {
     const std::size_t i = ctx.Cell(r, c);
     const std::uint16_t f = ctx.flags[i];
-    if (f & gxnFlagSpanPart)
+    if (f & gxnFlagSpanPart) {
+        // The current cell inside a span is drawn by the span's first cell, but its frame
+        // still marks the cell itself.
+        const ROWCOL row = ctx.rows[r], col = ctx.cols[c];
+        if (ctx.styles[i] && grid->IsCurrentCell(row, col)) {
+            CGXControl* control =
+                grid->GetRegisteredControl(grid->LookupStyleRowCol(row, col).GetControl());
+            if (control && !control->IsActive()) {
+                const fw::Rect rect{ctx.lefts[c], ctx.tops[r], ctx.lefts[c] + ctx.widths[c],
+                                    ctx.tops[r] + ctx.heights[r]};
+                ctx.currentControl = control;
+                ctx.currentInner = grid->GetCellInnerRect(rect, *ctx.styles[i], true);
+            }
+        }
         return true;
+    }
     if (!(f & gxnFlagSpanOrigin))
         return false;
     CGXRange span;

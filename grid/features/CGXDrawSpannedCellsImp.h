@@ -23,6 +23,8 @@ protected:
     virtual bool FindSpan(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXRange& span, bool& covered);
 
 private:
+    // The cell is the current cell and its control is being edited.
+    static bool IsEditedCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
     // Draws the whole span into the piece `clip` on screen, whose first row and column are
     // `row` and `col`; the first piece also remembers the current cell's control.
     void DrawSpanPiece(CGXGridCore* grid, GX_DRAW_CONTEXT& ctx, const CGXRange& span, ROWCOL row,

@@ -114,6 +114,22 @@ bool StoreMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWC
     return true;
 }
 
+// A block taken from above the first scrolled row (column) to below it pulls the rows it
+// passes up by its size: the first scrolled row follows them, so that the same rows stay on
+// screen. Not when frozen rows take part or spans are on, which the whole grid shows anew.
+void KeepShownLinesStill(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWCOL dest,
+                         unsigned flags) {
+    const ROWCOL n = last - first + 1;
+    const ROWCOL f = dest > first ? dest + n : dest;
+    const auto frozen = [&](ROWCOL i) { return axis.rows ? g->IsFrozenRow(i) : g->IsFrozenCol(i); };
+    if ((flags & 1) != 0 || frozen(first) || frozen(last) || frozen(f) ||
+        g->GetFloatCellsMode() != 0 || g->GetMergeCellsMode() != 0)
+        return;
+    const ROWCOL top = axis.rows ? g->GetTopRow() : g->GetLeftCol();
+    if (last < top && f >= top)
+        axis.rows ? g->SetTopRow(top - n, 0, false) : g->SetLeftCol(top - n, 0, false);
+}
+
 void UpdateMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROWCOL dest,
                 unsigned flags, bool createHint) {
     g->ResetVisibleCache();
@@ -130,13 +146,17 @@ void UpdateMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROW
     CGXGridParam* p = g->GetParam();
     if (p && !p->m_SelRects.IsEmpty())
         g->UpdateSelectionFrame(&p->m_SelRects.GetHead());
+    if (p && !p->m_bLockUpdate)
+        KeepShownLinesStill(g, axis, first, last, dest, flags);
     // Every row (column) from the smaller of first and dest on may show another one now, and
     // so may the row headers that number them: the whole grid is redrawn.
     if ((flags & 7) != 0) {
         g->Redraw(flags);
         g->UpdateScrollbars();
     }
-    g->CallAfterUpdate();
+    // A redraw calls the after-update object itself; it learns of each move once.
+    if ((flags & 7) == 0 || !p || p->m_bLockUpdate)
+        g->CallAfterUpdate();
     if (auto* f = g->HintSender(createHint))
         axis.rows ? f->HintMoveRows(g, first, last, dest, flags)
                   : f->HintMoveCols(g, first, last, dest, flags);

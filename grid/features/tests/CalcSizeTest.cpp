@@ -59,6 +59,42 @@ TEST_F(CalcSizeTest, FittingARowTakesTheHeightOfItsWrappedText) {
     EXPECT_GT(wnd_->GetRowHeight(3), 3 * one);
 }
 
+// A text that does not wrap is drawn on one line, its line breaks shown as spaces: one line is
+// what it needs, measured alone or fitted with its row.
+TEST_F(CalcSizeTest, ATextThatDoesNotWrapIsOneLineHighWhateverItsLineBreaks) {
+    const auto plain = [](const std::string& text) {
+        CGXStyle s = Text(text);
+        s.SetWrapText(false);
+        return s;
+    };
+    const int one = Measure(1, 2, plain("a"), true).cy;
+    EXPECT_EQ(Measure(1, 2, plain("a\nb\r\nc"), true).cy, one);
+    const CGXStyle lines = plain("1\n2\n3\n4"), single = plain("1");
+    wnd_->SetStyleRange(CGXRange(3, 2), &lines, gxOverride, 0, nullptr, 0);
+    wnd_->SetStyleRange(CGXRange(4, 2), &single, gxOverride, 0, nullptr, 0);
+    wnd_->SetRowHeight(3, 4, 60, nullptr, 0);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(3, 4), 0));
+    EXPECT_EQ(wnd_->GetRowHeight(3), one);
+    EXPECT_EQ(wnd_->GetRowHeight(4), one);
+}
+
+// The parameter object's sizing flag 0x02 fits a column to the values as stored rather than to
+// the text the cells show.
+TEST_F(CalcSizeTest, TheSizingFlagFitsTheStoredValueNotTheShownText) {
+    const std::string stored = "3.14159265358979";
+    CGXStyle number = Text(stored);
+    number.SetWrapText(false).SetValueType(GX_VT_NUMBER).SetFormat(2).SetPlaces(2);  // "3.14"
+    wnd_->SetStyleRange(CGXRange(2, 2), &number, gxOverride, 0, nullptr, 0);
+    const int shownWidth = Measure(5, 5, Text("3.14").SetWrapText(false), false).cx;
+    const int storedWidth = Measure(5, 5, Text(stored).SetWrapText(false), false).cx;
+    ASSERT_LT(shownWidth, storedWidth);
+    ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange().SetCols(2, 2), 0));
+    EXPECT_EQ(wnd_->GetColWidth(2), shownWidth);
+    wnd_->GetParam()->m_nSizingFlags = 0x02;
+    ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange().SetCols(2, 2), 0));
+    EXPECT_EQ(wnd_->GetColWidth(2), storedWidth);
+}
+
 TEST_F(CalcSizeTest, TheWidthIsTheWidestLine) {
     const int longer = Measure(1, 1, Text("a much longer line"), false).cx;
     EXPECT_EQ(Measure(1, 1, Text("short\na much longer line\nx"), false).cx, longer);

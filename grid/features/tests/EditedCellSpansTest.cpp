@@ -2,6 +2,7 @@
 // keys: the text being typed floats over the empty cells on its right as it grows (and floats no
 // more once the edit is cancelled), a cell set to grow fits its column to the typed text, and
 // scrolling while a frozen edge runs through the edited cell's covered span ends the edit.
+#include "framework/dialogs/MessageBox.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
@@ -135,6 +136,60 @@ TEST_F(EditedCellSpans, ScrollingAcrossAFrozenEdgeOfTheSpanEndsTheEdit) {
     wnd_->SendMessage(fw::WM_HSCROLL, fw::SB_LINERIGHT, 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit_->IsActive());
+}
+
+// Editing a cell in the middle of a merged run shows the edited cell on its own; the run's
+// other cells stay one block, its text drawn once at the top.
+TEST_F(EditedCellSpans, EditingACellInsideAMergedRunKeepsTheRestMerged) {
+    wnd_->SetMergeCellsMode(2, false);
+    CGXStyle merge;
+    merge.SetMergeCell(2 | 4);
+    wnd_->SetStyleRange(CGXRange().SetTable(), &merge, gxOverride, 0, nullptr, 0);
+    for (ROWCOL r = 3; r <= 5; ++r)
+        wnd_->SetValueRange(CGXRange(r, 2), std::string("Zone"), gxOverride, GX_INVALIDATE);
+    wnd_->SetCurrentCell(4, 2);
+    Paint();
+    CGXRange run;
+    ASSERT_TRUE(wnd_->GetMergedCellRange(5, 2, run, 1));
+    ASSERT_EQ(run, CGXRange(3, 2, 5, 2));
+    Key(Qt::Key_End);
+    ASSERT_TRUE(edit_->IsActive());
+    wnd_->Invalidate();
+    Paint();
+    const QImage image = wnd_->BackingImage().copy();
+    // Dark pixels inside a cell, away from its lines: its text.
+    const auto inked = [&](ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        int n = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(inked(3, 2), 0);
+    EXPECT_EQ(inked(5, 2), 0);
+    ASSERT_TRUE(wnd_->GetMergedCellRange(5, 2, run, 1));
+    EXPECT_EQ(run, CGXRange(3, 2, 5, 2));
+}
+
+// A move of rows stores the edit in progress first; an edit the cell refuses stops the move
+// before anything changes.
+TEST_F(EditedCellSpans, AnEditThatCannotBeStoredStopsAMoveOfRows) {
+    CGXStyle limited;
+    limited.SetUserAttribute(GX_IDS_UA_VALID_MAX, "10");
+    wnd_->SetStyleRange(CGXRange(3, 1), &limited, gxOverride, 0, nullptr, 0, 1);
+    for (ROWCOL r = 1; r <= 6; ++r)
+        wnd_->SetValueRange(CGXRange(r, 1), std::to_string(r), gxOverride, 0, 1);
+    wnd_->SetCurrentCell(3, 1);
+    Type("99");
+    ASSERT_TRUE(edit_->IsActive());
+    const std::size_t undo = wnd_->GetParam()->GetUndoList().size();
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+    EXPECT_FALSE(wnd_->MoveRows(5, 6, 2));
+    std::string column;
+    for (ROWCOL r = 1; r <= 6; ++r) column += wnd_->GetValueRowCol(r, 1);
+    EXPECT_EQ(column, "123456");
+    EXPECT_EQ(wnd_->GetParam()->GetUndoList().size(), undo);
+    EXPECT_TRUE(wnd_->IsCurrentCell(3, 1));
 }
 
 }  // namespace

@@ -165,6 +165,39 @@ TEST_F(FloatCellsTest, TheDelayedModeWorksACellOutOnceUntilItChanges) {
     }
 }
 
+// A moved row takes its floated text along as it is; moved columns put the text beside other
+// neighbours, so its span is worked out again at the move, before any paint.
+TEST_F(FloatCellsTest, MovedRowsCarryTheSpanAndMovedColumnsWorkItOutAgain) {
+    Set(2, 1, "A text far wider than its own column");
+    Set(3, 4, "x");
+    Paint();
+    ASSERT_EQ(FloatOf(2, 1), "1..3");
+    ASSERT_TRUE(wnd_->MoveRows(2, 2, 5));  // rows 3-5 become 2-4
+    EXPECT_EQ(FloatOf(5, 1), "1..3");
+    EXPECT_EQ(FloatOf(5, 3), "1..3");
+    EXPECT_EQ(FloatOf(2, 1), "-");
+    ASSERT_TRUE(wnd_->MoveCols(1, 1, 2));  // the text goes to column 2, column 2 to 1
+    EXPECT_EQ(FloatOf(5, 2), "2..4");
+    EXPECT_EQ(FloatOf(5, 1), "-");
+    EXPECT_EQ(wnd_->GetValueRowCol(5, 2), "A text far wider than its own column");
+    // Row 2 now holds the "x" of column 4, which stops nothing in row 5.
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 4), "x");
+}
+
+// The height a floating text needs is that of its lines within the columns it floats over.
+TEST_F(FloatCellsTest, AFloatingTextIsFittedOnTheLineItFloatsOn) {
+    Set(2, 1, "A text far wider than its own column");
+    Set(4, 1, "short");
+    Paint();
+    ASSERT_EQ(FloatOf(2, 1), "1..3");
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(2, 4), 0));
+    EXPECT_EQ(wnd_->GetRowHeight(2), wnd_->GetRowHeight(4));
+    // Without floating the same text wraps within its own column.
+    wnd_->SetFloatCellsMode(0, false);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(2, 2), 0));
+    EXPECT_GT(wnd_->GetRowHeight(2), wnd_->GetRowHeight(4));
+}
+
 TEST_F(FloatCellsTest, FloatingGolden) {
     Set(2, 1, "This text floats over three empty cells");
     Set(4, 1, "Stopped by the next cell");

@@ -104,6 +104,78 @@ TEST_F(MergeCellsTest, MovedRowsAndColumnsKeepTheirRunsWhole) {
     EXPECT_EQ(wnd_->GetValueRowCol(9, 5), "Zone 7");
 }
 
+// The delayed mode keeps its runs in the pools between paints: a moved vertical run is worked
+// out again at its new rows, and the rows it passed hold no run of it, before and after a paint.
+TEST_F(MergeCellsTest, TheDelayedModeWorksAMovedRunOutAgain) {
+    wnd_->SetMergeCellsMode(1, false);
+    Merge(CGXRange().SetTable(), 1 | 2 | 4);
+    for (ROWCOL r = 4; r <= 6; ++r) Set(r, 2, "Zone 7");
+    Set(9, 2, "after");
+    Paint();
+    ASSERT_EQ(MergeOf(5, 2, 1), "4,2-6,2");
+    ASSERT_TRUE(wnd_->MoveRows(4, 6, 2));  // rows 2-3 become 5-6
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(MergeOf(3, 2, 1), "2,2-4,2") << pass;
+        for (ROWCOL r = 5; r <= 9; ++r) EXPECT_EQ(MergeOf(r, 2, 1), "-") << r << " " << pass;
+        EXPECT_EQ(MergeOf(1, 2, 1), "-") << pass;
+        wnd_->Invalidate();
+        Paint();
+    }
+    EXPECT_EQ(wnd_->GetValueRowCol(9, 2), "after");
+}
+
+// The current cell inside a merged run, not being edited, still shows its frame around its own
+// cell, while the run is drawn whole.
+TEST_F(MergeCellsTest, TheCurrentCellInsideAMergedRunShowsItsFrame) {
+    Merge(CGXRange().SetTable(), 1 | 2 | 4);
+    for (ROWCOL r = 4; r <= 6; ++r) Set(r, 2, "Zone 7");
+    // The cell with its lines, and the inside of a cell away from them.
+    const auto cell = [&](const QImage& image, ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return image.copy(r.left - 1, r.top - 1, r.Width() + 2, r.Height() + 2);
+    };
+    const auto inside = [&](const QImage& image, ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return image.copy(r.left + 3, r.top + 3, r.Width() - 6, r.Height() - 6);
+    };
+    wnd_->SetCurrentCell(9, 2);
+    wnd_->Invalidate();
+    const QImage elsewhere = Paint();
+    ASSERT_EQ(MergeOf(5, 2, 1), "4,2-6,2");
+    wnd_->SetCurrentCell(5, 2);
+    wnd_->Invalidate();
+    const QImage framed = Paint();
+    EXPECT_TRUE(cell(framed, 5, 2) != cell(elsewhere, 5, 2));
+    EXPECT_TRUE(inside(framed, 6, 2) == inside(elsewhere, 6, 2));
+    EXPECT_EQ(MergeOf(5, 2, 1), "4,2-6,2");
+}
+
+// A run that starts above the shown rows is drawn whole with its top scrolled out: its
+// vertically centred text stays where the middle of the whole run is.
+TEST_F(MergeCellsTest, ARunStartingAboveTheShownRowsIsDrawnWhole) {
+    wnd_->SetRowCount(40, 0);
+    Merge(CGXRange().SetTable(), 1 | 2 | 4);
+    CGXStyle centred;
+    centred.SetVerticalAlignment(fw::DT_VCENTER);
+    wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &centred, gxOverride, 0, nullptr, 0);
+    for (ROWCOL r = 2; r <= 6; ++r) Set(r, 2, "Zone 7");
+    wnd_->SetTopRow(4, 0);
+    ASSERT_EQ(wnd_->GetTopRow(), 4u);
+    wnd_->Invalidate();
+    const QImage image = Paint();
+    ASSERT_EQ(MergeOf(5, 2, 1), "2,2-6,2");
+    const auto inked = [&](ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        int n = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < r.right - 1; ++x) n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(inked(4, 2), 0);
+    EXPECT_EQ(inked(5, 2), 0);
+    EXPECT_EQ(inked(6, 2), 0);
+}
+
 TEST_F(MergeCellsTest, WithoutCompareByValueOnlyEqualStylesMerge) {
     Merge(CGXRange().SetTable(), 1);
     Set(3, 1, "same");

@@ -120,9 +120,13 @@ TEST_F(MoveRowsColsTest, TheOwnerLearnsOfAMoveAndTheAfterUpdateSeesItDone) {
     struct Owner : CGXGridCore::StructureOwner, CGXGridCore::AfterUpdate {
         std::vector<int> notices;
         std::string seen;
+        int updates = 0;
         std::function<std::string()> read;
         void OnStructureChange(int flag) override { notices.push_back(flag); }
-        void Update() override { seen = read(); }
+        void Update() override {
+            seen = read();
+            ++updates;
+        }
     } owner;
     owner.read = [&] { return Column1(); };
     Core().m_pStructureOwner = &owner;
@@ -130,6 +134,7 @@ TEST_F(MoveRowsColsTest, TheOwnerLearnsOfAMoveAndTheAfterUpdateSeesItDone) {
     ASSERT_TRUE(Core().MoveRows(5, 6, 2));
     EXPECT_EQ(owner.notices, std::vector<int>{1});
     EXPECT_EQ(owner.seen, "1|5|6|2|3|4|7|8");
+    EXPECT_EQ(owner.updates, 1);
     EXPECT_FALSE(Core().MoveRows(3, 4, 3));  // refused: no notice
     EXPECT_EQ(owner.notices.size(), 1u);
     Core().EnableHints(false);
@@ -140,6 +145,67 @@ TEST_F(MoveRowsColsTest, TheOwnerLearnsOfAMoveAndTheAfterUpdateSeesItDone) {
     EXPECT_EQ(owner.seen, "1|2|3|4|5|6|7|8");
     Core().m_pStructureOwner = nullptr;
     Core().m_pAfterUpdate = nullptr;
+}
+
+// Rows taken from above the first scrolled row to below it pull the rows they pass up: the
+// first scrolled row follows, so the same rows stay on screen. A move that involves a frozen
+// row, or one while spans are on, leaves it where it is and the whole grid is drawn anew.
+TEST_F(MoveRowsColsTest, ABlockTakenFromAboveTheShownRowsKeepsThemStill) {
+    SetRows(60);
+    SetCols(60);
+    for (ROWCOL r = 1; r <= 20; ++r) Set(r, 1, std::to_string(r));
+    for (ROWCOL c = 1; c <= 20; ++c) Set(1, c, "c" + std::to_string(c));
+    const struct {
+        const char* name;
+        void (*setUp)(CGXGridCore&);
+        bool rows;
+        ROWCOL first, last, dest, scrolled, expected;
+    } cases[] = {
+        {"rows from above to below", [](CGXGridCore&) {}, true, 2, 3, 15, 10, 8},
+        {"rows shown on screen", [](CGXGridCore&) {}, true, 11, 12, 15, 10, 10},
+        {"rows from below to above", [](CGXGridCore&) {}, true, 15, 16, 2, 10, 10},
+        {"a frozen row", [](CGXGridCore& g) { g.SetFrozenRows(1, 0, 0); }, true, 1, 1, 15, 10, 10},
+        {"merged cells on", [](CGXGridCore& g) { g.SetMergeCellsMode(2, false); }, true, 2, 3, 15,
+         10, 10},
+        {"floating cells on", [](CGXGridCore& g) { g.SetFloatCellsMode(2, false); }, true, 2, 3, 15,
+         10, 10},
+        {"columns from left to right", [](CGXGridCore&) {}, false, 2, 3, 15, 10, 8},
+        {"a frozen column", [](CGXGridCore& g) { g.SetFrozenCols(1, 0, 0); }, false, 1, 1, 15, 10,
+         10},
+    };
+    for (const auto& c : cases) {
+        c.setUp(Core());
+        c.rows ? Core().SetTopRow(c.scrolled, 0) : Core().SetLeftCol(c.scrolled, 0);
+        const std::string shown = c.rows ? Get(c.scrolled, 1) : Get(1, c.scrolled);
+        ASSERT_TRUE(c.rows ? Core().MoveRows(c.first, c.last, c.dest)
+                           : Core().MoveCols(c.first, c.last, c.dest))
+            << c.name;
+        const ROWCOL now = c.rows ? Core().GetTopRow() : Core().GetLeftCol();
+        EXPECT_EQ(now, c.expected) << c.name;
+        if (c.expected != c.scrolled) {
+            EXPECT_EQ(c.rows ? Get(now, 1) : Get(1, now), shown) << c.name;
+        }
+        ASSERT_TRUE(Core().Undo()) << c.name;
+        Core().SetFrozenRows(0, 0, 0, 1);
+        Core().SetFrozenCols(0, 0, 0, 1);
+        Core().SetMergeCellsMode(0, false);
+        Core().SetFloatCellsMode(0, false);
+    }
+}
+
+// A frozen row moved into the scrolled rows, and a scrolled one into the frozen rows, move
+// their data, heights and current cell as any other.
+TEST_F(MoveRowsColsTest, FrozenRowsMoveLikeAnyOther) {
+    ASSERT_TRUE(Core().SetFrozenRows(2, 0, 0));
+    Core().SetRowHeight(1, 1, 37);
+    ASSERT_TRUE(Core().SetCurrentCell(1, 2));
+    ASSERT_TRUE(Core().MoveRows(1, 1, 6));
+    EXPECT_EQ(Column1(), "2|3|4|5|6|1|7|8");
+    EXPECT_EQ(Core().GetRowHeight(6), 37);
+    EXPECT_TRUE(Core().IsCurrentCell(6, 2));
+    ASSERT_TRUE(Core().MoveRows(7, 7, 1));
+    EXPECT_EQ(Column1(), "7|2|3|4|5|6|1|8");
+    EXPECT_EQ(Core().GetFrozenRows(), 2u);
 }
 
 TEST_F(MoveRowsColsTest, AReadOnlyGridRefusesTheMove) {
