@@ -152,8 +152,12 @@ void Edit::SetReadOnly(bool readOnly) {
 }
 
 void Edit::SetAlignment(DWORD esAlign) {
-    esAlign &= ES_CENTER | ES_RIGHT;
-    ModifyStyle(ES_CENTER | ES_RIGHT, esAlign);
+    ModifyStyle(ES_CENTER | ES_RIGHT, esAlign & (ES_CENTER | ES_RIGHT));
+    ShowAlignment();
+}
+
+void Edit::ShowAlignment() {
+    const DWORD esAlign = GetStyle() & (ES_CENTER | ES_RIGHT);
     const Qt::Alignment h = esAlign & ES_RIGHT    ? Qt::AlignRight
                             : esAlign & ES_CENTER ? Qt::AlignHCenter
                                                   : Qt::AlignLeft;
@@ -214,6 +218,11 @@ void Edit::LineScroll(int lines, int) {
 
 LRESULT Edit::DefWindowProc(Message& m) {
     switch (m.id) {
+        case WM_STYLECHANGED:
+            // The text follows alignment bits set by anyone, not only by SetAlignment.
+            if (static_cast<LPARAM>(m.wParam) == GWL_STYLE)
+                ShowAlignment();
+            return Control::DefWindowProc(m);
         case EM_SETSEL:
             SetSel(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
             return 1;

@@ -56,6 +56,7 @@ protected:
 
 private:
     void TextChanged();
+    void ShowAlignment();
     bool Multi() const { return plain_ != nullptr; }
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;

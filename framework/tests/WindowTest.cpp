@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <tuple>
 
 namespace fw {
 namespace {
@@ -241,6 +242,32 @@ TEST(WindowFocus, FocusMessagesNameTheOldAndTheNewWindow) {
     EXPECT_EQ(a.Of(WM_KILLFOCUS)[0].w, b.Handle().value);
     ASSERT_EQ(b.Of(WM_SETFOCUS).size(), 1u);
     EXPECT_EQ(b.Of(WM_SETFOCUS)[0].w, a.Handle().value);
+}
+
+// A created window hears of each change of its style or extended style, with both styles; a
+// change that changes nothing, and the styles a window is created with, are not told.
+TEST(WindowStyle, ChangesSendStyleChangedWithTheOldAndNewStyles) {
+    RecordingWindow w;
+    std::vector<std::tuple<LPARAM, DWORD, DWORD>> told;
+    w.answer = [&](Message& m, LRESULT&) {
+        if (m.id == WM_STYLECHANGED) {
+            const auto* s = reinterpret_cast<const StyleStruct*>(m.lParam);
+            told.emplace_back(static_cast<LPARAM>(m.wParam), s->styleOld, s->styleNew);
+        }
+        return false;
+    };
+    w.Create(nullptr, {0, 0, 100, 50}, 0, 0x0001, 0x0010);
+    EXPECT_TRUE(told.empty());
+    w.ModifyStyle(0x0001, 0x0002);
+    w.ModifyStyle(0, 0x0002);
+    w.ModifyStyleEx(0, WS_EX_RTLREADING);
+    w.ModifyStyleEx(WS_EX_RTLREADING, 0);
+    using T = std::tuple<LPARAM, DWORD, DWORD>;
+    const DWORD ex = w.GetExStyle();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0], (T{GWL_STYLE, (w.GetStyle() & ~0x0002u) | 0x0001u, w.GetStyle()}));
+    EXPECT_EQ(told[1], (T{GWL_EXSTYLE, ex, ex | WS_EX_RTLREADING}));
+    EXPECT_EQ(told[2], (T{GWL_EXSTYLE, ex | WS_EX_RTLREADING, ex}));
 }
 
 TEST(InputPump, PendingKeysAreTakenOrFlushedWithoutDeliveringOtherInput) {

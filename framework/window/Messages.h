@@ -42,6 +42,15 @@ inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+// A window's style or extended style changed (ModifyStyle, ModifyStyleEx): wParam is
+// GWL_STYLE or GWL_EXSTYLE, lParam a `const StyleStruct*` with the styles before and after.
+inline constexpr UINT WM_STYLECHANGED = 0x007D;
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWL_EXSTYLE = -20;
+struct StyleStruct {
+    std::uint32_t styleOld;
+    std::uint32_t styleNew;
+};
 inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_NCPAINT = 0x0085;
 inline constexpr UINT WM_NCACTIVATE = 0x0086;

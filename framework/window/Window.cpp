@@ -188,6 +188,7 @@ DWORD Window::GetExStyle() const {
 
 void Window::ModifyStyle(DWORD remove, DWORD add) {
     const DWORD before = d_->style;
+    const DWORD shownBefore = GetStyle();
     d_->style = (d_->style & ~remove) | add;
     if ((before ^ d_->style) & WS_TABSTOP) {
         setFocusPolicy((d_->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -204,9 +205,20 @@ void Window::ModifyStyle(DWORD remove, DWORD add) {
         setEnabled(true);
     if (add & WS_DISABLED)
         setEnabled(false);
+    NotifyStyleChanged(GWL_STYLE, shownBefore, GetStyle());
 }
 void Window::ModifyStyleEx(DWORD remove, DWORD add) {
+    const DWORD before = d_->exStyle;
     d_->exStyle = (d_->exStyle & ~remove) | add;
+    NotifyStyleChanged(GWL_EXSTYLE, before, d_->exStyle);
+}
+void Window::NotifyStyleChanged(int which, DWORD before, DWORD after) {
+    // Only a change of a created window is told: the styles given at creation are not changes.
+    if (before == after || !IsCreated())
+        return;
+    const StyleStruct styles{before, after};
+    SendMessage(WM_STYLECHANGED, static_cast<WPARAM>(static_cast<LPARAM>(which)),
+                reinterpret_cast<LPARAM>(&styles));
 }
 DWORD Window::GetClassStyle() const {
     return d_->classStyle;

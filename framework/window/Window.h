@@ -90,6 +90,7 @@ public:
 
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
+    // Both send WM_STYLECHANGED to a created window whose style they change.
     void ModifyStyle(DWORD remove, DWORD add);
     void ModifyStyleEx(DWORD remove, DWORD add);
     // Class styles (CS_DBLCLKS, CS_HREDRAW, CS_VREDRAW); the default is all three.
@@ -279,6 +280,7 @@ protected:
 
 private:
     void HideReturningActivation();
+    void NotifyStyleChanged(int which, DWORD before, DWORD after);
     friend class PaintContext;
     friend class ClientContext;
     friend struct WindowPrivate;

@@ -86,6 +86,8 @@ public:
                                    const CGXStyle* style) override;
     bool ValidateText(const std::string& text) override;
 
+    // A choice keeps to its own cell: it never runs over empty neighbours.
+    bool CanFloatCell(ROWCOL, ROWCOL, const CGXStyle&, bool) override { return false; }
     fw::Rect GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect = nullptr,
                          const CGXStyle* style = nullptr) override;
     fw::Size AddBorders(fw::Size size, const CGXStyle& style) override;

@@ -86,6 +86,13 @@ fw::LRESULT CGXEditWnd::WindowProc(fw::Message& msg) {
         case fw::WM_SYSKEYUP:
         case fw::WM_SYSCHAR:
             return control_->OnEditForwardKey(msg.id, key, repeat, flags);
+        case fw::WM_STYLECHANGED:
+            if (msg.lParam) {
+                const auto* styles = reinterpret_cast<const fw::StyleStruct*>(msg.lParam);
+                control_->OnEditStyleChanged(static_cast<int>(static_cast<fw::LPARAM>(msg.wParam)),
+                                             styles->styleOld, styles->styleNew);
+            }
+            return Default(msg);
         case fw::WM_LBUTTONDOWN:
         case fw::WM_MOUSEMOVE:
         case fw::WM_LBUTTONUP: {
@@ -111,19 +118,45 @@ fw::Window* CGXEditControl::GetWnd() const {
     return m_pWnd.get();
 }
 
+void CGXEditControl::OnEditStyleChanged(int which, fw::DWORD before, fw::DWORD after) {
+    if (m_bStylingWnd || !m_bInit || !IsActive())
+        return;
+    std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
+    if (which == fw::GWL_STYLE) {
+        const fw::DWORD align = fw::ES_CENTER | fw::ES_RIGHT;
+        if ((after & fw::ES_RIGHT) && !(before & fw::ES_RIGHT))
+            style->SetHorizontalAlignment(fw::DT_RIGHT);
+        else if (!(after & align) && (before & align))
+            style->SetHorizontalAlignment(fw::DT_LEFT);
+        else
+            return;
+    } else if (which == fw::GWL_EXSTYLE) {
+        const bool rtl = (after & fw::WS_EX_RTLREADING) != 0;
+        if (rtl == ((before & fw::WS_EX_RTLREADING) != 0))
+            return;
+        style->SetUserAttribute(static_cast<std::uint16_t>(GX_IDS_UA_RTLREADING), rtl ? "1" : "0");
+    } else {
+        return;
+    }
+    StoreStyleRowCol(m_nRow, m_nCol, style.get(), gxOverride, 0);
+}
+
 bool CGXEditControl::CreateEditWnd(fw::DWORD style, const fw::Rect* rect) {
     fw::Window* grid = m_pGrid->GridWnd();
     if (!grid)
         return false;
     auto wnd = std::make_unique<CGXEditWnd>(this);
-    const fw::DWORD ex = m_bRtlReading ? 0x2000u : 0u;
+    const fw::DWORD ex = m_bRtlReading ? fw::WS_EX_RTLREADING : 0u;
     // A multi-line window scrolls by a bar of its own (m_bVertScrollBar keeps room for it).
     if (!(style & fw::ES_MULTILINE))
         style |= fw::ES_AUTOHSCROLL;
     if (!wnd->Create(style, rect ? *rect : fw::Rect{0, 0, 1, 1}, grid, m_nId))
         return false;
-    if (ex)
+    if (ex) {
+        m_bStylingWnd = true;
         wnd->ModifyStyleEx(0, ex);
+        m_bStylingWnd = false;
+    }
     wnd->ShowWindow(fw::SW_HIDE);
     m_hWnd = wnd->Handle();
     m_pWnd = std::move(wnd);
@@ -481,8 +514,12 @@ void CGXEditControl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
     const fw::DWORD esAlign = m_nAlignment == 2   ? fw::ES_RIGHT
                               : m_nAlignment == 1 ? fw::ES_CENTER
                                                   : 0u;
-    if ((m_pWnd->GetStyle() & (fw::ES_CENTER | fw::ES_RIGHT)) != esAlign)
+    if ((m_pWnd->GetStyle() & (fw::ES_CENTER | fw::ES_RIGHT)) != esAlign) {
+        // The window takes the cell's alignment: nothing to store back.
+        m_bStylingWnd = true;
         m_pWnd->SetAlignment(esAlign);
+        m_bStylingWnd = false;
+    }
     m_nLimitText = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
     // Setting a limit or the read-only state again would reset the caret: only changes go.
     if (m_pWnd->GetLimitText() != m_nLimitText)

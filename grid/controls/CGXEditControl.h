@@ -131,6 +131,12 @@ public:
     // letting go moves it there (with Ctrl held: copies it); letting go where it was pressed
     // puts the caret at the point. Nonzero: taken (the window does not see it).
     virtual fw::LRESULT OnEditMouse(unsigned message, unsigned flags, fw::Point point);
+    // The window's style changed while the cell is edited (WM_STYLECHANGED; `which` is
+    // GWL_STYLE or GWL_EXSTYLE): right alignment set, or both alignment bits cleared, stores the
+    // cell's horizontal alignment as right or left; right-to-left reading set or cleared stores
+    // the "RTL Reading Value" attribute as "1" or "0". Changes the control makes itself while
+    // drawing are not stored.
+    virtual void OnEditStyleChanged(int which, fw::DWORD before, fw::DWORD after);
     // Keys the window side passes on (WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR): the grid first.
     virtual fw::LRESULT OnEditForwardKey(unsigned message, unsigned key, unsigned repeat,
                                          unsigned flags);
@@ -144,6 +150,7 @@ public:
     bool m_bRedrawOnly = false;     // only the window's position needs refreshing
     bool m_bReplacing = false;      // ReplaceSel runs for typed text
     bool m_bRtlReading = false;     // the window reads right to left
+    bool m_bStylingWnd = false;     // the control itself is changing the window's style
     bool m_bVertScrollBar = false;  // the window always has a vertical scroll bar
     int m_nLimitText = 0;           // the limit last given to the window
     int m_nLineHeight = 0;

@@ -44,6 +44,23 @@ void CGXTabbedComboBoxWnd::ReadAttributes(const CGXStyle& style) {
     m_nSortCol = GXAttrInt(style, GX_IDS_UA_TABLIST_SORTCOL, -1);
 }
 
+bool CGXTabbedComboBoxWnd::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                            GXModifyType type, int styleType) {
+    const bool modified = GetModify();
+    if (!CGXComboBoxWnd::StoreStyleRowCol(row, col, style, type, styleType))
+        return false;
+    if (!style || !m_pGrid->IsCurrentCell(row, col) || !IsInitFor(row, col) ||
+        (type != gxOverride && type != gxApplyNew))
+        return true;
+    bool listChanged = style->GetIncludeChoiceList();
+    for (std::uint16_t id = GX_IDS_UA_TABLIST_KEYCOL; id <= GX_IDS_UA_TABLIST_SORTCOL; ++id)
+        listChanged = listChanged || style->GetIncludeUserAttribute(id);
+    // The next Init reads the columns again, refills the list and selects the value.
+    if (listChanged || (style->GetIncludeValue() && !modified))
+        Reset();
+    return true;
+}
+
 // --- the choices -------------------------------------------------------------------------------
 
 void CGXTabbedComboBoxWnd::FillList(const CGXStyle& style) {

@@ -55,6 +55,10 @@ public:
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
     bool ValidateText(const std::string& text) override;
+    // A choice list, a tabbed attribute, or a value while nothing is edited, stored for the
+    // current cell unbinds the control: the next Init reads the columns and the list afresh.
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override;
     // A typed text stores the key of the line it names: the line whose text it is (any case),
     // else the first line whose text begins with it; FALSE when none does.
     bool GetValue(std::string& value) override;

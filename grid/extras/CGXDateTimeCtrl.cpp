@@ -37,6 +37,27 @@ std::optional<double> OleDateOf(const QDate& d, const QTime& t) {
     return GXOleDateFromParts(p);
 }
 
+// The locale's long date and time without its time zone: cells hold local dates, and a text
+// naming a zone would not read back as a date.
+QString LongDateTimeFormat(const QLocale& loc) {
+    QString format = loc.dateTimeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('t')) {
+            // The zone token and the blank that separates it from the time.
+            while (i + 1 < format.size() && format[i + 1] == QLatin1Char('t')) ++i;
+            while (!out.isEmpty() && out.back() == QLatin1Char(' ')) out.chop(1);
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
 }  // namespace
 
 // --- the window of the active cell ---------------------------------------------------------------
@@ -186,6 +207,14 @@ bool CGXDateTimeCtrl::CreateWindows() {
     return true;
 }
 
+std::optional<double> CGXDateTimeCtrl::DateOfValue(const std::string& value,
+                                                   const CGXStyle& style) {
+    std::optional<double> v;
+    if (std::atoi(Attr(style, GX_IDS_UA_FORCENUMERIC).c_str()) == 0)
+        v = ParseDateText(value);
+    return v ? v : ParseValue(value);
+}
+
 double CGXDateTimeCtrl::RangeDate(const CGXStyle& style, std::uint16_t id, double fallback) {
     const std::string text = Attr(style, id);
     if (text.empty())
@@ -254,7 +283,8 @@ std::string CGXDateTimeCtrl::WindowValue() const {
     if (!p)
         return std::string();
     const QDateTime dt(QDate(p->year, p->month, p->day), QTime(p->hour, p->minute, p->second));
-    return QLocale().toString(dt, QLocale::LongFormat).toStdString();
+    const QLocale loc;
+    return loc.toString(dt, LongDateTimeFormat(loc)).toStdString();
 }
 
 std::string CGXDateTimeCtrl::WindowText() const {
@@ -264,7 +294,7 @@ std::string CGXDateTimeCtrl::WindowText() const {
 bool CGXDateTimeCtrl::GetControlText(std::string& text, ROWCOL, ROWCOL,
                                      const std::string* valueText, const CGXStyle& style) {
     text.clear();
-    const std::optional<double> v = ParseValue(ShownValue(valueText, style));
+    const std::optional<double> v = DateOfValue(ShownValue(valueText, style), style);
     if (!v || *v == 0 || !CreateWindows())
         return false;
     ApplyFormat(*m_pCaptive, style);
@@ -306,6 +336,10 @@ std::optional<double> CGXDateTimeCtrl::ParseDateText(const std::string& text) {
                     return v;
         }
     }
+    // The long form the cell stores while it does not store numbers.
+    if (const QDateTime dt = loc.toDateTime(t, LongDateTimeFormat(loc)); dt.isValid())
+        if (const std::optional<double> v = OleDateOf(dt.date(), dt.time()))
+            return v;
     for (const QString& format :
          {loc.timeFormat(QLocale::ShortFormat), loc.timeFormat(QLocale::LongFormat),
           QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
@@ -339,7 +373,7 @@ std::optional<double> CGXDateTimeCtrl::DateFromFields(const std::vector<std::str
         return std::nullopt;
     ApplyFormat(*m_pCaptive, style);
     // Fields the text does not give keep the cell's date (today for an empty cell).
-    const std::optional<double> old = ParseValue(ShownValue(nullptr, style));
+    const std::optional<double> old = DateOfValue(ShownValue(nullptr, style), style);
     std::optional<GXOleDateParts> parts =
         GXOleDateToParts(old ? *old : OleDateOf(QDate::currentDate(), QTime(0, 0)).value_or(0));
     if (!parts)
@@ -721,7 +755,7 @@ fw::Size CGXDateTimeCtrl::AddBorders(fw::Size size, const CGXStyle& style) {
 
 fw::Size CGXDateTimeCtrl::CalcSize(fw::DeviceContext& dc, ROWCOL, ROWCOL, const CGXStyle& style,
                                    const CGXStyle* standardStyle, bool heightOnly) {
-    const std::optional<double> v = ParseValue(ShownValue(nullptr, style));
+    const std::optional<double> v = DateOfValue(ShownValue(nullptr, style), style);
     if (!v || *v == 0 || !CreateWindows())
         return {};
     ApplyFormat(*m_pCaptive, style);
@@ -762,7 +796,7 @@ bool CGXDateTimeCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* s
 
 void CGXDateTimeCtrl::GetValueText(ROWCOL, ROWCOL, const CGXStyle& style, std::string& text) {
     text = ShownValue(nullptr, style);
-    if (const std::optional<double> v = ParseValue(text)) {
+    if (const std::optional<double> v = DateOfValue(text, style)) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%f", *v);
         text = buf;
@@ -854,7 +888,7 @@ bool CGXDateTimeCtrl::ReplaceAll(const std::string& find, const std::string& rep
     std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
     m_pGrid->ComposeStyleRowCol(row, col, style.get());
     const std::optional<double> v = active ? std::optional<double>(m_pWnd->GetDateTime())
-                                           : ParseValue(ShownValue(nullptr, *style));
+                                           : DateOfValue(ShownValue(nullptr, *style), *style);
     std::optional<double> date;
     if (v && *v != 0) {
         ApplyFormat(*m_pCaptive, *style);
@@ -905,7 +939,7 @@ bool CGXDateTimeCtrl::FindText(const std::string& find, bool matchCase, ROWCOL r
         // Another cell: its value is laid out in the cell's format on the captive window.
         std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();
         m_pGrid->ComposeStyleRowCol(row, col, style.get());
-        const std::optional<double> v = ParseValue(ShownValue(nullptr, *style));
+        const std::optional<double> v = DateOfValue(ShownValue(nullptr, *style), *style);
         if (v && *v != 0) {
             ApplyFormat(*m_pCaptive, *style);
             m_pCaptive->SetDateTime(*v);

@@ -80,6 +80,8 @@ public:
     // A date, a time or both written in the user's locale's short or long form (a year may have
     // two or four digits); none when the text is no such date.
     std::optional<double> ParseDateText(const std::string& text);
+    // A cell's value as a date: a date text (unless the style forces numbers), else a number.
+    std::optional<double> DateOfValue(const std::string& value, const CGXStyle& style);
     // The pieces of a text between blanks, line ends and the separator characters.
     std::vector<std::string> SplitInput(const std::string& text) const;
 

@@ -166,4 +166,35 @@ TEST_F(CellTip, TheTipFontFollowsTheZoom) {
     EXPECT_EQ(std::abs(wnd.GetTipFont().height), 2 * normal);
 }
 
+// The grid's own tip plug-in, which the factory installs, shows a bitmap that does not fit its
+// cell once the mouse has rested there for the delay (the grid's tip timer): the tip covers
+// the cell and is at least the bitmap's size plus one; a click puts it away.
+TEST_F(CellTip, TheFactorysPlugInShowsABitmapTipAfterTheDelay) {
+    Put(3, 3, "#BMP(7001)", CGXStyle().SetControl(GX_IDS_CTRL_STATIC));
+    Paint();
+    CGXCellTipPlugin* tips = nullptr;
+    for (const auto& p : Core().GetPlugins())
+        if (auto* t = dynamic_cast<CGXCellTipPlugin*>(p.get()))
+            tips = t;
+    ASSERT_NE(tips, nullptr);
+    const fw::Rect cell = Cell(3, 3);
+    const fw::Rect before = Cell(2, 2);
+    QTest::mouseMove(wnd_.get(), At({before.left + 4, before.top + 4}));
+    QTest::mouseMove(wnd_.get(), At({cell.left + 6, cell.top + 6}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tips->GetShownTip(), nullptr);  // not before the delay
+    wnd_->SendMessage(fw::WM_TIMER, GX_CELLTIP_TIMER);
+    CGXCellTipWnd* tip = tips->GetShownTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetKind(), GX_CELLTIP_BITMAP);
+    const fw::Rect screenCell = wnd_->ClientToScreen(cell);
+    const fw::Rect shown = tip->GetWindowRect();
+    EXPECT_LE(std::abs(shown.left - screenCell.left), 2);
+    EXPECT_LE(std::abs(shown.top - screenCell.top), 2);
+    EXPECT_GE(shown.Width(), std::max(41, screenCell.Width() - 4));
+    EXPECT_EQ(shown.Height(), 31);
+    Click({cell.left + 5, cell.top + 5});
+    EXPECT_EQ(tips->GetShownTip(), nullptr);
+}
+
 }  // namespace

@@ -330,6 +330,43 @@ TEST_F(EditControl, TheWindowTakesTheCellsAlignment) {
     }
 }
 
+// A change of the edited window's style (made by someone other than the cell's drawing) goes
+// into the cell's style: right alignment set stores right, both alignment bits cleared stores
+// left; right-to-left reading set or cleared stores the "RTL Reading Value" attribute as "1"
+// or "0". The edit goes on. A window not being edited stores nothing.
+TEST_F(EditControl, StyleChangesOfTheEditedWindowGoIntoTheCellsStyle) {
+    CGXStyle centred;
+    centred.SetHorizontalAlignment(fw::DT_CENTER);
+    Core().SetStyleRange(CGXRange(4, 4), &centred, gxOverride, 0, nullptr, 0);
+    Core().SetStyleRange(CGXRange(6, 4), &centred, gxOverride, 0, nullptr, 0);
+    ClickCell(4, 4);
+    Type("5");
+    ASSERT_TRUE(WindowShown());
+    fw::Window* wnd = edit_->GetWnd();
+    const auto rtl = [&](ROWCOL row) {
+        return Style(row, 4)->GetUserAttribute(GX_IDS_UA_RTLREADING).GetValue();
+    };
+    wnd->ModifyStyle(fw::ES_CENTER, fw::ES_RIGHT);
+    EXPECT_EQ(Style(4, 4)->GetHorizontalAlignment(), fw::DT_RIGHT);
+    wnd->ModifyStyle(fw::ES_RIGHT, fw::ES_CENTER);  // neither: nothing stored
+    EXPECT_EQ(Style(4, 4)->GetHorizontalAlignment(), fw::DT_RIGHT);
+    wnd->ModifyStyle(fw::ES_CENTER, 0);
+    EXPECT_EQ(Style(4, 4)->GetHorizontalAlignment(), fw::DT_LEFT);
+    wnd->ModifyStyleEx(0, fw::WS_EX_RTLREADING);
+    EXPECT_EQ(rtl(4), "1");
+    wnd->ModifyStyleEx(fw::WS_EX_RTLREADING, 0);
+    EXPECT_EQ(rtl(4), "0");
+    EXPECT_EQ(WindowText(), "5");
+    EXPECT_TRUE(edit_->GetModify());
+    Key(Qt::Key_Escape);
+
+    ClickCell(6, 4);  // current, not edited
+    wnd->ModifyStyle(0, fw::ES_RIGHT);
+    wnd->ModifyStyleEx(0, fw::WS_EX_RTLREADING);
+    EXPECT_EQ(Style(6, 4)->GetHorizontalAlignment(), fw::DT_CENTER);
+    EXPECT_EQ(rtl(6), "");
+}
+
 // The box around the pixels of one colour in an image (empty when there are none).
 QRect BoxOf(const QImage& image, const QRect& area, fw::ColorRef color) {
     QRect box;

@@ -79,6 +79,65 @@ TEST_F(TabbedList, ANewChoiceListForTheCurrentCellIsTheOneOffered) {
     EXPECT_EQ(Value(1, 1), "8");
 }
 
+// What is stored into the current cell while it is not edited shows at once: another text,
+// key or sort column, titles, widths or value; the list is filled and the value selected
+// anew (the cell holds the ports with key 3, "Universe").
+struct StoredChange {
+    const char* name;
+    std::uint16_t attribute;  // 0: none
+    const char* text;
+    const char* value;  // nullptr: none stored
+    const char* shown;
+    int selected;
+    std::size_t lines;
+    std::vector<int> edges;  // empty: not checked
+};
+
+void PrintTo(const StoredChange& change, std::ostream* os) {
+    *os << change.name;
+}
+
+class TabbedListStores : public TabbedList, public ::testing::WithParamInterface<StoredChange> {};
+
+TEST_P(TabbedListStores, AStyleStoredForTheCurrentCellShowsAtOnce) {
+    const StoredChange& change = GetParam();
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    CGXStyle s;
+    if (change.attribute)
+        s.SetUserAttribute(change.attribute, change.text);
+    if (change.value)
+        s.SetValue(std::string(change.value));
+    Core().SetStyleRange(CGXRange(1, 1), &s);
+    Paint();
+    std::string shown;
+    Control()->GetCurrentText(shown);
+    EXPECT_EQ(shown, change.shown);
+    EXPECT_EQ(Control()->GetCurSel(), change.selected);
+    EXPECT_EQ(Control()->GetItems().size(), change.lines);
+    if (!change.edges.empty()) {
+        EXPECT_EQ(Control()->GetColumnEdges(), change.edges);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TabbedListStores,
+    ::testing::Values(
+        StoredChange{"TextColumn", GX_IDS_UA_TABLIST_TEXTCOL, "2", nullptr, "third", 2, 3, {}},
+        StoredChange{"KeyColumnAndValue", GX_IDS_UA_TABLIST_KEYCOL, "1", "Port", "Port", 1, 3, {}},
+        StoredChange{"Titles", GX_IDS_UA_TABLIST_TITLES, "1", nullptr, "Universe", 1, 2, {}},
+        StoredChange{"SortColumnAndValue", GX_IDS_UA_TABLIST_SORTCOL, "1", "2", "Port", 0, 3, {}},
+        StoredChange{"Widths",
+                     GX_IDS_UA_TABLIST_COLWIDTHS,
+                     "50 60 70",
+                     nullptr,
+                     "Universe",
+                     2,
+                     3,
+                     {50, 110, 180}},
+        StoredChange{"Value", 0, "", "1", "Port A", 0, 3, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TabbedList, ShowsTheTextColumnOfTheStoredKey) {
     ExpectKeysAndTexts();
 }

@@ -367,4 +367,24 @@ TEST_F(CurrencyCell, AClickActivatesAndTheWindowsKeysReachTheGrid) {
     EXPECT_NE(boxes.asked[0].text.find("5 digits"), std::string::npos) << boxes.asked[0].text;
 }
 
+// A style stored into the edited current cell before anything was typed shows at once: a new
+// symbol reformats the amount in the window, a new value replaces it.
+TEST_F(CurrencyCell, AStyleStoredIntoTheEditedCellShowsAtOnce) {
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    CGXStyle euro;
+    euro.SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "EUR");
+    Core().SetStyleRange(CGXRange(1, 1), &euro, gxOverride);
+    Paint();
+    std::string shown;
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "EUR1,234.50");
+    Core().SetValueRange(CGXRange(1, 1), "99", gxOverride);
+    Paint();
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "EUR99.00");
+}
+
 }  // namespace

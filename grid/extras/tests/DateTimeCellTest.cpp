@@ -368,4 +368,21 @@ TEST_F(DateTimeCell, TodayForEmptyCellsRangesAsDateTextsAndFastInput) {
     EXPECT_TRUE(Control().GetWindow()->IsFirstField());  // no fast input: still the day
 }
 
+// With the store-as-number flag cleared an edited date is stored as its long text (the date
+// with its time of day), which the cell reads back as the same date.
+TEST_F(DateTimeCell, StoredAsTextTheDateReadsBack) {
+    Control().m_bStoreAsNumber = false;
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    Type("15");
+    Key(Qt::Key_Return);
+    const std::string stored = Value(1, 1);
+    EXPECT_NE(stored.find_first_not_of("0123456789.-"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("2024"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("15"), std::string::npos) << stored;
+    std::string shown;
+    ASSERT_TRUE(Control().GetControlText(shown, 1, 1, nullptr, *Style(1, 1)));
+    EXPECT_EQ(shown, "15.01.2024");
+}
+
 }  // namespace

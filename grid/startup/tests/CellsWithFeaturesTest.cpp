@@ -7,6 +7,7 @@
 // typed characters, the document with its formats, the line's key), find selects a match in a
 // rich-text or combo-window cell, and fitting measures each cell with its own control.
 #include "framework/drawing/PaintContext.h"
+#include "framework/persist/Clipboard.h"
 #include "framework/window/SystemMetrics.h"
 #include "grid/controls/CGXCheckBox.h"
 #include "grid/controls/CGXComboBoxWnd.h"
@@ -16,6 +17,7 @@
 #include "grid/controls/CGXRadioButton.h"
 #include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
+#include "grid/controls/CGXVScrollEdit.h"
 #include "grid/controls/GXRichText.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
@@ -442,6 +444,126 @@ TEST_F(ControlsThroughTheGrid, FittingAComboCellWithTheFullHeightEdit) {
     ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(2, 2)));
     EXPECT_EQ(wnd_->GetRowHeight(2),
               wnd_->AddBorders({0, tm.height + tm.externalLeading + 2 + 2 * margin}, *style).cy);
+}
+
+// With floating cells on, a long text runs over its empty neighbour, but a combo-window cell
+// (plain or tabbed, drop-down list or editable) keeps its choice in its own cell.
+TEST_F(ControlsThroughTheGrid, ComboWindowCellsDoNotFloat) {
+    wnd_->SetFloatCellsMode(2, false);
+    const std::string text = "A choice far wider than its own column";
+    CGXStyle edit;
+    edit.SetControl(GX_IDS_CTRL_EDIT);
+    Put(1, 1, edit, text);
+    ROWCOL row = 2;
+    for (unsigned id : {GX_IDS_CTRL_CBS_DROPDOWN, GX_IDS_CTRL_CBS_DROPDOWNLIST,
+                        GX_IDS_CTRL_TABBED_COMBOBOXWND, GX_IDS_CTRL_TABBED_DROPDOWNLIST}) {
+        CGXStyle combo;
+        combo.SetControl(static_cast<std::uint16_t>(id)).SetChoiceList("x\n" + text);
+        Put(row++, 1, combo, text);
+    }
+    wnd_->SetCurrentCell(8, 3);
+    wnd_->Invalidate();
+    wnd_->UpdateWindow();
+    CGXRange r;
+    ASSERT_TRUE(wnd_->GetFloatedCellRange(1, 1, r));
+    EXPECT_GE(r.right, 2u);
+    for (ROWCOL row = 2; row <= 5; ++row)
+        EXPECT_FALSE(wnd_->GetFloatedCellRange(row, 1, r)) << "row " << row;
+}
+
+// Fitting a column of tabbed drop-down list cells makes it as wide as the widest text column
+// of their lines (the key column is never shown) with the drop-down button, and a row one
+// line high, both with the cell's borders; the title line is not measured.
+TEST_F(ControlsThroughTheGrid, FittingATabbedListMeasuresItsTextColumn) {
+    CGXStyle s = Colours();
+    s.SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "1")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TITLES, "1");
+    s.SetChoiceList("Title line far wider than any\tKey\nRed\t1\nGreenish grey\t2\nBlue\t3");
+    Put(2, 2, s, "1");
+    wnd_->SetCurrentCell(5, 3);
+    std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+    wnd_->ComposeStyleRowCol(2, 2, style.get());
+    fw::ClientContext dc(*wnd_);
+    wnd_->LoadFont(&dc, *style, &wnd_->GetStandardStyle());
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    CGXControl* control = wnd_->GetRegisteredControl(GX_IDS_CTRL_TABBED_DROPDOWNLIST);
+    const fw::Size expected = control->AddBorders(
+        {dc.GetTextExtent("Greenish grey").cx, tm.height + tm.externalLeading + 1}, *style);
+    ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange().SetCols(2, 2)));
+    EXPECT_EQ(wnd_->GetColWidth(2), expected.cx);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange(2, 2)));
+    EXPECT_EQ(wnd_->GetRowHeight(2), expected.cy);
+}
+
+// A rich-text cell is fitted to its document as it flows in the cell: a second paragraph makes
+// the fitted row higher by one line; a long line wraps at the cell's width, so fitting the
+// row gives it several lines while fitting the column keeps about the cell's width.
+TEST_F(ControlsThroughTheGrid, FittingARichTextCellMeasuresItsDocument) {
+    Put(2, 2, Rich(), "{\\rtf1 one}");
+    Put(3, 2, Rich(), "{\\rtf1 one\\par two}");
+    Put(4, 2, Rich(), "{\\rtf1 A much longer line of rich text than fits}");
+    wnd_->SetColWidth(2, 2, 40);
+    wnd_->SetCurrentCell(6, 3);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange(2, 2, 4, 2)));
+    const int one = wnd_->GetRowHeight(2);
+    const int two = wnd_->GetRowHeight(3);
+    std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+    wnd_->ComposeStyleRowCol(2, 2, style.get());
+    fw::ClientContext dc(*wnd_);
+    wnd_->LoadFont(&dc, *style, &wnd_->GetStandardStyle());
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    const int line = tm.height + tm.externalLeading;
+    EXPECT_GE(one, tm.height);
+    EXPECT_NEAR(two - one, line, 2);
+    EXPECT_GE(wnd_->GetRowHeight(4), one + 2 * (two - one));
+    ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange(4, 2)));
+    EXPECT_NEAR(wnd_->GetColWidth(2), 40, 8);
+}
+
+// A fitted column of scroll-bar edit cells shows the whole text beside the scroll bar.
+TEST_F(ControlsThroughTheGrid, FittingAScrollEditCellLeavesRoomForTheBar) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_SCROLLEDIT));
+    Put(2, 2, s, "A line of text in a scroll edit");
+    wnd_->SetCurrentCell(6, 3);
+    ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange().SetCols(2, 2)));
+    std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+    wnd_->ComposeStyleRowCol(2, 2, style.get());
+    fw::ClientContext dc(*wnd_);
+    wnd_->LoadFont(&dc, *style, &wnd_->GetStandardStyle());
+    CGXControl* control = wnd_->GetRegisteredControl(GX_IDS_CTRL_SCROLLEDIT);
+    const fw::Rect text = control->GetCellRect(2, 2, nullptr, style.get());
+    EXPECT_GE(text.Width(), dc.GetTextExtent("A line of text in a scroll edit").cx);
+}
+
+// Finding in masked cells searches what they show, the literals too: a match makes the cell
+// the edited current cell with the match selected, the next search goes on behind it in the
+// same cell, then to the cells below.
+TEST_F(ControlsThroughTheGrid, FindInMaskedCellsSelectsEachMatch) {
+    Put(2, 1, Mask(), "12345");  // shows "123-45"
+    Put(4, 1, Mask(), "44455");  // shows "444-55"
+    wnd_->SetCurrentCell(1, 1);
+    auto& mask = static_cast<CGXMaskControl&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_MASKEDIT));
+    const auto where = [&] {
+        ROWCOL row = 0, col = 0;
+        wnd_->GetCurrentCell(row, col);
+        int start = 0, end = 0;
+        static_cast<fw::Edit*>(mask.GetWnd())->GetSel(start, end);
+        std::string selected;
+        mask.GetSelectedText(selected);
+        return std::to_string(row) + ":" + std::to_string(start) + "-" + std::to_string(end) + " " +
+               selected;
+    };
+    ASSERT_TRUE(wnd_->OnFindNext("3-4", true, false));
+    ASSERT_TRUE(mask.IsActive());
+    EXPECT_EQ(where(), "2:2-5 3-4");
+    wnd_->SetCurrentCell(1, 1);
+    for (const char* expected : {"2:4-5 4", "4:0-1 4", "4:1-2 4", "4:2-3 4"}) {
+        ASSERT_TRUE(wnd_->OnFindNext("4", true, false)) << expected;
+        ASSERT_TRUE(mask.IsActive());
+        EXPECT_EQ(where(), expected);
+    }
 }
 
 }  // namespace
