@@ -63,6 +63,7 @@ void CGXView::OnFilePrintSetup() {
     QPrinter printer;
     fw::AppPrinterSettings().ApplyTo(printer);
     fw::PrintInfo info;
+    info.setupOnly = true;
     if (fw::RunPrintDialog(printer, info, window()))
         fw::AppPrinterSettings() = fw::PrinterSettings::FromPrinter(printer);
 }

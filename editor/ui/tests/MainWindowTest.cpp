@@ -730,8 +730,10 @@ TEST_F(MainWindow, TheNodeGridKeepsItsOwnPrinterThroughSetupPrintAndPreview) {
     bool accept = true;
     QPageLayout::Orientation pick = QPageLayout::Landscape;
     std::vector<QPageLayout::Orientation> openedOn;
-    fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+    std::vector<bool> setupOnly;
+    fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo& info, QWidget*) {
         openedOn.push_back(printer.pageLayout().orientation());
+        setupOnly.push_back(info.setupOnly);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf.string()));
         printer.setPageOrientation(pick);
@@ -795,6 +797,7 @@ TEST_F(MainWindow, TheNodeGridKeepsItsOwnPrinterThroughSetupPrintAndPreview) {
     EXPECT_EQ(previewOn, QPageLayout::Portrait);
     EXPECT_EQ(openedOn.size(), 3u) << "the preview asks for no printer";
     EXPECT_EQ(deviceBlocks(), before);
+    EXPECT_EQ(setupOnly, (std::vector<bool>{true, false, false})) << "setup offers no pages";
 }
 
 // In a large configuration, keyboard moves from a clicked name leave the framed cell showing
