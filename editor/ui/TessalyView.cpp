@@ -24,7 +24,6 @@
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/GXFlagScope.h"
-#include "grid/core/GXGridMessageRouting.h"
 #include "platform/Logger.h"
 #include "xmldom/Path.h"
 
@@ -65,7 +64,7 @@ CGXStyle GreyStyle() {
 
 }  // namespace
 
-CTessalyView::CTessalyView() : CGXGridCore(this, nullptr, true) {
+CTessalyView::CTessalyView() {
     greyLook_ = GreyStyle();
     whiteLook_.SetEnabled(true).SetInterior(kWhite);
     MapCommands();
@@ -77,7 +76,7 @@ CTessalyView::~CTessalyView() {
 }
 
 CTessalyDocument* CTessalyView::GetTessalyDocument() const {
-    return dynamic_cast<CTessalyDocument*>(fw::View::GetDocument());
+    return dynamic_cast<CTessalyDocument*>(GetDocument());
 }
 
 CTessalyDoc* CTessalyView::Doc() const {
@@ -90,64 +89,6 @@ xmldom::Node* CTessalyView::Keep(xmldom::Node node) {
     return &elements_.back();
 }
 
-// ---- Window messages into the grid -----------------------------------------------------------
-
-// Keys, mouse, focus and timers go to the grid core, as for the library's own grid view, so
-// cells are edited in place by the controls.
-fw::LRESULT CTessalyView::WindowProc(fw::Message& msg) {
-    if (!IsInitialized())
-        return fw::View::WindowProc(msg);
-    switch (msg.id) {
-        case fw::WM_GETDLGCODE:
-            return static_cast<fw::LRESULT>(
-                OnGridGetDlgCode(static_cast<unsigned>(fw::View::WindowProc(msg))));
-        case fw::WM_SETFOCUS:
-        case fw::WM_KILLFOCUS:
-        case fw::WM_PAINT:
-        case fw::WM_SIZE:
-        case fw::WM_VSCROLL:
-        case fw::WM_HSCROLL:
-            return fw::View::WindowProc(msg);  // handled below or by the view
-        default:
-            break;
-    }
-    fw::LRESULT result = 0;
-    if (GXRouteGridMessage(*this, *this, msg, result))
-        return result;
-    return fw::View::WindowProc(msg);
-}
-
-void CTessalyView::OnSetFocus(fw::Window* old) {
-    fw::View::OnSetFocus(old);
-    if (IsInitialized())
-        OnGridSetFocus(old);
-}
-
-void CTessalyView::OnKillFocus(fw::Window* next) {
-    fw::View::OnKillFocus(next);
-    if (IsInitialized())
-        OnGridKillFocus(next);
-}
-
-void CTessalyView::OnPaint() {
-    fw::PaintContext dc(*this);
-    if (IsInitialized())
-        OnGridDraw(&dc);
-}
-
-void CTessalyView::OnSize(fw::UINT type, int cx, int cy) {
-    fw::View::OnSize(type, cx, cy);
-    if (IsInitialized())
-        OnGridSize(type, cx, cy);
-}
-
-void CTessalyView::OnVScroll(fw::UINT code, fw::UINT pos) {
-    OnGridVScroll(code, pos);
-}
-void CTessalyView::OnHScroll(fw::UINT code, fw::UINT pos) {
-    OnGridHScroll(code, pos);
-}
-
 // ---- Set-up ----------------------------------------------------------------------------------
 
 void CTessalyView::OnInitialUpdate() {
@@ -156,15 +97,19 @@ void CTessalyView::OnInitialUpdate() {
         EnableGridToolTips(true);
         // The wheel scrolls and zooms, the wheel button pans.
         EnableIntelliMouse();
+        // The grid's parameter object lives with the view: a new or opened document is shown
+        // with the same settings and on the same printer.
         SetParam(nullptr);
     }
     CGXGridParam* param = GetParam();
     const bool oldLock = param->m_bLockUpdate;
     param->m_bLockUpdate = true;
+    // The grid view binds the grid to the document, sets its scroll bars up and gives the view
+    // the parameter object's printer.
+    CGXGridView::OnInitialUpdate();
+    EnableHints(false);
+    param->EnableUndo(false);
     if (first) {
-        OnGridInitialUpdate();
-        EnableHints(false);
-        param->EnableUndo(false);
         param->EnableSelection(0x7A);
         param->EnableMoveCols(false);
         param->EnableMoveRows(false);
@@ -175,7 +120,6 @@ void CTessalyView::OnInitialUpdate() {
         ChangeStandardStyle(StandardStyle(), gxOverride, 0);
         SetMergeCellsMode(10, false);
     }
-    param->EnableUndo(false);
     if (!menusBuilt_)
         BuildMenus();
     param->m_bLockUpdate = oldLock;
@@ -183,11 +127,10 @@ void CTessalyView::OnInitialUpdate() {
         SelectView(ID_VIEW_FIRST, false);
     RebuildGrid();
     param->EnableUndo(true);
-    if (first) {
+    if (first)
         RegisterControl(kNumEditControl, std::make_unique<CNumEditControl>(this, kNumEditControl),
                         false, true);
-        EnableHints(true);
-    }
+    EnableHints(true);
 }
 
 void CTessalyView::BuildMenus() {
@@ -241,7 +184,7 @@ bool CTessalyView::OnCmdMsg(unsigned id, unsigned code, fw::CmdAction action, fw
         }
         return true;
     }
-    return fw::View::OnCmdMsg(id, code, action, ui);
+    return CGXGridView::OnCmdMsg(id, code, action, ui);
 }
 
 // ---- Rebuilding -------------------------------------------------------------------------------

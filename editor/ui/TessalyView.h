@@ -5,8 +5,9 @@
 // template, the node commands, and the write-through of every edit into the document with the
 // rules that keep a port row's EDMX range consistent (NodeGridRules).
 //
-// The grid is the grid core hosted in the framework's view; drawing, scrolling and sizing are
-// forwarded to it.
+// The view is the grid library's grid view: its message routing, drawing, Edit commands, print
+// device and printing are the grid view's, with the editor's own set-up, commands and printing
+// title on top.
 #pragma once
 
 #include <deque>
@@ -19,9 +20,8 @@
 
 #include "editor/document/TessalyDoc.h"
 #include "editor/ui/NodeGridRules.h"
-#include "framework/docview/View.h"
 #include "grid/core/CGXData.h"
-#include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridView.h"
 #include "grid/core/CGXUserAttributeMap.h"
 #include "platform/VavMacAddress.h"
 #include "xmldom/Node.h"
@@ -36,7 +36,7 @@ class CTessalyDocument;
 // User attribute of every property cell and row header: the node's index in the document.
 inline constexpr std::uint16_t GX_IDS_UA_NODE_INDEX = 10001;
 
-class CTessalyView : public fw::View, public CGXGridCore, private CGXRowSupplier {
+class CTessalyView : public CGXGridView, private CGXRowSupplier {
     Q_OBJECT
 
 public:
@@ -101,6 +101,8 @@ public:
     // The node grid offers no Cut: what it took away would be stored as empty values, which
     // most properties cannot hold.
     bool CanCut() override { return false; }
+    // Nor does the grid view's Cut command take anything away.
+    bool Cut() override { return false; }
     // Undo, redo and a rolled-back transaction put back what the document held before: they
     // are not checked as a change the user makes is.
     bool Undo() override;
@@ -134,22 +136,12 @@ public:
 
     bool OnCmdMsg(unsigned id, unsigned code, fw::CmdAction action, fw::CmdUI* ui) override;
 
-    // Printing and print preview: the node grid through the grid's print feature, its pages
-    // counted, titled "IxoKolt Configuration: <document>", without the row headers.
+    // Printing and print preview go through the grid view (the grid's print feature, on the
+    // printer its parameter object keeps), titled "IxoKolt Configuration: <document>", without
+    // the row headers.
     bool OnPreparePrinting(fw::PrintInfo& info) override;
     void OnBeginPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
-    void OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) override;
-    void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override;
     void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
-
-protected:
-    fw::LRESULT WindowProc(fw::Message& msg) override;
-    void OnSetFocus(fw::Window* old) override;
-    void OnKillFocus(fw::Window* next) override;
-    void OnPaint() override;
-    void OnSize(fw::UINT type, int cx, int cy) override;
-    void OnVScroll(fw::UINT code, fw::UINT pos) override;
-    void OnHScroll(fw::UINT code, fw::UINT pos) override;
 
 private:
     struct PathStep;

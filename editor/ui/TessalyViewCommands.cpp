@@ -17,7 +17,6 @@
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXGridParam.h"
-#include "grid/core/GXFindCommands.h"
 #include "os/Paths.h"
 #include "os/Process.h"
 #include "platform/VavSocket.h"
@@ -25,19 +24,7 @@
 namespace tessaly {
 
 void CTessalyView::MapCommands() {
-    // The Edit menu's grid commands (the grid's features do the work; without them they stay
-    // disabled).
-    MapCommand(fw::ID_EDIT_COPY, [this] { Copy(); });
-    MapUpdate(fw::ID_EDIT_COPY, [this](fw::CmdUI& ui) { ui.Enable(CanCopy()); });
-    MapCommand(fw::ID_EDIT_PASTE, [this] { Paste(); });
-    MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(CanPaste()); });
-    MapCommand(fw::ID_EDIT_UNDO, [this] { Undo(); });
-    // The items name what they take back ("Undo Paste.").
-    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) { ui.Enable(CanUndo(&ui)); });
-    MapCommand(fw::ID_EDIT_REDO, [this] { Redo(); });
-    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(CanRedo(&ui)); });
-    // Find, Find Next and Replace search the node grid's cell texts.
-    GXMapFindCommands(*this, *this);
+    // The Edit menu's grid commands (copy, paste, undo, redo, find) are the grid view's.
     MapCommand(ID_EDIT_DELETE_NODE, [this] { OnDeleteNode(); });
     MapUpdate(ID_EDIT_DELETE_NODE, [this](fw::CmdUI& ui) {
         std::vector<ROWCOL> rows;
@@ -254,27 +241,18 @@ bool CTessalyView::OnPreparePrinting(fw::PrintInfo& info) {
         title.replace(at, 2, doc ? doc->GetTitle() : std::string());
     if (CGXGridParam* param = GetParam())
         param->m_sSheetName = title;
-    return fw::View::OnPreparePrinting(info);
+    return CGXGridView::OnPreparePrinting(info);
 }
 
 void CTessalyView::OnBeginPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) {
     // The row headers (node indexes) are the grid's own: not printed. Hidden without undo and
     // without a redraw, shown again when the job ends.
     HideCols(0, 0, true, nullptr, 0, 1);
-    OnGridBeginPrinting(&dc, &info);
-}
-
-void CTessalyView::OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) {
-    if (info)
-        OnGridPrepareDC(&dc, true);
-}
-
-void CTessalyView::OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) {
-    OnGridPrint(&dc, &info);
+    CGXGridView::OnBeginPrinting(dc, info);
 }
 
 void CTessalyView::OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) {
-    OnGridEndPrinting(&dc, &info);
+    CGXGridView::OnEndPrinting(dc, info);
     HideCols(0, 0, false, nullptr, GX_INVALIDATE, 1);
 }
 

@@ -138,7 +138,11 @@ bool RunPrintDialog(QPrinter& printer, PrintInfo& info, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     if (info.maxPage != PrintInfo::kUnknownPages)
         dialog.setMinMax(static_cast<int>(info.minPage), static_cast<int>(info.maxPage));
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+    if (info.setupOnly) {
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    }
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, !info.setupOnly);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     info.printSelection = printer.printRange() == QPrinter::Selection;

@@ -40,6 +40,7 @@ struct PrintInfo {
     bool preview = false;
     bool directPrint = false;      // no print dialog
     bool printSelection = false;   // the dialog's "selection" choice
+    bool setupOnly = false;        // print setup: the printer and its settings, no pages to pick
     bool continuePrinting = true;  // cleared by the view when there are no more pages
     unsigned minPage = 1;
     unsigned maxPage = kUnknownPages;  // set by the view when it knows (SetMaxPage)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,39 @@ TEST_F(PrintingTest, DocumentKeepsThePrinterChosenInTheDialog) {
     PrintInfo again;
     EXPECT_FALSE(PrintDocument(view, settings, again, PrintOptions{}));
     EXPECT_EQ(settings, before);
+}
+
+// The print dialog offers pages and the selection to print; the print setup dialog offers the
+// printer and its settings only.
+TEST_F(PrintingTest, ThePrintSetupDialogOffersNoPagesOrSelection) {
+    SetPrintDialogHook({});
+    struct Offered {
+        bool pageRange, selection;
+    };
+    auto offered = [](bool setupOnly) {
+        std::optional<Offered> seen;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && dialog->isVisible()) {
+                    seen = Offered{dialog->testOption(QAbstractPrintDialog::PrintPageRange),
+                                   dialog->testOption(QAbstractPrintDialog::PrintSelection)};
+                    dialog->reject();
+                }
+        });
+        QPrinter printer;
+        PrintInfo info;
+        info.setupOnly = setupOnly;
+        EXPECT_FALSE(RunPrintDialog(printer, info, nullptr)) << "the dialog was cancelled";
+        return seen;
+    };
+    const std::optional<Offered> print = offered(false);
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(print->pageRange);
+    EXPECT_TRUE(print->selection);
+    const std::optional<Offered> setup = offered(true);
+    ASSERT_TRUE(setup);
+    EXPECT_FALSE(setup->pageRange);
+    EXPECT_FALSE(setup->selection);
 }
 
 TEST(PrinterSettings, BlocksHoldThePrinterAndItsSettings) {

@@ -23,6 +23,14 @@ CGXView::CGXView() {
 }
 CGXView::~CGXView() = default;
 
+void CGXView::OnInitialUpdate() {
+    if (m_pOwnedPrintDevice) {
+        m_pOwnedPrintDevice.reset();
+        m_pPrintDevice = nullptr;
+    }
+    fw::View::OnInitialUpdate();
+}
+
 void CGXView::SetPrintDevice(CGXPrintDevice* device, bool mustDelete) {
     if (m_pOwnedPrintDevice.get() == device)
         static_cast<void>(m_pOwnedPrintDevice.release());
@@ -37,7 +45,7 @@ bool CGXView::OnPreparePrinting(fw::PrintInfo& info) {
 
 bool CGXView::PreparePrinting(fw::PrintInfo& info) {
     CGXAbstractPrintDeviceImp* imp = GXGetLibraryState().m_pPrintDeviceImp;
-    if (imp ? !imp->OnPreparePrinting(m_pPrintDevice, *this, info)
+    if (imp ? !imp->OnPreparePrinting(GetPrintDevice(), *this, info)
             : !fw::View::OnPreparePrinting(info))
         return false;
     OnPrinterChanged();
@@ -46,25 +54,28 @@ bool CGXView::PreparePrinting(fw::PrintInfo& info) {
 
 void CGXView::OnFilePrintSetup() {
     CGXAbstractPrintDeviceImp* imp = GXGetLibraryState().m_pPrintDeviceImp;
-    if (imp && m_pPrintDevice) {
-        if (imp->DoPrintSetup(*m_pPrintDevice) == 1)
+    CGXPrintDevice* device = GetPrintDevice();
+    if (imp && device) {
+        if (imp->DoPrintSetup(*device) == 1)
             OnPrinterChanged();
         return;
     }
     QPrinter printer;
     fw::AppPrinterSettings().ApplyTo(printer);
     fw::PrintInfo info;
+    info.setupOnly = true;
     if (fw::RunPrintDialog(printer, info, window()))
         fw::AppPrinterSettings() = fw::PrinterSettings::FromPrinter(printer);
 }
 
 void CGXView::OnFilePrint(bool direct) {
     fw::View::OnFilePrint(direct);
-    if (!m_pPrintDevice || !GXGetLibraryState().m_pPrintDeviceImp)
+    CGXPrintDevice* device = GetPrintDevice();
+    if (!device || !GXGetLibraryState().m_pPrintDeviceImp)
         return;
     const fw::PrinterSettings& chosen = fw::AppPrinterSettings();
-    if (!m_pPrintDevice->CompareBlocks(chosen.NamesBlock(), chosen.ModeBlock()))
-        m_pPrintDevice->CreateDevice(chosen.NamesBlock(), chosen.ModeBlock());
+    if (!device->CompareBlocks(chosen.NamesBlock(), chosen.ModeBlock()))
+        device->CreateDevice(chosen.NamesBlock(), chosen.ModeBlock());
 }
 
 // --- CGXGridView ---------------------------------------------------------------------------------
@@ -75,6 +86,12 @@ CGXGridView::CGXGridView() : CGXGridCore(nullptr, nullptr, false) {
 }
 
 CGXGridView::~CGXGridView() = default;
+
+CGXPrintDevice* CGXGridView::GetPrintDevice() const {
+    if (m_pPrintDevice && m_pPrintDevice == m_pParamPrintDevice)
+        return GetParam() ? GetParam()->GetPrintDevice() : nullptr;
+    return CGXView::GetPrintDevice();
+}
 
 void CGXGridView::MapEditCommands() {
     MapCommand(fw::ID_EDIT_COPY, [this] { Copy(); });
@@ -108,13 +125,15 @@ void CGXGridView::OnInitialUpdate() {
     const bool shared = GetParentDynamicSplitter() || GXHasContainerParent(this);
     SetScrollBarMode(3, (shared ? gxnShared : gxnAutomatic) | gxnEnhanced, true);
     OnGridInitialUpdate();
+    CGXView::OnInitialUpdate();
     // The view prints on the parameter object's printer, which the first view creates.
-    if (!m_pPrintDevice && GetParam()) {
+    const bool fromParam = m_pPrintDevice && m_pPrintDevice == m_pParamPrintDevice;
+    if ((!m_pPrintDevice || fromParam) && GetParam()) {
         if (!GetParam()->GetPrintDevice())
             GetParam()->SetPrintDevice(new CGXPrintDevice(), true);
         SetPrintDevice(GetParam()->GetPrintDevice(), false);
+        m_pParamPrintDevice = m_pPrintDevice;
     }
-    CGXView::OnInitialUpdate();
     TakeSplitterPosition();
     UpdateScrollbars(true, false);
 }

@@ -19,6 +19,8 @@ class CGXView : public fw::View {
 public:
     CGXView();
     ~CGXView() override;
+    // A printer the view owned is let go: each document starts on the one it is given then.
+    void OnInitialUpdate() override;
     // Asks for every page (the grid learns its page count while it prints).
     bool OnPreparePrinting(fw::PrintInfo& info) override;
     // Through the print-device component with the view's print device when it is installed.
@@ -29,7 +31,7 @@ public:
     virtual void OnFilePrintSetup();
     // Printing keeps the printer chosen in the print dialog with the view's device.
     void OnFilePrint(bool direct) override;
-    CGXPrintDevice* GetPrintDevice() const { return m_pPrintDevice; }
+    virtual CGXPrintDevice* GetPrintDevice() const { return m_pPrintDevice; }
     void SetPrintDevice(CGXPrintDevice* device, bool mustDelete);
 
 protected:
@@ -44,6 +46,10 @@ public:
     CGXGridView();
     ~CGXGridView() override;
 
+    // The printer the view prints on. One taken from the parameter object is looked up there
+    // each time: loading or assigning the parameters gives them a printer of their own, and
+    // the one taken before is gone.
+    CGXPrintDevice* GetPrintDevice() const override;
     // The view's document (the core's is the same once the view is initialised).
     fw::Document* GetDocument() const { return CGXView::GetDocument(); }
     void OnInitialUpdate() override;
@@ -72,4 +78,7 @@ protected:
 private:
     void MapEditCommands();
     void TakeSplitterPosition();
+
+    // The parameter object's printer as the view took it (compared, never used).
+    const CGXPrintDevice* m_pParamPrintDevice = nullptr;
 };

@@ -134,7 +134,7 @@ int CGXPrintDeviceImp::DoPrintSetup(CGXPrintDevice& device) {
     QPrinter printer;
     Settings(device).ApplyTo(printer);
     fw::PrintInfo info;
-    info.minPage = info.maxPage = 1;  // setup only: no page range to choose
+    info.setupOnly = true;  // the printer and its settings: no pages or selection to choose
     if (!fw::RunPrintDialog(printer, info, nullptr))
         return kIdCancel;
     const fw::PrinterSettings chosen = fw::PrinterSettings::FromPrinter(printer);

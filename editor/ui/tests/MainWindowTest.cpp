@@ -18,6 +18,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "editor/document/EditorHost.h"
 #include "editor/document/KoltInterface.h"
@@ -33,9 +34,12 @@
 #include "framework/drawing/DeviceContext.h"
 #include "framework/drawing/PaintContext.h"
 #include "framework/persist/RecentFileList.h"
+#include "framework/printing/PrinterSettings.h"
 #include "framework/printing/Printing.h"
 #include "framework/window/SplashWindow.h"
 #include "grid/core/CGXData.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXPrintDevice.h"
 #include "platform/Logger.h"
 
 namespace tessaly::test {
@@ -709,6 +713,91 @@ TEST_F(MainWindow, TheNodeGridPrintsItsPagesToPdf) {
     Frame().MenuAction(fw::ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_EQ(previewPages, static_cast<int>(pages));
     EXPECT_EQ(View().GetColWidth(0), rowHeaderWidth);
+}
+
+// The node grid prints on the printer its parameter object keeps: File > Print Setup chooses it
+// (the view's command, not the application's), File > Print opens its dialog on it and keeps
+// the printer chosen there, a cancelled print dialog leaves it as it was and prints nothing,
+// and the preview shows the pages on it.
+TEST_F(MainWindow, TheNodeGridKeepsItsOwnPrinterThroughSetupPrintAndPreview) {
+    Start();
+    CGXPrintDevice* device = View().GetPrintDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device, View().GetParam()->GetPrintDevice());
+    EXPECT_TRUE(device->CompareBlocks({}, {})) << "no printer before one is needed";
+
+    const std::filesystem::path pdf = dir_.Path() / "nodes.pdf";
+    bool accept = true;
+    QPageLayout::Orientation pick = QPageLayout::Landscape;
+    std::vector<QPageLayout::Orientation> openedOn;
+    std::vector<bool> setupOnly;
+    fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo& info, QWidget*) {
+        openedOn.push_back(printer.pageLayout().orientation());
+        setupOnly.push_back(info.setupOnly);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        printer.setPageOrientation(pick);
+        return accept;
+    });
+    struct Reset {
+        ~Reset() {
+            fw::SetPrintDialogHook(nullptr);
+            fw::AppPrinterSettings() = {};
+        }
+    } reset;
+    auto deviceBlocks = [&] {
+        std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> blocks;
+        device->GetDeviceBlocks(blocks.first, blocks.second);
+        return blocks;
+    };
+    auto deviceOrientation = [&] {
+        const auto [names, mode] = deviceBlocks();
+        QPrinter printer;
+        fw::PrinterSettings::FromBlocks(names, mode)
+            .value_or(fw::PrinterSettings())
+            .ApplyTo(printer);
+        return printer.pageLayout().orientation();
+    };
+
+    Frame().MenuAction(fw::ID_FILE_PRINT_SETUP)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(openedOn.size(), 1u);
+    ASSERT_FALSE(device->CompareBlocks({}, {})) << "the setup's printer is the grid's";
+    EXPECT_EQ(deviceOrientation(), QPageLayout::Landscape);
+
+    pick = QPageLayout::Portrait;
+    Frame().MenuAction(fw::ID_FILE_PRINT)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(openedOn.size(), 2u);
+    EXPECT_EQ(openedOn[1], QPageLayout::Landscape) << "the dialog opens on the grid's printer";
+    EXPECT_EQ(deviceOrientation(), QPageLayout::Portrait) << "the printer chosen is kept";
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+
+    std::filesystem::remove(pdf);
+    const auto before = deviceBlocks();
+    accept = false;
+    pick = QPageLayout::Landscape;
+    Frame().MenuAction(fw::ID_FILE_PRINT)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(openedOn.size(), 3u);
+    EXPECT_EQ(openedOn[2], QPageLayout::Portrait);
+    EXPECT_EQ(deviceBlocks(), before) << "a cancelled dialog changes no printer";
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    std::optional<QPageLayout::Orientation> previewOn;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
+                dialog && dialog->isVisible()) {
+                previewOn = dialog->printer()->pageLayout().orientation();
+                dialog->reject();
+            }
+    });
+    Frame().MenuAction(fw::ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_EQ(previewOn, QPageLayout::Portrait);
+    EXPECT_EQ(openedOn.size(), 3u) << "the preview asks for no printer";
+    EXPECT_EQ(deviceBlocks(), before);
+    EXPECT_EQ(setupOnly, (std::vector<bool>{true, false, false})) << "setup offers no pages";
 }
 
 // In a large configuration, keyboard moves from a clicked name leave the framed cell showing

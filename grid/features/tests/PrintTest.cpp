@@ -10,6 +10,7 @@
 #include "framework/printing/PrinterSettings.h"
 #include "framework/printing/Printing.h"
 #include "grid/core/CGXData.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridView.h"
 #include "grid/core/CGXPrintDevice.h"
 #include "grid/core/CGXProperties.h"
@@ -751,6 +752,62 @@ TEST(PrintViewTest, AGridViewPrintsOnItsParameterObjectsPrinterWithItsDocumentsT
     pick = QPageLayout::Portrait;
     EXPECT_TRUE(frame->ExecuteCommand(fw::ID_FILE_PRINT));
     EXPECT_EQ(deviceOrientation(), QPageLayout::Portrait);
+    fw::SetPrintDialogHook(nullptr);
+    fw::AppPrinterSettings() = {};
+
+    view->SetDocument(nullptr);
+    frame.reset();
+    GXTerminateLibrary();
+}
+
+// Parameters given a printer of their own after the view took theirs (assigned from another
+// grid's, as loading a grid document does too): the view prints and sets up on the printer the
+// parameters hold now, not on the one they let go.
+TEST(PrintViewTest, AGridViewFollowsItsParametersToThePrinterTheyHoldNow) {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    fw::Document doc;
+    auto frame = std::make_unique<fw::FrameWnd>();
+    ASSERT_TRUE(frame->LoadFrame("Grid", fw::WS_OVERLAPPEDWINDOW));
+    auto* view = static_cast<CGXGridView*>(frame->SetView(std::make_unique<CGXGridView>()));
+    view->SetDocument(&doc);
+    frame->InitialUpdateFrame(&doc, true);
+    ASSERT_NE(view->GetPrintDevice(), nullptr);
+
+    const std::vector<std::uint8_t> names{'i', 'x', 'o', 0, 0, 0};
+    CGXGridParam other;
+    other.SetPrintDevice(new CGXPrintDevice(), true);
+    other.GetPrintDevice()->CreateDevice(names, {});
+    *view->GetParam() = other;
+    EXPECT_EQ(view->GetPrintDevice(), view->GetParam()->GetPrintDevice());
+    // The new printer is made before the old one goes, so the two are never at one address.
+    auto* given = new CGXPrintDevice(*other.GetPrintDevice());
+    view->GetParam()->SetPrintDevice(given, true);
+    CGXPrintDevice* now = view->GetParam()->GetPrintDevice();
+    ASSERT_EQ(now, given);
+    EXPECT_EQ(view->GetPrintDevice(), now);
+
+    const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-view-follows.pdf";
+    fw::SetPrintDialogHook([&](QPrinter& p, fw::PrintInfo&, QWidget*) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf));
+        p.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    EXPECT_TRUE(frame->ExecuteCommand(fw::ID_FILE_PRINT_SETUP));
+    EXPECT_FALSE(now->CompareBlocks(names, {})) << "the setup's printer went to the new device";
+    const std::vector<std::uint8_t> chosen = [&] {
+        std::vector<std::uint8_t> n, m;
+        now->GetDeviceBlocks(n, m);
+        return n;
+    }();
+    EXPECT_FALSE(chosen.empty());
+    // A printer the view was given of its own lasts until the next initial update (a new
+    // document), which goes back to the parameters' printer.
+    view->SetPrintDevice(new CGXPrintDevice(), true);
+    EXPECT_NE(view->GetPrintDevice(), now);
+    frame->InitialUpdateFrame(&doc, true);
+    EXPECT_EQ(view->GetPrintDevice(), now);
     fw::SetPrintDialogHook(nullptr);
     fw::AppPrinterSettings() = {};
 
