@@ -68,6 +68,16 @@ void SetUpPrinter(QPrinter& printer, const std::string& pdf = {}) {
         pdf.empty() ? std::string(GRID_FEATURES_BUILD_DIR "/print-scratch.pdf") : pdf));
 }
 
+// Prints every page of a printable into a PDF file as the print command does, without the abort
+// dialog.
+bool PrintToPdf(fw::Printable& view, const std::string& pdf, fw::PrintInfo& info) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    fw::PrintOptions options;
+    options.showAbortDialog = false;
+    return fw::PrintPages(view, printer, info, options);
+}
+
 std::string Shell(const std::string& command) {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -366,13 +376,9 @@ TEST_F(PrintTest, AGridOfTwoHundredRowsAndThirtyColumnsPrintsToPdf) {
 
     const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-200x30.pdf";
     std::filesystem::remove(pdf);
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, pdf);
     GridPrintable view(Core());
     fw::PrintInfo info;
-    fw::PrintOptions options;
-    options.showAbortDialog = false;
-    ASSERT_TRUE(fw::PrintPages(view, printer, info, options));
+    ASSERT_TRUE(PrintToPdf(view, pdf, info));
     EXPECT_TRUE(view.began);
     ASSERT_EQ(view.printedTopLeft.size(), 42u);
     // Across first: pages 1-6 hold rows from 1, page 7 starts the second page row.
@@ -496,8 +502,6 @@ TEST_F(PrintTest, AFloatingTextPrintsFloatingAndLeavesTheScreensSpansAsTheyWere)
 
         const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-float.pdf";
         std::filesystem::remove(pdf);
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPrinter(printer, pdf);
         GridPrintable view(Core());
         std::string printedRow2, printedRow60;
         view.afterPage = [&] {
@@ -510,9 +514,7 @@ TEST_F(PrintTest, AFloatingTextPrintsFloatingAndLeavesTheScreensSpansAsTheyWere)
             printedRow60 = SpansOf(printing, 60, 5);
         };
         fw::PrintInfo info;
-        fw::PrintOptions options;
-        options.showAbortDialog = false;
-        ASSERT_TRUE(fw::PrintPages(view, printer, info, options));
+        ASSERT_TRUE(PrintToPdf(view, pdf, info));
         ASSERT_EQ(view.printedTopLeft.size(), 3u);
         EXPECT_NE(printedRow2.substr(0, 4), "- - ");
         EXPECT_EQ(printedRow60, printedRow2) << "the same text floats alike on every page";
@@ -601,13 +603,9 @@ TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
     put(2, 1, "Pushed rightwards", fw::DT_RIGHT);
     put(1, 3, "Sidelined", -1);
     const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-header.pdf";
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, pdf);
     GridPrintable view(Core());
     fw::PrintInfo info;
-    fw::PrintOptions options;
-    options.showAbortDialog = false;
-    ASSERT_TRUE(fw::PrintPages(view, printer, info, options));
+    ASSERT_TRUE(PrintToPdf(view, pdf, info));
 
     // Words with their left and right edges in points (the page is 612 wide).
     const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' -");
@@ -719,11 +717,7 @@ TEST(PrintViewTest, AGridViewPrintsOnItsParameterObjectsPrinterWithItsDocumentsT
     ASSERT_TRUE(view->OnPreparePrinting(info));
     EXPECT_FALSE(view->GetPrintDevice()->CompareBlocks({}, {})) << "the device took a printer";
     const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-view.pdf";
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, pdf);
-    fw::PrintOptions options;
-    options.showAbortDialog = false;
-    ASSERT_TRUE(fw::PrintPages(*view, printer, info, options));
+    ASSERT_TRUE(PrintToPdf(*view, pdf, info));
     EXPECT_EQ(info.maxPage, 1u);
     EXPECT_FALSE(view->IsPrinting());
     if (!Shell("command -v pdftotext").empty()) {
