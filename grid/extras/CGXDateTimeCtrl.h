@@ -107,6 +107,9 @@ public:
     // or calendar button works at once) when the grid lets a click activate the cell.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // The whole bound current cell as the grid copies cells (the text it shows), also while
+    // one of its fields is being edited; FALSE for any other cell.
+    bool Copy() override;
     // The selected field's text; FALSE while inactive or without a field.
     void GetSelectedText(std::string& text) override;
     // Looks for a field that matches the text (a number field by its number, a name field by
