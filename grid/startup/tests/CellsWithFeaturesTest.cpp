@@ -589,7 +589,7 @@ protected:
     }
 };
 
-enum class Action { Copy, Paste, Cut };
+enum class Action { Copy, Paste, Cut, ShiftInsert };
 
 // The cell shows "15 February 2024" (stored as the date number 45337). Copying the edited cell
 // copies the whole cell as the grid copies cells (the text it shows), not the field being
@@ -661,6 +661,7 @@ TEST_F(ClipboardKeysInEditedCells, CurrencyCellCopiesPastesAndCutsTheAmount) {
         {Action::Copy, false, false, false, "old", "1234.5", "$1,234.50"},
         {Action::Paste, true, true, false, "99.5", "99.50", "99.5"},
         {Action::Paste, true, true, false, "$2,000", "2000.00", "$2,000"},
+        {Action::ShiftInsert, true, true, false, "12", "12.00", "12"},
         {Action::Cut, true, true, false, "old", "0.00", "$1,234.50"},
         {Action::Cut, false, false, false, "old", "", "$1,234.50"},
         {Action::Cut, true, true, true, "old", "1234.5", "old"},
@@ -681,10 +682,13 @@ TEST_F(ClipboardKeysInEditedCells, CurrencyCellCopiesPastesAndCutsTheAmount) {
             Key(Qt::Key_Home);
         if (c.selectAll)
             Key(Qt::Key_End, Qt::ShiftModifier);
-        const Qt::Key key = c.action == Action::Copy    ? Qt::Key_C
-                            : c.action == Action::Paste ? Qt::Key_V
-                                                        : Qt::Key_X;
-        Key(key, Qt::ControlModifier);
+        if (c.action == Action::ShiftInsert)
+            Key(Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            Key(c.action == Action::Copy    ? Qt::Key_C
+                : c.action == Action::Paste ? Qt::Key_V
+                                            : Qt::Key_X,
+                Qt::ControlModifier);
         Key(Qt::Key_Return);
         EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
         EXPECT_EQ(OnClipboard(), c.clipboardAfter);
