@@ -809,6 +809,15 @@ bool CGXDateTimeCtrl::Copy() {
            m_pGrid->CopyRange(CGXRange(m_nRow, m_nCol));
 }
 
+void CGXDateTimeCtrl::ReplaceSel(const std::string& text) {
+    if (text.empty() && m_bInit && m_bActive && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
+        if (!IsReadOnly())
+            ClearCell();
+        return;
+    }
+    CGXWindowCellControl::ReplaceSel(text);
+}
+
 void CGXDateTimeCtrl::GetSelectedText(std::string& text) {
     text.clear();
     if (!m_bActive || !m_pWnd || m_pWnd->CurrentGadget() < 0)

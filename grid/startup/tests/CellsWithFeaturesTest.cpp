@@ -602,16 +602,19 @@ TEST_F(ClipboardKeysInEditedCells, DateTimeCellCopiesPastesAndCutsTheWholeCell) 
     const struct {
         Action action;
         bool readOnly;
+        const char* typed;  // into the day field first
         const char* clipboardBefore;
         const char* stored;
         std::string clipboardAfter;
     } cases[] = {
-        {Action::Copy, false, "old", "45337", "15 February 2024"},
-        {Action::Paste, false, "3 March 2024", "45354", "3 March 2024"},
-        {Action::Paste, false, "7,Jan,2025", "45664", "7,Jan,2025"},
-        {Action::Cut, false, "old", "", "15 February 2024"},
-        {Action::Paste, true, "3 March 2024", "45337", "3 March 2024"},
-        {Action::Cut, true, "old", "45337", "old"},
+        {Action::Copy, false, "", "old", "45337", "15 February 2024"},
+        {Action::Paste, false, "", "3 March 2024", "45354", "3 March 2024"},
+        {Action::Paste, false, "9", "3 March 2024", "45354", "3 March 2024"},
+        {Action::Paste, false, "", "7,Jan,2025", "45664", "7,Jan,2025"},
+        {Action::Cut, false, "", "old", "", "15 February 2024"},
+        {Action::Cut, false, "9", "old", "", "15 February 2024"},
+        {Action::Paste, true, "", "3 March 2024", "45337", "3 March 2024"},
+        {Action::Cut, true, "", "old", "45337", "old"},
     };
     ASSERT_EQ(ole(2024, 2, 15), "45337");
     ASSERT_EQ(ole(2024, 3, 3), "45354");
@@ -628,7 +631,8 @@ TEST_F(ClipboardKeysInEditedCells, DateTimeCellCopiesPastesAndCutsTheWholeCell) 
         wnd_->SetStyleRange(CGXRange(2, 2), &s);
         PutOnClipboard(c.clipboardBefore);
         wnd_->SetCurrentCell(2, 2);
-        Key(Qt::Key_Home);   // starts editing on the first field
+        Key(Qt::Key_Home);  // starts editing on the first field
+        for (const char* t = c.typed; *t; ++t) QTest::keyClick(QApplication::focusWidget(), *t);
         Key(Qt::Key_Right);  // the month field
         const Qt::Key key = c.action == Action::Copy    ? Qt::Key_C
                             : c.action == Action::Paste ? Qt::Key_V
