@@ -408,11 +408,15 @@ bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repea
                 return false;  // characters come as WM_CHAR
         }
     } else if (message == fw::WM_CHAR) {
-        if (key == '\r' || key == '\n' || key == '\t' || key == 27)
+        // Control characters are the grid's: Ctrl+C, Ctrl+V and Ctrl+X copy, paste and cut
+        // through the grid, which asks this control (Copy, Paste, Cut), and Enter, Tab and
+        // Escape move or end the edit. Backspace was typed by its key-down already.
+        if (key < 32 && key != '\b')
             return false;
     } else {
         return false;
     }
+    const bool wasActive = m_bActive;
     if (!StartEditing())
         return false;
     const std::string before = m_pWnd->GetWindowText();
@@ -428,7 +432,12 @@ bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repea
         m_bModified = true;
         OnModifyCell();
     }
-    Refresh();
+    // The window already over the cell repaints itself: hiding it to redraw the cell would
+    // take its focus and with it the selection a key has just made (Shift+End, say).
+    if (wasActive && m_pWnd->IsWindowVisible())
+        m_pWnd->Invalidate(false);
+    else
+        Refresh();
     return true;
 }
 

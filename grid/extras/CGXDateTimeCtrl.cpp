@@ -803,6 +803,21 @@ void CGXDateTimeCtrl::GetValueText(ROWCOL, ROWCOL, const CGXStyle& style, std::s
     }
 }
 
+bool CGXDateTimeCtrl::Copy() {
+    ROWCOL row = 0, col = 0;
+    return m_bInit && m_pGrid->GetCurrentCell(row, col) && row == m_nRow && col == m_nCol &&
+           m_pGrid->CopyRange(CGXRange(m_nRow, m_nCol));
+}
+
+void CGXDateTimeCtrl::ReplaceSel(const std::string& text) {
+    if (text.empty() && m_bInit && m_bActive && m_pGrid->IsCurrentCell(m_nRow, m_nCol)) {
+        if (!IsReadOnly())
+            ClearCell();
+        return;
+    }
+    CGXWindowCellControl::ReplaceSel(text);
+}
+
 void CGXDateTimeCtrl::GetSelectedText(std::string& text) {
     text.clear();
     if (!m_bActive || !m_pWnd || m_pWnd->CurrentGadget() < 0)

@@ -107,6 +107,13 @@ public:
     // or calendar button works at once) when the grid lets a click activate the cell.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
+    // The whole bound current cell as the grid copies cells (the text it shows), also while
+    // one of its fields is being edited; FALSE for any other cell.
+    bool Copy() override;
+    // The text becomes the cell's value through the grid (a date text or fields of the cell's
+    // format); an empty text empties the edited cell as Delete does, so that a field typed
+    // before is not stored over it when the edit ends.
+    void ReplaceSel(const std::string& text) override;
     // The selected field's text; FALSE while inactive or without a field.
     void GetSelectedText(std::string& text) override;
     // Looks for a field that matches the text (a number field by its number, a name field by

@@ -1,10 +1,15 @@
 #include "grid/extras/CGXWindowCellControl.h"
 
+#include "framework/persist/Clipboard.h"
 #include "framework/window/Window.h"
 #include "framework/window/WindowStyles.h"
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/core/GXLibraryState.h"
+
+#include <optional>
 
 const CGXControlClassInfo CGXWindowCellControl::kClassInfo{"CGXWindowCellControl",
                                                            &CGXStatic::kClassInfo};
@@ -47,6 +52,38 @@ bool CGXWindowCellControl::Store() {
     SetActive(false);
     m_bModified = false;
     return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, GX_INVALIDATE);
+}
+
+bool CGXWindowCellControl::Cut() {
+    if (!m_bActive)
+        return CGXStatic::Cut();
+    if (!Copy())
+        return false;
+    ReplaceSel(std::string());
+    return true;
+}
+
+bool CGXWindowCellControl::Paste() {
+    if (!m_bInit || !m_bActive || IsReadOnly())
+        return false;
+    // The grid's own cells on the clipboard are pasted by the grid while direct cut and paste
+    // is on, not typed into the window.
+    const CGXGridParam* param = m_pGrid->GetParam();
+    const unsigned styles = GXGetLibraryState().m_nClipboardFormat;
+    if (param && param->m_bDirectCutPaste && styles && fw::Clipboard::IsFormatAvailable(styles))
+        return false;
+    std::optional<std::string> text;
+    {
+        fw::Clipboard clip;
+        if (!clip.IsOpen())
+            return false;
+        text = clip.GetText();
+    }
+    if (!text)
+        return false;
+    if (ValidatePasteText(*text))
+        ReplaceSel(*text);
+    return true;
 }
 
 bool CGXWindowCellControl::GetValue(std::string& value) {

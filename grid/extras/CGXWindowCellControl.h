@@ -30,6 +30,12 @@ public:
     bool GetValue(std::string& value) override;
     // The window's text while active, else the text the cell shows.
     void GetCurrentText(std::string& text) override;
+    // Active: what Copy takes is copied and then replaced by nothing (ReplaceSel); not active:
+    // the grid cuts the bound current cell.
+    bool Cut() override;
+    // Active and writable: the clipboard's text goes to ReplaceSel when ValidatePasteText
+    // accepts it; TRUE when there was a text.
+    bool Paste() override;
 
 protected:
     // The window shown over the active cell; null until it is created.

@@ -567,3 +567,137 @@ TEST_F(ControlsThroughTheGrid, FindInMaskedCellsSelectsEachMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+C, Ctrl+V and Ctrl+X pressed in a date-time or currency cell being edited, each key
+// going where the keyboard focus is, as the user's keys do.
+class ClipboardKeysInEditedCells : public CellsWithFeatures {
+protected:
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : wnd_.get(), key, modifiers);
+        wnd_->UpdateWindow();
+    }
+    static void PutOnClipboard(const std::string& text) {
+        fw::Clipboard clip;
+        ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(text));
+    }
+    static std::string OnClipboard() {
+        fw::Clipboard clip;
+        return clip.IsOpen() ? clip.GetText().value_or("(none)") : "(not open)";
+    }
+};
+
+enum class Action { Copy, Paste, Cut, ShiftInsert };
+
+// The cell shows "15 February 2024" (stored as the date number 45337). Copying the edited cell
+// copies the whole cell as the grid copies cells (the text it shows), not the field being
+// edited; a pasted date text or fields of the cell's format become the cell's date, stored on
+// Enter; cutting copies the cell and empties it. A read-only cell takes neither.
+TEST_F(ClipboardKeysInEditedCells, DateTimeCellCopiesPastesAndCutsTheWholeCell) {
+    const auto ole = [](int y, int m, int d) {
+        return std::to_string(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
+    };
+    const struct {
+        Action action;
+        bool readOnly;
+        const char* typed;  // into the day field first
+        const char* clipboardBefore;
+        const char* stored;
+        std::string clipboardAfter;
+    } cases[] = {
+        {Action::Copy, false, "", "old", "45337", "15 February 2024"},
+        {Action::Paste, false, "", "3 March 2024", "45354", "3 March 2024"},
+        {Action::Paste, false, "9", "3 March 2024", "45354", "3 March 2024"},
+        {Action::Paste, false, "", "7,Jan,2025", "45664", "7,Jan,2025"},
+        {Action::Cut, false, "", "old", "", "15 February 2024"},
+        {Action::Cut, false, "9", "old", "", "15 February 2024"},
+        {Action::Paste, true, "", "3 March 2024", "45337", "3 March 2024"},
+        {Action::Cut, true, "", "old", "45337", "old"},
+    };
+    ASSERT_EQ(ole(2024, 2, 15), "45337");
+    ASSERT_EQ(ole(2024, 3, 3), "45354");
+    ASSERT_EQ(ole(2025, 1, 7), "45664");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.action)) +
+                     (c.readOnly ? " read-only " : " ") + c.clipboardBefore);
+        CGXStyle s;
+        s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+            .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+            .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "d MMMM yyyy")
+            .SetReadOnly(c.readOnly)
+            .SetValue(std::string("45337"));
+        wnd_->SetStyleRange(CGXRange(2, 2), &s);
+        PutOnClipboard(c.clipboardBefore);
+        wnd_->SetCurrentCell(2, 2);
+        Key(Qt::Key_Home);  // starts editing on the first field
+        for (const char* t = c.typed; *t; ++t) QTest::keyClick(QApplication::focusWidget(), *t);
+        Key(Qt::Key_Right);  // the month field
+        const Qt::Key key = c.action == Action::Copy    ? Qt::Key_C
+                            : c.action == Action::Paste ? Qt::Key_V
+                                                        : Qt::Key_X;
+        Key(key, Qt::ControlModifier);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 2), c.stored);
+        EXPECT_EQ(OnClipboard(), c.clipboardAfter);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+// The cell shows "$1,234.50" (stored "1234.5"). While it is edited, copying copies the
+// selected part of the amount, or all of it when nothing is selected; a pasted amount
+// replaces the selection and is stored on Enter; cutting the whole amount copies it and leaves
+// the amount 0 (what the window holds is always a number). A cell not yet edited is copied
+// and cut as the grid copies and cuts cells (cut empties it). A read-only cell is not cut.
+TEST_F(ClipboardKeysInEditedCells, CurrencyCellCopiesPastesAndCutsTheAmount) {
+    const struct {
+        Action action;
+        bool edit;       // Home starts editing first
+        bool selectAll;  // Shift+End selects the whole amount
+        bool readOnly;
+        const char* clipboardBefore;
+        const char* stored;
+        std::string clipboardAfter;
+    } cases[] = {
+        {Action::Copy, true, false, false, "old", "1234.5", "$1,234.50"},
+        {Action::Copy, true, true, false, "old", "1234.5", "$1,234.50"},
+        {Action::Copy, false, false, false, "old", "1234.5", "$1,234.50"},
+        {Action::Paste, true, true, false, "99.5", "99.50", "99.5"},
+        {Action::Paste, true, true, false, "$2,000", "2000.00", "$2,000"},
+        {Action::ShiftInsert, true, true, false, "12", "12.00", "12"},
+        {Action::Cut, true, true, false, "old", "0.00", "$1,234.50"},
+        {Action::Cut, false, false, false, "old", "", "$1,234.50"},
+        {Action::Cut, true, true, true, "old", "1234.5", "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.action)) + (c.edit ? " edit" : "") +
+                     (c.selectAll ? " all" : "") + (c.readOnly ? " read-only " : " ") +
+                     c.clipboardBefore);
+        Money(2, "1234.5");
+        if (c.readOnly) {
+            CGXStyle ro;
+            ro.SetReadOnly(true);
+            wnd_->SetStyleRange(CGXRange(2, 1), &ro);
+        }
+        PutOnClipboard(c.clipboardBefore);
+        wnd_->SetCurrentCell(2, 1);
+        if (c.edit)
+            Key(Qt::Key_Home);
+        if (c.selectAll)
+            Key(Qt::Key_End, Qt::ShiftModifier);
+        if (c.action == Action::ShiftInsert)
+            Key(Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            Key(c.action == Action::Copy    ? Qt::Key_C
+                : c.action == Action::Paste ? Qt::Key_V
+                                            : Qt::Key_X,
+                Qt::ControlModifier);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
+        EXPECT_EQ(OnClipboard(), c.clipboardAfter);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+}  // namespace
