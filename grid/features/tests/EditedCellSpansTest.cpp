@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class EditedCellSpans : public ::testing::Test {
@@ -190,6 +192,54 @@ TEST_F(EditedCellSpans, AnEditThatCannotBeStoredStopsAMoveOfRows) {
     EXPECT_EQ(column, "123456");
     EXPECT_EQ(wnd_->GetParam()->GetUndoList().size(), undo);
     EXPECT_TRUE(wnd_->IsCurrentCell(3, 1));
+}
+
+// After the grid refuses to store an edit (over the cell's maximum) the cell stays in edit with
+// the typed text, and the keys still reach that text: the user can correct it and store it, no
+// matter whether the refused store came from an arrow key, a click or a move of rows.
+TEST_F(EditedCellSpans, TheTypedTextCanBeCorrectedAfterARefusedStore) {
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } cases[] = {
+        {"arrow key", [&] { Key(Qt::Key_Down); }},
+        {"click",
+         [&] {
+             const fw::Rect r = wnd_->CalcRectFromRowCol(5, 2);
+             QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+             QCoreApplication::processEvents();
+         }},
+        {"move of rows", [&] { EXPECT_FALSE(wnd_->MoveRows(5, 6, 2)); }},
+    };
+    CGXStyle limited;
+    limited.SetUserAttribute(GX_IDS_UA_VALID_MAX, "10");
+    limited.SetUserAttribute(GX_IDS_UA_VALID_MSG, "At most 10");
+    wnd_->SetStyleRange(CGXRange(3, 1), &limited, gxOverride, 0, nullptr, 0, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        wnd_->SetValueRange(CGXRange(3, 1), std::string("3"), gxOverride, 0, 1);
+        wnd_->SetCurrentCell(3, 1);
+        Paint();
+        Type("99");
+        ASSERT_TRUE(edit_->IsActive());
+        {
+            fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+            c.leave();
+            EXPECT_EQ(boxes.asked.size(), 1u);
+        }
+        Paint();
+        ASSERT_TRUE(wnd_->IsCurrentCell(3, 1));
+        ASSERT_TRUE(edit_->IsActive());
+        std::string text;
+        edit_->GetCurrentText(text);
+        EXPECT_EQ(text, "99");
+        Key(Qt::Key_Backspace);
+        Key(Qt::Key_Backspace);
+        Type("7");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(wnd_->GetValueRowCol(3, 1), "7");
+    }
 }
 
 }  // namespace
