@@ -260,6 +260,11 @@ std::optional<std::string> Clipboard::GetText() const {
     return std::string(bytes->begin(), bytes->end());
 }
 
+std::optional<std::string> Clipboard::ReadText() {
+    const Clipboard clip;
+    return clip.IsOpen() ? clip.GetText() : std::nullopt;
+}
+
 bool Clipboard::IsFormatAvailable(ClipFormat format) {
     const QMimeData* m =
         QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;

@@ -55,6 +55,8 @@ public:
     // The bytes of a format (text as UTF-8, without a terminating zero), or nothing.
     std::optional<std::vector<std::uint8_t>> GetData(ClipFormat format) const;
     std::optional<std::string> GetText() const;
+    // Opens the clipboard just to read its text: nothing when it cannot be opened or holds none.
+    static std::optional<std::string> ReadText();
 
     // Whether a format is on the clipboard; needs no open clipboard.
     static bool IsFormatAvailable(ClipFormat format);

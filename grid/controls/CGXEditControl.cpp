@@ -441,13 +441,7 @@ bool CGXEditControl::Cut() {
 bool CGXEditControl::Paste() {
     if (!m_bInit || !m_bActive || IsReadOnly())
         return false;
-    std::optional<std::string> text;
-    {
-        fw::Clipboard clip;
-        if (!clip.IsOpen())
-            return false;
-        text = clip.GetText();
-    }
+    const std::optional<std::string> text = fw::Clipboard::ReadText();
     if (!text)
         return false;
     // A pasted text is one line: the edit window shows no line breaks.

@@ -487,13 +487,7 @@ void CGXBCurrencyEdit::OnEditCut() {
 void CGXBCurrencyEdit::Paste() {
     if (IsReadOnly())
         return;
-    std::optional<std::string> text;
-    {
-        fw::Clipboard clip;
-        if (!clip.IsOpen())
-            return;
-        text = clip.GetText();
-    }
+    const std::optional<std::string> text = fw::Clipboard::ReadText();
     if (!text || text->empty())
         return;
     const std::string prepared = PreparePasteText(*text);

@@ -72,13 +72,7 @@ bool CGXWindowCellControl::Paste() {
     const unsigned styles = GXGetLibraryState().m_nClipboardFormat;
     if (param && param->m_bDirectCutPaste && styles && fw::Clipboard::IsFormatAvailable(styles))
         return false;
-    std::optional<std::string> text;
-    {
-        fw::Clipboard clip;
-        if (!clip.IsOpen())
-            return false;
-        text = clip.GetText();
-    }
+    const std::optional<std::string> text = fw::Clipboard::ReadText();
     if (!text)
         return false;
     if (ValidatePasteText(*text))

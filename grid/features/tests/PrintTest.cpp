@@ -68,6 +68,13 @@ void SetUpPrinter(QPrinter& printer, const std::string& pdf = {}) {
         pdf.empty() ? std::string(GRID_FEATURES_BUILD_DIR "/print-scratch.pdf") : pdf));
 }
 
+// A document open on the scratch test printer, as printing opens one before its first page.
+struct PrinterDocument {
+    PrinterDocument() : dc((SetUpPrinter(printer), &printer)) { dc.StartDoc("grid"); }
+    QPrinter printer{QPrinter::HighResolution};
+    fw::DeviceContext dc;
+};
+
 // Prints every page of a printable into a PDF file as the print command does, without the abort
 // dialog.
 bool PrintToPdf(fw::Printable& view, const std::string& pdf, fw::PrintInfo& info) {
@@ -193,10 +200,8 @@ TEST_F(PrintTest, PageNumbersMapToPageRowsAndColumnsByThePageOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "order " << c.order << " page " << c.page);
         Core().GetProperties()->m_nPageOrder = c.order;
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPrinter(printer);
-        fw::DeviceContext dc(&printer);
-        dc.StartDoc("grid");
+        PrinterDocument doc;
+        fw::DeviceContext& dc = doc.dc;
         fw::PrintInfo info;
         ASSERT_TRUE(Core().OnGridBeginPrinting(&dc, &info));
         ASSERT_EQ(info.maxPage, 6u);
@@ -214,10 +219,8 @@ TEST_F(PrintTest, PageNumbersMapToPageRowsAndColumnsByThePageOrder) {
 
 TEST_F(PrintTest, RowsAddedAfterPaginationGetPagesOfTheirOwn) {
     Layout(20, 3);
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer);
-    fw::DeviceContext dc(&printer);
-    dc.StartDoc("grid");
+    PrinterDocument doc;
+    fw::DeviceContext& dc = doc.dc;
     fw::PrintInfo info;
     ASSERT_TRUE(Core().OnGridBeginPrinting(&dc, &info));
     EXPECT_EQ(info.maxPage, 1u);
@@ -238,10 +241,8 @@ TEST_F(PrintTest, RowsAddedAfterPaginationGetPagesOfTheirOwn) {
 TEST_F(PrintTest, ASelectionPrintoutKeepsItsPagesWhileTheTableReachesFurther) {
     Layout(200, 30);
     Param().m_SelRects.AddTail(CGXRange(40, 12, 100, 14));
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer);
-    fw::DeviceContext dc(&printer);
-    dc.StartDoc("grid");
+    PrinterDocument doc;
+    fw::DeviceContext& dc = doc.dc;
     fw::PrintInfo info;
     info.printSelection = true;
     ASSERT_TRUE(Core().OnGridBeginPrinting(&dc, &info));
@@ -304,10 +305,8 @@ TEST_F(PrintTest, HeaderAndFooterNumberPagesFromTheFirstPageNumber) {
     CGXProperties& props = *Core().GetProperties();
     auto* imp = dynamic_cast<CGXGridPrintImp*>(Core().GetPrintImp());
     ASSERT_NE(imp, nullptr);
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer);
-    fw::DeviceContext dc(&printer);
-    dc.StartDoc("grid");
+    PrinterDocument doc;
+    fw::DeviceContext& dc = doc.dc;
     dc.StartPage();
     Core().OnGridPrepareDC(&dc, true);
     struct Case {
@@ -568,10 +567,8 @@ TEST_F(PrintTest, AValueChangedWhilePrintingCutsTheScreensFloatAfterwards) {
     };
     paint();
     ASSERT_EQ(floatOf(2, 1), "1..3");
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer);
-    fw::DeviceContext dc(&printer);
-    dc.StartDoc("grid");
+    PrinterDocument doc;
+    fw::DeviceContext& dc = doc.dc;
     fw::PrintInfo info;
     ASSERT_TRUE(Core().OnGridBeginPrinting(&dc, &info));
     Set(2, 2, "b");
