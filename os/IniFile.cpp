@@ -9,15 +9,8 @@
 namespace os {
 namespace {
 
-enum class LineKind { Other, Section, Entry };
-
-struct IniLine {
-    std::string text;    // without its line ending
-    std::string ending;  // "\n", "\r\n" or "" for a last line without one
-    LineKind kind = LineKind::Other;
-    std::string name;   // section name or key
-    std::string value;  // entry value
-};
+using LineKind = IniText::LineKind;
+using IniLine = IniText::Line;
 
 IniLine MakeLine(std::string text, std::string ending) {
     IniLine line;
@@ -89,12 +82,16 @@ std::vector<IniLine> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-// The file's lines; false when it exists but cannot be read whole.
-bool LoadLines(const std::filesystem::path& path, std::vector<IniLine>& lines) {
-    std::string bytes;
+// The file's text; false when it exists but cannot be read whole.
+bool LoadText(const std::filesystem::path& path, std::string& bytes) {
     const ReadStatus status = ReadWholeFile(path, IniFile::kMaxFile, bytes);
-    lines = SplitLines(bytes);
     return status == ReadStatus::Ok || status == ReadStatus::Missing;
+}
+
+IniText LoadIni(const std::filesystem::path& path) {
+    std::string bytes;
+    LoadText(path, bytes);
+    return IniText(bytes);
 }
 
 // Calls visit(index) for each line inside a section of that name.
@@ -139,10 +136,6 @@ std::string Join(const std::vector<IniLine>& lines) {
     return bytes;
 }
 
-bool Store(const std::filesystem::path& path, const std::vector<IniLine>& lines) {
-    return !ReplaceFile(path, Join(lines));
-}
-
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos ||
            text.find('\0') != std::string_view::npos;
@@ -178,16 +171,108 @@ std::mutex g_writeLock;
 
 }  // namespace
 
-IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+IniText::IniText(std::string_view bytes) : lines_(SplitLines(bytes)) {}
 
-std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
-    std::vector<IniLine> lines;
-    LoadLines(path_, lines);
-    const std::optional<size_t> at = FindEntry(lines, section, key);
+std::optional<std::string> IniText::Find(std::string_view section, std::string_view key) const {
+    const std::optional<size_t> at = FindEntry(lines_, section, key);
     if (!at) {
         return std::nullopt;
     }
-    return lines[*at].value;
+    return lines_[*at].value;
+}
+
+bool IniText::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    if (!Storable(section, key, value)) {
+        return false;
+    }
+    const std::string newline = NewlineOf(lines_);
+    const std::string entry = std::string(TrimBlanks(key)) + "=" + std::string(value);
+    if (const std::optional<size_t> at = FindEntry(lines_, section, key)) {
+        lines_[*at].text = entry;
+    } else if (const std::optional<size_t> insert = InsertionPoint(lines_, section)) {
+        if (*insert > 0 && lines_[*insert - 1].ending.empty()) {
+            lines_[*insert - 1].ending = newline;
+        }
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insert),
+                      MakeLine(entry, newline));
+    } else {
+        if (!lines_.empty() && lines_.back().ending.empty()) {
+            lines_.back().ending = newline;
+        }
+        lines_.push_back(MakeLine("[" + std::string(section) + "]", newline));
+        lines_.push_back(MakeLine(entry, newline));
+    }
+    // The written line is an entry of that section from now on.
+    lines_ = SplitLines(Bytes());
+    return true;
+}
+
+bool IniText::DeleteKey(std::string_view section, std::string_view key) {
+    std::vector<bool> drop(lines_.size(), false);
+    ForEachInSection(lines_, section, [&](size_t i) {
+        drop[i] = lines_[i].kind == LineKind::Entry && EqualsNoCase(lines_[i].name, key);
+    });
+    if (std::none_of(drop.begin(), drop.end(), [](bool d) { return d; })) {
+        return false;
+    }
+    std::vector<IniLine> kept;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!drop[i]) {
+            kept.push_back(std::move(lines_[i]));
+        }
+    }
+    lines_ = std::move(kept);
+    return true;
+}
+
+bool IniText::DeleteSection(std::string_view section) {
+    std::vector<IniLine> kept;
+    bool dropping = false;
+    for (IniLine& line : lines_) {
+        if (line.kind == LineKind::Section) {
+            dropping = EqualsNoCase(line.name, section);
+        }
+        if (!dropping) {
+            kept.push_back(std::move(line));
+        }
+    }
+    const bool removed = kept.size() != lines_.size();
+    lines_ = std::move(kept);
+    return removed;
+}
+
+std::vector<std::string> IniText::GetSectionNames() const {
+    std::vector<std::string> names;
+    for (const IniLine& line : lines_) {
+        if (line.kind == LineKind::Section &&
+            std::none_of(names.begin(), names.end(),
+                         [&](const std::string& n) { return EqualsNoCase(n, line.name); })) {
+            names.emplace_back(line.name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> IniText::GetKeys(std::string_view section) const {
+    std::vector<std::string> keys;
+    ForEachInSection(lines_, section, [&](size_t i) {
+        if (lines_[i].kind == LineKind::Entry &&
+            std::none_of(keys.begin(), keys.end(),
+                         [&](const std::string& k) { return EqualsNoCase(k, lines_[i].name); })) {
+            keys.emplace_back(lines_[i].name);
+        }
+    });
+    return keys;
+}
+
+std::string IniText::Bytes() const {
+    return Join(lines_);
+}
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
+    return LoadIni(path_).Find(section, key);
 }
 
 std::string IniFile::GetString(std::string_view section, std::string_view key,
@@ -204,33 +289,24 @@ int IniFile::GetInt(std::string_view section, std::string_view key, int defaultV
     return ParseProfileInt(*value).value_or(defaultValue);
 }
 
-bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (!Storable(section, key, value)) {
-        return false;
-    }
+// One read-change-replace of the file, serialised with the other writers of this process;
+// the file is replaced only when the change did something.
+template <typename Change>
+bool IniFile::Rewrite(Change change, bool unchangedIsDone) {
     std::lock_guard<std::mutex> guard(g_writeLock);
-    std::vector<IniLine> lines;
-    if (!LoadLines(path_, lines)) {
+    std::string bytes;
+    if (!LoadText(path_, bytes)) {
         return false;
     }
-    const std::string newline = NewlineOf(lines);
-    const std::string entry = std::string(TrimBlanks(key)) + "=" + std::string(value);
-    if (const std::optional<size_t> at = FindEntry(lines, section, key)) {
-        lines[*at].text = entry;
-    } else if (const std::optional<size_t> insert = InsertionPoint(lines, section)) {
-        if (*insert > 0 && lines[*insert - 1].ending.empty()) {
-            lines[*insert - 1].ending = newline;
-        }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*insert),
-                     MakeLine(entry, newline));
-    } else {
-        if (!lines.empty() && lines.back().ending.empty()) {
-            lines.back().ending = newline;
-        }
-        lines.push_back(MakeLine("[" + std::string(section) + "]", newline));
-        lines.push_back(MakeLine(entry, newline));
+    IniText text(bytes);
+    if (!change(text)) {
+        return unchangedIsDone;
     }
-    return Store(path_, lines);
+    return !ReplaceFile(path_, text.Bytes());
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    return Rewrite([&](IniText& text) { return text.WriteString(section, key, value); }, false);
 }
 
 bool IniFile::WriteInt(std::string_view section, std::string_view key, int value) {
@@ -238,72 +314,19 @@ bool IniFile::WriteInt(std::string_view section, std::string_view key, int value
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
-    std::lock_guard<std::mutex> guard(g_writeLock);
-    std::vector<IniLine> lines;
-    if (!LoadLines(path_, lines)) {
-        return false;
-    }
-    std::vector<bool> drop(lines.size(), false);
-    ForEachInSection(lines, section, [&](size_t i) {
-        drop[i] = lines[i].kind == LineKind::Entry && EqualsNoCase(lines[i].name, key);
-    });
-    if (std::none_of(drop.begin(), drop.end(), [](bool d) { return d; })) {
-        return true;
-    }
-    std::vector<IniLine> kept;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!drop[i]) {
-            kept.push_back(std::move(lines[i]));
-        }
-    }
-    return Store(path_, kept);
+    return Rewrite([&](IniText& text) { return text.DeleteKey(section, key); }, true);
 }
 
 bool IniFile::DeleteSection(std::string_view section) {
-    std::lock_guard<std::mutex> guard(g_writeLock);
-    std::vector<IniLine> lines;
-    if (!LoadLines(path_, lines)) {
-        return false;
-    }
-    std::vector<IniLine> kept;
-    bool dropping = false;
-    for (IniLine& line : lines) {
-        if (line.kind == LineKind::Section) {
-            dropping = EqualsNoCase(line.name, section);
-        }
-        if (!dropping) {
-            kept.push_back(std::move(line));
-        }
-    }
-    return kept.size() == lines.size() || Store(path_, kept);
+    return Rewrite([&](IniText& text) { return text.DeleteSection(section); }, true);
 }
 
 std::vector<std::string> IniFile::GetSectionNames() const {
-    std::vector<IniLine> lines;
-    LoadLines(path_, lines);
-    std::vector<std::string> names;
-    for (const IniLine& line : lines) {
-        if (line.kind == LineKind::Section &&
-            std::none_of(names.begin(), names.end(),
-                         [&](const std::string& n) { return EqualsNoCase(n, line.name); })) {
-            names.emplace_back(line.name);
-        }
-    }
-    return names;
+    return LoadIni(path_).GetSectionNames();
 }
 
 std::vector<std::string> IniFile::GetKeys(std::string_view section) const {
-    std::vector<IniLine> lines;
-    LoadLines(path_, lines);
-    std::vector<std::string> keys;
-    ForEachInSection(lines, section, [&](size_t i) {
-        if (lines[i].kind == LineKind::Entry &&
-            std::none_of(keys.begin(), keys.end(),
-                         [&](const std::string& k) { return EqualsNoCase(k, lines[i].name); })) {
-            keys.emplace_back(lines[i].name);
-        }
-    });
-    return keys;
+    return LoadIni(path_).GetKeys(section);
 }
 
 std::optional<int> ParseProfileInt(std::string_view text) {

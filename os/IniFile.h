@@ -21,6 +21,37 @@
 
 namespace os {
 
+// The same reading and writing on bytes in memory: the parser that IniFile runs on each
+// file's contents, kept apart from the file so that it can be checked without any I/O.
+class IniText {
+public:
+    explicit IniText(std::string_view bytes);
+
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    std::vector<std::string> GetSectionNames() const;
+    std::vector<std::string> GetKeys(std::string_view section) const;
+
+    // As IniFile's; false, with the text unchanged, when the entry cannot be stored.
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // True when something was removed.
+    bool DeleteKey(std::string_view section, std::string_view key);
+    bool DeleteSection(std::string_view section);
+
+    std::string Bytes() const;
+
+    enum class LineKind { Other, Section, Entry };
+    struct Line {
+        std::string text;    // without its line ending
+        std::string ending;  // "\n", "\r\n" or "" for a last line without one
+        LineKind kind = LineKind::Other;
+        std::string name;   // section name or key
+        std::string value;  // entry value
+    };
+
+private:
+    std::vector<Line> lines_;
+};
+
 class IniFile {
 public:
     static constexpr size_t kMaxLine = 32 * 1024;
@@ -55,6 +86,9 @@ public:
     std::vector<std::string> GetKeys(std::string_view section) const;
 
 private:
+    template <typename Change>
+    bool Rewrite(Change change, bool unchangedIsDone);
+
     std::filesystem::path path_;
 };
 
