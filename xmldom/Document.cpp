@@ -109,27 +109,35 @@ public:
 };
 
 // The elements at the deepest indented level that hold more than text, in document order.
+// Walked through the nodes' own links, with nothing allocated per node: every save makes
+// this walk, and nearly every document has no deep element at all.
 std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
     std::vector<pugi::xml_node> deep;
-    std::vector<std::pair<pugi::xml_node, unsigned>> pending;
-    for (pugi::xml_node top = doc.last_child(); top; top = top.previous_sibling())
-        pending.emplace_back(top, 0);
-    while (!pending.empty()) {
-        auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (node.type() != pugi::node_element)
-            continue;
-        if (depth == kMaxIndentDepth) {
-            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-                if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) {
-                    deep.push_back(node);
-                    break;
+    unsigned depth = 0;  // top-level nodes lie at depth 0
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            if (depth == kMaxIndentDepth) {
+                for (pugi::xml_node child = node.first_child(); child;
+                     child = child.next_sibling()) {
+                    if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) {
+                        deep.push_back(node);
+                        break;
+                    }
                 }
+            } else if (pugi::xml_node child = node.first_child()) {
+                node = child;
+                ++depth;
+                continue;
             }
-            continue;
         }
-        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-            pending.emplace_back(child, depth + 1);
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (node.type() == pugi::node_document)
+                return deep;
+            --depth;
+        }
+        node = node.next_sibling();
     }
     return deep;
 }
@@ -358,7 +366,15 @@ LoadResult Document::Adopt(std::unique_ptr<pugi::xml_document> doc,
     return {};
 }
 
-SaveResult Document::Save(const std::filesystem::path& path) const {
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOnly) const {
+    if (readOnly == ReadOnlyFile::Refuse && IsReadOnlyFile(path))
+        return {SaveError::ReadOnly, "the file is read-only"};
     std::filesystem::path temporary;
     int fd = CreateTemporary(path, temporary);
     if (fd < 0)

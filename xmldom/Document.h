@@ -41,7 +41,16 @@ enum class SaveError : uint8_t {
     CannotCreate,  // no temporary file could be made beside the target
     WriteFailed,   // writing or flushing the temporary file failed
     RenameFailed,  // the temporary file could not take the target's place
+    ReadOnly,      // the target is a read-only file and the caller did not ask to replace it
 };
+
+// Whether Save may put a new file in the place of one marked read-only (which the folder
+// allows whatever the file's own mode): only after the user has said so.
+enum class ReadOnlyFile : uint8_t { Refuse, Replace };
+
+// A file that exists and that nobody may write, or that this user may not (so a user who may
+// write any file is told of the read-only mark as well).
+bool IsReadOnlyFile(const std::filesystem::path& path);
 
 struct SaveResult {
     SaveError error = SaveError::None;
@@ -74,8 +83,10 @@ public:
 
     // Writes the whole document to a new file beside `path` and renames it over `path`,
     // so a failure never leaves a half-written file in its place. A file that existed
-    // keeps its permission bits.
-    SaveResult Save(const std::filesystem::path& path) const;
+    // keeps its permission bits. A file nobody may write is refused (ReadOnly) unless
+    // `readOnly` says to replace it.
+    SaveResult Save(const std::filesystem::path& path,
+                    ReadOnlyFile readOnly = ReadOnlyFile::Refuse) const;
     std::string ToText() const;
 
     // The document node, parent of the top-level nodes.

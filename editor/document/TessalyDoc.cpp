@@ -106,8 +106,8 @@ bool CTessalyDoc::OnOpenDocument(const std::filesystem::path& path) {
     return true;
 }
 
-bool CTessalyDoc::OnSaveDocument(const std::filesystem::path& path) {
-    xmldom::SaveResult saved = config_.Save(path);
+bool CTessalyDoc::OnSaveDocument(const std::filesystem::path& path, xmldom::ReadOnlyFile readOnly) {
+    xmldom::SaveResult saved = config_.Save(path, readOnly);
     if (!saved) {
         CErrorHandler::GetInstance()->ReportText(
             CErrorHandler::TYPE_ERROR, kTessalyDocSource, __LINE__,

@@ -50,8 +50,10 @@ public:
     // Opens a configuration. A file that cannot be read, or is no configuration (no
     // "Network" with "Nodes"), is reported and the document stays as it was.
     virtual bool OnOpenDocument(const std::filesystem::path& path);
-    // Saves the whole configuration; the previous file stays whole when this fails.
-    virtual bool OnSaveDocument(const std::filesystem::path& path);
+    // Saves the whole configuration; the previous file stays whole when this fails. A
+    // read-only file is replaced only when the caller asked the user first (`readOnly`).
+    virtual bool OnSaveDocument(const std::filesystem::path& path,
+                                xmldom::ReadOnlyFile readOnly = xmldom::ReadOnlyFile::Refuse);
     virtual void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     virtual bool IsModified() const { return modified_; }
     const std::string& GetPathName() const { return pathName_; }

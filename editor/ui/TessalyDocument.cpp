@@ -1,8 +1,5 @@
 #include "editor/ui/TessalyDocument.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "editor/document/EditorStrings.h"
 #include "editor/ui/TessalyResources.h"
 #include "framework/app/Application.h"
@@ -50,26 +47,16 @@ bool CTessalyDocument::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-namespace {
-
-// A file that exists and that nobody may write (mode bits: a user who may write any file
-// is asked as well).
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
-}
-
-}  // namespace
-
 bool CTessalyDocument::OnSaveDocument(const std::string& path) {
     // A save puts a new file in the old one's place, which the folder allows whatever the
     // file's own mode: the user says whether a file marked read-only is to be replaced.
-    if (IsReadOnlyFile(path) &&
+    const bool readOnly = xmldom::IsReadOnlyFile(path);
+    if (readOnly &&
         fw::AppMessageBox(FormatText(fw::LoadString(IDS_REPLACE_READ_ONLY).c_str(), path.c_str()),
                           fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) != fw::IDYES)
         return false;
-    if (!doc_->OnSaveDocument(path))
+    if (!doc_->OnSaveDocument(
+            path, readOnly ? xmldom::ReadOnlyFile::Replace : xmldom::ReadOnlyFile::Refuse))
         return false;
     doc_->SetModifiedFlag(false);
     return true;

@@ -200,6 +200,30 @@ TEST(DocumentTest, AFileKeepsItsEncodingAndItsPermissions) {
     EXPECT_TRUE(dir.Read("bom.wov").starts_with("\xEF\xBB\xBF"));
 }
 
+// A file marked read-only is not replaced behind its owner's back: the save says why and the
+// file stays as it was, until the caller (who asked the user) says to replace it.
+TEST(DocumentTest, AReadOnlyFileIsReplacedOnlyWhenTheCallerAsks) {
+    ixo::testsupport::TempDir dir;
+    auto path = dir.Write("locked.wov", "<a>old</a>");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    Document doc;
+    ASSERT_TRUE(doc.LoadText("<a>new</a>"));
+
+    SaveResult refused = doc.Save(path);
+    EXPECT_EQ(refused.error, SaveError::ReadOnly);
+    EXPECT_EQ(refused.message, "the file is read-only");
+    EXPECT_EQ(dir.Read("locked.wov"), "<a>old</a>");
+
+    ASSERT_TRUE(doc.Save(path, ReadOnlyFile::Replace));
+    EXPECT_NE(dir.Read("locked.wov").find("<a>new</a>"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    EXPECT_TRUE(IsReadOnlyFile(path));
+    EXPECT_FALSE(IsReadOnlyFile(dir / "missing.wov"));
+    EXPECT_FALSE(IsReadOnlyFile(dir.Path()));
+}
+
 TEST(DocumentTest, AFailedLoadSaysWhyAndKeepsWhatTheDocumentHeld) {
     ixo::testsupport::TempDir dir;
     Document doc;
