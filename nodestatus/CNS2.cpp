@@ -231,21 +231,28 @@ void CNS2::ReceivePackets(uint32_t stepStart) {
     receiveCut_ = cut;
 }
 
+CNS2::Key CNS2::MemberKey(const uint8_t* mac, uint8_t sourceApp) {
+    Key key = 0;
+    for (int i = 0; i < 6; ++i) key = key << 8 | mac[i];
+    return key << 8 | sourceApp;
+}
+
 void CNS2::HandlePacket(std::span<const uint8_t> packet, uint32_t now) {
     // Refuse anything that is not a whole node-status packet before it touches a record.
     if (const NS2PacketError error = NS2CheckPacket(packet); error != NS2PacketError::None) {
         drops_.Count(error);
         return;
     }
-    const Key key{VavMacAddress(packet.data() + 14, 6), XPortHdrGetSrcApp(packet.data())};
+    const uint8_t* mac = packet.data() + 14;
+    const uint8_t sourceApp = XPortHdrGetSrcApp(packet.data());
     bool newSession = false;
 
     std::lock_guard lock(mutex_);
-    if (key.first == own_.mac_ && key.second == own_.sourceAppId_)
+    if (sourceApp == own_.sourceAppId_ && own_.mac_.EqualsBytes(mac, 6))
         return;  // our own echo
-    auto& slot = members_[key];
+    auto& slot = members_[MemberKey(mac, sourceApp)];
     if (!slot) {
-        slot = std::make_unique<CNS2Node>(key.first, key.second);
+        slot = std::make_unique<CNS2Node>(VavMacAddress(mac, 6), sourceApp);
         slot->next_.node = first_;
         first_ = slot.get();
     }

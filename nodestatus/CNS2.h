@@ -11,12 +11,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,7 +127,10 @@ protected:
     virtual void OnWorkStep() {}
 
 private:
-    using Key = std::pair<VavMacAddress, uint8_t>;
+    // A member's hardware address (48 bits, first byte most significant) above its
+    // source application id: one integer, so that the lookup of every packet is one hash.
+    using Key = uint64_t;
+    static Key MemberKey(const uint8_t* mac, uint8_t sourceApp);
 
     void WorkThread();
     // How long the work thread may rest after a step: 0 when work is left, else until the
@@ -149,7 +152,7 @@ private:
 
     mutable std::recursive_mutex mutex_;
     CNS2Node own_;
-    std::map<Key, std::unique_ptr<CNS2Node>> members_;
+    std::unordered_map<Key, std::unique_ptr<CNS2Node>> members_;
     CNS2Node* first_ = nullptr;
     int32_t onlineCount_ = 0;
 
