@@ -12,9 +12,17 @@
 #include "grid/features/GXSortKeyText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
+
+struct SortEntry {
+    uint64_t key;
+    ROWCOL offset;
+};
 
 // Outcome of a key comparison: <0, 0 or >0, reversed for a descending key.
 int CompareKey(const CGXSortItems& items, const CGXSortInfo& key, std::size_t k, ROWCOL a,
@@ -40,6 +48,50 @@ void DetectKeyType(CGXSortInfo& key, const std::string& text) {
         key.extra[gxSortAllDates] = 0;
     if (key.extra[gxSortAllNumeric] && !GXIsSortNumberText(text))
         key.extra[gxSortAllNumeric] = 0;
+}
+
+// A value as an unsigned integer in the same order ("<" of doubles): the sign bit turned
+// for positive values, every bit for negative ones. -0 counts as 0, as "<" has it, and a
+// value that is no number goes last. Descending keys take the complement.
+uint64_t OrderedKey(double value, bool descending) {
+    if (value == 0)
+        value = 0;
+    uint64_t bits = 0;
+    if (std::isnan(value)) {
+        bits = ~uint64_t{0};
+    } else {
+        std::memcpy(&bits, &value, sizeof bits);
+        bits = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+    }
+    return descending ? ~bits : bits;
+}
+
+// Least-significant-digit radix sort by key, 16 bits a pass: stable, so equal keys keep the
+// order they came in. A pass whose digit is the same for every entry is left out.
+void RadixSort(std::vector<SortEntry>& entries, std::vector<SortEntry>& spare) {
+    if (entries.size() < 2)
+        return;
+    constexpr int kBits = 16, kPasses = 64 / kBits;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<std::size_t> counts(kPasses * kBuckets, 0);
+    for (const SortEntry& e : entries)
+        for (int p = 0; p < kPasses; ++p)
+            ++counts[p * kBuckets + ((e.key >> (p * kBits)) & (kBuckets - 1))];
+    for (int p = 0; p < kPasses; ++p) {
+        std::size_t* count = &counts[p * kBuckets];
+        const std::size_t digit = (entries.front().key >> (p * kBits)) & (kBuckets - 1);
+        if (count[digit] == entries.size())
+            continue;
+        std::size_t at = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const std::size_t here = count[b];
+            count[b] = at;
+            at += here;
+        }
+        for (const SortEntry& e : entries)
+            spare[count[(e.key >> (p * kBits)) & (kBuckets - 1)]++] = e;
+        entries.swap(spare);
+    }
 }
 
 std::vector<ROWCOL> Inverse(const std::vector<ROWCOL>& order) {
@@ -76,23 +128,18 @@ void CGXGridSortImp::SortItems(CGXSortItems& items) {
 }
 
 void CGXGridSortImp::SortByOneValue(CGXSortItems& items, bool descending) {
-    // The same order as the general comparison, on contiguous (value, offset) pairs.
-    struct Entry {
-        double value;
-        ROWCOL offset;
-    };
-    std::vector<Entry> entries(items.offsets.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        entries[i] = {items.values[items.offsets[i]], items.offsets[i]};
-    auto before = [descending](const Entry& a, const Entry& b) {
-        if (a.value < b.value)
-            return !descending;
-        if (b.value < a.value)
-            return descending;
-        return a.offset < b.offset;
-    };
-    std::sort(entries.begin(), entries.end(), before);
-    for (std::size_t i = 0; i < entries.size(); ++i) items.offsets[i] = entries[i].offset;
+    // The same order as the general comparison: by value, equal values by offset. The
+    // offsets come in ascending (a sort starts from the rows in their order), so a stable
+    // radix sort of the values gives it without comparing offsets.
+    if (!std::is_sorted(items.offsets.begin(), items.offsets.end())) {
+        std::stable_sort(items.offsets.begin(), items.offsets.end());
+    }
+    const std::size_t n = items.offsets.size();
+    std::vector<SortEntry> entries(n), spare(n);
+    for (std::size_t i = 0; i < n; ++i)
+        entries[i] = {OrderedKey(items.values[items.offsets[i]], descending), items.offsets[i]};
+    RadixSort(entries, spare);
+    for (std::size_t i = 0; i < n; ++i) items.offsets[i] = entries[i].offset;
 }
 
 bool CGXGridSortImp::SortRows(CGXGridCore* grid, const CGXRange& range, CGXSortInfoArray& keys,

@@ -142,6 +142,17 @@ TEST_F(SortTest, DescendingAndColumns) {
     EXPECT_EQ(Block(1, 1, 2, 3), "30,10,20|x,y,z");
 }
 
+// Equal numbers keep their rows' order in both directions; zero and minus zero are equal.
+TEST_F(SortTest, NumericKeysInBothDirectionsKeepEqualRowsInOrder) {
+    SetRows(7);
+    SetColumn(1, {"-1.5", "2", "-0", "0", "2", "-10", "1e3"});
+    SetColumn(2, {"1", "2", "3", "4", "5", "6", "7"});
+    ASSERT_TRUE(SortBy(1, gxSortNumeric, true));
+    EXPECT_EQ(Column(2, 7), "7,2,5,3,4,1,6");
+    ASSERT_TRUE(SortBy(1, gxSortNumeric));
+    EXPECT_EQ(Column(2, 7), "6,1,3,4,2,5,7");
+}
+
 class LargeSortTest : public SortTest {
 protected:
     static constexpr ROWCOL kRows = 100000;
