@@ -32,7 +32,8 @@ fs::path HomeDir() {
     return {};
 }
 
-// Makes `dir` (mode 0700) when missing and checks that only this user can use it.
+}  // namespace
+
 std::error_code EnsurePrivateDir(const fs::path& dir) {
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return {errno, std::generic_category()};
@@ -49,8 +50,6 @@ std::error_code EnsurePrivateDir(const fs::path& dir) {
     }
     return {};
 }
-
-}  // namespace
 
 fs::path ProgramPath() {
     std::error_code error;

@@ -26,6 +26,10 @@ std::filesystem::path SystemDir();
 std::filesystem::path RuntimeDir(std::error_code& error);
 std::filesystem::path RuntimeDir();
 
+// Makes `dir` (mode 0700) when missing and checks that it is a folder that only this user
+// can use: errc::permission_denied for one of another user or open to others.
+std::error_code EnsurePrivateDir(const std::filesystem::path& dir);
+
 // Not created here; the key store creates it on its first write.
 std::filesystem::path UserConfigDir();
 

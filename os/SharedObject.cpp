@@ -91,8 +91,11 @@ bool WriteKey(const std::filesystem::path& dir, bool replace) {
     return named;
 }
 
-// The key of the user's runtime folder; "" when there is no such folder.
-std::string ObjectKey() {
+// The key of the user's runtime folder; "" when there is no such folder. `replacing`, when
+// not empty, is a key whose objects folder another user took: unless another process of the
+// user has replaced it already, a new key takes its place (under a lock on the runtime
+// folder, so that all the user's processes move to the same new key).
+std::string ObjectKey(const std::string& replacing = {}) {
     std::error_code error;
     const std::filesystem::path dir = RuntimeDir(error);
     if (error) {
@@ -101,10 +104,21 @@ std::string ObjectKey() {
     static std::mutex lock;
     static std::map<std::filesystem::path, std::string> known;
     std::lock_guard<std::mutex> guard(lock);
-    if (auto it = known.find(dir); it != known.end()) {
+    if (auto it = known.find(dir); it != known.end() && it->second != replacing) {
         return it->second;
     }
     std::string key;
+    if (!replacing.empty()) {
+        const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) {
+            return {};
+        }
+        if (flock(dirFd, LOCK_EX) == 0 && (!ReadKey(dir / kKeyFile, key) || key == replacing)) {
+            WriteKey(dir, true);
+        }
+        close(dirFd);
+        key.clear();
+    }
     for (int attempt = 0; attempt < 3 && !ReadKey(dir / kKeyFile, key); ++attempt) {
         if (!WriteKey(dir, attempt > 0)) {
             return {};
@@ -116,25 +130,37 @@ std::string ObjectKey() {
     return key;
 }
 
-// "/dev/shm/ixo-<uid>-<key>-": where this user's objects are named. Anyone may make
-// names in /dev/shm: a name that another user could work out, and make first, would
-// lock this user out of the object. The key is random and readable by this user only.
-std::string ObjectPrefix() {
+// The user's folder for the objects, "/dev/shm/ixo-<uid>-<key>", mode 0700. Anyone may make
+// names in /dev/shm and list them, so the objects are not named there: in this folder no
+// other user can list a name or make one first. A folder of that name that is not the
+// user's own (another user saw the name and made it while the user's folder was gone, at a
+// restart) is left alone and the user moves to a new key. Without a runtime folder to keep
+// a key in, the folder is "/dev/shm/ixo-<uid>". "" when there is no usable folder.
+std::string ObjectDir() {
+    const std::string base = std::string(kShmDir) + "/ixo-" + std::to_string(geteuid());
     std::string key = ObjectKey();
-    return std::string(kShmDir) + "/ixo-" + std::to_string(geteuid()) + "-" +
-           (key.empty() ? std::string() : key + "-");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string dir = key.empty() ? base : base + "-" + key;
+        if (!EnsurePrivateDir(dir)) {
+            return dir;
+        }
+        if (key.empty() || (key = ObjectKey(key)).empty()) {
+            return {};
+        }
+    }
+    return {};
 }
 
-// An unnamed file in the shm folder, or (where unnamed files are not
+// An unnamed file in the objects folder `dir`, or (where unnamed files are not
 // supported) a uniquely named one that `tempPath` names.
-int OpenBlankFile(std::string& tempPath) {
+int OpenBlankFile(const std::string& dir, std::string& tempPath) {
     tempPath.clear();
-    const int fd = open(kShmDir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
         return fd;
     }
     static std::atomic<unsigned> counter{0};
-    tempPath = ObjectPrefix() + "new-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    tempPath = dir + "/new-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     return open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
@@ -191,9 +217,8 @@ bool CheckObjectName(std::string_view name, std::string& cleaned) {
 }
 
 int RemoveAbandonedObjects() {
-    const std::string prefix = ObjectPrefix();
-    const std::string own = prefix.substr(std::strlen(kShmDir) + 1);
-    DIR* dir = opendir(kShmDir);
+    const std::string folder = ObjectDir();
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
     if (dir == nullptr) {
         return 0;
     }
@@ -202,7 +227,7 @@ int RemoveAbandonedObjects() {
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
         // A blank file of the fallback that is being made is not locked yet.
-        if (!name.starts_with(own) || name.substr(own.size()).starts_with("new-")) {
+        if (name == "." || name == ".." || name.starts_with("new-")) {
             continue;
         }
         const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -233,7 +258,8 @@ std::string ObjectFile(std::string_view kind, std::string_view name) {
     if (!CheckObjectName(name, cleaned)) {
         return {};
     }
-    return ObjectPrefix() + std::string(kind) + "-" + cleaned;
+    const std::string dir = ObjectDir();
+    return dir.empty() ? std::string() : dir + "/" + std::string(kind) + "-" + cleaned;
 }
 
 OpenResult SharedObject::Fail(OpenResult result, std::string_view what) {
@@ -256,6 +282,10 @@ OpenResult SharedObject::Open(std::string_view kind, std::string_view name, size
         return OpenResult::BadSize;
     }
     path_ = ObjectFile(kind, cleaned);
+    if (path_.empty()) {
+        errno = 0;
+        return Fail(OpenResult::Failed, "no folder of the user's own for shared objects");
+    }
     OpenResult result = OpenOrCreate(createSize, existingSize, init);
     uint32_t head = 0;
     if (IsOpen() && magic != 0 &&
@@ -340,9 +370,10 @@ OpenResult SharedObject::AttachExisting(int fd, size_t size) {
 OpenResult SharedObject::CreateNew(size_t size, const std::function<void(void*)>& init,
                                    bool& raced) {
     std::string tempPath;
-    const int fd = OpenBlankFile(tempPath);
+    const std::string dir = std::filesystem::path(path_).parent_path().string();
+    const int fd = OpenBlankFile(dir, tempPath);
     if (fd < 0) {
-        return Fail(errno == EACCES ? OpenResult::AccessDenied : OpenResult::Failed, kShmDir);
+        return Fail(errno == EACCES ? OpenResult::AccessDenied : OpenResult::Failed, dir);
     }
     // The space is taken before the memory is mapped: memory of a file that only has a
     // size is found missing at its first write, which a full folder (a small /dev/shm)

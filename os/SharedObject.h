@@ -1,12 +1,12 @@
 // What the objects shared between processes (NamedEvent, NamedMutex,
 // SharedMemory) have in common: names, results, and the file behind each one.
 //
-// Each object is a file in /dev/shm (POSIX shared memory) named
-// "ixo-<uid>-<key>-<kind>-<name>", mode 0600, so two users never meet and an event
-// and a mutex of the same name are two objects. The key is a random word kept in
-// the user's runtime folder (os::RuntimeDir), which only the user can read: no other
-// user can work out a name and make it first. A Windows-style "Global\" or "Local\"
-// prefix is dropped: every name lives in the user's one namespace.
+// Each object is a file "<kind>-<name>", mode 0600, in the user's own folder in /dev/shm
+// (POSIX shared memory), "ixo-<uid>-<key>", mode 0700: two users never meet, no other user
+// can list the names or make one first, and an event and a mutex of the same name are two
+// objects. The key is a random word kept in the user's runtime folder (os::RuntimeDir); a
+// folder of that name that another user made moves the user to a new key. A Windows-style
+// "Global\" or "Local\" prefix is dropped: every name lives in the user's one namespace.
 //
 // Lifetime as on Windows: the object lives while any handle to it is open, in
 // any process, and is gone once the last one is closed, also when a process

@@ -1,7 +1,9 @@
 // Folders of a test's own: the test process moves into a mount namespace of its own and
 // mounts fresh, empty tmpfs folders there (a small /dev/shm, a /tmp of its own). The
 // programs it starts from then on see the same folders; nothing of it reaches the machine.
-// The mounts go when the object does.
+// The mounts go when the object does. A folder of the running program's below the mounted
+// folder (a checkout under /tmp) stays in sight: it is bound back at its place, so the test's
+// helper programs are found wherever the build lies.
 //
 //   ixo::testsupport::PrivateMounts mounts;
 //   IXO_REQUIRE_MOUNT(mounts, mounts.Tmpfs("/dev/shm", "size=4m,mode=1777"));
@@ -10,8 +12,11 @@
 // message elsewhere, as a test that needs a network namespace does.
 #pragma once
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -36,9 +41,24 @@ public:
     bool Tmpfs(const std::string& folder, const std::string& options) {
         if (!Enter())
             return false;
-        if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        const std::string keep = ProgramFolderBelow(folder);
+        const int kept = keep.empty() ? -1 : open(keep.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+            if (kept >= 0)
+                close(kept);
             return Failed("mount tmpfs on " + folder);
+        }
         mounted_.push_back(folder);
+        if (kept >= 0) {
+            const std::string from = "/proc/self/fd/" + std::to_string(kept);
+            const bool bound =
+                mkdir(keep.c_str(), 0755) == 0 &&
+                mount(from.c_str(), keep.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+            close(kept);
+            if (!bound)
+                return Failed("bind " + keep + " back");
+            mounted_.push_back(keep);
+        }
         return true;
     }
     const std::string& Error() const { return error_; }
@@ -55,6 +75,17 @@ private:
             return Failed("make the mounts private");
         entered = true;
         return true;
+    }
+    // The first folder below `folder` on the way to the running program ("" when the
+    // program lies elsewhere).
+    static std::string ProgramFolderBelow(const std::string& folder) {
+        char exe[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        const std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+        const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+        if (!path.starts_with(prefix))
+            return {};
+        return prefix + path.substr(prefix.size(), path.find('/', prefix.size()) - prefix.size());
     }
     bool Failed(const std::string& what) {
         error_ = what + ": " + std::strerror(errno);

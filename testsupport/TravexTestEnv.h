@@ -50,14 +50,21 @@ public:
         Stop();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
-        // What killed clients left of their named objects, in this test's scope only.
-        const std::string mark = "-" + scope_ + ".";
-        for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec)) {
-            if (e.path().filename().string().find(mark) != std::string::npos)
-                std::filesystem::remove(e.path(), ec);
-        }
+        // What killed clients left of their named objects: the folder is this test's own.
+        if (!objectsDir_.empty())
+            std::filesystem::remove_all(objectsDir_, ec);
     }
     std::filesystem::path Dir() const { return dir_; }
+    // The folder of the named objects of the programs under this environment (made by the
+    // first of them): /dev/shm/ixo-<uid>-<the key in the runtime folder>; "" before.
+    std::filesystem::path ObjectsDir() const {
+        std::ifstream in(dir_ / "run" / "ixo" / "objects.key");
+        std::string key;
+        if (!(in >> key))
+            return {};
+        objectsDir_ = "/dev/shm/ixo-" + std::to_string(geteuid()) + "-" + key;
+        return objectsDir_;
+    }
     std::filesystem::path LockFile() const { return dir_ / "run" / "ixo" / "travex.lock"; }
     std::filesystem::path SocketFile() const { return dir_ / "run" / "ixo" / "travex.sock"; }
 
@@ -91,6 +98,7 @@ public:
 private:
     std::filesystem::path dir_;
     std::string scope_;
+    mutable std::filesystem::path objectsDir_;
     std::vector<std::pair<std::string, std::string>> vars_;
 };
 

@@ -56,15 +56,12 @@ XPortStatus Receive(const XPortEvents& events, std::uint8_t id, XPortPacket& p) 
     return s;
 }
 
-// The names in /dev/shm of this test's scope.
-std::set<std::string> SharedObjects(const std::string& scope) {
+// The names of the named objects of the test's Travex and its clients.
+std::set<std::string> SharedObjects(const ixo::testsupport::TravexTestEnv& env) {
     std::set<std::string> names;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec)) {
-        std::string n = e.path().filename().string();
-        if (n.find(scope) != std::string::npos)
-            names.insert(n);
-    }
+    for (const auto& e : std::filesystem::directory_iterator(env.ObjectsDir(), ec))
+        names.insert(e.path().filename().string());
     return names;
 }
 
@@ -191,7 +188,6 @@ pid_t Client(int told, const int hold[2], const std::function<bool()>& body) {
 TEST(MuxClientQueues, KilledClientsLeaveNoMappingQueueOrEventBehind) {
     IXO_REQUIRE_NETNS();
     ixo::testsupport::TravexTestEnv env("muxdead");
-    const std::string scope = env.Dir().filename().string().substr(4);  // after "ixo-"
     int told[2], hold[2];
     ASSERT_EQ(pipe(told), 0);
     ASSERT_EQ(pipe(hold), 0);
@@ -205,7 +201,7 @@ TEST(MuxClientQueues, KilledClientsLeaveNoMappingQueueOrEventBehind) {
     char c = 0;
     ASSERT_EQ(read(told[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
-    const std::set<std::string> kept = SharedObjects(scope);
+    const std::set<std::string> kept = SharedObjects(env);
     // Clients that send and fetch through Travex, then are killed without shutdown. Their
     // connections drop first, before their processes end and let go of their handles, as
     // they may while a killed process closes its files one by one.
@@ -236,11 +232,11 @@ TEST(MuxClientQueues, KilledClientsLeaveNoMappingQueueOrEventBehind) {
     close(told[0]);
     close(told[1]);
     close(hold[0]);
-    // Every removal in /dev/shm is told, so the wait below wakes on Travex's clean-up.
+    // Every removal of an object is told, so the wait below wakes on Travex's clean-up.
     os::UniqueFd removals(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
     ASSERT_GE(removals.get(), 0);
-    ASSERT_GE(inotify_add_watch(removals.get(), "/dev/shm", IN_DELETE), 0);
-    std::set<std::string> names = SharedObjects(scope);
+    ASSERT_GE(inotify_add_watch(removals.get(), env.ObjectsDir().c_str(), IN_DELETE), 0);
+    std::set<std::string> names = SharedObjects(env);
     EXPECT_TRUE(HasName(names, "TravexTCPQueue9")) << names.size();
     EXPECT_TRUE(HasName(names, "TravexMCQueue9"));
     EXPECT_TRUE(HasName(names, "TCPPacketArrived9"));
@@ -250,7 +246,7 @@ TEST(MuxClientQueues, KilledClientsLeaveNoMappingQueueOrEventBehind) {
     for (pid_t child : killed) waitpid(child, nullptr, 0);
     // Travex notices when each connection drops; nothing of those clients remains.
     auto until = Clock::now() + std::chrono::seconds(5);
-    while ((names = SharedObjects(scope)) != kept) {
+    while ((names = SharedObjects(env)) != kept) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         pollfd p{removals.get(), POLLIN, 0};

@@ -2,6 +2,7 @@
 // namespaces: sharing a group across hosts, TCP between hosts framed by the header, the
 // release of a killed client, the server's lifetime, and the registration.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "multiplexer/TravexInterface.h"
@@ -187,10 +190,10 @@ bool SendsAndGetsBack(ChildProcess& peer, const std::string& text) {
     return sent && got;
 }
 
-// The files in /dev/shm whose names hold `part`.
-int SharedFiles(const std::string& part) {
+// The named objects of the test's Travex and its clients whose names hold `part`.
+int SharedFiles(const TravexTestEnv& env, const std::string& part) {
     int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator("/dev/shm"))
+    for (const auto& e : std::filesystem::directory_iterator(env.ObjectsDir()))
         n += e.path().filename().string().find(part) != std::string::npos;
     return n;
 }
@@ -218,8 +221,8 @@ TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
     EXPECT_EQ(b.Expect("failed "), "83E80056");  // MUX_E_CLIENT_SETUP
     EXPECT_EQ(b.Wait(5000), 1);
     EXPECT_EQ(env.ServerPid(), server);
-    EXPECT_EQ(SharedFiles("TravexTCPQueue"), 1);
-    EXPECT_EQ(SharedFiles("TravexMCQueue"), 1);
+    EXPECT_EQ(SharedFiles(env, "TravexTCPQueue"), 1);
+    EXPECT_EQ(SharedFiles(env, "TravexMCQueue"), 1);
     EXPECT_TRUE(SendsAndGetsBack(a, "full"));
     // Room again: the next client is served.
     std::filesystem::remove("/dev/shm/filler");
@@ -228,65 +231,151 @@ TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
     EXPECT_EQ(c.Expect("ready"), "");
 }
 
-TEST(TravexProcess, NamesThatAnotherUserMadeFirstDoNotLockTheUserOut) {
+// Runs `body` as another user ("nobody") in a process of its own; its exit code.
+int AsAnotherUser(const std::function<int()>& body) {
+    const pid_t other = fork();
+    if (other == 0)
+        _exit(setgid(65534) == 0 && setuid(65534) == 0 ? body() : 100);
+    int status = 0;
+    if (waitpid(other, &status, 0) != other || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The names of the named objects that a test's clients 128 and 129 have or will have.
+std::vector<std::string> ClientObjectNames(const TravexTestEnv& env) {
+    const std::string scope = env.Dir().filename().string().substr(4);  // after "ixo-"
+    std::vector<std::string> names;
+    for (const char* event :
+         {"TravexTCPPacketProcessed", "TravexMCPacketProcessed", "TCPPacketArrived128",
+          "MCPacketArrived128", "TCPPacketArrived129", "MCPacketArrived129"})
+        names.push_back("event-" + scope + "." + event);
+    for (const char* mapping : {"TravexTCPQueue129", "TravexMCQueue129", "MCSend1291", "MCGet1291",
+                                "TCPSend1291", "TCPGet1291"})
+        names.push_back("shm-" + scope + "." + mapping);
+    return names;
+}
+
+// Another user lists every folder it can see and makes every name it has seen or can work
+// out from them, inside the user's folders and beside them: it learns nothing it could use,
+// and the user's clients, the running one and the next, work on.
+TEST(TravexProcess, AnotherUserCanNeitherListNorMakeTheUsersObjects) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts, mounts.Tmpfs("/dev/shm", "mode=1777"));
+    TravexTestEnv env("other", 300, false);
+    const std::vector<std::string> peer{"mc-peer", "236.1.0.2", "46107"};
+    ChildProcess a(Probe(nullptr, -1, env, peer));
+    ASSERT_EQ(a.Expect("id "), "128");
+    ASSERT_EQ(a.Expect("ready"), "");
+    ASSERT_FALSE(env.ObjectsDir().empty());
+    const std::vector<std::string> objects = ClientObjectNames(env);
+    const std::string runtime = (env.Dir() / "run" / "ixo").string();
+
+    // Its exit code: 1 a name listed in a folder of the user's, 2 a name made in one, 4 the
+    // key read, 8 nothing seen in /dev/shm at all (the test would prove nothing).
+    const int got = AsAnotherUser([&] {
+        int result = 8;
+        std::vector<std::string> seen;
+        if (DIR* shm = opendir("/dev/shm")) {
+            while (const dirent* e = readdir(shm))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    seen.emplace_back(e->d_name);
+            closedir(shm);
+        }
+        for (const std::string& name : seen) {
+            result &= ~8;
+            const std::string path = "/dev/shm/" + name;
+            for (const std::string& folder : {path, runtime}) {
+                if (DIR* d = opendir(folder.c_str())) {
+                    while (const dirent* e = readdir(d))
+                        result |=
+                            std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0
+                                ? 1
+                                : 0;
+                    closedir(d);
+                }
+            }
+            for (const std::string& object : objects) {
+                if (open((path + "/" + object).c_str(), O_RDWR | O_CREAT | O_EXCL, 0666) >= 0)
+                    result |= 2;
+                // Beside it, under every prefix of its name that ends a word ("ixo-0-...-").
+                for (size_t dash = name.find('-'); dash != std::string::npos;
+                     dash = name.find('-', dash + 1))
+                    (void)open(("/dev/shm/" + name.substr(0, dash + 1) + object).c_str(),
+                               O_RDWR | O_CREAT | O_EXCL, 0666);
+            }
+        }
+        if (open((runtime + "/objects.key").c_str(), O_RDONLY) >= 0)
+            result |= 4;
+        return result;
+    });
+    EXPECT_EQ(got, 0);
+
+    EXPECT_TRUE(SendsAndGetsBack(a, "first"));
+    ChildProcess b(Probe(nullptr, -1, env, peer));
+    EXPECT_EQ(b.Expect("id "), "129") << b.Output();
+    EXPECT_EQ(b.Expect("ready"), "");
+    EXPECT_TRUE(SendsAndGetsBack(b, "second"));
+}
+
+// Names another user made first, while the user's folders were not there: the objects
+// folder (its name seen before a restart) and the runtime folder in /tmp. The user moves to
+// a folder of its own and works as before; nothing of the user's lands in the other's.
+TEST(TravexProcess, FoldersThatAnotherUserMadeFirstDoNotLockTheUserOut) {
     IXO_REQUIRE_NETNS();
     ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
     ixo::testsupport::PrivateMounts mounts;
     IXO_REQUIRE_MOUNT(mounts,
                       mounts.Tmpfs("/dev/shm", "mode=1777") && mounts.Tmpfs("/tmp", "mode=1777"));
-    // What another user can make: the names of the objects of the user's first client
-    // (128) as they would be were they worked out from the names the clients use, and the
-    // runtime folder in /tmp.
-    struct Case {
-        const char* what;
-        std::vector<std::string> files;  // in /dev/shm, after "ixo-0-"; "-" + scope follows
-        bool runtimeInTmp;
-    };
-    const Case cases[] = {
-        {"the shared events",
-         {"event-.TravexTCPPacketProcessed", "event-.TravexMCPacketProcessed"},
-         false},
-        {"the client's events", {"event-.TCPPacketArrived128", "event-.MCPacketArrived128"}, false},
-        {"the client's queues", {"shm-.TravexTCPQueue128", "shm-.TravexMCQueue128"}, false},
-        {"the client's mappings", {"shm-.MCSend1281", "shm-.MCGet1281"}, false},
-        {"the runtime folder", {}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    const std::vector<std::string> peer{"mc-peer", "236.1.0.2", "46107"};
+    {
         TravexTestEnv env("other", 300, false);
-        const std::string scope = env.Dir().filename().string().substr(4);  // after "ixo-"
-        std::vector<std::string> vars = env.Vars();
-        std::vector<std::string> argv{"env"};
-        if (c.runtimeInTmp) {
-            // No XDG_RUNTIME_DIR: /tmp/ixo-0, which "nobody" has made, open to all.
-            argv.insert(argv.end(), {"-u", "XDG_RUNTIME_DIR", "HOME=" + env.Dir().string()});
-            std::erase_if(vars, [](const std::string& v) { return v.starts_with("XDG_RUN"); });
-        }
-        argv.insert(argv.end(), vars.begin(), vars.end());
-        argv.insert(argv.end(),
-                    {(os::ProgramDir() / "xport_probe").string(), "mc-peer", "236.1.0.2", "46107"});
-        const pid_t other = fork();
-        if (other == 0) {
-            int made = setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 1;
-            for (std::string f : c.files) {
-                f.insert(f.find('.'), scope);
-                made |= open(("/dev/shm/ixo-0-" + f).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600) < 0;
-            }
-            if (c.runtimeInTmp)
-                made |= mkdir("/tmp/ixo-0", 0777) != 0 || chmod("/tmp/ixo-0", 0777) != 0;
-            _exit(made);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(other, &status, 0), other);
-        ASSERT_EQ(status, 0);
-        ChildProcess a(argv);
-        const bool up = a.Expect("id ") == "128" && a.Expect("ready") == "";
-        EXPECT_TRUE(up) << a.Output();
-        if (up) {
-            EXPECT_TRUE(SendsAndGetsBack(a, "mine"));
+        std::filesystem::path taken;
+        {
+            ChildProcess a(Probe(nullptr, -1, env, peer));
+            ASSERT_EQ(a.Expect("id "), "128");
+            ASSERT_EQ(a.Expect("ready"), "");
+            taken = env.ObjectsDir();
             a.CloseInput();
             EXPECT_EQ(a.Wait(5000), 0);
+            env.Stop();
         }
+        std::filesystem::remove_all(taken);  // as a restart empties /dev/shm
+        ASSERT_EQ(AsAnotherUser([&] {
+                      return mkdir(taken.c_str(), 0777) == 0 && chmod(taken.c_str(), 0777) == 0 ? 0
+                                                                                                : 1;
+                  }),
+                  0);
+        ChildProcess a(Probe(nullptr, -1, env, peer));
+        EXPECT_EQ(a.Expect("id "), "128") << a.Output();
+        EXPECT_EQ(a.Expect("ready"), "");
+        EXPECT_TRUE(SendsAndGetsBack(a, "moved"));
+        EXPECT_NE(env.ObjectsDir(), taken);
+        EXPECT_TRUE(std::filesystem::is_empty(taken));
+    }
+    {
+        // No XDG_RUNTIME_DIR: /tmp/ixo-0, which "nobody" has made, open to all.
+        TravexTestEnv env("other", 300, false);
+        ASSERT_EQ(AsAnotherUser([] {
+                      return mkdir("/tmp/ixo-0", 0777) == 0 && chmod("/tmp/ixo-0", 0777) == 0 ? 0
+                                                                                              : 1;
+                  }),
+                  0);
+        std::vector<std::string> argv{"env", "-u", "XDG_RUNTIME_DIR", "HOME=" + env.Dir().string()};
+        for (const std::string& v : env.Vars())
+            if (!v.starts_with("XDG_RUN"))
+                argv.push_back(v);
+        argv.insert(argv.end(),
+                    {(os::ProgramDir() / "xport_probe").string(), "mc-peer", "236.1.0.2", "46107"});
+        ChildProcess a(argv);
+        EXPECT_EQ(a.Expect("id "), "128") << a.Output();
+        EXPECT_EQ(a.Expect("ready"), "");
+        EXPECT_TRUE(SendsAndGetsBack(a, "mine"));
+        a.CloseInput();
+        EXPECT_EQ(a.Wait(5000), 0);
+        EXPECT_TRUE(std::filesystem::is_empty("/tmp/ixo-0"));
     }
 }
 
