@@ -143,14 +143,18 @@ void CVarodaView::CheckSelectedRow() {
 // beside the boxes or below the last row changes nothing.
 void CVarodaView::OnClick(const fw::ListViewActivate& click) {
     CVarodaDoc* doc = GetDocument();
-    if (doc == nullptr || click.item < 0 || !list_->IsOnCheckBox(click.item, click.point))
+    // Below the last row the strip is where the rows' boxes stand.
+    const int row = click.item >= 0 ? click.item : 0;
+    if (doc == nullptr || list_->GetItemCount() == 0 || !list_->IsOnCheckBox(row, click.point))
         return;
-    if (list_->GetCheck(click.item)) {
+    if (click.item >= 0 && list_->GetCheck(click.item)) {
         doc->SetSelectedInterface(kTickRemoved);
         return;
     }
+    // A click on no row takes the ticks away and leaves no interface picked.
     for (int i = 0; i < list_->GetItemCount(); ++i) list_->SetCheck(i, false);
-    doc->SetSelectedInterface(static_cast<int32_t>(list_->GetItemData(click.item)));
+    doc->SetSelectedInterface(click.item >= 0 ? static_cast<int32_t>(list_->GetItemData(click.item))
+                                              : kNoSelection);
 }
 
 void CVarodaView::SaveColumnWidths() {
@@ -175,9 +179,13 @@ std::string CVarodaView::GatewayWarning() const {
     const uint32_t gateway = TextToAddress(doc->GetGateway());
     if (ip == 0 || mask == 0 || (gateway & mask) == (ip & mask))
         return {};
-    return "The default gateway " + doc->GetGateway() +
-           " is not on the network of the ticked card (" + AddressToText(ip) + ", subnet mask " +
-           AddressToText(mask) + "): set it with Configuration (Ctrl+G).";
+    // Short enough for the message bar of a window of the size Varoda starts with: the
+    // card's network as address and prefix length ("/24"), or the mask where it has gaps.
+    int prefix = 0;
+    while (prefix < 32 && (mask & (0x80000000u >> prefix)) != 0) ++prefix;
+    const bool contiguous = prefix == 32 || (mask << prefix) == 0;
+    return "Gateway " + doc->GetGateway() + " is not on the card's network (" + AddressToText(ip) +
+           "/" + (contiguous ? std::to_string(prefix) : AddressToText(mask)) + "): Ctrl+G sets it.";
 }
 
 void CVarodaView::TellGateway() {

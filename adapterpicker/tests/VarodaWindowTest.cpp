@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -151,13 +152,17 @@ TEST_F(VarodaWindow, OneTickAtMost) {
     EXPECT_EQ(List().GetNextItem(-1, fw::LVNI_SELECTED), 1);
     EXPECT_EQ(Doc().GetSelectedInterface(), 2);
 
-    ClickRow(5, 8);  // in the strip below the last row: nothing changes
-    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(Doc().GetSelectedInterface(), 2);
-
     ClickRow(2, 8);  // the ticked row's box: no card
     EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(Doc().GetSelectedInterface(), kTickRemoved);
+
+    ClickRow(0, 8);
+    ClickRow(5, 150);  // below the last row, off the strip: nothing changes
+    EXPECT_EQ(Ticks(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Doc().GetSelectedInterface(), 5);
+    ClickRow(5, 8);  // in the strip below the last row: every tick goes, no card is picked
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(Doc().GetSelectedInterface(), kNoSelection);
 }
 
 TEST_F(VarodaWindow, OpensTheFileNamedOnTheCommandLine) {
@@ -367,17 +372,22 @@ namespace varoda {
 namespace {
 
 // A saved gateway that is not on the ticked card's network is saved as it stands, and the
-// message bar says why it cannot be right.
+// message bar says why it cannot be right, whole, in a window of the size Varoda starts with.
 TEST_F(VarodaWindow, ASavedGatewayOffTheCardsNetworkIsWarnedOf) {
     ASSERT_TRUE(Start());
     ClickRow(1, 8);
     answer = File("picked.cfg").string();
     Frame().ExecuteCommand(fw::ID_FILE_SAVE);
     EXPECT_EQ(test::ReadFile(File("picked.cfg")).rfind("gateway=0.0.0.1\r\n", 0), 0u);
-    const std::string bar = Frame().GetStatusBar()->GetPaneText(0);
-    EXPECT_NE(bar.find("The default gateway 0.0.0.1 is not on the network of the ticked card"),
-              std::string::npos)
-        << bar;
+    fw::StatusBar& bar = *Frame().GetStatusBar();
+    const std::string text = bar.GetPaneText(0);
+    EXPECT_EQ(text,
+              "Saved. Gateway 0.0.0.1 is not on the card's network (192.168.1.20/24): Ctrl+G sets "
+              "it.");
+    fw::Rect pane;
+    ASSERT_TRUE(bar.GetItemRect(0, pane));
+    const int needed = QFontMetrics(bar.font()).horizontalAdvance(QString::fromStdString(text));
+    EXPECT_LE(needed, pane.Width()) << text;
 }
 
 }  // namespace
