@@ -39,16 +39,6 @@ std::vector<fw::MenuDef> MainMenu() {
 
 CMainFrame::CMainFrame() {
     MapCommand(ID_CONFIGURATION, [this] { OnConfiguration(); });
-    MapCommand(fw::ID_VIEW_TOOLBAR,
-               [this] { ShowToolBar(GetToolBar() && !GetToolBar()->isVisibleTo(this)); });
-    MapUpdate(fw::ID_VIEW_TOOLBAR, [this](fw::CmdUI& ui) {
-        ui.SetCheck(GetToolBar() && GetToolBar()->isVisibleTo(this) ? 1 : 0);
-    });
-    MapCommand(fw::ID_VIEW_STATUS_BAR,
-               [this] { ShowStatusBar(GetStatusBar() && !GetStatusBar()->isVisibleTo(this)); });
-    MapUpdate(fw::ID_VIEW_STATUS_BAR, [this](fw::CmdUI& ui) {
-        ui.SetCheck(GetStatusBar() && GetStatusBar()->isVisibleTo(this) ? 1 : 0);
-    });
 }
 
 int CMainFrame::OnCreate() {

@@ -28,6 +28,19 @@ QString MenuText(const std::string& text) {
 
 FrameWnd::FrameWnd() {
     setFocusPolicy(Qt::NoFocus);
+    // View > Toolbar and View > Status Bar: every frame's bars are shown and hidden by the
+    // user, each item ticked while its bar shows (greyed when the frame has no such bar).
+    MapCommand(ID_VIEW_TOOLBAR, [this] { ShowToolBar(toolBar_ && !toolBar_->isVisibleTo(this)); });
+    MapUpdate(ID_VIEW_TOOLBAR, [this](CmdUI& ui) {
+        ui.Enable(toolBar_ != nullptr);
+        ui.SetCheck(toolBar_ && toolBar_->isVisibleTo(this) ? 1 : 0);
+    });
+    MapCommand(ID_VIEW_STATUS_BAR,
+               [this] { ShowStatusBar(statusBar_ && !statusBar_->isVisibleTo(this)); });
+    MapUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) {
+        ui.Enable(statusBar_ != nullptr);
+        ui.SetCheck(statusBar_ && statusBar_->isVisibleTo(this) ? 1 : 0);
+    });
 }
 
 FrameWnd::~FrameWnd() {

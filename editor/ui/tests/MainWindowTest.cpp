@@ -71,11 +71,13 @@ protected:
         View().SetFocus();
     }
     // Opens the Edit menu with the mouse, as a user does; null when it does not open.
-    QMenu* OpenEditMenu() {
+    QMenu* OpenEditMenu() { return OpenMenu("Edit"); }
+    // Opens a menu of the menu bar with a click on its title, as a user does.
+    QMenu* OpenMenu(const QString& title) {
         QMenuBar* bar = Frame().GetMenuBar();
         QAction* edit = nullptr;
         for (QAction* a : bar->actions())
-            if (a->text().remove('&') == "Edit")
+            if (a->text().remove('&') == title)
                 edit = a;
         if (!edit)
             return nullptr;
@@ -1010,6 +1012,43 @@ TEST_F(MainWindow, SplashAndAboutShowTheVersion) {
     QImage box = Screenshot(about, "tessaly-about");
     EXPECT_FALSE(box.isNull());
     about.DestroyWindow();
+}
+
+// View > Toolbar and View > Status Bar hide and show their bars, each ticked while its bar
+// shows; the view takes the room a hidden bar leaves.
+TEST_F(MainWindow, TheViewMenuHidesAndShowsTheToolbarAndTheStatusBar) {
+    Start();
+    struct Case {
+        unsigned id;
+        QWidget* bar;
+    };
+    const Case cases[] = {{fw::ID_VIEW_TOOLBAR, Frame().GetToolBar()},
+                          {fw::ID_VIEW_STATUS_BAR, Frame().GetStatusBar()}};
+    // The item as the opened View menu shows it ("on, ticked"), then chosen with the mouse.
+    auto choose = [this](QAction* item) {
+        QMenu* menu = OpenMenu("View");
+        if (menu == nullptr)
+            return std::string("no menu");
+        const std::string state =
+            std::string(item->isEnabled() ? "on" : "off") + (item->isChecked() ? ", ticked" : "");
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(item).center());
+        QApplication::processEvents();
+        return state;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* item = Frame().MenuAction(c.id);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(c.bar, nullptr);
+        const int height = View().height();
+        EXPECT_EQ(choose(item), "on, ticked");
+        EXPECT_FALSE(c.bar->isVisibleTo(&Frame()));
+        EXPECT_GT(View().height(), height);
+        EXPECT_EQ(choose(item), "on");
+        EXPECT_TRUE(c.bar->isVisibleTo(&Frame()));
+        EXPECT_EQ(View().height(), height);
+    }
 }
 
 TEST_F(MainWindow, EveryToolbarButtonHasAPictureAndSendsItsCommand) {
