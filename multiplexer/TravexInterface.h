@@ -61,6 +61,9 @@ inline constexpr MuxStatus MUX_E_APPID_IN_USE = MuxCode(0x83E80072);
 inline constexpr MuxStatus MUX_E_CLIENT_THREAD = MuxCode(0x83E84005);
 // The generic failure of the system's status family, used where no code above fits.
 inline constexpr MuxStatus E_FAIL = MuxCode(0x80004005);
+// A TCP send whose bytes found no room in shared memory: it failed before it reached Travex,
+// so the connection itself is sound and stays open.
+inline constexpr MuxStatus E_OUTOFMEMORY = MuxCode(0x8007000E);
 
 // The dispatch ids, in the order of the interface.
 enum class TravexMethod : std::uint8_t {

@@ -145,7 +145,9 @@ XPortStatus CXTcpConn::sendTyped(std::uint8_t type, const XPortBuffer* chain) {
     if (handle == 0)
         return mux::E_FAIL;
     XPortStatus s = channel().port().tcpSend(handle, sendTimeout_, &first);
-    if (mux::MuxFailed(s))
+    // A send that found no memory for its bytes never reached the connection: that send
+    // fails, the connection stays.
+    if (mux::MuxFailed(s) && s != mux::E_OUTOFMEMORY)
         fail();
     return s;
 }

@@ -32,8 +32,9 @@ XPortStatus MuxClientGetPort(std::uint8_t appId, std::uint32_t handle,
 XPortStatus MuxClientTcpOpen(std::uint8_t appId, std::uint32_t address, std::uint16_t port,
                              std::uint8_t remoteAppId, std::uint32_t timeoutMs,
                              std::uint32_t* handle);  // 0x83E8005E
+// 0x83E8005A; E_OUTOFMEMORY when no shared memory could be had for the bytes.
 XPortStatus MuxClientTcpSend(std::uint32_t handle, std::uint32_t timeoutMs,
-                             const XPortBuffer* chain);  // 0x83E8005A
+                             const XPortBuffer* chain);
 XPortStatus MuxClientMulticastSend(std::uint8_t appId, std::uint32_t address, std::uint16_t port,
                                    const XPortBuffer* chain);  // 0x83E8005A
 // MUX_S_OK with the next packet (*more: whether Travex holds another one for the client);

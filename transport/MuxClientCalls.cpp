@@ -58,13 +58,13 @@ void GiveBackSendMapping(SendMappings& kept, std::unique_ptr<SendMappings::Mappi
 // by the time the call returns.
 template <typename Call>
 XPortStatus SendThroughMapping(SendMappings& kept, const std::function<std::string()>& newName,
-                               const XPortBuffer* chain, Call call) {
+                               const XPortBuffer* chain, XPortStatus noMapping, Call call) {
     std::uint64_t total = XPortChainLength(chain);
     if (total == 0 || total > 0xFFFFFFFFu)
         return MUX_E_MC_SEND;
     auto m = TakeSendMapping(kept, static_cast<std::size_t>(total), newName);
     if (!m)
-        return MUX_E_MC_SEND;
+        return noMapping;
     auto* out = static_cast<std::uint8_t*>(m->memory.Data());
     for (const XPortBuffer* b = chain; b != nullptr; b = b->next) {
         if (b->length == 0)
@@ -124,7 +124,7 @@ XPortStatus MuxClientTcpSend(std::uint32_t handle, std::uint32_t timeoutMs,
                       NextSendCount(&MuxClientProcess::tcpSendCounter));
         return std::string(name);
     };
-    return SendThroughMapping(Process().tcpSend, newName, chain,
+    return SendThroughMapping(Process().tcpSend, newName, chain, E_OUTOFMEMORY,
                               [&](std::uint32_t len, const std::string& n) {
                                   return t->TCPSendBuffer(handle, timeoutMs, len, n);
                               });
@@ -145,7 +145,7 @@ XPortStatus MuxClientMulticastSend(std::uint8_t appId, std::uint32_t address, st
                       NextSendCount(&MuxClientProcess::mcSendCounter));
         return std::string(name);
     };
-    return SendThroughMapping(Process().mcSend, newName, chain,
+    return SendThroughMapping(Process().mcSend, newName, chain, MUX_E_MC_SEND,
                               [&](std::uint32_t len, const std::string& n) {
                                   return t->MulticastSendTo(appId, address, port, len, n);
                               });

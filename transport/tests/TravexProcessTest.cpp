@@ -231,6 +231,41 @@ TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
     EXPECT_EQ(c.Expect("ready"), "");
 }
 
+// A TCP send whose bytes find no room in shared memory fails alone: the connection stays at
+// both ends, and the next send, once there is room again, is echoed.
+TEST(TravexProcess, ASendWithNoRoomInSharedMemoryFailsAndTheConnectionStays) {
+    IXO_REQUIRE_NETNS();
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts, mounts.Tmpfs("/dev/shm", "size=4m,mode=1777"));
+    TravexTestEnv env("talk", 300, false);
+    ChildProcess server(Probe(nullptr, -1, env, {"tcp-server", "36509"}));
+    ASSERT_EQ(server.Expect("id "), "128");
+    ASSERT_EQ(server.Expect("ready "), "36509");
+    ChildProcess client(Probe(nullptr, -1, env, {"tcp-talk", "127.0.0.1", "36509", "128"}));
+    ASSERT_EQ(client.Expect("id "), "129");
+    ASSERT_EQ(client.Expect("connected"), "");
+    client.WriteLine("send 100");
+    EXPECT_EQ(client.ReadLine(), "sent 03E80000");
+    EXPECT_EQ(client.ReadLine(), "echoed 100");
+    {
+        // Every page of the folder taken: a send larger than the client's mapping finds none.
+        os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const std::vector<char> page(4096, 'x');
+        while (write(filler.get(), page.data(), page.size()) > 0) {
+        }
+    }
+    client.WriteLine("send 8000");
+    EXPECT_EQ(client.ReadLine(), "sent 8007000E");  // E_OUTOFMEMORY
+    std::filesystem::remove("/dev/shm/filler");
+    client.WriteLine("send 8000");
+    EXPECT_EQ(client.ReadLine(), "sent 03E80000");
+    EXPECT_EQ(client.ReadLine(), "echoed 8000");
+    EXPECT_FALSE(server.Expect("msg 8000 ").empty());
+    EXPECT_EQ(server.Output().find("closed"), std::string::npos) << server.Output();
+    client.CloseInput();
+    EXPECT_EQ(client.Wait(5000), 0);
+}
+
 // Runs `body` as another user ("nobody") in a process of its own; its exit code.
 int AsAnotherUser(const std::function<int()>& body) {
     const pid_t other = fork();

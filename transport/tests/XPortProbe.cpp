@@ -3,6 +3,8 @@
 //   mc-peer GROUP PORT          join; "got <source> <text>" per datagram; stdin "send TEXT"
 //   tcp-server PORT             listen; echo every message back; "msg <length> <sum>"
 //   tcp-client ADDR PORT APP COUNT SIZE   connect, send COUNT messages, await the echoes
+//   tcp-talk ADDR PORT APP      connect; stdin "send SIZE": "sent <status>", then "echoed SIZE"
+//                               when the echo came; "closed" when the connection ends
 //   hold APPID                  register as APPID with a group and a TCP point, then wait
 // Every command first prints "id <application id>"; stdin "quit" (or its end) ends it.
 #include <arpa/inet.h>
@@ -186,6 +188,48 @@ int TcpClient(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_
     return echoed == count ? 0 : 6;
 }
 
+// The status as the tests read it: eight hexadecimal digits.
+std::string Hex(XPortStatus s) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(s));
+    return code;
+}
+
+int TcpTalk(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_t app) {
+    CXProtocol* channel =
+        port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 5000, 5000, 1000, 1000, 0);
+    CXConn* c = channel ? channel->createConnection(0) : nullptr;
+    ClientWaiter waiter;
+    if (c != nullptr) {
+        c->setCallback(nullptr, &waiter);
+        c->setNotifyEvent(&waiter.arrived);
+    }
+    if (c == nullptr || XPortFailed(c->connect(address, to, app)))
+        return 2;
+    if (!ClientWaiter::Await(waiter.changed, 5000, [&] { return c->isConnected(); }))
+        return 3;
+    Say("connected");
+    std::string line;
+    while (std::getline(std::cin, line) && line.rfind("send ", 0) == 0) {
+        const auto size = static_cast<std::uint32_t>(std::stoul(line.substr(5)));
+        const Bytes m(size, 0x5A);
+        const XPortStatus s = c->send(m.data(), size);
+        Say("sent " + Hex(s));
+        Bytes b;
+        if (!XPortFailed(s) &&
+            ClientWaiter::Await(waiter.arrived, 10000, [&] { return c->receive(b); }))
+            Say("echoed " + std::to_string(b.size()));
+        if (!c->isConnected())
+            Say("closed");
+    }
+    c->setNotifyEvent(nullptr);
+    c->setCallback(nullptr, nullptr);
+    c->close();
+    channel->destroyConnection(c);
+    port.releaseProtocol(channel);
+    return 0;
+}
+
 int Hold(CXPort& port) {
     CXProtocol* mc = port.createMulticastProtocol(8, true);
     CXConn* c = mc ? mc->createConnection(10) : nullptr;
@@ -208,9 +252,7 @@ int main(int argc, char** argv) {
     CXPort port;
     XPortStatus s = port.open(&appId, 1, 6107, 100, 100);
     if (XPortFailed(s)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(s));
-        Say(std::string("failed ") + code);
+        Say("failed " + Hex(s));
         return 1;
     }
     Say("id " + std::to_string(appId));
@@ -223,6 +265,9 @@ int main(int argc, char** argv) {
         r = TcpClient(port, Address(argv[2]), static_cast<std::uint16_t>(std::stoi(argv[3])),
                       static_cast<std::uint8_t>(std::stoi(argv[4])), std::stoi(argv[5]),
                       static_cast<std::uint32_t>(std::stoul(argv[6])));
+    else if (command == "tcp-talk" && argc == 5)
+        r = TcpTalk(port, Address(argv[2]), static_cast<std::uint16_t>(std::stoi(argv[3])),
+                    static_cast<std::uint8_t>(std::stoi(argv[4])));
     else if (command == "hold")
         r = Hold(port);
     port.close();
