@@ -1,0 +1,149 @@
+// Nothing a user types or pastes into a grid is lost or stored other than the cell's control
+// would store it, with the library started as a program starts it: a text pasted into a cell
+// that is not being edited goes in as if typed into that cell.
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/controls/CGXProgressCtrl.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXTabbedComboBox.h"
+#include "grid/controls/CGXTabbedComboBoxWnd.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/startup/GXLibraryStartup.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+// Named, not anonymous: the test files of a folder are built together.
+namespace typed_input_kept {
+
+class TypedInputKept : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        GXTerminateLibrary();
+        GXInitWithControlFactory(0, 0, 0);
+        wnd_ = std::make_unique<CGXGridWnd>();
+        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
+        wnd_->activateWindow();
+        QApplication::setActiveWindow(wnd_.get());
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(6, 0);
+        wnd_->SetColCount(3, 0);
+        wnd_->SetColWidth(1, 3, 120);
+        wnd_->SetFocus();
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+        QLocale::setDefault(QLocale::system());
+    }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    // The text the cell shows when it is not being edited.
+    std::string Shown(ROWCOL row, ROWCOL col) {
+        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+        wnd_->ComposeStyleRowCol(row, col, style.get());
+        std::string text;
+        if (CGXControl* control = wnd_->GetRegisteredControl(style->GetControl()))
+            control->GetControlText(text, row, col, nullptr, *style);
+        wnd_->RecycleStyle(std::move(style));
+        return text;
+    }
+    static void PutOnClipboard(const std::string& text) {
+        fw::Clipboard clip;
+        clip.Empty();
+        clip.SetText(text);
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : wnd_.get(), key, modifiers);
+    }
+    std::unique_ptr<CGXGridWnd> wnd_;
+};
+
+CGXStyle Mask() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    return s;
+}
+
+CGXStyle Rich(std::uint16_t maxLength = 0) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_RICHEDIT);
+    if (maxLength)
+        s.SetMaxLength(maxLength);
+    return s;
+}
+
+// Key column 0, text column 1: the cell stores the number and shows the colour.
+CGXStyle Colours() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_TABBED_COMBOBOX)
+        .SetChoiceList("1\tRed\n2\tGreen\n3\tBlue")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1");
+    return s;
+}
+
+// Shows the choice, stores its zero-based index.
+CGXStyle Choices() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_ZEROBASED_EX).SetChoiceList("Alpha\nBeta\nGamma");
+    return s;
+}
+
+CGXStyle Progress() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_PROGRESS)
+        .SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0")
+        .SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100");
+    return s;
+}
+
+// Ctrl+V on a selected cell that is not being edited: each control turns the pasted text into
+// its value as it does for typed text (a masked cell keeps the digits and not the literal, a
+// rich-text cell keeps backslashes and braces as text and cuts a text past its length, a list
+// stores the key of the named choice, a progress cell stays within its bounds). Undo brings
+// the old value back exactly.
+TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        const char* old;
+        const char* pasted;
+        const char* stored;  // null: not compared (a document), only what it shows
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"mask", Mask(), "12345", "678-90", "67890", "678-90"},
+        {"rich text, braces", Rich(), "{\\rtf1 old}", "C:\\temp\\{x}", nullptr, "C:\\temp\\{x}"},
+        {"rich text, too long", Rich(5), "{\\rtf1 old}", "abcdefgh", nullptr, "abcde"},
+        {"tabbed list", Colours(), "1", "Green", "2", "Green"},
+        {"display-choice combo", Choices(), "0", "Beta", "1", "Beta"},
+        {"progress above its bounds", Progress(), "40", "250", "100", "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(2, 1, c.style, c.old);
+        wnd_->SetCurrentCell(2, 1);
+        PutOnClipboard(c.pasted);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        if (c.stored) {
+            EXPECT_EQ(Stored(2, 1), c.stored);
+        }
+        EXPECT_EQ(Shown(2, 1), c.shown);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Stored(2, 1), c.old);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
+}  // namespace typed_input_kept
