@@ -83,14 +83,26 @@ void CGXDateTimeCellWnd::SelectLastField() {
     for (int i = 0; i < static_cast<int>(Gadgets().size()) && !IsLastField(); ++i) Default(key);
 }
 
+namespace {
+
+CGXBDTNumericGadget* CurrentNumericGadget(const CGXBDateTimeCtrl& wnd) {
+    const int current = wnd.CurrentGadget();
+    if (current < 0 || current >= static_cast<int>(wnd.Gadgets().size()))
+        return nullptr;
+    return dynamic_cast<CGXBDTNumericGadget*>(
+        wnd.Gadgets()[static_cast<std::size_t>(current)].get());
+}
+
+}  // namespace
+
 void CGXDateTimeCellWnd::CommitTyping() {
-    const int current = CurrentGadget();
-    if (current < 0 || current >= static_cast<int>(Gadgets().size()))
-        return;
-    if (auto* n =
-            dynamic_cast<CGXBDTNumericGadget*>(Gadgets()[static_cast<std::size_t>(current)].get());
-        n && n->IsTyping())
+    if (CGXBDTNumericGadget* n = CurrentNumericGadget(*this); n && n->IsTyping())
         n->Commit();
+}
+
+bool CGXDateTimeCellWnd::IsTyping() const {
+    const CGXBDTNumericGadget* n = CurrentNumericGadget(*this);
+    return n && n->IsTyping();
 }
 
 fw::LRESULT CGXDateTimeCellWnd::WindowProc(fw::Message& msg) {
@@ -746,6 +758,16 @@ bool CGXDateTimeCtrl::OnValidate() {
     if (m_pWnd && m_bActive)
         m_pWnd->CommitTyping();
     return CGXWindowCellControl::OnValidate();
+}
+
+bool CGXDateTimeCtrl::GetModify() {
+    return m_bModified || (m_pWnd && m_bActive && m_pWnd->IsTyping());
+}
+
+bool CGXDateTimeCtrl::Store() {
+    if (m_pWnd && m_bActive)
+        m_pWnd->CommitTyping();
+    return CGXWindowCellControl::Store();
 }
 
 fw::Size CGXDateTimeCtrl::AddBorders(fw::Size size, const CGXStyle& style) {

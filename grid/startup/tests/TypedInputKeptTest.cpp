@@ -1,16 +1,20 @@
 // Nothing a user types or pastes into a grid is lost or stored other than the cell's control
 // would store it, with the library started as a program starts it: a text pasted into a cell
-// that is not being edited goes in as if typed into that cell.
+// that is not being edited goes in as if typed into that cell; a date-time cell stores the
+// date it shows when the user leaves it, also while a field waits for a second digit.
 #include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXControlFactory.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
 #include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/controls/CGXTabbedComboBox.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
 
 #include <QApplication>
@@ -62,9 +66,16 @@ protected:
         clip.Empty();
         clip.SetText(text);
     }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // A key or a typed text goes to the widget with the focus, as the keyboard's do.
+    QWidget* Focus() {
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : wnd_.get(), key, modifiers);
+        return focus ? focus : wnd_.get();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Focus(), key, modifiers);
+    }
+    void Type(const char* text) {
+        for (; *text; ++text) QTest::keyClick(Focus(), *text);
     }
     std::unique_ptr<CGXGridWnd> wnd_;
 };
@@ -144,6 +155,54 @@ TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
         EXPECT_EQ(Stored(2, 1), c.old);
         wnd_->SetCurrentCell(4, 2);
     }
+}
+
+CGXStyle DateCell(const char* format, const char* value) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, format)
+        .SetValue(std::string(value));
+    return s;
+}
+
+// One digit typed into a date or time field shows at once (the field waits for a second
+// digit); Enter and Tab store what it shows, whether the cell was edited by typing into it or
+// was active from the start. (Up and Down in an edited date-time cell step the field.)
+TEST_F(TypedInputKept, ASingleDigitInADateTimeFieldIsStoredAsShown) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        bool activeAtOnce;
+        const char* typed;
+        Qt::Key leaveKey;
+        const char* shown;
+    };
+    const CGXStyle date = DateCell("dd.MM.yyyy", "45292");  // 01.01.2024
+    const CGXStyle time = DateCell("HH:mm", "45292.5");     // 12:00
+    const Case cases[] = {
+        {"Enter", date, false, "5", Qt::Key_Return, "05.01.2024"},
+        {"Tab", date, false, "5", Qt::Key_Tab, "05.01.2024"},
+        {"active cell, Enter", date, true, "5", Qt::Key_Return, "05.01.2024"},
+        {"hour, Enter", time, false, "7", Qt::Key_Return, "07:00"},
+    };
+    CGXGridParam* param = wnd_->GetParam();
+    const unsigned activation = param->m_nActivateCell;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        param->m_nActivateCell = c.activeAtOnce ? (activation | 0x04) : activation;
+        wnd_->SetStyleRange(CGXRange(2, 1), &c.style);
+        wnd_->SetCurrentCell(2, 1);
+        Type(c.typed);
+        std::string before;
+        wnd_->GetCurrentCellControl()->GetCurrentText(before);
+        EXPECT_EQ(before, c.shown);
+        Key(c.leaveKey);
+        EXPECT_EQ(Shown(2, 1), c.shown);
+        wnd_->SetCurrentCell(4, 2);
+        EXPECT_EQ(Shown(2, 1), c.shown);
+    }
+    param->m_nActivateCell = activation;
 }
 
 }  // namespace typed_input_kept
