@@ -244,6 +244,21 @@ TEST(WindowFocus, FocusMessagesNameTheOldAndTheNewWindow) {
     EXPECT_EQ(b.Of(WM_SETFOCUS)[0].w, a.Handle().value);
 }
 
+// WS_TABSTOP makes a child window a Tab stop; on a top-level window the same bit is the
+// maximise box, and a click on such a window's bars leaves the focus where it is.
+TEST(WindowFocus, OnlyAChildWindowIsATabStop) {
+    Window frame;
+    frame.Create(nullptr, {0, 0, 200, 100}, 0, WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(frame.focusPolicy(), Qt::ClickFocus);
+    frame.ModifyStyle(WS_MAXIMIZEBOX, 0);
+    EXPECT_EQ(frame.focusPolicy(), Qt::ClickFocus);
+    Window child;
+    child.Create(&frame, {0, 0, 50, 50}, 1, WS_CHILD | WS_TABSTOP);
+    EXPECT_EQ(child.focusPolicy(), Qt::StrongFocus);
+    child.ModifyStyle(WS_TABSTOP, 0);
+    EXPECT_EQ(child.focusPolicy(), Qt::ClickFocus);
+}
+
 // A created window hears of each change of its style or extended style, with both styles; a
 // change that changes nothing, and the styles a window is created with, are not told.
 TEST(WindowStyle, ChangesSendStyleChangedWithTheOldAndNewStyles) {
