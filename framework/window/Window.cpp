@@ -472,6 +472,13 @@ Window* Window::GetFocus() {
     return FromWidget(QApplication::focusWidget());
 }
 
+void Window::SetChildFocusLossNotify(bool notify) {
+    d_->childFocusLossNotify = notify;
+}
+bool Window::GetChildFocusLossNotify() const {
+    return d_->childFocusLossNotify;
+}
+
 void CancelModeForModal() {
     if (Window* cap = Window::GetCapture()) {
         cap->SendMessage(WM_CANCELMODE);

@@ -119,11 +119,6 @@ fw::LRESULT CGXDateTimeCellWnd::WindowProc(fw::Message& msg) {
         case fw::WM_SYSKEYUP:
         case fw::WM_SYSCHAR:
             return control_->OnWndOtherKey(msg);
-        case fw::WM_KILLFOCUS: {
-            const fw::LRESULT r = Default(msg);
-            control_->OnWndKillFocus(fw::Window::FromHandle(fw::WindowHandle{msg.wParam}));
-            return r;
-        }
         default:
             return Default(msg);
     }
@@ -699,10 +694,6 @@ fw::LRESULT CGXDateTimeCtrl::OnWndOtherKey(fw::Message& msg) {
         return 1;
     }
     return m_pWnd->Default(msg);
-}
-
-void CGXDateTimeCtrl::OnWndKillFocus(fw::Window* newFocus) {
-    NotifyGridKillFocus(newFocus);
 }
 
 // --- mouse ---------------------------------------------------------------------------------------

@@ -139,7 +139,6 @@ public:
     fw::LRESULT OnWndKeyDown(unsigned key, unsigned repeat, unsigned flags);
     fw::LRESULT OnWndChar(unsigned ch, unsigned repeat, unsigned flags);
     fw::LRESULT OnWndOtherKey(fw::Message& msg);
-    void OnWndKillFocus(fw::Window* newFocus);
     void OnWndChanged();
     bool OnWndBeforeChange();
     // While bound: activates the control and shows the date the text gives (an empty text gives

@@ -1,7 +1,9 @@
 // Nothing a user types or pastes into a grid is lost or stored other than the cell's control
 // would store it, with the library started as a program starts it: a text pasted into a cell
 // that is not being edited goes in as if typed into that cell; a date-time cell stores the
-// date it shows when the user leaves it, also while a field waits for a second digit.
+// date it shows when the user leaves it, also while a field waits for a second digit; a cell
+// being edited is stored when the focus goes to another field of the window.
+#include "framework/controls/Edit.h"
 #include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXComboBox.h"
 #include "grid/controls/CGXControlFactory.h"
@@ -26,14 +28,18 @@ namespace typed_input_kept {
 
 class TypedInputKept : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartGrid(nullptr); }
+    // The grid as a window of its own, or as a child of `host` (the active window then).
+    void StartGrid(fw::Window* host) {
         QLocale::setDefault(QLocale::c());
         GXTerminateLibrary();
         GXInitWithControlFactory(0, 0, 0);
         wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
+        wnd_->Create(host, {0, 0, 400, 240}, 1,
+                     host ? fw::WS_CHILD | fw::WS_VISIBLE : fw::WS_VISIBLE);
+        QWidget* active = host ? static_cast<QWidget*>(host) : wnd_.get();
+        active->activateWindow();
+        QApplication::setActiveWindow(active);
         wnd_->Initialize();
         SetTestStandardFont(*wnd_);
         wnd_->SetRowCount(6, 0);
@@ -203,6 +209,58 @@ TEST_F(TypedInputKept, ASingleDigitInADateTimeFieldIsStoredAsShown) {
         EXPECT_EQ(Shown(2, 1), c.shown);
     }
     param->m_nActivateCell = activation;
+}
+
+// A window with a grid and a text field beside it, as the vPort table's page has.
+class FocusLeavingTheGrid : public TypedInputKept {
+protected:
+    void SetUp() override {
+        host_.Create(nullptr, {0, 0, 520, 260}, 0, fw::WS_VISIBLE);
+        field_.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP, {410, 10, 510, 34}, &host_,
+                      2);
+        StartGrid(&host_);
+    }
+    void ClickCell(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    fw::Window host_;  // outlives the grid, its child
+    fw::Edit field_;
+};
+
+// Text typed into a cell, then a click into another field of the same window: the cell stores
+// the text before the focus goes, and its editor closes; so does a cell with a window of its
+// own (masked, rich-text and date-time cells).
+TEST_F(FocusLeavingTheGrid, AClickIntoAnotherFieldStoresTheTypedText) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"edit", CGXStyle(), "abc", "abc"},
+        {"mask", Mask(), "123", "123-__"},
+        {"rich text", Rich(), "abc", "abc"},
+        {"date-time", DateCell("dd.MM.yyyy", "45292"), "05", "05.01.2024"},
+    };
+    ROWCOL row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++row;
+        wnd_->SetStyleRange(CGXRange(row, 1), &c.style);
+        ClickCell(row, 1);
+        ASSERT_TRUE(wnd_->IsCurrentCell(row, 1));
+        Type(c.typed);
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        ASSERT_TRUE(control && control->IsActive());
+        QTest::mouseClick(field_.Inner(), Qt::LeftButton);
+        EXPECT_EQ(fw::Window::GetFocus(), &field_);
+        EXPECT_EQ(Shown(row, 1), c.shown);
+        EXPECT_FALSE(control->IsActive());
+        wnd_->SetFocus();
+    }
 }
 
 }  // namespace typed_input_kept
