@@ -244,6 +244,58 @@ TEST(WindowFocus, FocusMessagesNameTheOldAndTheNewWindow) {
     EXPECT_EQ(b.Of(WM_SETFOCUS)[0].w, a.Handle().value);
 }
 
+// A window that asked for it hears when the focus leaves it together with its children, after
+// the child that had it; focus moving among its children or to the window itself says nothing.
+TEST(WindowFocus, AWindowCanHearTheFocusLeaveItsChildren) {
+    std::vector<const Window*> heard;  // outlives the windows, which may hear more as they go
+    RecordingWindow top;
+    top.Create(nullptr, {0, 0, 300, 100}, 0, WS_VISIBLE);
+    top.activateWindow();
+    QApplication::setActiveWindow(&top);
+    RecordingWindow box, inner1, inner2, outside;
+    box.only = inner1.only = {WM_KILLFOCUS};
+    box.Create(&top, {0, 0, 200, 100}, 1, WS_CHILD | WS_VISIBLE);
+    inner1.Create(&box, {0, 0, 50, 50}, 2, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    inner2.Create(&box, {60, 0, 110, 50}, 3, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    outside.Create(&top, {210, 0, 260, 50}, 4, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    box.SetChildFocusLossNotify(true);
+    inner1.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Window::GetFocus() == &inner1; }, 2000));
+    inner2.SetFocus();
+    inner1.SetFocus();
+    EXPECT_TRUE(box.Of(WM_KILLFOCUS).empty());
+
+    box.answer = [&](Message& m, LRESULT&) {
+        if (m.id == WM_KILLFOCUS)
+            heard.push_back(&box);
+        return false;
+    };
+    inner1.answer = [&](Message& m, LRESULT&) {
+        if (m.id == WM_KILLFOCUS)
+            heard.push_back(&inner1);
+        return false;
+    };
+    outside.SetFocus();
+    EXPECT_EQ(heard, (std::vector<const Window*>{&inner1, &box}));
+    ASSERT_EQ(box.Of(WM_KILLFOCUS).size(), 1u);
+    EXPECT_EQ(box.Of(WM_KILLFOCUS)[0].w, outside.Handle().value);
+}
+
+// WS_TABSTOP makes a child window a Tab stop; on a top-level window the same bit is the
+// maximise box, and a click on such a window's bars leaves the focus where it is.
+TEST(WindowFocus, OnlyAChildWindowIsATabStop) {
+    Window frame;
+    frame.Create(nullptr, {0, 0, 200, 100}, 0, WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(frame.focusPolicy(), Qt::ClickFocus);
+    frame.ModifyStyle(WS_MAXIMIZEBOX, 0);
+    EXPECT_EQ(frame.focusPolicy(), Qt::ClickFocus);
+    Window child;
+    child.Create(&frame, {0, 0, 50, 50}, 1, WS_CHILD | WS_TABSTOP);
+    EXPECT_EQ(child.focusPolicy(), Qt::StrongFocus);
+    child.ModifyStyle(WS_TABSTOP, 0);
+    EXPECT_EQ(child.focusPolicy(), Qt::ClickFocus);
+}
+
 // A created window hears of each change of its style or extended style, with both styles; a
 // change that changes nothing, and the styles a window is created with, are not told.
 TEST(WindowStyle, ChangesSendStyleChangedWithTheOldAndNewStyles) {

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <bitset>
+#include <vector>
 
 namespace fw {
 namespace detail {
@@ -58,7 +59,9 @@ public:
 private:
     // Qt sends FocusOut to the old widget and then FocusIn to the new one, with the application's
     // focus widget already the new one. A window learns of a change only when the focus enters
-    // or leaves it as a whole (moving between the parts of one control says nothing).
+    // or leaves it as a whole (moving between the parts of one control says nothing). Windows
+    // above the old one that asked for it hear when the focus goes to a window outside them,
+    // nearest first, after the old window.
     void FocusOut(QObject* obj) {
         auto* w = qobject_cast<QWidget*>(obj);
         if (!w)
@@ -66,8 +69,19 @@ private:
         lastOut_ = w;
         Window* oldOwner = Window::FromWidget(w);
         Window* newOwner = Window::FromWidget(QApplication::focusWidget());
-        if (oldOwner && oldOwner != newOwner) {
-            oldOwner->SendMessage(WM_KILLFOCUS, newOwner ? newOwner->Handle().value : 0);
+        if (!oldOwner || oldOwner == newOwner)
+            return;
+        const WPARAM next = newOwner ? newOwner->Handle().value : 0;
+        std::vector<QPointer<Window>> above;
+        for (Window* a = newOwner ? oldOwner->GetParentWindow() : nullptr; a;
+             a = a->GetParentWindow()) {
+            if (a->GetChildFocusLossNotify() && a != newOwner && !newOwner->IsChildOf(a))
+                above.emplace_back(a);
+        }
+        oldOwner->SendMessage(WM_KILLFOCUS, next);
+        for (const QPointer<Window>& a : above) {
+            if (a)
+                a->SendMessage(WM_KILLFOCUS, next);
         }
     }
 

@@ -55,7 +55,9 @@ bool Window::Create(QWidget* parent, const Rect& rect, UINT id, DWORD style, DWO
     d_->id = id;
     d_->style = style;
     d_->exStyle = exStyle;
-    if (style & WS_TABSTOP)
+    // The bit is the maximise box on a top-level window: a frame takes no focus of its own by
+    // a click on its menu bar or its bars.
+    if ((style & WS_TABSTOP) && (style & WS_CHILD))
         setFocusPolicy(Qt::StrongFocus);
     setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
     // A window made with scroll-bar styles starts with bars of the range 0..100.
@@ -190,7 +192,7 @@ void Window::ModifyStyle(DWORD remove, DWORD add) {
     const DWORD before = d_->style;
     const DWORD shownBefore = GetStyle();
     d_->style = (d_->style & ~remove) | add;
-    if ((before ^ d_->style) & WS_TABSTOP) {
+    if (((before ^ d_->style) & WS_TABSTOP) && (d_->style & WS_CHILD)) {
         setFocusPolicy((d_->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     }
     if ((remove & WS_VSCROLL) || (add & WS_VSCROLL))
@@ -468,6 +470,13 @@ Window* Window::SetFocus() {
 
 Window* Window::GetFocus() {
     return FromWidget(QApplication::focusWidget());
+}
+
+void Window::SetChildFocusLossNotify(bool notify) {
+    d_->childFocusLossNotify = notify;
+}
+bool Window::GetChildFocusLossNotify() const {
+    return d_->childFocusLossNotify;
 }
 
 void CancelModeForModal() {

@@ -197,6 +197,14 @@ public:
     // Gives the window the input focus; returns the window that had it.
     Window* SetFocus();
     static Window* GetFocus();
+    // A window that edits through windows of its own among its children (a grid with its cell
+    // editors) asks to hear when the focus goes from one of its children to a window outside
+    // it: it then gets WM_KILLFOCUS (wParam: the window that gets the focus) after that child
+    // heard of it. The focus going to no window (the program losing it, as a pop-up's
+    // activation passes through) is the child's own news. Off by default: a window hears of
+    // its own focus only.
+    void SetChildFocusLossNotify(bool notify);
+    bool GetChildFocusLossNotify() const;
 
     // A key-down or button-down meant for this window or one of its children, before that
     // window sees it (the application offers it to the target and each parent up to its

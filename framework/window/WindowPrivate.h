@@ -37,6 +37,7 @@ struct WindowPrivate {
     DWORD classStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     bool created = false;
     bool destroying = false;
+    bool childFocusLossNotify = false;  // see Window::SetChildFocusLossNotify
 
     // Painting.
     QImage backing;

@@ -71,6 +71,10 @@ CGXGridCore::~CGXGridCore() {
 void CGXGridCore::SetGridWnd(fw::Window* wnd, fw::Document* doc, bool isViewContext) {
     m_pGridDC.reset();
     m_pGridWnd = wnd;
+    // The grid hears when the focus leaves it from any cell's editor window too, so that a
+    // cell being edited is stored before the focus is elsewhere.
+    if (wnd)
+        wnd->SetChildFocusLossNotify(true);
     m_pDocument = doc;
     m_bIsViewContext = isViewContext;
 }

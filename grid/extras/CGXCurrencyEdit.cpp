@@ -58,11 +58,6 @@ fw::LRESULT CGXCurrencyCellWnd::WindowProc(fw::Message& msg) {
                                ? 1
                                : 0;
             break;
-        case fw::WM_KILLFOCUS: {
-            const fw::LRESULT r = CGXBCurrencyEdit::WindowProc(msg);
-            control_->NotifyGridKillFocus(fw::Window::FromHandle(fw::WindowHandle{msg.wParam}));
-            return r;
-        }
         default:
             break;
     }

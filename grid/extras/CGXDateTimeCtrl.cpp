@@ -83,14 +83,26 @@ void CGXDateTimeCellWnd::SelectLastField() {
     for (int i = 0; i < static_cast<int>(Gadgets().size()) && !IsLastField(); ++i) Default(key);
 }
 
+namespace {
+
+CGXBDTNumericGadget* CurrentNumericGadget(const CGXBDateTimeCtrl& wnd) {
+    const int current = wnd.CurrentGadget();
+    if (current < 0 || current >= static_cast<int>(wnd.Gadgets().size()))
+        return nullptr;
+    return dynamic_cast<CGXBDTNumericGadget*>(
+        wnd.Gadgets()[static_cast<std::size_t>(current)].get());
+}
+
+}  // namespace
+
 void CGXDateTimeCellWnd::CommitTyping() {
-    const int current = CurrentGadget();
-    if (current < 0 || current >= static_cast<int>(Gadgets().size()))
-        return;
-    if (auto* n =
-            dynamic_cast<CGXBDTNumericGadget*>(Gadgets()[static_cast<std::size_t>(current)].get());
-        n && n->IsTyping())
+    if (CGXBDTNumericGadget* n = CurrentNumericGadget(*this); n && n->IsTyping())
         n->Commit();
+}
+
+bool CGXDateTimeCellWnd::IsTyping() const {
+    const CGXBDTNumericGadget* n = CurrentNumericGadget(*this);
+    return n && n->IsTyping();
 }
 
 fw::LRESULT CGXDateTimeCellWnd::WindowProc(fw::Message& msg) {
@@ -107,11 +119,6 @@ fw::LRESULT CGXDateTimeCellWnd::WindowProc(fw::Message& msg) {
         case fw::WM_SYSKEYUP:
         case fw::WM_SYSCHAR:
             return control_->OnWndOtherKey(msg);
-        case fw::WM_KILLFOCUS: {
-            const fw::LRESULT r = Default(msg);
-            control_->OnWndKillFocus(fw::Window::FromHandle(fw::WindowHandle{msg.wParam}));
-            return r;
-        }
         default:
             return Default(msg);
     }
@@ -689,10 +696,6 @@ fw::LRESULT CGXDateTimeCtrl::OnWndOtherKey(fw::Message& msg) {
     return m_pWnd->Default(msg);
 }
 
-void CGXDateTimeCtrl::OnWndKillFocus(fw::Window* newFocus) {
-    NotifyGridKillFocus(newFocus);
-}
-
 // --- mouse ---------------------------------------------------------------------------------------
 
 void CGXDateTimeCtrl::PlaceWindow() {
@@ -746,6 +749,16 @@ bool CGXDateTimeCtrl::OnValidate() {
     if (m_pWnd && m_bActive)
         m_pWnd->CommitTyping();
     return CGXWindowCellControl::OnValidate();
+}
+
+bool CGXDateTimeCtrl::GetModify() {
+    return m_bModified || (m_pWnd && m_bActive && m_pWnd->IsTyping());
+}
+
+bool CGXDateTimeCtrl::Store() {
+    if (m_pWnd && m_bActive)
+        m_pWnd->CommitTyping();
+    return CGXWindowCellControl::Store();
 }
 
 fw::Size CGXDateTimeCtrl::AddBorders(fw::Size size, const CGXStyle& style) {

@@ -55,6 +55,9 @@ public:
     void SelectLastField();
     // Commits digits still being typed into the current field.
     void CommitTyping();
+    // TRUE while the current field shows digits typed but not yet committed (it waits for
+    // the next digit).
+    bool IsTyping() const;
     bool fastInput_ = true;
 
 protected:
@@ -91,6 +94,11 @@ public:
     void SetValue(const std::string& value) override;
     // Digits still being typed into a field count before the cell is checked.
     bool OnValidate() override;
+    // A field that waits for its next digit already shows the one typed: the cell counts as
+    // modified, so that leaving it stores what it shows.
+    bool GetModify() override;
+    // Commits digits still being typed, then stores as every window cell does.
+    bool Store() override;
     // Makes sure an editable field is the current one.
     bool OnStartEditing() override;
     // Five pixels more than a static cell for the window's own frame.
@@ -131,7 +139,6 @@ public:
     fw::LRESULT OnWndKeyDown(unsigned key, unsigned repeat, unsigned flags);
     fw::LRESULT OnWndChar(unsigned ch, unsigned repeat, unsigned flags);
     fw::LRESULT OnWndOtherKey(fw::Message& msg);
-    void OnWndKillFocus(fw::Window* newFocus);
     void OnWndChanged();
     bool OnWndBeforeChange();
     // While bound: activates the control and shows the date the text gives (an empty text gives

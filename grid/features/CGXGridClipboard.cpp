@@ -268,9 +268,20 @@ void CGXGridTextDataExchangeImp::CalcTextBufferSize(const char* text, std::size_
 
 bool CGXGridTextDataExchangeImp::StorePastedText(CGXGridCore* grid, ROWCOL row, ROWCOL col,
                                                  const std::string& text) {
+    // A pasted text goes in as if typed into the cell: its control turns it into the value it
+    // stores (a mask keeps the input characters, a list the key of the named choice, a
+    // rich-text cell a document of the text) and applies its limits. A text the control
+    // cannot take fails the store. Only a cell without a control takes the text as it stands.
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
-    style->SetValue(text);
-    const bool ok = grid->StoreStyleRowCol(row, col, style.get(), gxOverride, 0);
+    grid->ComposeStyleRowCol(row, col, style.get());
+    bool ok = false;
+    if (grid->GetRegisteredControl(style->GetControl())) {
+        ok = grid->SetControlTextRowCol(row, col, text, 0, style.get());
+    } else {
+        style->Free();
+        style->SetValue(text);
+        ok = grid->StoreStyleRowCol(row, col, style.get(), gxOverride, 0);
+    }
     grid->RecycleStyle(std::move(style));
     return ok;
 }

@@ -1,0 +1,266 @@
+// Nothing a user types or pastes into a grid is lost or stored other than the cell's control
+// would store it, with the library started as a program starts it: a text pasted into a cell
+// that is not being edited goes in as if typed into that cell; a date-time cell stores the
+// date it shows when the user leaves it, also while a field waits for a second digit; a cell
+// being edited is stored when the focus goes to another field of the window.
+#include "framework/controls/Edit.h"
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXControlFactory.h"
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/controls/CGXProgressCtrl.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXTabbedComboBox.h"
+#include "grid/controls/CGXTabbedComboBoxWnd.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
+#include "grid/startup/GXLibraryStartup.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+// Named, not anonymous: the test files of a folder are built together.
+namespace typed_input_kept {
+
+class TypedInputKept : public ::testing::Test {
+protected:
+    void SetUp() override { StartGrid(nullptr); }
+    // The grid as a window of its own, or as a child of `host` (the active window then).
+    void StartGrid(fw::Window* host) {
+        QLocale::setDefault(QLocale::c());
+        GXTerminateLibrary();
+        GXInitWithControlFactory(0, 0, 0);
+        wnd_ = std::make_unique<CGXGridWnd>();
+        wnd_->Create(host, {0, 0, 400, 240}, 1,
+                     host ? fw::WS_CHILD | fw::WS_VISIBLE : fw::WS_VISIBLE);
+        QWidget* active = host ? static_cast<QWidget*>(host) : wnd_.get();
+        active->activateWindow();
+        QApplication::setActiveWindow(active);
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(6, 0);
+        wnd_->SetColCount(3, 0);
+        wnd_->SetColWidth(1, 3, 120);
+        wnd_->SetFocus();
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+        QLocale::setDefault(QLocale::system());
+    }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    // The text the cell shows when it is not being edited.
+    std::string Shown(ROWCOL row, ROWCOL col) {
+        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+        wnd_->ComposeStyleRowCol(row, col, style.get());
+        std::string text;
+        if (CGXControl* control = wnd_->GetRegisteredControl(style->GetControl()))
+            control->GetControlText(text, row, col, nullptr, *style);
+        wnd_->RecycleStyle(std::move(style));
+        return text;
+    }
+    static void PutOnClipboard(const std::string& text) {
+        fw::Clipboard clip;
+        clip.Empty();
+        clip.SetText(text);
+    }
+    // A key or a typed text goes to the widget with the focus, as the keyboard's do.
+    QWidget* Focus() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : wnd_.get();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Focus(), key, modifiers);
+    }
+    void Type(const char* text) {
+        for (; *text; ++text) QTest::keyClick(Focus(), *text);
+    }
+    std::unique_ptr<CGXGridWnd> wnd_;
+};
+
+CGXStyle Mask() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    return s;
+}
+
+CGXStyle Rich(std::uint16_t maxLength = 0) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_RICHEDIT);
+    if (maxLength)
+        s.SetMaxLength(maxLength);
+    return s;
+}
+
+// Key column 0, text column 1: the cell stores the number and shows the colour.
+CGXStyle Colours() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_TABBED_COMBOBOX)
+        .SetChoiceList("1\tRed\n2\tGreen\n3\tBlue")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1");
+    return s;
+}
+
+// Shows the choice, stores its zero-based index.
+CGXStyle Choices() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_ZEROBASED_EX).SetChoiceList("Alpha\nBeta\nGamma");
+    return s;
+}
+
+CGXStyle Progress() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_PROGRESS)
+        .SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0")
+        .SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100");
+    return s;
+}
+
+// Ctrl+V on a selected cell that is not being edited: each control turns the pasted text into
+// its value as it does for typed text (a masked cell keeps the digits and not the literal, a
+// rich-text cell keeps backslashes and braces as text and cuts a text past its length, a list
+// stores the key of the named choice, a progress cell stays within its bounds). Undo brings
+// the old value back exactly.
+TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        const char* old;
+        const char* pasted;
+        const char* stored;  // null: not compared (a document), only what it shows
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"mask", Mask(), "12345", "678-90", "67890", "678-90"},
+        {"rich text, braces", Rich(), "{\\rtf1 old}", "C:\\temp\\{x}", nullptr, "C:\\temp\\{x}"},
+        {"rich text, too long", Rich(5), "{\\rtf1 old}", "abcdefgh", nullptr, "abcde"},
+        {"tabbed list", Colours(), "1", "Green", "2", "Green"},
+        {"display-choice combo", Choices(), "0", "Beta", "1", "Beta"},
+        {"progress above its bounds", Progress(), "40", "250", "100", "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(2, 1, c.style, c.old);
+        wnd_->SetCurrentCell(2, 1);
+        PutOnClipboard(c.pasted);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        if (c.stored) {
+            EXPECT_EQ(Stored(2, 1), c.stored);
+        }
+        EXPECT_EQ(Shown(2, 1), c.shown);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Stored(2, 1), c.old);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
+CGXStyle DateCell(const char* format, const char* value) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, format)
+        .SetValue(std::string(value));
+    return s;
+}
+
+// One digit typed into a date or time field shows at once (the field waits for a second
+// digit); Enter and Tab store what it shows, whether the cell was edited by typing into it or
+// was active from the start. (Up and Down in an edited date-time cell step the field.)
+TEST_F(TypedInputKept, ASingleDigitInADateTimeFieldIsStoredAsShown) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        bool activeAtOnce;
+        const char* typed;
+        Qt::Key leaveKey;
+        const char* shown;
+    };
+    const CGXStyle date = DateCell("dd.MM.yyyy", "45292");  // 01.01.2024
+    const CGXStyle time = DateCell("HH:mm", "45292.5");     // 12:00
+    const Case cases[] = {
+        {"Enter", date, false, "5", Qt::Key_Return, "05.01.2024"},
+        {"Tab", date, false, "5", Qt::Key_Tab, "05.01.2024"},
+        {"active cell, Enter", date, true, "5", Qt::Key_Return, "05.01.2024"},
+        {"hour, Enter", time, false, "7", Qt::Key_Return, "07:00"},
+    };
+    CGXGridParam* param = wnd_->GetParam();
+    const unsigned activation = param->m_nActivateCell;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        param->m_nActivateCell = c.activeAtOnce ? (activation | 0x04) : activation;
+        wnd_->SetStyleRange(CGXRange(2, 1), &c.style);
+        wnd_->SetCurrentCell(2, 1);
+        Type(c.typed);
+        std::string before;
+        wnd_->GetCurrentCellControl()->GetCurrentText(before);
+        EXPECT_EQ(before, c.shown);
+        Key(c.leaveKey);
+        EXPECT_EQ(Shown(2, 1), c.shown);
+        wnd_->SetCurrentCell(4, 2);
+        EXPECT_EQ(Shown(2, 1), c.shown);
+    }
+    param->m_nActivateCell = activation;
+}
+
+// A window with a grid and a text field beside it, as the vPort table's page has.
+class FocusLeavingTheGrid : public TypedInputKept {
+protected:
+    void SetUp() override {
+        host_.Create(nullptr, {0, 0, 520, 260}, 0, fw::WS_VISIBLE);
+        field_.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP, {410, 10, 510, 34}, &host_,
+                      2);
+        StartGrid(&host_);
+    }
+    void ClickCell(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    fw::Window host_;  // outlives the grid, its child
+    fw::Edit field_;
+};
+
+// Text typed into a cell, then a click into another field of the same window: the cell stores
+// the text before the focus goes, and its editor closes; so does a cell with a window of its
+// own (masked, rich-text and date-time cells).
+TEST_F(FocusLeavingTheGrid, AClickIntoAnotherFieldStoresTheTypedText) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"edit", CGXStyle(), "abc", "abc"},
+        {"mask", Mask(), "123", "123-__"},
+        {"rich text", Rich(), "abc", "abc"},
+        {"date-time", DateCell("dd.MM.yyyy", "45292"), "05", "05.01.2024"},
+    };
+    ROWCOL row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++row;
+        wnd_->SetStyleRange(CGXRange(row, 1), &c.style);
+        ClickCell(row, 1);
+        ASSERT_TRUE(wnd_->IsCurrentCell(row, 1));
+        Type(c.typed);
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        ASSERT_TRUE(control && control->IsActive());
+        QTest::mouseClick(field_.Inner(), Qt::LeftButton);
+        EXPECT_EQ(fw::Window::GetFocus(), &field_);
+        EXPECT_EQ(Shown(row, 1), c.shown);
+        EXPECT_FALSE(control->IsActive());
+        wnd_->SetFocus();
+    }
+}
+
+}  // namespace typed_input_kept
