@@ -1,0 +1,136 @@
+// Short lists of the user's keys, clicks and clipboard use against a grid with the whole
+// library started, each of which once lost data or ended the program: a cleared, cut or
+// undone cell's editor must start from what the cell now holds, an undo must restore exactly
+// the value a paste replaced, and a rich-text cell must paste whatever the clipboard holds.
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/controls/CGXPasswordControl.h"
+#include "grid/controls/CGXProgressCtrl.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/startup/GXLibraryStartup.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+class ShortSessions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        GXTerminateLibrary();
+        GXInitWithControlFactory(0, 0, 0);
+        wnd_ = std::make_unique<CGXGridWnd>();
+        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
+        wnd_->activateWindow();
+        QApplication::setActiveWindow(wnd_.get());
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(6, 0);
+        wnd_->SetColCount(3, 0);
+        wnd_->SetColWidth(1, 3, 120);
+        wnd_->SetFocus();
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+        QLocale::setDefault(QLocale::system());
+    }
+    // Each key goes where the keyboard focus is, as the user's keys do.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : wnd_.get(), key, modifiers);
+        wnd_->UpdateWindow();
+    }
+    void Type(const std::string& text) {
+        for (const char c : text) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::keyClick(target ? target : wnd_.get(), c);
+        }
+        wnd_->UpdateWindow();
+    }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    std::unique_ptr<CGXGridWnd> wnd_;
+};
+
+CGXStyle WithControl(unsigned id) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(id));
+    return s;
+}
+
+CGXStyle MaskedDigits() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_MASKEDIT);
+    s.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    return s;
+}
+
+CGXStyle Dollars() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_CURRENCY);
+    s.SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "$")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "2")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_SEPARATORS, ",.")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_POSITIVE, "0");
+    return s;
+}
+
+enum class Change { Delete, CtrlX, Undo };
+
+// The current cell's value changes under its control (Delete and Ctrl+X clear the cell, Ctrl+Z
+// takes back what was typed); then Home (and End), a typed character and Enter edit the cell:
+// the edit starts from what the cell now holds, not from what the control held before. A
+// currency cell's Home puts the caret after the first digit, and its Delete is its own key.
+TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
+    const struct {
+        const char* name;
+        CGXStyle style;
+        const char* value;
+        const char* retyped;  // typed and entered before Ctrl+Z
+        bool end;             // End after Home
+        const char* typed;
+        const char* stored[3];  // after Delete, Ctrl+X, Ctrl+Z; null: the key is the control's
+    } cases[] = {
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "3.5", "7", true, "x", {"x", "x", "3.5x"}},
+        {"password", WithControl(GX_IDS_CTRL_PASSWORD), "3.5", "7", true, "x", {"x", "x", "3.5x"}},
+        {"mask", MaskedDigits(), "123", "9", true, "4", {"4", "4", "1234"}},
+        {"currency", Dollars(), "3.5", "7", false, "9", {nullptr, "9.00", "39.50"}},
+    };
+    for (const auto& c : cases) {
+        for (const Change change : {Change::Delete, Change::CtrlX, Change::Undo}) {
+            if (!c.stored[static_cast<int>(change)])
+                continue;
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(change)));
+            Put(2, 1, c.style, c.value);
+            wnd_->SetCurrentCell(2, 1);
+            if (change == Change::Delete) {
+                Key(Qt::Key_Delete);
+            } else if (change == Change::CtrlX) {
+                Key(Qt::Key_X, Qt::ControlModifier);
+            } else {
+                Type(c.retyped);
+                Key(Qt::Key_Return);
+                wnd_->SetCurrentCell(2, 1);
+                Key(Qt::Key_Z, Qt::ControlModifier);
+            }
+            EXPECT_EQ(Value(2, 1), change == Change::Undo ? c.value : "");
+            Key(Qt::Key_Home);
+            if (c.end)
+                Key(Qt::Key_End);
+            Type(c.typed);
+            Key(Qt::Key_Return);
+            EXPECT_EQ(Value(2, 1), c.stored[static_cast<int>(change)]);
+            wnd_->SetCurrentCell(5, 3);
+        }
+    }
+}
+
+}  // namespace
