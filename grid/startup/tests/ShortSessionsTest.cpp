@@ -134,3 +134,44 @@ TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
 }
 
 }  // namespace
+
+namespace {
+
+CGXStyle Bar() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_PROGRESS);
+    s.SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0")
+        .SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100");
+    return s;
+}
+
+// A progress cell (bounds 0 to 100) is copied and pasted over a cell of another control; Ctrl+Z
+// gives the cell back its control and exactly the value it held, which the progress cell's
+// bounds do not limit.
+TEST_F(ShortSessions, UndoingAPastedProgressCellRestoresTheValueExactly) {
+    const struct {
+        const char* name;
+        CGXStyle style;
+        const char* value;
+    } cases[] = {
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "-7"},
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "150"},
+        {"currency", Dollars(), "1234.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        Put(2, 1, Bar(), "40");
+        Put(3, 1, c.style, c.value);
+        wnd_->SetCurrentCell(2, 1);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_Down);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(wnd_->LookupStyleRowCol(3, 1).GetControl(), GX_IDS_CTRL_PROGRESS);
+        EXPECT_EQ(Value(3, 1), "40");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(wnd_->LookupStyleRowCol(3, 1).GetControl(), c.style.GetControl());
+        EXPECT_EQ(Value(3, 1), c.value);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+}  // namespace
