@@ -7,6 +7,7 @@
 #include "grid/controls/CGXPasswordControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
 #include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/GXRichText.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
@@ -14,8 +15,11 @@
 #include "grid/startup/GXLibraryStartup.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLocale>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -59,6 +63,12 @@ protected:
         wnd_->SetStyleRange(CGXRange(row, col), &style);
     }
     std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    void Click(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        wnd_->UpdateWindow();
+    }
     std::unique_ptr<CGXGridWnd> wnd_;
 };
 
@@ -171,6 +181,76 @@ TEST_F(ShortSessions, UndoingAPastedProgressCellRestoresTheValueExactly) {
         EXPECT_EQ(wnd_->LookupStyleRowCol(3, 1).GetControl(), c.style.GetControl());
         EXPECT_EQ(Value(3, 1), c.value);
         wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Insert in an empty edit cell being edited copies nothing and leaves the clipboard
+// empty; Shift+Insert and Ctrl+V in a rich-text cell being edited then paste nothing and keep
+// what was typed, and so they do with an empty text on the clipboard; a text is pasted, and a
+// document with its formats.
+TEST_F(ShortSessions, PastingIntoAnEditedRichTextCellTakesAnyClipboard) {
+    const struct {
+        const char* name;
+        std::function<void()> fill;  // what the clipboard holds
+        const char* stored;
+        const char* bold;  // the part of it that is bold
+    } cases[] = {
+        {"after an empty copy",
+         [&] {
+             Put(2, 1, WithControl(GX_IDS_CTRL_EDIT), "");
+             wnd_->SetCurrentCell(2, 1);
+             Key(Qt::Key_F2);
+             Key(Qt::Key_Insert, Qt::ControlModifier);
+             EXPECT_EQ(QGuiApplication::clipboard()->mimeData(), nullptr);  // no entry at all
+         },
+         "x", ""},
+        {"an empty text",
+         [] {
+             fw::Clipboard clip;
+             ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(""));
+         },
+         "x", ""},
+        {"a text",
+         [] {
+             fw::Clipboard clip;
+             ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText("yz"));
+         },
+         "xyz", ""},
+        {"a document",
+         [] {
+             const std::string rtf = "{\\rtf1{\\b yz}}";
+             fw::Clipboard clip;
+             ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText("yz") &&
+                         clip.SetData(CGXRichEditCtrl::RichTextFormat(),
+                                      std::vector<std::uint8_t>(rtf.begin(), rtf.end())));
+         },
+         "xyz", "yz"},
+    };
+    for (const auto& c : cases) {
+        for (const bool shiftInsert : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (shiftInsert ? " Shift+Insert" : " Ctrl+V"));
+            Put(3, 2, CGXStyle().SetControl(GX_IDS_CTRL_RICHEDIT), "");
+            wnd_->SetCurrentCell(5, 3);
+            c.fill();
+            Click(3, 2);
+            Type("x");
+            if (shiftInsert)
+                Key(Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                Key(Qt::Key_V, Qt::ControlModifier);
+            Key(Qt::Key_Return);
+            EXPECT_EQ(GXRichPlainText(Value(3, 2)), c.stored);
+            std::string bold;
+            for (const GXRichParagraph& p : GXReadRichText(Value(3, 2)).paragraphs)
+                for (const GXRichRun& run : p.runs)
+                    if (run.format.bold)
+                        bold += run.text;
+            EXPECT_EQ(bold, c.bold);
+        }
     }
 }
 
