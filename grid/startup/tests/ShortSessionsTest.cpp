@@ -128,7 +128,6 @@ TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
             } else {
                 Type(c.retyped);
                 Key(Qt::Key_Return);
-                wnd_->SetCurrentCell(2, 1);
                 Key(Qt::Key_Z, Qt::ControlModifier);
             }
             EXPECT_EQ(Value(2, 1), change == Change::Undo ? c.value : "");
