@@ -944,7 +944,7 @@ void CTessalyView::CompleteNodeRow(ROWCOL row) {
             changed->ChangeStyle(*above, gxOverride);
             if (!entry->readOnly)
                 changed->SetEnabled(true).SetInterior(kWhite);
-            AfterStore(row, col, 0, true);
+            AfterStore(row, col, 0, true, true);
             continue;
         }
         CGXStyle copied;
@@ -970,7 +970,7 @@ void CTessalyView::SetCellLook(ROWCOL row, ROWCOL col, const CGXStyle& look) {
         return;
     if (CGXStyle* cell = ChangeableCell(row, col)) {
         cell->SetEnabled(look.GetEnabled()).SetInterior(look.GetInterior());
-        AfterStore(row, col, 0, true);
+        AfterStore(row, col, 0, true, false);
         return;
     }
     CGXGridCore::StoreStyleRowCol(row, col, &look, gxOverride, 0);

@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QPalette>
 #include <QTextBlock>
@@ -81,6 +82,26 @@ QString RunText(std::string_view text) {
     return q;
 }
 
+// The window's own paste (a key it handles itself, the middle button) takes the plain text of
+// whatever is offered, and nothing from an offer without text: the text engine's readers for
+// other forms never see what another program put on the clipboard, nor an offer of no form.
+class PlainPasteEdit : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        return source && source->hasText();
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || !source->hasText())
+            return;
+        QMimeData plain;
+        plain.setText(source->text());
+        QTextEdit::insertFromMimeData(&plain);
+    }
+};
+
 }  // namespace
 
 RichEdit::RichEdit() = default;
@@ -88,7 +109,7 @@ RichEdit::RichEdit() = default;
 bool RichEdit::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
     if (!Window::Create(parent, rect, id, style | WS_CHILD))
         return false;
-    edit_ = new QTextEdit(this);
+    edit_ = new PlainPasteEdit(this);
     edit_->setAcceptRichText(false);
     edit_->setFrameShape(QFrame::NoFrame);
     edit_->setTabChangesFocus(true);

@@ -184,7 +184,11 @@ Clipboard::Clipboard() {
 Clipboard::~Clipboard() {
     if (!open_)
         return;
-    if (pending_)
+    // An emptied clipboard that was given nothing is left empty, not holding an entry without
+    // formats: programs that paste what the clipboard offers need not expect such an entry.
+    if (pending_ && pending_->formats().isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else if (pending_)
         QGuiApplication::clipboard()->setMimeData(pending_.release());
     g_open = false;
 }

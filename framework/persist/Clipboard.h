@@ -10,7 +10,8 @@
 //   clip.Empty();                  // from now on the formats are ours
 //   clip.SetText("a\tb\r\n");
 //   clip.SetData(myFormat, bytes);
-//   // the destructor closes the clipboard and publishes what was set
+//   // the destructor closes the clipboard and publishes what was set (an emptied clipboard
+//   // given nothing is left empty)
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 
 namespace fw {
@@ -85,6 +87,36 @@ TEST_F(RichEditTest, TypingIsAChangeByTheUserAndTheLimitCountsCharacters) {
     EXPECT_EQ(edit.GetSelText(), "t\xc3\xa9");
     edit.ReplaceSel("X");
     EXPECT_EQ(edit.GetWindowText(), "\xc3\xa9Xs");
+}
+
+// The window's own paste (Shift+Insert handled by the window) takes the plain text of what is
+// offered, and nothing from an offer without text, such as an entry of no form at all that
+// another program left on the clipboard.
+TEST_F(RichEditTest, ItsOwnPasteTakesPlainTextAndAnyOffer) {
+    edit.SetWindowText("");
+    Type("ab");
+    const auto offer = [](auto fill) {
+        auto* data = new QMimeData;
+        fill(*data);
+        QGuiApplication::clipboard()->setMimeData(data);
+    };
+    const auto paste = [&] {
+        QTest::keyClick(edit.Inner(), Qt::Key_Insert, Qt::ShiftModifier);
+        return edit.GetWindowText();
+    };
+    offer([](QMimeData&) {});
+    EXPECT_EQ(paste(), "ab");
+    offer([](QMimeData& d) { d.setData("text/markdown", "**cd**"); });
+    EXPECT_EQ(paste(), "ab");
+    offer([](QMimeData& d) {
+        d.setHtml("<b>cd</b>");
+        d.setText("cd");
+    });
+    EXPECT_EQ(paste(), "abcd");
+    const std::vector<RichParagraph> doc = edit.GetContent();
+    ASSERT_EQ(doc.size(), 1u);
+    for (const RichRun& run : doc[0].runs) EXPECT_FALSE(run.format.bold);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(RichEditTest, FormatsGoToTheSelectionOrToEverything) {

@@ -172,14 +172,22 @@ std::optional<long> CGXProgressCtrl::ClampedValue(const CGXStyle& style, const C
 
 bool CGXProgressCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
                                        GXModifyType type, int styleType) {
-    if (style && type != gxExclude && style->GetIncludeValue()) {
-        const std::unique_ptr<CGXStyle> cell = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, cell.get());
-        if (const std::optional<long> clamped = ClampedValue(*style, *cell)) {
-            std::unique_ptr<CGXStyle> copy = style->Clone();
-            copy->SetValue(std::to_string(*clamped));
-            return CGXControl::StoreStyleRowCol(row, col, copy.get(), type, styleType);
-        }
-    }
-    return CGXControl::StoreStyleRowCol(row, col, style, type, styleType);
+    if (!CGXControl::StoreStyleRowCol(row, col, style, type, styleType))
+        return false;
+    if (!style || type == gxExclude || !style->GetIncludeValue())
+        return true;
+    // The bounds hold for a cell that is a progress cell once the style is in: a style that
+    // gives the cell another control (an undo, a pasted cell) keeps its value exactly. So the
+    // cell is looked at as stored, and a value outside its bounds is stored again clamped.
+    const std::unique_ptr<CGXStyle> cell = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, cell.get());
+    if (m_pGrid->GetRegisteredControl(cell->GetControl()) != this ||
+        cell->GetValue() != style->GetValue())
+        return true;
+    const std::optional<long> clamped = ClampedValue(*style, *cell);
+    if (!clamped)
+        return true;
+    const std::unique_ptr<CGXStyle> value = m_pGrid->CreateStyle();
+    value->SetValue(std::to_string(*clamped));
+    return CGXControl::StoreStyleRowCol(row, col, value.get(), gxOverride, styleType);
 }

@@ -34,7 +34,7 @@ public:
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
               const CGXStyle& style, const CGXStyle* standardStyle) override;
     // Stores the style into the cell, its value kept within the bounds in force (those of the
-    // style when it has them, else the cell's).
+    // style when it has them, else the cell's) while the cell stays a progress cell.
     bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                           int styleType) override;
     bool StoresEveryCell() const override { return true; }

@@ -951,6 +951,24 @@ fw::LRESULT CGXRichEditCtrl::OnEditKeyDown(unsigned key, unsigned repeat, unsign
         case fw::VK_DOWN:
             window = ctrl || m_pWnd->LineFromChar(end) < m_pWnd->GetLineCount() - 1;
             break;
+        case fw::VK_INSERT:
+            // The clipboard keys go through the control (the document's formats, the cell's
+            // limits), not through the window's own clipboard handling.
+            if (fw::IsKeyDown(fw::VK_SHIFT)) {
+                Paste();
+                return 1;
+            }
+            if (ctrl && start != end) {
+                Copy();
+                return 1;
+            }
+            break;
+        case fw::VK_DELETE:
+            if (fw::IsKeyDown(fw::VK_SHIFT) && start != end) {
+                Cut();
+                return 1;
+            }
+            break;
         case 'C':
         case 'V':
         case 'X':

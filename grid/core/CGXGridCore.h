@@ -1237,6 +1237,8 @@ public:
     // Set while spans are worked out and cells fitted: the current cell is looked up with the
     // text being edited as its value (everything else sees the value it holds).
     bool m_bLookupEditedValue = false;
+    // Set while a store's new value is loaded into the current cell's control.
+    bool m_bReloadingCurrentCell = false;
     bool m_bDropDownOpen = false;  // flags that the controls set
     bool m_bNoFocusChange = false;
     bool m_bCreatingPopup = false;
@@ -1245,8 +1247,11 @@ public:
     bool m_bInvertCurrentCellFrame = false;  // the selection follows the current cell
 
 protected:
-    // What follows storing a style at a cell: the caches it outdates and the cell store's notice.
-    bool AfterStore(ROWCOL row, ROWCOL col, int styleType, bool stored);
+    // What follows storing a style at a cell: the caches it outdates and the cell store's notice;
+    // `value` when the store may have changed the cell's value.
+    bool AfterStore(ROWCOL row, ROWCOL col, int styleType, bool stored, bool value);
+    // Loads the current cell's value, just changed by a store, into its control.
+    void ReloadCurrentCellControl(ROWCOL row, ROWCOL col);
     // Current-cell steps (the current-cell file).
     bool IsGridOrChild(const fw::Window* wnd) const;
     void FlushGridKeyInput();

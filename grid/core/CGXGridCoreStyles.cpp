@@ -12,6 +12,7 @@
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/CGXUserAttribute.h"
+#include "grid/core/GXFlagScope.h"
 #include "grid/core/GXLibraryState.h"
 
 #include <algorithm>
@@ -128,23 +129,35 @@ void CGXGridCore::ApplyNegativeColor(CGXStyle& style) {
     style.SetTextColor(static_cast<COLORREF>(color));
 }
 
+namespace {
+
+// A store with no style or one that replaces the cell's whole style can remove the value too.
+bool TouchesValue(const CGXStyle* style, GXModifyType type) {
+    return !style || type == gxCopy || style->GetIncludeValue();
+}
+
+}  // namespace
+
 bool CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                                    int styleType) {
     if (IsLockReadOnly() || !GetData())
         return false;
     return AfterStore(row, col, styleType,
-                      GetData()->StoreStyleAt(row, col, style, type, styleType));
+                      GetData()->StoreStyleAt(row, col, style, type, styleType),
+                      TouchesValue(style, type));
 }
 
 bool CGXGridCore::StoreOwnedStyleRowCol(ROWCOL row, ROWCOL col, std::unique_ptr<CGXStyle> style,
                                         GXModifyType type, int styleType) {
     if (IsLockReadOnly() || !GetData())
         return false;
+    const bool value = TouchesValue(style.get(), type);
     return AfterStore(row, col, styleType,
-                      GetData()->StoreOwnedStyleAt(row, col, std::move(style), type, styleType));
+                      GetData()->StoreOwnedStyleAt(row, col, std::move(style), type, styleType),
+                      value);
 }
 
-bool CGXGridCore::AfterStore(ROWCOL row, ROWCOL col, int styleType, bool stored) {
+bool CGXGridCore::AfterStore(ROWCOL row, ROWCOL col, int styleType, bool stored, bool value) {
     if (styleType == gxRowColStyle)
         if (CGXColumnStyleCache* cache = CGXColumnStyleCache::Of(this))
             cache->Clear();
@@ -152,9 +165,34 @@ bool CGXGridCore::AfterStore(ROWCOL row, ROWCOL col, int styleType, bool stored)
     // composition; a row, column or table style drops every one).
     if (stored && !m_bInStyleChange)
         NotifyCellStoreRange(CGXRange(row, col));
-    if (IsCurrentCell(row, col))
+    if (IsCurrentCell(row, col)) {
         m_pCurrentCellStyle.reset();
+        if (stored && value)
+            ReloadCurrentCellControl(row, col);
+    }
     return stored;
+}
+
+// Every store of a cell passes here, whoever makes it (a typed value, clearing, cutting,
+// pasting, undo): a control that is not holding the user's typing is bound to the cell afresh,
+// so that what it shows and an edit started on it begin from the value the cell now holds.
+// When the store gave the cell another control, that control is bound instead.
+void CGXGridCore::ReloadCurrentCellControl(ROWCOL row, ROWCOL col) {
+    CGXControl* bound = m_pCurrentCellControl;
+    if (m_bReloadingCurrentCell || !bound || !bound->IsInitFor(row, col) || bound->GetModify())
+        return;
+    GXFlagScope reloading(m_bReloadingCurrentCell, true);
+    std::unique_ptr<CGXStyle> style = CreateStyle();
+    ComposeStyleRowCol(row, col, style.get());
+    CGXControl* control = GetRegisteredControl(style->GetControl());
+    RecycleStyle(std::move(style));
+    if (!control)
+        return;
+    if (control != bound)
+        bound->Hide();
+    m_pCurrentCellControl = control;
+    control->Init(row, col);
+    control->Refresh();
 }
 
 bool CGXGridCore::IsTooLargeForUndo(const CGXRange& range, ROWCOL rowCount, ROWCOL colCount) {

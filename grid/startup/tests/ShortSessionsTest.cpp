@@ -1,0 +1,256 @@
+// Short lists of the user's keys, clicks and clipboard use against a grid with the whole
+// library started, each of which once lost data or ended the program: a cleared, cut or
+// undone cell's editor must start from what the cell now holds, an undo must restore exactly
+// the value a paste replaced, and a rich-text cell must paste whatever the clipboard holds.
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/controls/CGXPasswordControl.h"
+#include "grid/controls/CGXProgressCtrl.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/GXRichText.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/startup/GXLibraryStartup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class ShortSessions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        GXTerminateLibrary();
+        GXInitWithControlFactory(0, 0, 0);
+        wnd_ = std::make_unique<CGXGridWnd>();
+        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
+        wnd_->activateWindow();
+        QApplication::setActiveWindow(wnd_.get());
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(6, 0);
+        wnd_->SetColCount(3, 0);
+        wnd_->SetColWidth(1, 3, 120);
+        wnd_->SetFocus();
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+        QLocale::setDefault(QLocale::system());
+    }
+    // Each key goes where the keyboard focus is, as the user's keys do.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : wnd_.get(), key, modifiers);
+        wnd_->UpdateWindow();
+    }
+    void Type(const std::string& text) {
+        for (const char c : text) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::keyClick(target ? target : wnd_.get(), c);
+        }
+        wnd_->UpdateWindow();
+    }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    void Click(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        wnd_->UpdateWindow();
+    }
+    std::unique_ptr<CGXGridWnd> wnd_;
+};
+
+CGXStyle WithControl(unsigned id) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(id));
+    return s;
+}
+
+CGXStyle MaskedDigits() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_MASKEDIT);
+    s.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    return s;
+}
+
+CGXStyle Dollars() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_CURRENCY);
+    s.SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "$")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "2")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_SEPARATORS, ",.")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_POSITIVE, "0");
+    return s;
+}
+
+enum class Change { Delete, CtrlX, Undo };
+
+// The current cell's value changes under its control (Delete and Ctrl+X clear the cell, Ctrl+Z
+// takes back what was typed); then Home (and End), a typed character and Enter edit the cell:
+// the edit starts from what the cell now holds, not from what the control held before. A
+// currency cell's Home puts the caret after the first digit, and its Delete is its own key.
+TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
+    const struct {
+        const char* name;
+        CGXStyle style;
+        const char* value;
+        const char* retyped;  // typed and entered before Ctrl+Z
+        bool end;             // End after Home
+        const char* typed;
+        const char* stored[3];  // after Delete, Ctrl+X, Ctrl+Z; null: the key is the control's
+    } cases[] = {
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "3.5", "7", true, "x", {"x", "x", "3.5x"}},
+        {"password", WithControl(GX_IDS_CTRL_PASSWORD), "3.5", "7", true, "x", {"x", "x", "3.5x"}},
+        {"mask", MaskedDigits(), "123", "9", true, "4", {"4", "4", "1234"}},
+        {"currency", Dollars(), "3.5", "7", false, "9", {nullptr, "9.00", "39.50"}},
+    };
+    for (const auto& c : cases) {
+        for (const Change change : {Change::Delete, Change::CtrlX, Change::Undo}) {
+            if (!c.stored[static_cast<int>(change)])
+                continue;
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(change)));
+            Put(2, 1, c.style, c.value);
+            wnd_->SetCurrentCell(2, 1);
+            if (change == Change::Delete) {
+                Key(Qt::Key_Delete);
+            } else if (change == Change::CtrlX) {
+                Key(Qt::Key_X, Qt::ControlModifier);
+            } else {
+                Type(c.retyped);
+                Key(Qt::Key_Return);
+                Key(Qt::Key_Z, Qt::ControlModifier);
+            }
+            EXPECT_EQ(Value(2, 1), change == Change::Undo ? c.value : "");
+            Key(Qt::Key_Home);
+            if (c.end)
+                Key(Qt::Key_End);
+            Type(c.typed);
+            Key(Qt::Key_Return);
+            EXPECT_EQ(Value(2, 1), c.stored[static_cast<int>(change)]);
+            wnd_->SetCurrentCell(5, 3);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+CGXStyle Bar() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_PROGRESS);
+    s.SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0")
+        .SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100");
+    return s;
+}
+
+// A progress cell (bounds 0 to 100) is copied and pasted over a cell of another control; Ctrl+Z
+// gives the cell back its control and exactly the value it held, which the progress cell's
+// bounds do not limit.
+TEST_F(ShortSessions, UndoingAPastedProgressCellRestoresTheValueExactly) {
+    const struct {
+        const char* name;
+        CGXStyle style;
+        const char* value;
+    } cases[] = {
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "-7"},
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "150"},
+        {"currency", Dollars(), "1234.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        Put(2, 1, Bar(), "40");
+        Put(3, 1, c.style, c.value);
+        wnd_->SetCurrentCell(2, 1);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_Down);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(wnd_->LookupStyleRowCol(3, 1).GetControl(), GX_IDS_CTRL_PROGRESS);
+        EXPECT_EQ(Value(3, 1), "40");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(wnd_->LookupStyleRowCol(3, 1).GetControl(), c.style.GetControl());
+        EXPECT_EQ(Value(3, 1), c.value);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Insert in an empty edit cell being edited copies nothing and leaves the clipboard
+// empty; Shift+Insert and Ctrl+V in a rich-text cell being edited then paste nothing and keep
+// what was typed, and so they do with an empty text on the clipboard; a text is pasted, and a
+// document with its formats.
+TEST_F(ShortSessions, PastingIntoAnEditedRichTextCellTakesAnyClipboard) {
+    const struct {
+        const char* name;
+        std::function<void()> fill;  // what the clipboard holds
+        const char* stored;
+        const char* bold;  // the part of it that is bold
+    } cases[] = {
+        {"after an empty copy",
+         [&] {
+             Put(2, 1, WithControl(GX_IDS_CTRL_EDIT), "");
+             wnd_->SetCurrentCell(2, 1);
+             Key(Qt::Key_F2);
+             Key(Qt::Key_Insert, Qt::ControlModifier);
+             EXPECT_EQ(QGuiApplication::clipboard()->mimeData(), nullptr);  // no entry at all
+         },
+         "x", ""},
+        {"an empty text",
+         [] {
+             fw::Clipboard clip;
+             ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(""));
+         },
+         "x", ""},
+        {"a text",
+         [] {
+             fw::Clipboard clip;
+             ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText("yz"));
+         },
+         "xyz", ""},
+        {"a document",
+         [] {
+             const std::string rtf = "{\\rtf1{\\b yz}}";
+             fw::Clipboard clip;
+             ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText("yz") &&
+                         clip.SetData(CGXRichEditCtrl::RichTextFormat(),
+                                      std::vector<std::uint8_t>(rtf.begin(), rtf.end())));
+         },
+         "xyz", "yz"},
+    };
+    for (const auto& c : cases) {
+        for (const bool shiftInsert : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (shiftInsert ? " Shift+Insert" : " Ctrl+V"));
+            Put(3, 2, CGXStyle().SetControl(GX_IDS_CTRL_RICHEDIT), "");
+            wnd_->SetCurrentCell(5, 3);
+            c.fill();
+            Click(3, 2);
+            Type("x");
+            if (shiftInsert)
+                Key(Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                Key(Qt::Key_V, Qt::ControlModifier);
+            Key(Qt::Key_Return);
+            EXPECT_EQ(GXRichPlainText(Value(3, 2)), c.stored);
+            std::string bold;
+            for (const GXRichParagraph& p : GXReadRichText(Value(3, 2)).paragraphs)
+                for (const GXRichRun& run : p.runs)
+                    if (run.format.bold)
+                        bold += run.text;
+            EXPECT_EQ(bold, c.bold);
+        }
+    }
+}
+
+}  // namespace
