@@ -36,10 +36,13 @@ public:
     RowProgress(CGXLongOperation& op, ROWCOL rows) : op_(op), rows_(rows) {}
     bool Step() {
         counter_ += 100;
-        if (!op_.CheckProgress())
-            return false;
-        CGXLongOperation::SetPercentDone(
-            static_cast<int>(std::min<std::uint64_t>(100, counter_ / (std::uint64_t(rows_) + 1))));
+        // One look per row, and it is the one that may ask: a plain progress check before it
+        // would take the Escape from the input and restart the clock, so that the abort check
+        // would never be due.
+        const GXLongOperationState& state = GXGetLibraryState().m_longOperation;
+        if (state.nStatusLevel == -1 || op_.m_nLevel <= state.nStatusLevel)
+            CGXLongOperation::SetPercentDone(static_cast<int>(
+                std::min<std::uint64_t>(100, counter_ / (std::uint64_t(rows_) + 1))));
         bool abort = false;
         op_.CheckProgressCanAbort(abort);
         return abort;
