@@ -87,6 +87,21 @@ void CGXFindReplaceSettings::PrepareSearchText() {
         compareText = fw::UpperCodePoints(compareText);
 }
 
+// --- the component ---------------------------------------------------------------------------
+
+CGXGridFindReplaceImp::~CGXGridFindReplaceImp() {
+    if (Last().grid == grid_)
+        Last() = {};
+    // The open dialog belongs to the window of the grid that opened it: it goes with that
+    // grid, and the settings name no grid that is gone. The settings are not made for this.
+    auto* s = dynamic_cast<CGXFindReplaceSettings*>(
+        GXGetLibraryState().m_pFindReplaceSettings.get());
+    if (!grid_ || !s || s->ownerGrid != grid_)
+        return;
+    s->ownerGrid = nullptr;
+    s->dialog.reset();
+}
+
 // --- matching in one cell ----------------------------------------------------------------------
 
 std::u32string CGXGridFindReplaceImp::CellText(CGXGridCore*, CGXControl* control, ROWCOL row,
@@ -413,5 +428,5 @@ void CGXGridFindReplaceImp::OnDialogNotify(CGXGridCore* grid, void* dialog) {
 void CGXGridCore::InstallFindReplaceImp() {
     if (GetFeatureSlot(14))
         return;
-    SetFeatureSlot(14, AddOwnedObject(std::make_unique<CGXGridFindReplaceImp>()));
+    SetFeatureSlot(14, AddOwnedObject(std::make_unique<CGXGridFindReplaceImp>(this)));
 }
