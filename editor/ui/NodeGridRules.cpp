@@ -147,6 +147,10 @@ std::optional<DocumentText> ConvertForDocument(uint32_t type, std::string_view t
     }
 }
 
+bool KeepsDocumentValue(uint32_t type) {
+    return type == PROPERTY_TIME_MS || type == PROPERTY_IPV4;
+}
+
 std::string MillisecondsToSecondsText(std::string_view documentText) {
     return std::to_string(ReadUnsigned(documentText) / 1000);
 }

@@ -55,6 +55,11 @@ struct DocumentText {
 // written (no type, or an IPv4 text that is no address).
 std::optional<DocumentText> ConvertForDocument(uint32_t type, std::string_view text);
 
+// Whether a cell of this type shows a conversion of the document's text that need not convert
+// back to it (time_ms seconds; an address in its own form): such cells keep the document's
+// text beside the shown one.
+bool KeepsDocumentValue(uint32_t type);
+
 // A time_ms value of the document as the cell shows it: whole seconds.
 std::string MillisecondsToSecondsText(std::string_view documentText);
 

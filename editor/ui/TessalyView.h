@@ -35,6 +35,10 @@ class CTessalyDocument;
 
 // User attribute of every property cell and row header: the node's index in the document.
 inline constexpr std::uint16_t GX_IDS_UA_NODE_INDEX = 10001;
+// User attribute of a cell whose shown text is a conversion of the document's value (seconds
+// of a time_ms value, an address in its own form): the document's text itself, so that undo
+// and redo, which put back the cell as it was, put back exactly what the document held.
+inline constexpr std::uint16_t GX_IDS_UA_DOCUMENT_VALUE = 10002;
 
 class CTessalyView : public CGXGridView, private CGXRowSupplier {
     Q_OBJECT
@@ -231,7 +235,10 @@ private:
     void ColourPortCell(ROWCOL row, int col, PortColumnKind kind, bool output, bool aip);
     void ApplyPortRules(ROWCOL row, ROWCOL col, const ColumnEntry& entry, const std::string& text);
     void FillFromVPort(ROWCOL row, const ColumnEntry& entry, const std::string& text);
-    void CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text);
+    // The value written on one row of a node-level column, shown on the node's other rows;
+    // `document` is the document's text for the cells that keep it.
+    void CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text,
+                        const std::string& document);
     void SetCellText(ROWCOL row, int col, const std::string& text);
     void ReportInvalid(const std::string& text);
     // Warns when another node of the document already has the address `text`.
