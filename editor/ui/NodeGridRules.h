@@ -109,4 +109,24 @@ uint32_t ReadUnsigned(std::string_view text);
 enum class PortColumnKind : uint8_t { AipCell, Output, InputSetting, OtherInput };
 bool PortCellApplies(PortColumnKind kind, bool output, bool aip);
 
+// The values refused while one operation ran over many cells (a Replace All), told to the user
+// once: a line per reason, with the texts refused and the count of cells.
+class RefusedValues {
+public:
+    // `where` names the value's place: a node-level value shown on each row of its node is
+    // one place, and counts once.
+    void Add(std::string_view why, const std::string& text, const void* where);
+    bool Empty() const { return reasons_.empty(); }
+    // "The value (abc) was not stored in 12 cells: it is not a whole number."
+    std::string Message() const;
+
+private:
+    struct Reason {
+        std::string why;
+        std::vector<std::string> texts;  // each text once, in the order refused
+        std::vector<const void*> places;
+    };
+    std::vector<Reason> reasons_;
+};
+
 }  // namespace tessaly

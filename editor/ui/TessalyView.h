@@ -112,6 +112,9 @@ public:
     bool Undo() override;
     bool Redo() override;
     void Rollback() override;
+    // A value refused in many cells by a Replace All is told once, with the count of cells.
+    void OnReplaceAll(const std::string& find, const std::string& replacement,
+                      bool matchCase) override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
@@ -285,6 +288,7 @@ private:
     // paste all the same.
     bool pasting_ = false;
     bool restoring_ = false;      // undo, redo or a roll-back runs
+    RefusedValues* refused_ = nullptr;  // collects the refusals of a Replace All
     bool selectingNode_ = false;  // a node's rows are selected as one range
     bool menusBuilt_ = false;
     bool rebuilding_ = false;

@@ -1,6 +1,7 @@
 // The node grid's write-through: every stored cell value goes into the document at once, and
 // the rules of NodeGridRules keep the row consistent.
 #include <algorithm>
+#include <utility>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -82,6 +83,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     if (entry && !inDependentUpdate_ && !restoring_ &&
         (pasted || entry->rule.type != PROPERTY_IPV4)) {
         const CellTextError error = CheckCellText(entry->rule, text);
+        if (error != CellTextError::None && refused_) {
+            refused_->Add(WhyRefused(error), text, element);
+            return false;
+        }
         if (error != CellTextError::None) {
             const std::string what = pasted         ? "The pasted value (" + text + ")"
                                      : text.empty() ? std::string("An empty value")
@@ -105,7 +110,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
                                  text};
     std::string cellText = text;
     if (!converted && propertyType == PROPERTY_IPV4) {
-        ReportInvalid(text);
+        if (refused_)
+            refused_->Add(WhyRefused(CellTextError::BadAddress), text, element);
+        else
+            ReportInvalid(text);
     } else if (converted) {
         if (!doc->SetNodeText(*element, converted->document)) {
             // The document refused the value (it reported why): the cell keeps the old one,
@@ -518,6 +526,24 @@ bool CTessalyView::Redo() {
 void CTessalyView::Rollback() {
     GXFlagScope restoring(restoring_, true);
     CGXGridCore::Rollback();
+}
+
+void CTessalyView::OnReplaceAll(const std::string& find, const std::string& replacement,
+                                bool matchCase) {
+    // One replacement goes into every node: a value the column refuses would otherwise open a
+    // box per node, hundreds of them, before the user could do anything else.
+    RefusedValues refused;
+    {
+        struct Collecting {
+            RefusedValues*& slot;
+            RefusedValues* outer;
+            ~Collecting() { slot = outer; }
+        } collecting{refused_, std::exchange(refused_, &refused)};
+        CGXGridCore::OnReplaceAll(find, replacement, matchCase);
+    }
+    if (!refused.Empty())
+        CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
+                                                 refused.Message());
 }
 
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {

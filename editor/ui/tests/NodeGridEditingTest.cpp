@@ -403,5 +403,19 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), held);
 }
 
+// Replace All of "1" by "abc" over every node's Status Interval: each node refuses it, and the
+// user is told once, with the count, not once per node; nothing changes.
+TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
+    const std::vector<std::string> held = {"1500", "1250", "2500"};
+    ASSERT_NO_FATAL_FAILURE(Hold(held));
+    fw::ScopedMessageBoxAnswers told({fw::IDOK});
+    fw::FindReplaceDialog& d = ReplaceAll("1", "abc");
+    ASSERT_EQ(told.asked.size(), 1u);
+    EXPECT_EQ(told.asked[0].text,
+              "The value (abc) was not stored in 2 cells: it is not a whole number.");
+    EXPECT_EQ(Held(), held);
+    CloseDialog(d);
+}
+
 }  // namespace
 }  // namespace tessaly::test
