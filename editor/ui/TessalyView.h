@@ -287,9 +287,9 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
-    bool restoring_ = false;      // undo, redo or a roll-back runs
+    bool restoring_ = false;            // undo, redo or a roll-back runs
     RefusedValues* refused_ = nullptr;  // collects the refusals of a Replace All
-    bool selectingNode_ = false;  // a node's rows are selected as one range
+    bool selectingNode_ = false;        // a node's rows are selected as one range
     bool menusBuilt_ = false;
     bool rebuilding_ = false;
     bool greyUnderCells_ = false;  // placed cells take the grey of their new rows

@@ -106,8 +106,8 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     // text converted again (1500 ms shows as 1 second, which would come back as 1000).
     const bool keepsDocument = KeepsDocumentValue(propertyType);
     if (restoring_ && keepsDocument && style->GetIncludeUserAttribute(GX_IDS_UA_DOCUMENT_VALUE))
-        converted = DocumentText{style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue(),
-                                 text};
+        converted =
+            DocumentText{style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue(), text};
     std::string cellText = text;
     if (!converted && propertyType == PROPERTY_IPV4) {
         if (refused_)

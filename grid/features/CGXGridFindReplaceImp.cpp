@@ -94,8 +94,8 @@ CGXGridFindReplaceImp::~CGXGridFindReplaceImp() {
         Last() = {};
     // The open dialog belongs to the window of the grid that opened it: it goes with that
     // grid, and the settings name no grid that is gone. The settings are not made for this.
-    auto* s = dynamic_cast<CGXFindReplaceSettings*>(
-        GXGetLibraryState().m_pFindReplaceSettings.get());
+    auto* s =
+        dynamic_cast<CGXFindReplaceSettings*>(GXGetLibraryState().m_pFindReplaceSettings.get());
     if (!grid_ || !s || s->ownerGrid != grid_)
         return;
     s->ownerGrid = nullptr;

@@ -331,8 +331,8 @@ protected:
     void SetUp() override {
         Start();
         for (int n : {2, 3, 4})
-            nodes_.push_back(AddDocNode(AddSimNode(n, false),
-                                        n == 3 ? "Kolt_2_Port_Node" : "Kolt_1_Port_Node"));
+            nodes_.push_back(
+                AddDocNode(AddSimNode(n, false), n == 3 ? "Kolt_2_Port_Node" : "Kolt_1_Port_Node"));
     }
     void Hold(const std::vector<std::string>& values) {
         for (size_t i = 0; i < nodes_.size(); ++i) SetText(nodes_[i], kInterval, values[i]);
