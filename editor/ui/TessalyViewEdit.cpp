@@ -110,10 +110,7 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
             DocumentText{style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue(), text};
     std::string cellText = text;
     if (!converted && propertyType == PROPERTY_IPV4) {
-        if (refused_)
-            refused_->Add(WhyRefused(CellTextError::BadAddress), text, element);
-        else
-            ReportInvalid(text);
+        ReportInvalid(text);
     } else if (converted) {
         if (!doc->SetNodeText(*element, converted->document)) {
             // The document refused the value (it reported why): the cell keeps the old one,
