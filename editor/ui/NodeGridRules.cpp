@@ -147,6 +147,41 @@ std::optional<DocumentText> ConvertForDocument(uint32_t type, std::string_view t
     }
 }
 
+void RefusedValues::Add(std::string_view why, const std::string& text, const void* where) {
+    auto reason = std::find_if(reasons_.begin(), reasons_.end(),
+                               [&](const Reason& r) { return r.why == why; });
+    if (reason == reasons_.end())
+        reason = reasons_.insert(reasons_.end(), Reason{std::string(why), {}, {}});
+    if (std::find(reason->texts.begin(), reason->texts.end(), text) == reason->texts.end())
+        reason->texts.push_back(text);
+    if (std::find(reason->places.begin(), reason->places.end(), where) == reason->places.end())
+        reason->places.push_back(where);
+}
+
+std::string RefusedValues::Message() const {
+    constexpr size_t kTextsNamed = 3;
+    std::string message;
+    for (const Reason& r : reasons_) {
+        if (!message.empty())
+            message += "\n";
+        const bool one = r.texts.size() == 1;
+        message += one ? "The value (" : "The values (";
+        for (size_t i = 0; i < r.texts.size() && i < kTextsNamed; ++i)
+            message += (i ? ", " : "") + r.texts[i];
+        if (r.texts.size() > kTextsNamed)
+            message += ", ...";
+        message += one ? ") was not stored" : ") were not stored";
+        if (r.places.size() > 1)
+            message += " in " + std::to_string(r.places.size()) + " cells";
+        message += ": " + r.why + ".";
+    }
+    return message;
+}
+
+bool KeepsDocumentValue(uint32_t type) {
+    return type == PROPERTY_TIME_MS || type == PROPERTY_IPV4;
+}
+
 std::string MillisecondsToSecondsText(std::string_view documentText) {
     return std::to_string(ReadUnsigned(documentText) / 1000);
 }

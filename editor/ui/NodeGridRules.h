@@ -55,6 +55,11 @@ struct DocumentText {
 // written (no type, or an IPv4 text that is no address).
 std::optional<DocumentText> ConvertForDocument(uint32_t type, std::string_view text);
 
+// Whether a cell of this type shows a conversion of the document's text that need not convert
+// back to it (time_ms seconds; an address in its own form): such cells keep the document's
+// text beside the shown one.
+bool KeepsDocumentValue(uint32_t type);
+
 // A time_ms value of the document as the cell shows it: whole seconds.
 std::string MillisecondsToSecondsText(std::string_view documentText);
 
@@ -103,5 +108,25 @@ uint32_t ReadUnsigned(std::string_view text);
 // Whether a port cell is editable (white) or does not apply (grey) for the port's direction.
 enum class PortColumnKind : uint8_t { AipCell, Output, InputSetting, OtherInput };
 bool PortCellApplies(PortColumnKind kind, bool output, bool aip);
+
+// The values refused while one operation ran over many cells (a Replace All), told to the user
+// once: a line per reason, with the texts refused and the count of cells.
+class RefusedValues {
+public:
+    // `where` names the value's place: a node-level value shown on each row of its node is
+    // one place, and counts once.
+    void Add(std::string_view why, const std::string& text, const void* where);
+    bool Empty() const { return reasons_.empty(); }
+    // "The value (abc) was not stored in 12 cells: it is not a whole number."
+    std::string Message() const;
+
+private:
+    struct Reason {
+        std::string why;
+        std::vector<std::string> texts;  // each text once, in the order refused
+        std::vector<const void*> places;
+    };
+    std::vector<Reason> reasons_;
+};
 
 }  // namespace tessaly

@@ -781,11 +781,14 @@ void CTessalyView::PlaceCell(xmldom::Node element, xmldom::Node property, const 
     }
     std::string value;
     doc->GetNodeValue(property, value);
-    if (entry.rule.type == PROPERTY_TIME_MS)
-        value = MillisecondsToSecondsText(value);
     auto owned = std::make_unique<CGXStyle>();
     CGXStyle& style = *owned;
-    style.SetValue(value).SetUserAttributes(&NodeAttributes(index)).SetItemDataPtr(Keep(property));
+    style.SetUserAttributes(&NodeAttributes(index)).SetItemDataPtr(Keep(property));
+    if (KeepsDocumentValue(entry.rule.type))
+        style.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, value);
+    if (entry.rule.type == PROPERTY_TIME_MS)
+        value = MillisecondsToSecondsText(value);
+    style.SetValue(value);
     std::optional<std::string> uncached;
     const std::optional<std::string>* edit = CachedTemplateEdit(element);
     if (edit) {

@@ -35,6 +35,10 @@ class CTessalyDocument;
 
 // User attribute of every property cell and row header: the node's index in the document.
 inline constexpr std::uint16_t GX_IDS_UA_NODE_INDEX = 10001;
+// User attribute of a cell whose shown text is a conversion of the document's value (seconds
+// of a time_ms value, an address in its own form): the document's text itself, so that undo
+// and redo, which put back the cell as it was, put back exactly what the document held.
+inline constexpr std::uint16_t GX_IDS_UA_DOCUMENT_VALUE = 10002;
 
 class CTessalyView : public CGXGridView, private CGXRowSupplier {
     Q_OBJECT
@@ -108,6 +112,9 @@ public:
     bool Undo() override;
     bool Redo() override;
     void Rollback() override;
+    // A value refused in many cells by a Replace All is told once, with the count of cells.
+    void OnReplaceAll(const std::string& find, const std::string& replacement,
+                      bool matchCase) override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
@@ -231,7 +238,10 @@ private:
     void ColourPortCell(ROWCOL row, int col, PortColumnKind kind, bool output, bool aip);
     void ApplyPortRules(ROWCOL row, ROWCOL col, const ColumnEntry& entry, const std::string& text);
     void FillFromVPort(ROWCOL row, const ColumnEntry& entry, const std::string& text);
-    void CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text);
+    // The value written on one row of a node-level column, shown on the node's other rows;
+    // `document` is the document's text for the cells that keep it.
+    void CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text,
+                        const std::string& document);
     void SetCellText(ROWCOL row, int col, const std::string& text);
     void ReportInvalid(const std::string& text);
     // Warns when another node of the document already has the address `text`.
@@ -277,8 +287,9 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
-    bool restoring_ = false;      // undo, redo or a roll-back runs
-    bool selectingNode_ = false;  // a node's rows are selected as one range
+    bool restoring_ = false;            // undo, redo or a roll-back runs
+    RefusedValues* refused_ = nullptr;  // collects the refusals of a Replace All
+    bool selectingNode_ = false;        // a node's rows are selected as one range
     bool menusBuilt_ = false;
     bool rebuilding_ = false;
     bool greyUnderCells_ = false;  // placed cells take the grey of their new rows

@@ -1,6 +1,7 @@
 // The node grid's write-through: every stored cell value goes into the document at once, and
 // the rules of NodeGridRules keep the row consistent.
 #include <algorithm>
+#include <utility>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -82,6 +83,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     if (entry && !inDependentUpdate_ && !restoring_ &&
         (pasted || entry->rule.type != PROPERTY_IPV4)) {
         const CellTextError error = CheckCellText(entry->rule, text);
+        if (error != CellTextError::None && refused_) {
+            refused_->Add(WhyRefused(error), text, element);
+            return false;
+        }
         if (error != CellTextError::None) {
             const std::string what = pasted         ? "The pasted value (" + text + ")"
                                      : text.empty() ? std::string("An empty value")
@@ -96,6 +101,13 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     }
     const uint32_t propertyType = entry ? entry->rule.type : 0;
     std::optional<DocumentText> converted = ConvertForDocument(propertyType, text);
+    // Undo, redo and a roll-back put back a cell as it was: where the shown text is a
+    // conversion, the document's text kept with the cell is what goes back, not the shown
+    // text converted again (1500 ms shows as 1 second, which would come back as 1000).
+    const bool keepsDocument = KeepsDocumentValue(propertyType);
+    if (restoring_ && keepsDocument && style->GetIncludeUserAttribute(GX_IDS_UA_DOCUMENT_VALUE))
+        converted =
+            DocumentText{style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue(), text};
     std::string cellText = text;
     if (!converted && propertyType == PROPERTY_IPV4) {
         ReportInvalid(text);
@@ -106,6 +118,8 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
             return false;
         }
         cellText = converted->cell;
+        if (keepsDocument)
+            current.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, converted->document);
         if (!inDependentUpdate_ && entry && entry->path == ".Node_Properties.IP_Address")
             WarnSharedAddress(*element, cellText);
         if (!inDependentUpdate_ && entry) {
@@ -124,7 +138,7 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
                 inDependentUpdate_ = false;
             }
             if (entry->merged)
-                CopyToNodeRows(row, col, cellText);
+                CopyToNodeRows(row, col, cellText, converted->document);
             param->EnableUndo(undo);
         }
     }
@@ -211,12 +225,19 @@ void CTessalyView::FillFromVPort(ROWCOL row, const ColumnEntry& entry, const std
     }
 }
 
-void CTessalyView::CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text) {
+void CTessalyView::CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text,
+                                  const std::string& document) {
     const int index = NodeIndexOfRow(row);
+    const ColumnEntry* entry = EntryForColumn(col);
+    CGXStyle copy;
+    copy.SetValue(text);
+    if (entry && KeepsDocumentValue(entry->rule.type))
+        copy.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, document);
     storingEnabled_ = false;
     for (ROWCOL r = headerRows_ + 1; r <= lastRow_; ++r) {
         if (r != row && NodeIndexOfRow(r) == index)
-            SetValueRange(CGXRange(r, col), text, gxOverride, GX_INVALIDATE);
+            SetStyleRange(CGXRange(r, col), &copy, gxOverride, gxValueStore, nullptr,
+                          GX_INVALIDATE);
     }
     storingEnabled_ = true;
 }
@@ -502,6 +523,24 @@ bool CTessalyView::Redo() {
 void CTessalyView::Rollback() {
     GXFlagScope restoring(restoring_, true);
     CGXGridCore::Rollback();
+}
+
+void CTessalyView::OnReplaceAll(const std::string& find, const std::string& replacement,
+                                bool matchCase) {
+    // One replacement goes into every node: a value the column refuses would otherwise open a
+    // box per node, hundreds of them, before the user could do anything else.
+    RefusedValues refused;
+    {
+        struct Collecting {
+            RefusedValues*& slot;
+            RefusedValues* outer;
+            ~Collecting() { slot = outer; }
+        } collecting{refused_, std::exchange(refused_, &refused)};
+        CGXGridCore::OnReplaceAll(find, replacement, matchCase);
+    }
+    if (!refused.Empty())
+        CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
+                                                 refused.Message());
 }
 
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {

@@ -79,7 +79,7 @@ void FindReplaceDialog::ReadControls() {
 void FindReplaceDialog::Notify(DWORD action) {
     ReadControls();
     flags_ = (flags_ & ~(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM)) | action;
-    Window* owner = notifyOwner_ ? notifyOwner_ : GetParentWindow();
+    Window* owner = notifyOwner_ ? notifyOwner_.data() : GetParentWindow();
     if (owner)
         owner->SendMessage(FindReplaceMessage(), 0, reinterpret_cast<LPARAM>(this));
 }

@@ -7,6 +7,8 @@
 
 #include "framework/dialogs/Dialog.h"
 
+#include <QPointer>
+
 namespace fw {
 
 inline constexpr DWORD FR_DOWN = 0x0001;
@@ -68,7 +70,7 @@ private:
     std::string findWhat_;
     std::string replaceWith_;
     DWORD flags_ = FR_DOWN;
-    Window* notifyOwner_ = nullptr;
+    QPointer<Window> notifyOwner_;  // the dialog may outlive it
 };
 
 }  // namespace fw

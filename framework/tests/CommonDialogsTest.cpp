@@ -103,6 +103,22 @@ TEST(FindReplace, ButtonsNotifyTheOwnerThroughTheRegisteredMessage) {
     EXPECT_FALSE(dlg.IsCreated());
 }
 
+// A modeless dialog kept by its maker outlives the window that owns it: the owner's end closes
+// the dialog's window, and the object is the maker's to delete afterwards, once.
+TEST(FindReplace, TheDialogOutlivesItsOwnerWindow) {
+    auto owner = std::make_unique<RecordingWindow>();
+    owner->Create(nullptr, {0, 0, 100, 100}, 0, WS_VISIBLE);
+    auto dlg = std::make_unique<FindReplaceDialog>();
+    ASSERT_TRUE(dlg->Create(true, "Dimmer", {}, FR_DOWN, owner.get()));
+    ASSERT_TRUE(dlg->isVisible());
+    owner.reset();
+    EXPECT_FALSE(dlg->IsCreated());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->parentWidget(), nullptr);
+    dlg->PressFindNext();  // no owner to tell any more
+    dlg.reset();
+}
+
 TEST(ToolTips, TextsFromTheCallerOrTheStringTable) {
     RecordingWindow w;
     w.Create(nullptr, {0, 0, 100, 100}, 0, WS_VISIBLE);

@@ -33,6 +33,7 @@ Window::Window(QWidget* parent) : QWidget(parent), d_(std::make_unique<WindowPri
 }
 
 Window::~Window() {
+    ReleaseOwnedWindows();
     if (d_->created && !d_->destroying)
         DestroyWindow();
     detail::WindowRegistry::Instance().Unregister(d_->handle);
@@ -82,6 +83,22 @@ bool Window::Create(QWidget* parent, const Rect& rect, UINT id, DWORD style, DWO
     if (style & WS_VISIBLE)
         ShowWindow(SW_SHOW);
     return true;
+}
+
+// The toolkit deletes a widget's children with it, owned top-level windows among them; but the
+// object of an owned window (a modeless dialog, a pop-up) belongs to whoever made it, who
+// deletes it in its own time. The owner's end destroys such a window and lets go of it.
+void Window::ReleaseOwnedWindows() {
+    const QObjectList kids = children();
+    for (QObject* kid : kids) {
+        auto* owned = qobject_cast<Window*>(kid);
+        if (!owned || !owned->isWindow())
+            continue;
+        QPointer<Window> alive(owned);
+        owned->DestroyWindow();  // a window may delete itself on its destruction
+        if (alive)
+            alive->setParent(nullptr, alive->windowFlags());
+    }
 }
 
 void Window::DestroyWindow() {

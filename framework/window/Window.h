@@ -71,6 +71,8 @@ public:
                 DWORD exStyle = 0);
     // Sends WM_DESTROY, hides the window, drops its timers, capture and queue, and calls
     // OnPostNcDestroy. The C++ object stays (a class may delete itself in OnPostNcDestroy).
+    // Deleting a window destroys the windows it owns, but not their objects: those stay with
+    // whoever made them.
     void DestroyWindow();
     bool IsCreated() const;
 
@@ -288,6 +290,7 @@ protected:
 
 private:
     void HideReturningActivation();
+    void ReleaseOwnedWindows();
     void NotifyStyleChanged(int which, DWORD before, DWORD after);
     friend class PaintContext;
     friend class ClientContext;

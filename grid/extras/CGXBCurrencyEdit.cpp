@@ -192,7 +192,13 @@ bool CGXBCurrencyEdit::ToggleOverwrite() {
 
 void CGXBCurrencyEdit::SetRawWindowText(const std::string& text) {
     text_ = text;
-    caret_ = std::min(caret_, static_cast<int>(text_.size()));
+    // A shorter text leaves no caret or selection end behind its end.
+    const int len = static_cast<int>(text_.size());
+    caret_ = std::min(caret_, len);
+    if (selStart_ >= 0) {
+        selStart_ = std::min(selStart_, len);
+        selEnd_ = std::min(selEnd_, len);
+    }
 }
 
 bool CGXBCurrencyEdit::SetTextParsed(const std::string& text) {
@@ -257,6 +263,9 @@ std::string CGXBCurrencyEdit::BuildReplacedText(const std::string& text) const {
     int a = 0;
     int b = 0;
     SelectionBounds(a, b);
+    const int len = static_cast<int>(text_.size());
+    a = std::clamp(a, 0, len);
+    b = std::clamp(b, a, len);
     return text_.substr(0, static_cast<std::size_t>(a)) + text +
            text_.substr(static_cast<std::size_t>(b));
 }
@@ -340,16 +349,18 @@ void CGXBCurrencyEdit::InsertText(const std::string& typed) {
     AfterEdit(oldText, oldCaret);
 }
 
-void CGXBCurrencyEdit::ReformatKeepingDigits(int digitsBefore) {
-    const std::string raw = text_;
-    if (!SetTextParsed(raw.empty() || CountDigits(raw) == 0 ? "0" : raw))
-        return;
+bool CGXBCurrencyEdit::ReformatKeepingDigits(const std::string& edited, int digitsBefore) {
+    // A text the format refuses (a parenthesis deleted, say) is not taken: the shown text
+    // stays the amount's, so what is typed next edits the amount and not a dead text.
+    if (!SetTextParsed(CountDigits(edited) == 0 ? "0" : edited))
+        return false;
     if (magnitude_ == 0) {
         const int dec = format_->FindDecimalSeparator(text_);
         caret_ = dec >= 0 ? dec : static_cast<int>(text_.size());
-        return;
+        return true;
     }
     caret_ = AfterDigits(text_, digitsBefore);
+    return true;
 }
 
 void CGXBCurrencyEdit::DeleteChars() {
@@ -357,35 +368,33 @@ void CGXBCurrencyEdit::DeleteChars() {
         return;
     const std::string oldText = text_;
     const int oldCaret = caret_;
+    std::string next = text_;
     int digitsBefore = 0;
     if (HasSelection()) {
         int a = 0;
         int b = 0;
         SelectionBounds(a, b);
-        text_.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
-        caret_ = a;
-        digitsBefore = CountDigits(std::string_view(text_).substr(0, static_cast<std::size_t>(a)));
+        next.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+        digitsBefore = CountDigits(std::string_view(next).substr(0, static_cast<std::size_t>(a)));
     } else {
-        const int dec = format_->FindDecimalSeparator(text_);
+        const int dec = format_->FindDecimalSeparator(next);
         int i = caret_;
-        while (i < static_cast<int>(text_.size()) && !IsDigit(text_[static_cast<std::size_t>(i)]))
+        while (i < static_cast<int>(next.size()) && !IsDigit(next[static_cast<std::size_t>(i)]))
             ++i;
-        if (i >= static_cast<int>(text_.size()))
+        if (i >= static_cast<int>(next.size()))
             return;
         if (dec >= 0 && i > dec) {
-            text_[static_cast<std::size_t>(i)] = '0';
+            next[static_cast<std::size_t>(i)] = '0';
             digitsBefore =
-                CountDigits(std::string_view(text_).substr(0, static_cast<std::size_t>(i) + 1));
+                CountDigits(std::string_view(next).substr(0, static_cast<std::size_t>(i) + 1));
         } else {
-            text_.erase(static_cast<std::size_t>(i), 1);
+            next.erase(static_cast<std::size_t>(i), 1);
             digitsBefore =
-                CountDigits(std::string_view(text_).substr(0, static_cast<std::size_t>(i)));
+                CountDigits(std::string_view(next).substr(0, static_cast<std::size_t>(i)));
         }
     }
-    if (CountDigits(text_) == 0)
-        text_ = "0";
-    ReformatKeepingDigits(digitsBefore);
-    AfterEdit(oldText, oldCaret);
+    if (ReformatKeepingDigits(next, digitsBefore))
+        AfterEdit(oldText, oldCaret);
 }
 
 void CGXBCurrencyEdit::Backspace() {
@@ -406,25 +415,23 @@ void CGXBCurrencyEdit::Backspace() {
     if (i < s)
         return;
     const int dec = format_->FindDecimalSeparator(text_);
-    int digitsBefore = 0;
+    std::string next = text_;
     if (dec >= 0 && i > dec) {
         // A fraction digit becomes 0 and the caret moves onto it; the integer part and so the
         // distance from the end stay as they are.
-        text_[static_cast<std::size_t>(i)] = '0';
-        const int fromEnd = static_cast<int>(text_.size()) - i;
-        if (!SetTextParsed(text_))
+        next[static_cast<std::size_t>(i)] = '0';
+        const int fromEnd = static_cast<int>(next.size()) - i;
+        if (!SetTextParsed(next))
             return;
         caret_ = std::max(0, static_cast<int>(text_.size()) - fromEnd);
         AfterEdit(oldText, oldCaret);
         return;
-    } else {
-        text_.erase(static_cast<std::size_t>(i), 1);
-        digitsBefore = CountDigits(std::string_view(text_).substr(0, static_cast<std::size_t>(i)));
     }
-    if (CountDigits(text_) == 0)
-        text_ = "0";
-    ReformatKeepingDigits(digitsBefore);
-    AfterEdit(oldText, oldCaret);
+    next.erase(static_cast<std::size_t>(i), 1);
+    const int digitsBefore =
+        CountDigits(std::string_view(next).substr(0, static_cast<std::size_t>(i)));
+    if (ReformatKeepingDigits(next, digitsBefore))
+        AfterEdit(oldText, oldCaret);
 }
 
 void CGXBCurrencyEdit::ToggleSign() {
@@ -438,7 +445,10 @@ void CGXBCurrencyEdit::ToggleSign() {
     SelectionBounds(a, b);
     const bool whole = HasSelection() && ((a == 0 && b == static_cast<int>(text_.size())) ||
                                           (hasSpan && a <= s && b > e && (a < s || b > e + 1)));
-    const int offset = hasSpan ? caret_ - s : 0;
+    const int oldSpanStart = hasSpan ? s : 0;
+    const int oldCaret = caret_;
+    const int oldSelStart = selStart_;
+    const int oldSelEnd = selEnd_;
     negative_ = whole ? true : !negative_;
     SaveUndo(text_, caret_);
     SetRawWindowText(format_->FormatValue(magnitude_, negative_));
@@ -448,7 +458,15 @@ void CGXBCurrencyEdit::ToggleSign() {
             selEnd_ = e + 1;
             caret_ = e + 1;
         } else {
-            caret_ = std::clamp(s + offset, 0, static_cast<int>(text_.size()));
+            // The sign's characters come or go before the number: the caret and a selection
+            // move with it, so they keep their digits and stay inside the new text.
+            const int len = static_cast<int>(text_.size());
+            const int shift = hasSpan ? s - oldSpanStart : 0;
+            caret_ = std::clamp(oldCaret + shift, 0, len);
+            if (oldSelStart >= 0) {
+                selStart_ = std::clamp(oldSelStart + shift, 0, len);
+                selEnd_ = std::clamp(oldSelEnd + shift, 0, len);
+            }
         }
     }
     Invalidate(false);

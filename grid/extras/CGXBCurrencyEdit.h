@@ -120,7 +120,9 @@ private:
     int CharIndexAt(int x) const;
     fw::Rect TextRect() const;
     int TextLeft(const fw::LogFont& font) const;
-    void ReformatKeepingDigits(int digitsBefore);
+    // Takes an edited text as the amount, the caret after `digitsBefore` digits; FALSE (and
+    // nothing changed) when the format refuses the text.
+    bool ReformatKeepingDigits(const std::string& edited, int digitsBefore);
     void Notify(UINT code) { NotifyParentCommand(code); }
 
     std::unique_ptr<Format> format_;

@@ -36,10 +36,13 @@ public:
     RowProgress(CGXLongOperation& op, ROWCOL rows) : op_(op), rows_(rows) {}
     bool Step() {
         counter_ += 100;
-        if (!op_.CheckProgress())
-            return false;
-        CGXLongOperation::SetPercentDone(
-            static_cast<int>(std::min<std::uint64_t>(100, counter_ / (std::uint64_t(rows_) + 1))));
+        // One look per row, and it is the one that may ask: a plain progress check before it
+        // would take the Escape from the input and restart the clock, so that the abort check
+        // would never be due.
+        const GXLongOperationState& state = GXGetLibraryState().m_longOperation;
+        if (state.nStatusLevel == -1 || op_.m_nLevel <= state.nStatusLevel)
+            CGXLongOperation::SetPercentDone(static_cast<int>(
+                std::min<std::uint64_t>(100, counter_ / (std::uint64_t(rows_) + 1))));
         bool abort = false;
         op_.CheckProgressCanAbort(abort);
         return abort;
@@ -82,6 +85,21 @@ void CGXFindReplaceSettings::PrepareSearchText() {
     compareText = fw::DecodeUtf8(findText);
     if (!matchCase)
         compareText = fw::UpperCodePoints(compareText);
+}
+
+// --- the component ---------------------------------------------------------------------------
+
+CGXGridFindReplaceImp::~CGXGridFindReplaceImp() {
+    if (Last().grid == grid_)
+        Last() = {};
+    // The open dialog belongs to the window of the grid that opened it: it goes with that
+    // grid, and the settings name no grid that is gone. The settings are not made for this.
+    auto* s =
+        dynamic_cast<CGXFindReplaceSettings*>(GXGetLibraryState().m_pFindReplaceSettings.get());
+    if (!grid_ || !s || s->ownerGrid != grid_)
+        return;
+    s->ownerGrid = nullptr;
+    s->dialog.reset();
 }
 
 // --- matching in one cell ----------------------------------------------------------------------
@@ -410,5 +428,5 @@ void CGXGridFindReplaceImp::OnDialogNotify(CGXGridCore* grid, void* dialog) {
 void CGXGridCore::InstallFindReplaceImp() {
     if (GetFeatureSlot(14))
         return;
-    SetFeatureSlot(14, AddOwnedObject(std::make_unique<CGXGridFindReplaceImp>()));
+    SetFeatureSlot(14, AddOwnedObject(std::make_unique<CGXGridFindReplaceImp>(this)));
 }

@@ -35,6 +35,10 @@ public:
 
 class CGXGridFindReplaceImp : public CGXAbstractGridFindReplaceImp {
 public:
+    // `grid`: the grid the component is installed in, and goes with.
+    explicit CGXGridFindReplaceImp(CGXGridCore* grid = nullptr) : grid_(grid) {}
+    ~CGXGridFindReplaceImp() override;
+
     void ShowDialog(CGXGridCore* grid, bool findOnly) override;
     bool Find(CGXGridCore* grid, const std::string& text, bool down, bool matchCase) override;
     bool FindFrom(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool setCurrentCell) override;
@@ -58,6 +62,7 @@ public:
     bool ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 
 private:
+    CGXGridCore* grid_;
     std::u32string CellText(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
                             const CGXStyle& style, bool matchCase);
     // Replaces the first match in the cell; TRUE when there was one.

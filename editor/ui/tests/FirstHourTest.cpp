@@ -24,6 +24,7 @@
 #include "framework/drawing/DeviceContext.h"
 #include "framework/drawing/GdiObjects.h"
 #include "framework/persist/StringTable.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
 #include "platform/NetAdapter.h"
 
@@ -412,6 +413,35 @@ TEST_F(FirstHour, CtrlHReplacesLocationsOneNodeAtATime) {
     QTest::keyClick(s.dialog.get(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(s.dialog, nullptr);
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// File > Exit while the Find dialog is open: the dialog goes with the window it belongs to,
+// the library's find settings keep no grid that is gone, and the library ends as the program
+// does at its end without touching the dialog a second time.
+TEST_F(FirstHour, ExitWithTheFindDialogOpenEndsCleanly) {
+    Start();
+    View().SetFocus();
+    QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_TRUE(s.dialog->isVisible());
+    EXPECT_EQ(s.ownerGrid, &View());
+    Frame().ExecuteCommand(fw::ID_APP_EXIT);
+    QApplication::processEvents();
+    EXPECT_EQ(App().GetMainWnd(), nullptr);
+    app_->ExitInstance();
+    app_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CGXFindReplaceSettings::Get().ownerGrid, nullptr);
+    EXPECT_TRUE(!CGXFindReplaceSettings::Get().dialog ||
+                !CGXFindReplaceSettings::Get().dialog->IsCreated());
+    GXTerminateLibrary();
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/base/CommandIds.h"
+#include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
+#include "grid/features/CGXGridFindReplaceImp.h"
 
 namespace tessaly::test {
 namespace {
@@ -320,6 +322,100 @@ TEST_P(DeleteKey, WithANodesRowsSelectedDeletesTheNode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CellCurrentBefore, DeleteKey, ::testing::Bool());
+
+// The node-level Status Interval over three nodes (the second with two rows), with the grid's
+// Replace dialog opened by Ctrl+H.
+class StatusIntervals : public NodeGridEditing {
+protected:
+    static constexpr const char* kInterval = ".Node_Properties.Status_Interval";
+    void SetUp() override {
+        Start();
+        for (int n : {2, 3, 4})
+            nodes_.push_back(
+                AddDocNode(AddSimNode(n, false), n == 3 ? "Kolt_2_Port_Node" : "Kolt_1_Port_Node"));
+    }
+    void Hold(const std::vector<std::string>& values) {
+        for (size_t i = 0; i < nodes_.size(); ++i) SetText(nodes_[i], kInterval, values[i]);
+        View().RebuildGrid();
+        QApplication::processEvents();
+        ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+        View().SetFocus();
+    }
+    std::vector<std::string> Held() {
+        std::vector<std::string> texts;
+        for (xmldom::Node n : nodes_) texts.push_back(DocText(n, kInterval));
+        return texts;
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(KeyTarget(), key, modifiers);
+        QApplication::processEvents();
+    }
+    // Ctrl+H on the first node's cell, the texts typed into the dialog, Replace All clicked.
+    fw::FindReplaceDialog& ReplaceAll(const char* find, const char* with) {
+        View().SetCurrentCell(View().HeaderRows() + 1, Column(kInterval));
+        Press(Qt::Key_H, Qt::ControlModifier);
+        fw::FindReplaceDialog* d = CGXFindReplaceSettings::Get().dialog.get();
+        EXPECT_NE(d, nullptr);
+        d->SetDlgItemText(fw::IDC_FR_FINDWHAT, find);
+        d->SetDlgItemText(fw::IDC_FR_REPLACEWITH, with);
+        QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+        QApplication::processEvents();
+        return *d;
+    }
+    void CloseDialog(fw::FindReplaceDialog& d) {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        View().SetFocus();
+    }
+    std::vector<xmldom::Node> nodes_;
+};
+
+// Milliseconds held, whole seconds shown: 1500 and 1250 both show 1. Undo and redo put back
+// what the document held, not the shown text converted again, after typing and after a
+// Replace All over every node undone in one step.
+TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
+    const std::vector<std::string> held = {"1500", "1250", "2500"};
+    ASSERT_NO_FATAL_FAILURE(Hold(held));
+    const ROWCOL col = Column(kInterval);
+    ASSERT_EQ(Cell(RowOfNode(2), static_cast<int>(col)), "1");
+    View().SetCurrentCell(RowOfNode(2), col);
+    TypeKeys("7");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "1250", "2500"}));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Held(), held);
+    EXPECT_EQ(Cell(RowOfNode(2), static_cast<int>(col)), "1");
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "1250", "2500"}));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Held(), held);
+
+    fw::FindReplaceDialog& d = ReplaceAll("1", "7");
+    EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "7000", "2500"}));
+    CloseDialog(d);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Held(), held);
+    EXPECT_EQ(Cell(RowOfNode(3), static_cast<int>(col)), "1");
+    EXPECT_EQ(Cell(RowOfNode(3) + 1, static_cast<int>(col)), "1");  // the node's second row
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "7000", "2500"}));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Held(), held);
+}
+
+// Replace All of "1" by "abc" over every node's Status Interval: each node refuses it, and the
+// user is told once, with the count, not once per node; nothing changes.
+TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
+    const std::vector<std::string> held = {"1500", "1250", "2500"};
+    ASSERT_NO_FATAL_FAILURE(Hold(held));
+    fw::ScopedMessageBoxAnswers told({fw::IDOK});
+    fw::FindReplaceDialog& d = ReplaceAll("1", "abc");
+    ASSERT_EQ(told.asked.size(), 1u);
+    EXPECT_EQ(told.asked[0].text,
+              "The value (abc) was not stored in 2 cells: it is not a whole number.");
+    EXPECT_EQ(Held(), held);
+    CloseDialog(d);
+}
 
 }  // namespace
 }  // namespace tessaly::test

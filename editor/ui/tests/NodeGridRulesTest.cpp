@@ -256,5 +256,41 @@ TEST(PortColouring, ByDirectionAndAip) {
             << static_cast<int>(c.kind) << c.output << c.aip;
 }
 
+// What one Replace All refused, told in one message: a line per reason, the texts named (three
+// at most), the places counted once each.
+TEST(RefusedValues, OneMessageWithTheCount) {
+    const int a = 0, b = 0, c = 0, d = 0;
+    struct Refusal {
+        const char* why;
+        const char* text;
+        const void* where;
+    };
+    const struct {
+        std::vector<Refusal> refused;
+        const char* message;
+    } cases[] = {
+        {{}, ""},
+        {{{"it is not a whole number", "abc", &a}},
+         "The value (abc) was not stored: it is not a whole number."},
+        {{{"it is not a whole number", "abc", &a},
+          {"it is not a whole number", "abc", &a},
+          {"it is not a whole number", "abc", &b}},
+         "The value (abc) was not stored in 2 cells: it is not a whole number."},
+        {{{"it is out of range", "900", &a},
+          {"it is out of range", "970", &b},
+          {"it is out of range", "907", &c},
+          {"it is out of range", "990", &d},
+          {"it is not a whole number", "9x", &a}},
+         "The values (900, 970, 907, ...) were not stored in 4 cells: it is out of range.\n"
+         "The value (9x) was not stored: it is not a whole number."},
+    };
+    for (const auto& k : cases) {
+        RefusedValues refused;
+        for (const Refusal& r : k.refused) refused.Add(r.why, r.text, r.where);
+        EXPECT_EQ(refused.Empty(), k.refused.empty());
+        EXPECT_EQ(refused.Message(), k.message);
+    }
+}
+
 }  // namespace
 }  // namespace tessaly

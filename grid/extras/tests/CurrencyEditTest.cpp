@@ -280,6 +280,63 @@ TEST_F(CurrencyEditTest, PasteKeepsDigitsUnlessTheWholeNumberIsSelected) {
     EXPECT_EQ(Text(), "($9.99)");
 }
 
+// Keys typed into the focused edit (all of "$0.00" selected). The sign typed twice over the
+// whole selection leaves the same digits selected in the shorter text, and the digit typed
+// then replaces them; deleting the closing parenthesis is refused (the text would not read as
+// an amount), so the text stays the amount's and the digits typed next still edit it.
+TEST_F(CurrencyEditTest, SignTogglesAndARefusedDeleteKeepTheTextAnAmount) {
+    struct Stroke {
+        char ch;  // 0: the key below
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const auto ch = [](char c) { return Stroke{c, Qt::Key_unknown, Qt::NoModifier}; };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return Stroke{0, k, m};
+    };
+    const struct {
+        const char* name;
+        std::vector<Stroke> strokes;
+        const char* text;
+        double value;
+    } cases[] = {
+        {"minus, minus, 5", {ch('-'), ch('-'), ch('5')}, "$5.00", 5},
+        {"minus twice after a selection by keys",
+         {key(Qt::Key_Home), key(Qt::Key_End, Qt::ShiftModifier), ch('-'), ch('-'), ch('7')},
+         "$7.00",
+         7},
+        {"12, minus, delete the parenthesis",
+         {ch('1'), ch('2'), ch('-'), key(Qt::Key_End), key(Qt::Key_Left, Qt::ShiftModifier),
+          key(Qt::Key_Delete)},
+         "($12.00)",
+         -12},
+        {"then a digit",
+         {ch('1'), ch('2'), ch('-'), key(Qt::Key_End), key(Qt::Key_Left, Qt::ShiftModifier),
+          key(Qt::Key_Delete), key(Qt::Key_Home), ch('5')},
+         "($125.00)",
+         -125},
+        {"a refused backspace",
+         {ch('1'), ch('-'), key(Qt::Key_End), key(Qt::Key_Left, Qt::ShiftModifier),
+          key(Qt::Key_Backspace), key(Qt::Key_Home), ch('3')},
+         "($13.00)",
+         -13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(QLocale::c());
+        for (const Stroke& s : c.strokes) {
+            if (s.ch)
+                QTest::keyClick(edit.get(), s.ch);
+            else
+                Key(s.key, s.modifiers);
+        }
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_DOUBLE_EQ(edit->GetValue(), c.value);
+        edit.reset();
+        owner.DestroyWindow();
+    }
+}
+
 TEST_F(CurrencyEditTest, TypingInGerman) {
     Make(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(Text(), "0,00 €");

@@ -1,0 +1,106 @@
+// Keys typed into a currency cell of a grid started as a program starts it: the sign typed over
+// a selected amount, and a delete the amount's format refuses, leave the cell's window an
+// amount that the next keys edit and Enter stores.
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/core/GXLibraryState.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/startup/GXLibraryStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+class CurrencyCellKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        GXTerminateLibrary();
+        GXInitWithControlFactory(0, 0, 0);
+        wnd_ = std::make_unique<CGXGridWnd>();
+        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
+        wnd_->activateWindow();
+        QApplication::setActiveWindow(wnd_.get());
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(4, 0);
+        wnd_->SetColCount(2, 0);
+        wnd_->SetColWidth(1, 2, 120);
+        wnd_->SetFocus();
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+        QLocale::setDefault(QLocale::system());
+    }
+    void Money(ROWCOL row, const char* value) {
+        CGXStyle s;
+        s.SetControl(GX_IDS_CTRL_CURRENCY)
+            .SetValue(std::string(value))
+            .SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "$")
+            .SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "2")
+            .SetUserAttribute(GX_IDS_UA_CURRENCY_SEPARATORS, ",.")
+            .SetUserAttribute(GX_IDS_UA_CURRENCY_POSITIVE, "0")
+            .SetUserAttribute(GX_IDS_UA_CURRENCY_NEGATIVE, "0");
+        wnd_->SetStyleRange(CGXRange(row, 1), &s);
+    }
+    // A key or a character, to where the keyboard focus is.
+    struct Stroke {
+        char ch;  // 0: the key
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    static Stroke Ch(char c) { return {c, Qt::Key_unknown, Qt::NoModifier}; }
+    static Stroke K(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return {0, k, m}; }
+    void Press(const Stroke& s) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = wnd_.get();
+        if (s.ch)
+            QTest::keyClick(target, s.ch);
+        else
+            QTest::keyClick(target, s.key, s.modifiers);
+        wnd_->UpdateWindow();
+    }
+    std::unique_ptr<CGXGridWnd> wnd_;
+};
+
+TEST_F(CurrencyCellKeys, SignAndRefusedDeleteLeaveAnAmountThatEnterStores) {
+    const struct {
+        const char* name;
+        const char* before;
+        std::vector<Stroke> strokes;
+        const char* stored;
+    } cases[] = {
+        // The whole amount selected, the sign twice, a digit: the digit is the new amount.
+        {"Home, Shift+End, -, -, 5",
+         "1234.5",
+         {K(Qt::Key_Home), K(Qt::Key_End, Qt::ShiftModifier), Ch('-'), Ch('-'), Ch('5')},
+         "5.00"},
+        // Deleting the closing parenthesis is refused: "($12.00)" stays, Home and 5 make it
+        // -125.
+        {"12, -, End, Shift+Left, Delete, Home, 5",
+         "0",
+         {K(Qt::Key_Home), Ch('1'), Ch('2'), Ch('-'), K(Qt::Key_End),
+          K(Qt::Key_Left, Qt::ShiftModifier), K(Qt::Key_Delete), K(Qt::Key_Home), Ch('5')},
+         "-125.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Money(2, c.before);
+        wnd_->SetCurrentCell(2, 1);
+        for (const Stroke& s : c.strokes) Press(s);
+        Press(K(Qt::Key_Return));
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
+}  // namespace
