@@ -2,7 +2,7 @@
 # ./run.sh builds one target, "programs", and then starts the demonstration network: every
 # program the demonstration starts (scripts/demo-network's list) must be among what that
 # target builds, or a fresh clone shows a network with no node on line.
-# Asks ninja what the target depends on; builds nothing.
+# Reads what the target depends on from the build file; builds nothing.
 set -uo pipefail
 build=$1
 source_dir=$2
@@ -12,23 +12,20 @@ grep -q -- '--target programs' "$source_dir/run.sh" || fail "run.sh no longer bu
 started=$(sed -n 's/^programs=(\(.*\))$/\1/p' "$source_dir/scripts/demo-network")
 [[ -n "$started" ]] || fail "scripts/demo-network does not list the programs it starts"
 
-# The files a target builds, through its phony targets.
+# The files a target builds, through its phony targets, read from the build file itself (no
+# ninja process, which may be busy with its logs while other tests run).
 declare -A seen=()
 built=()
 walk() {
-  local target=$1 kind="" line
+  local target=$1 line dep
   [[ -n "${seen[$target]:-}" ]] && return
   seen[$target]=1
-  while IFS= read -r line; do
-    case "$line" in
-      "  input: "*) kind=${line#  input: } ;;
-      "  outputs:"*) break ;;
-      "    "*)
-        local dep=${line#    }
-        built+=("$dep")
-        [[ "$kind" == phony ]] && walk "$dep" ;;
-    esac
-  done < <(ninja -C "$build" -t query "$target" 2>/dev/null)
+  line=$(grep -m1 -F "build $target: phony " "$build/build.ninja") || return
+  for dep in ${line#"build $target: phony "}; do
+    [[ "$dep" == "|" || "$dep" == "||" ]] && continue
+    built+=("$dep")
+    walk "$dep"
+  done
 }
 walk programs
 for program in $started; do
