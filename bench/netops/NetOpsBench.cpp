@@ -4,8 +4,8 @@
 // patch of 8192 channels on its first input. Printed: the wall time of the send, the
 // share of it spent inside remote calls (waiting on the network, the multiplexers and
 // the nodes) and the share in the document's own code; beside it, as the baseline of the
-// same run, the same number of remote calls made one after another straight from a
-// proxy (a getProp round trip each). Runs itself in a private network namespace (root).
+// same run, the very calls the send made, made again one after another straight from a
+// plain proxy. Runs itself in a private network namespace (root).
 //
 //   netops_bench [nodes]
 #include <unistd.h>
@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,38 +49,99 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The document's proxy, timing every remote call it makes.
+// One remote call the document made, kept so that the baseline can make it again: the
+// node it went to and the call itself on a plain proxy.
+struct RecordedCall {
+    uint32_t address = 0;
+    std::function<uint32_t(CIOMProxy&)> call;
+};
+
+// The document's proxy, timing every remote call it makes and keeping each for the replay.
 class TimedProxy : public CIOMProxy {
 public:
     using CIOMProxy::CIOMProxy;
     static inline std::atomic<int64_t> nanos{0};
     static inline std::atomic<int> calls{0};
+    static inline std::mutex recordLock;
+    static inline std::vector<RecordedCall> recorded;
 
-    template <typename Call>
-    static uint32_t Time(Call call) {
-        auto start = Clock::now();
-        uint32_t status = call();
-        nanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-        ++calls;
-        return status;
+    uint32_t getProp(const std::string& c, const CRccValue& i, const std::string& p,
+                     CRccValue& v) override {
+        return Time(
+            [=](CIOMProxy& proxy) {
+                CRccValue out;
+                return proxy.CIOMProxy::getProp(c, i, p, out);
+            },
+            [&] { return CIOMProxy::getProp(c, i, p, v); });
     }
     uint32_t setProp(const std::string& c, const CRccValue& i, const std::string& p,
                      const CRccValue& v) override {
-        return Time([&] { return CIOMProxy::setProp(c, i, p, v); });
+        return Time([=](CIOMProxy& proxy) { return proxy.CIOMProxy::setProp(c, i, p, v); },
+                    [&] { return CIOMProxy::setProp(c, i, p, v); });
+    }
+    uint32_t getPropMulti(const std::string& c, const CRccValue& i,
+                          const std::vector<std::string>& n, std::vector<CRccValue>& v) override {
+        return Time(
+            [=](CIOMProxy& proxy) {
+                std::vector<CRccValue> out;
+                return proxy.CIOMProxy::getPropMulti(c, i, n, out);
+            },
+            [&] { return CIOMProxy::getPropMulti(c, i, n, v); });
     }
     uint32_t setPropMulti(const std::string& c, const CRccValue& i,
                           const std::vector<std::string>& n, const std::vector<CRccValue>& v,
                           bool e, std::vector<int32_t>& r) override {
-        return Time([&] { return CIOMProxy::setPropMulti(c, i, n, v, e, r); });
+        return Time(
+            [=](CIOMProxy& proxy) {
+                std::vector<int32_t> out;
+                return proxy.CIOMProxy::setPropMulti(c, i, n, v, e, out);
+            },
+            [&] { return CIOMProxy::setPropMulti(c, i, n, v, e, r); });
+    }
+    uint32_t getPropArray(const std::string& c, const CRccValue& i, const std::string& p,
+                          uint32_t s, uint32_t n, CRccValue& v) override {
+        return Time(
+            [=](CIOMProxy& proxy) {
+                CRccValue out;
+                return proxy.CIOMProxy::getPropArray(c, i, p, s, n, out);
+            },
+            [&] { return CIOMProxy::getPropArray(c, i, p, s, n, v); });
     }
     uint32_t setPropArray(const std::string& c, const CRccValue& i, const std::string& p,
                           uint32_t s, uint32_t n, const CRccValue& v, bool e,
                           std::vector<int32_t>& r) override {
-        return Time([&] { return CIOMProxy::setPropArray(c, i, p, s, n, v, e, r); });
+        return Time(
+            [=](CIOMProxy& proxy) {
+                std::vector<int32_t> out;
+                return proxy.CIOMProxy::setPropArray(c, i, p, s, n, v, e, out);
+            },
+            [&] { return CIOMProxy::setPropArray(c, i, p, s, n, v, e, r); });
     }
     uint32_t invokeMethod(const std::string& c, const CRccValue& i, const std::string& m,
                           const std::vector<CRccValue>& a, std::vector<CRccValue>& r) override {
-        return Time([&] { return CIOMProxy::invokeMethod(c, i, m, a, r); });
+        return Time(
+            [=](CIOMProxy& proxy) {
+                std::vector<CRccValue> out;
+                return proxy.CIOMProxy::invokeMethod(c, i, m, a, out);
+            },
+            [&] { return CIOMProxy::invokeMethod(c, i, m, a, r); });
+    }
+
+private:
+    template <typename Call>
+    uint32_t Time(std::function<uint32_t(CIOMProxy&)> replay, Call call) {
+        RecordedCall record;
+        uint8_t app = 0;
+        uint16_t port = 0;
+        getConnectionInfo(&record.address, &app, &port);
+        record.call = std::move(replay);
+        auto start = Clock::now();
+        uint32_t status = call();
+        nanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+        ++calls;
+        std::lock_guard guard(recordLock);
+        recorded.push_back(std::move(record));
+        return status;
     }
 };
 
@@ -171,27 +234,29 @@ int Run(int count) {
             status = 1;
         }
 
-        // Baseline: as many round trips, one after another, straight from a proxy.
+        // Baseline: the very calls the send made, made again one after another straight
+        // from a plain proxy (connected to each node in turn), with no document around them.
         CIOMProxy proxy(EditorHost::RccLink());
         proxy.setTimeout(10000);
         std::vector<double> trips;
         auto baseStart = Clock::now();
-        int made = 0;
-        for (const Node& n : nodes) {
-            proxy.connect(n.ip, 1, 0);
-            for (int i = 0; i < calls / count; ++i, ++made) {
-                CRccValue v;
-                auto t = Clock::now();
-                proxy.getProp("Node", CRccValue::ofU32(1), "nodeName", v);
-                trips.push_back(Seconds(Clock::now() - t));
+        uint32_t connected = 0;
+        for (const RecordedCall& r : TimedProxy::recorded) {
+            if (r.address != connected) {
+                proxy.connect(r.address, 1, 0);
+                connected = r.address;
             }
+            auto t = Clock::now();
+            r.call(proxy);
+            trips.push_back(Seconds(Clock::now() - t));
         }
+        const auto made = TimedProxy::recorded.size();
         double baseline = Seconds(Clock::now() - baseStart);
         std::printf("Send Config to %d nodes: %.3f s wall, %d remote calls\n", count, wall, calls);
         std::printf(
             "  inside remote calls: %.3f s (%.0f %%), in the document's code: %.3f s (%.0f %%)\n",
             network, 100 * network / wall, wall - network, 100 * (wall - network) / wall);
-        std::printf("baseline, %d getProp round trips from one proxy: %.3f s (median %.2f ms)\n",
+        std::printf("baseline, the same %zu calls from one plain proxy: %.3f s (median %.2f ms)\n",
                     made, baseline, 1000 * bench::Median(trips));
         std::printf("ratio send / baseline: %.2f\n", baseline > 0 ? wall / baseline : 0.0);
     }
