@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/common/Timing.h"
@@ -52,7 +53,7 @@ void Paint(tessaly::CMainFrame& frame) {
 
 int main(int argc, char** argv) {
     const int nodes = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
@@ -110,12 +111,27 @@ int main(int argc, char** argv) {
         // The next open is of an unmodified document: no save question.
         frame->ActiveTessalyDocument()->Doc().SetModifiedFlag(false);
     }
+    // What the grid adds is taken round by round (the two opens of a round ran side by side,
+    // on the same state of the machine), then the median of those.
+    std::vector<double> added;
+    for (std::size_t i = 0; i < docOpen.size(); ++i) added.push_back(gridOpen[i] - docOpen[i]);
     const double load = Median(docOpen), open = Median(gridOpen), again = Median(rebuild);
-    std::printf("document open alone        %8.1f ms   (baseline)\n", load);
-    std::printf("open into grid, 1st paint  %8.1f ms   ratio %.2f\n", open, open / load);
-    std::printf("  of which the grid        %8.1f ms   ratio %.2f\n", open - load,
-                (open - load) / load);
-    std::printf("rebuild after Get Config   %8.1f ms   ratio %.2f\n", again, again / load);
+    const double grid = Median(added);
+    auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        char text[64];
+        std::snprintf(text, sizeof text, "(%.1f .. %.1f)", v.front(), v.back());
+        return std::string(text);
+    };
+    std::printf("%d rounds, median (min .. max) in ms\n", rounds);
+    std::printf("document open alone        %8.1f %-18s (baseline)\n", load,
+                spread(docOpen).c_str());
+    std::printf("open into grid, 1st paint  %8.1f %-18s ratio %.2f\n", open,
+                spread(gridOpen).c_str(), open / load);
+    std::printf("  of which the grid        %8.1f %-18s ratio %.2f\n", grid, spread(added).c_str(),
+                grid / load);
+    std::printf("rebuild after Get Config   %8.1f %-18s ratio %.2f\n", again,
+                spread(rebuild).c_str(), again / load);
     if (fw::Window* main = app.GetMainWnd())
         main->DestroyWindow();
     app.ExitInstance();
