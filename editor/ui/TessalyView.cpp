@@ -628,9 +628,14 @@ int CTessalyView::NodeIndexByRows(ROWCOL row) const {
 }
 
 int CTessalyView::GetRowHeight(ROWCOL row) {
-    if (const CGXData* data = GetData())
+    if (const CGXData* data = GetData(); data && !(estimatingHeights_ && data->IsRowPending(row)))
         data->SupplyRow(row);
     return CGXGridCore::GetRowHeight(row);
+}
+
+void CTessalyView::UpdateScrollbars(bool redraw, bool onlyWhenChanged) {
+    GXFlagScope estimating(estimatingHeights_, true);
+    CGXGridCore::UpdateScrollbars(redraw, onlyWhenChanged);
 }
 
 CGXRange* CTessalyView::GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) {

@@ -117,6 +117,10 @@ public:
                       bool matchCase) override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
+    // Sizes the scroll bars with the rows not written yet at the height they have now, so
+    // that opening a large configuration does not write its last page of nodes to measure
+    // them: the bars are sized again as those rows are written.
+    void UpdateScrollbars(bool redraw = true, bool onlyWhenChanged = false) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
 
     // ---- Reading the grid (tests and the commands) ----------------------------------------
@@ -282,6 +286,7 @@ private:
     int nodeCount_ = 0;
     std::string rangeMessage_;
     bool storingEnabled_ = false;
+    bool estimatingHeights_ = false;  // inside UpdateScrollbars
     bool inDependentUpdate_ = false;
     bool pasteWholeRows_ = false;
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
