@@ -13,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -1300,6 +1301,35 @@ TEST_F(MainWindow, RowsWrittenWhenFirstShownHoldTheSameHeightsAndMergesInAnyOrde
     // Each row was fitted as it was written: fitting the whole table again changes nothing.
     view.ResizeRowHeightsToFit(CGXRange().SetTable(), 0);
     EXPECT_EQ(layout(false), inOrder);
+}
+
+// The last page of a large configuration is not written to size the scroll bars; the bar
+// dragged to its end still shows the last row whole.
+TEST_F(MainWindow, TheScrollBarAtItsEndShowsTheLastRowOfALargeConfigurationWhole) {
+    Start();
+    for (int i = 0; i < 90; ++i) ASSERT_TRUE(Doc().AddNodeOfType(8581));
+    CTessalyView& view = View();
+    view.RebuildGrid();
+    QApplication::processEvents();
+    const ROWCOL last = view.GetRowCount();
+    EXPECT_TRUE(view.GetData()->IsRowPending(last));  // opening did not write it
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : view.findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical && b->isVisible())
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    // Dragged to the end, as far as the bar goes each time it is sized again.
+    for (int i = 0; i < 3 && bar->value() != bar->maximum(); ++i) {
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+    }
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QApplication::processEvents();
+    EXPECT_FALSE(view.GetData()->IsRowPending(last));
+    const fw::Rect cell = view.CalcRectFromRowCol(last, 1);
+    EXPECT_LE(cell.bottom, view.GetGridRect().bottom);
+    EXPECT_GT(cell.bottom, view.GetGridRect().bottom - view.GetRowHeight(last) - 40);
+    Screenshot(view, "tessaly-last-rows");
 }
 
 TEST_F(MainWindow, ANodeNotYetShownShowsItsStatusWhenRead) {
