@@ -193,6 +193,16 @@ bool ParseKey(const std::string& text, Qt::Key& key, Qt::KeyboardModifiers& mods
     return false;
 }
 
+// Invariants left out of a local run (IXO_SESSIONS_SKIP=idle,left,values,boxes,undo), to look
+// past a fault that is known and not fixed yet; CI runs them all.
+bool Skipped(const char* name) {
+    static const std::string skip = [] {
+        const char* v = std::getenv("IXO_SESSIONS_SKIP");
+        return "," + std::string(v ? v : "") + ",";
+    }();
+    return skip.find("," + std::string(name) + ",") != std::string::npos;
+}
+
 // Whether a key press ends an edit by throwing it away (what was shown is not to be stored).
 bool Discards(const Action& a) {
     if (a.kind != ActionKind::Key)
@@ -261,14 +271,14 @@ public:
         boxes_ = 0;
         Perform(a);
         QCoreApplication::processEvents();
-        if (boxes_ > 1)
+        if (boxes_ > 1 && !Skipped("boxes"))
             return "[several message boxes for one action] " + std::to_string(boxes_) + " boxes, last \"" +
                    lastBox_ + "\"";
-        if (std::string f = LeftCellCheck(a, before); !f.empty())
+        if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
             return f;
-        if (std::string f = StoredValuesCheck(); !f.empty())
+        if (std::string f = StoredValuesCheck(); !f.empty() && !Skipped("values"))
             return f;
-        return IdleControlCheck();
+        return Skipped("idle") ? std::string() : IdleControlCheck();
     }
 
     // Undoing every step gives the first cell store, redoing all the last.
@@ -277,13 +287,17 @@ public:
             Perform(*FromLine("key Escape"));
         QCoreApplication::processEvents();
         const std::string last = Dump();
-        for (int i = 0; i < 2000 && wnd_->Undo(); ++i)
+        // Steps undone during the session stay undone: redo gives back only what this undid.
+        int undone = 0;
+        while (undone < 2000 && wnd_->Undo()) {
+            ++undone;
             QCoreApplication::processEvents();
-        if (std::string now = Dump(); now != first_)
+        }
+        if (std::string now = Dump(); now != first_ && !Skipped("undo"))
             return "[undo of every step does not give the first state]\n" + Diff(first_, now);
-        for (int i = 0; i < 2000 && wnd_->Redo(); ++i)
+        for (int i = 0; i < undone && wnd_->Redo(); ++i)
             QCoreApplication::processEvents();
-        if (std::string now = Dump(); now != last)
+        if (std::string now = Dump(); now != last && !Skipped("undo"))
             return "[redo of every step does not give the last state]\n" + Diff(last, now);
         return {};
     }
@@ -307,8 +321,19 @@ private:
         return b;
     }
 
-    std::string ColName(ROWCOL col) const {
-        return col >= 1 && col <= static_cast<ROWCOL>(kCols) ? kColumns[col - 1].name : "header";
+    // The column's kind by its header (the user can move columns).
+    const Column* ColumnAt(ROWCOL col) {
+        if (col < 1 || col > wnd_->GetColCount())
+            return nullptr;
+        const std::string name = wnd_->GetValueRowCol(0, col);
+        for (const Column& c : kColumns)
+            if (name == c.name)
+                return &c;
+        return nullptr;
+    }
+    std::string ColName(ROWCOL col) {
+        const Column* c = ColumnAt(col);
+        return c ? c->name : "header";
     }
 
     // The text a cell shows for its stored value, through its own control.
@@ -341,13 +366,15 @@ private:
     }
 
     std::string StoredValuesCheck() {
-        for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kCols; ++c) {
+        for (ROWCOL c = 1; c <= wnd_->GetColCount(); ++c) {
+            const Column* kind = ColumnAt(c);
+            for (ROWCOL r = 1; kind && r <= wnd_->GetRowCount(); ++r) {
                 const std::string v = wnd_->GetValueRowCol(r, c);
-                if (!kColumns[c - 1].valid(v))
+                if (!kind->valid(v))
                     return "[stored value its control could not produce] column " + ColName(c) + ": \"" + v +
                            "\" in row " + std::to_string(r);
             }
+        }
         return {};
     }
 
