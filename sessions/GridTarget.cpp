@@ -44,6 +44,7 @@ namespace {
 constexpr int kRows = 12;
 constexpr int kReadOnlyRow = 5;
 constexpr int kHiddenRow = 11;
+constexpr int kEmptyRow = 3;
 constexpr int kColWidth = 62;
 
 using Valid = bool (*)(const std::string&);
@@ -242,6 +243,7 @@ public:
             wnd_->SetStyleRange(CGXRange().SetCols(c, c), &s, gxOverride, 0, 0);
             wnd_->SetStyleRange(CGXRange(0, c), &CGXStyle().SetValue(std::string(col.name)), gxOverride, 0, 0);
             wnd_->SetValueRange(CGXRange(1, c, kRows, c), std::string(col.value), gxOverride, 0, 0);
+            wnd_->SetValueRange(CGXRange(kEmptyRow, c), std::string(), gxOverride, 0, 0);
         }
         CGXStyle ro;
         ro.SetReadOnly(true);
@@ -271,6 +273,7 @@ public:
         boxes_ = 0;
         Perform(a);
         QCoreApplication::processEvents();
+        Trace(a);
         if (boxes_ > 1 && !Skipped("boxes"))
             return "[several message boxes for one action] " + std::to_string(boxes_) + " boxes, last \"" +
                    lastBox_ + "\"";
@@ -303,6 +306,28 @@ public:
     }
 
 private:
+    // IXO_SESSIONS_TRACE=file: what each action left (the current cell, its edit, the store).
+    void Trace(const Action& a) {
+        static FILE* f = [] {
+            const char* p = std::getenv("IXO_SESSIONS_TRACE");
+            return p && *p ? std::fopen(p, "a") : nullptr;
+        }();
+        if (!f)
+            return;
+        ROWCOL row = 0, col = 0;
+        CGXControl* c = wnd_->GetCurrentCellControl();
+        std::string text;
+        const bool cur = wnd_->GetCurrentCell(row, col);
+        if (c)
+            c->GetCurrentText(text);
+        std::fprintf(f, "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s boxes %d\n",
+                     ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(), c && c->GetModify(),
+                     text.c_str(), cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
+                     QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-",
+                     boxes_);
+        std::fflush(f);
+    }
+
     struct Before {
         bool editing = false;
         ROWCOL row = 0, col = 0;
@@ -313,10 +338,11 @@ private:
     Before Snapshot() {
         Before b;
         CGXControl* c = wnd_->GetCurrentCellControl();
-        if (c && wnd_->GetCurrentCell(b.row, b.col) && c->GetModify()) {
-            b.editing = true;
+        if (c && wnd_->GetCurrentCell(b.row, b.col) && (c->GetModify() || c->IsActive())) {
             c->GetCurrentText(b.shown);
             b.stored = wnd_->GetValueRowCol(b.row, b.col);
+            // An active edit holds typing when it says so, or when it shows other than the cell.
+            b.editing = c->GetModify() || (b.shown != b.stored && b.shown != DisplayText(b.row, b.col));
         }
         return b;
     }
@@ -354,7 +380,10 @@ private:
             return {};
         ROWCOL row = 0, col = 0;
         CGXControl* c = wnd_->GetCurrentCellControl();
-        const bool still = c && wnd_->GetCurrentCell(row, col) && row == b.row && col == b.col && c->GetModify();
+        // The edit goes on while its cell stays current with the edit open; losing the focus
+        // ends it even so.
+        const bool still = a.kind != ActionKind::FocusAway && c && wnd_->GetCurrentCell(row, col) &&
+                           row == b.row && col == b.col && (c->GetModify() || c->IsActive());
         if (still)
             return {};
         const std::string stored = wnd_->GetValueRowCol(b.row, b.col);
@@ -423,8 +452,10 @@ private:
     QWidget* Focus() {
         if (QWidget* p = QApplication::activePopupWidget())
             return p;
+        // The other window keeps Qt's focus on the offscreen platform once it had it; the
+        // user is back in the grid.
         QWidget* w = QApplication::focusWidget();
-        return w ? w : wnd_.get();
+        return w && w != other_.get() ? w : wnd_.get();
     }
     // The widget under a point of the grid window, and the point in it.
     std::pair<QWidget*, QPoint> At(QPoint p) {
@@ -445,7 +476,14 @@ private:
         switch (a.kind) {
         case ActionKind::Type:
             for (QChar ch : QString::fromUtf8(a.text.c_str())) {
-                QTest::keyClicks(Focus(), QString(ch));
+                if (ch.unicode() < 128) {
+                    QTest::keyClicks(Focus(), QString(ch));
+                } else {
+                    // A letter a keyboard types: its key code is the capital's code point.
+                    const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
+                    QTest::sendKeyEvent(QTest::Press, Focus(), key, QString(ch), Qt::NoModifier);
+                    QTest::sendKeyEvent(QTest::Release, Focus(), key, QString(ch), Qt::NoModifier);
+                }
                 QCoreApplication::processEvents();
             }
             break;
@@ -485,6 +523,7 @@ private:
             other_->setFocus();
             QCoreApplication::processEvents();
             QApplication::setActiveWindow(wnd_.get());
+            other_->clearFocus();
             wnd_->SetFocus();
             break;
         case ActionKind::Find: wnd_->OnFindNext(a.text, true, false); break;

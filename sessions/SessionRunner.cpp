@@ -50,10 +50,15 @@ std::string CrashReport(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
         return {};
-    std::string found;
+    std::string found, tail[3];
     char line[1024];
     while (std::fgets(line, sizeof line, f)) {
         const std::string l = line;
+        if (l.find_first_not_of(" \n") != std::string::npos && l.find("QStandardPaths") == std::string::npos) {
+            tail[0] = std::move(tail[1]);
+            tail[1] = std::move(tail[2]);
+            tail[2] = l.substr(0, l.find_last_not_of("\n") + 1);
+        }
         if (found.empty() && (l.find("ERROR: AddressSanitizer") != std::string::npos ||
                               l.find("runtime error:") != std::string::npos ||
                               l.find("ERROR: LeakSanitizer") != std::string::npos ||
@@ -62,6 +67,10 @@ std::string CrashReport(const std::string& path) {
             found = l.substr(0, l.find_last_not_of("\n") + 1);
     }
     std::fclose(f);
+    if (found.empty())
+        for (const std::string& t : tail)
+            if (!t.empty())
+                found += (found.empty() ? "" : "\n") + t;
     return found;
 }
 
