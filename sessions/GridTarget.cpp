@@ -426,8 +426,13 @@ private:
         std::ostringstream os;
         os << wnd_->GetRowCount() << "x" << wnd_->GetColCount() << "\n";
         for (ROWCOL r = 1; r <= wnd_->GetRowCount(); ++r) {
-            for (ROWCOL c = 1; c <= wnd_->GetColCount(); ++c)
-                os << wnd_->GetValueRowCol(r, c) << '\t';
+            for (ROWCOL c = 1; c <= wnd_->GetColCount(); ++c) {
+                // The value and the control the cell is edited with (a paste of styles
+                // changes both).
+                const std::unique_ptr<CGXStyle> s = wnd_->CreateStyle();
+                wnd_->ComposeStyleRowCol(r, c, s.get());
+                os << wnd_->GetValueRowCol(r, c) << '@' << s->GetControl() << '\t';
+            }
             os << '\n';
         }
         return os.str();

@@ -19,12 +19,18 @@ using sessions::ActionKind;
 
 // Seeds that still find a fault known to be open, by fault. A fault's seeds pass while it is
 // listed here; once its fix is in, its line goes and the seeds must pass like the others.
+// A seed listed under two faults passes only when both are fixed.
 const std::map<std::string, std::set<std::uint64_t>> kKnownOpen = {
+    // Delete, Ctrl+X, Shift+Delete and Undo store into the current cell without reloading its
+    // control, which keeps showing (and on the next edit brings back) the old value.
+    {"current cell's control not reloaded after Delete, Cut or Undo", {2, 3, 5, 6, 7, 10}},
+    // Moving the focus out of the grid leaves the edit open and unstored.
+    {"focus leaving an edited cell does not store it", {4}},
 };
 
-constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
-constexpr int kCiSessionsPerSeed = 4;
-constexpr int kCiActions = 40;
+constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr int kCiSessionsPerSeed = 6;
+constexpr int kCiActions = 50;
 
 std::string KnownOpenFault(std::uint64_t seed) {
     for (const auto& [fault, seeds] : kKnownOpen)
@@ -94,7 +100,8 @@ TEST(GridSessions, Long) {
             auto it = faults.find(kind);
             if (it == faults.end() || r.minimal.size() < it->second.minimal.size())
                 faults[kind] = r;
-            std::cout << "seed " << seed << ": " << kind << " (" << r.minimal.size() << " actions)" << std::endl;
+            std::cout << "seed " << seed << ": " << kind << " (" << r.minimal.size() << " actions)\n"
+                      << r.fault << "\n" << sessions::Listing(r.minimal) << std::endl;
         }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
