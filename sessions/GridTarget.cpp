@@ -274,7 +274,9 @@ public:
         Perform(a);
         QCoreApplication::processEvents();
         Trace(a);
-        if (boxes_ > 1 && !Skipped("boxes"))
+        // A double click is two clicks: a refused edit is told of at each (a real box would
+        // take the second click).
+        if (boxes_ > (a.kind == ActionKind::DoubleClick ? 2 : 1) && !Skipped("boxes"))
             return "[several message boxes for one action] " + std::to_string(boxes_) + " boxes, last \"" +
                    lastBox_ + "\"";
         if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
@@ -390,6 +392,13 @@ private:
         const std::string shown = DisplayText(b.row, b.col);
         if (stored == b.shown || shown == b.shown)
             return {};
+        // A control that turns the typed text into its value (a text-fit combo completes it
+        // to a choice) stores what it makes of it.
+        if (CGXControl* ctrl = wnd_->GetControl(b.row, b.col)) {
+            std::string value = b.shown;
+            if (ctrl->ConvertControlTextToValue(value, b.row, b.col, nullptr) && value == stored)
+                return {};
+        }
         return "[left cell shows other than what was edited] column " + ColName(b.col) + ": the edit showed \"" +
                b.shown + "\", the cell now shows \"" + shown + "\" (stored \"" + stored + "\")";
     }
