@@ -21,6 +21,7 @@ const struct {
     {ActionKind::FocusAway, "focus-away"},
     {ActionKind::Find, "find"},
     {ActionKind::ReplaceAll, "replace-all"},
+    {ActionKind::Menu, "menu"},
 };
 
 // A text in double quotes; backslash escapes the quote, the backslash, tab and line breaks.
@@ -70,6 +71,7 @@ std::string ToLine(const Action& a) {
     case ActionKind::Find: os << ' ' << Quote(a.text); break;
     case ActionKind::ReplaceAll: os << ' ' << Quote(a.text) << ' ' << Quote(a.text2); break;
     case ActionKind::Key: os << ' ' << a.key; break;
+    case ActionKind::Menu: os << ' ' << a.text; break;
     case ActionKind::Click:
     case ActionKind::DoubleClick:
     case ActionKind::ClickButton: os << ' ' << a.row << ' ' << a.col; break;
@@ -99,6 +101,7 @@ std::optional<Action> FromLine(const std::string& line) {
     case ActionKind::Find: ok = Unquote(in, a.text); break;
     case ActionKind::ReplaceAll: ok = Unquote(in, a.text) && Unquote(in, a.text2); break;
     case ActionKind::Key: ok = static_cast<bool>(in >> a.key); break;
+    case ActionKind::Menu: ok = static_cast<bool>(in >> a.text); break;
     case ActionKind::Click:
     case ActionKind::DoubleClick:
     case ActionKind::ClickButton: ok = static_cast<bool>(in >> a.row >> a.col); break;

@@ -21,11 +21,12 @@ enum class ActionKind {
     FocusAway,    // the focus goes to another window and comes back
     Find,         // the find command with a text, searching down
     ReplaceAll,   // the replace-all command
+    Menu,         // a command of the window's menu by its name ("Undo", "Paste")
 };
 
 struct Action {
     ActionKind kind = ActionKind::Key;
-    std::string text;        // Type, OutsideText, Find, ReplaceAll (what to find)
+    std::string text;        // Type, OutsideText, Find, ReplaceAll (what to find), Menu
     std::string text2;       // ReplaceAll: the replacement
     std::string key;         // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"
     int row = 0, col = 0;    // cell actions

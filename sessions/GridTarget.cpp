@@ -1,4 +1,5 @@
 #include "sessions/GridTarget.h"
+#include "sessions/Input.h"
 
 #include "framework/dialogs/MessageBox.h"
 #include "grid/controls/CGXCheckBox.h"
@@ -152,47 +153,6 @@ const Column kColumns[] = {
     {"hot spot", GX_IDS_CTRL_HOTSPOT, "spot", AnyValue, NoExtra},
 };
 constexpr int kCols = static_cast<int>(std::size(kColumns));
-
-// Key names of action lines.
-const struct {
-    const char* name;
-    Qt::Key key;
-} kKeys[] = {
-    {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},       {"Left", Qt::Key_Left},
-    {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
-    {"Home", Qt::Key_Home},     {"End", Qt::Key_End},       {"PgUp", Qt::Key_PageUp},
-    {"PgDown", Qt::Key_PageDown}, {"Escape", Qt::Key_Escape}, {"F2", Qt::Key_F2},
-    {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace}, {"Space", Qt::Key_Space},
-    {"Insert", Qt::Key_Insert}, {"C", Qt::Key_C},           {"X", Qt::Key_X},
-    {"V", Qt::Key_V},           {"Z", Qt::Key_Z},           {"Y", Qt::Key_Y},
-    {"A", Qt::Key_A},
-};
-
-bool ParseKey(const std::string& text, Qt::Key& key, Qt::KeyboardModifiers& mods) {
-    mods = Qt::NoModifier;
-    std::string rest = text;
-    for (;;) {
-        const auto plus = rest.find('+');
-        if (plus == std::string::npos || plus == 0)
-            break;
-        const std::string m = rest.substr(0, plus);
-        if (m == "Ctrl")
-            mods |= Qt::ControlModifier;
-        else if (m == "Shift")
-            mods |= Qt::ShiftModifier;
-        else if (m == "Alt")
-            mods |= Qt::AltModifier;
-        else
-            return false;
-        rest = rest.substr(plus + 1);
-    }
-    for (const auto& k : kKeys)
-        if (rest == k.name) {
-            key = k.key;
-            return true;
-        }
-    return false;
-}
 
 // Invariants left out of a local run (IXO_SESSIONS_SKIP=idle,left,values,boxes,undo), to look
 // past a fault that is known and not fixed yet; CI runs them all.
@@ -489,17 +449,7 @@ private:
     void Perform(const Action& a) {
         switch (a.kind) {
         case ActionKind::Type:
-            for (QChar ch : QString::fromUtf8(a.text.c_str())) {
-                if (ch.unicode() < 128) {
-                    QTest::keyClicks(Focus(), QString(ch));
-                } else {
-                    // A letter a keyboard types: its key code is the capital's code point.
-                    const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
-                    QTest::sendKeyEvent(QTest::Press, Focus(), key, QString(ch), Qt::NoModifier);
-                    QTest::sendKeyEvent(QTest::Release, Focus(), key, QString(ch), Qt::NoModifier);
-                }
-                QCoreApplication::processEvents();
-            }
+            SendText(a.text, [this] { return Focus(); });
             break;
         case ActionKind::Key: {
             Qt::Key key{};
@@ -542,6 +492,7 @@ private:
             break;
         case ActionKind::Find: wnd_->OnFindNext(a.text, true, false); break;
         case ActionKind::ReplaceAll: wnd_->OnReplaceAll(a.text, a.text2, false); break;
+        case ActionKind::Menu: break;  // the grid window has no menu
         }
         QCoreApplication::processEvents();
     }

@@ -3,6 +3,7 @@
 // a kept action list (IXO_SESSIONS_REPLAY).
 #include "sessions/GridTarget.h"
 #include "sessions/SessionRunner.h"
+#include "sessions/tests/TessalyTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,11 @@ namespace {
 using sessions::Action;
 using sessions::ActionKind;
 
-// Seeds that still find a fault known to be open, by fault. A fault's seeds pass while it is
+// Seeds that still find a fault known to be open, by target and fault. A fault's seeds pass while it is
 // listed here; once its fix is in, its line goes and the seeds must pass like the others.
 // A seed listed under two faults passes only when both are fixed.
-const std::map<std::string, std::set<std::uint64_t>> kKnownOpen = {
+using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
+const KnownOpen kGridKnownOpen = {
     // Delete, Ctrl+X, Shift+Delete and Undo store into the current cell without reloading its
     // control, which keeps showing (and on the next edit brings back) the old value.
     {"current cell's control not reloaded after Delete, Cut or Undo", {2, 3, 5, 6, 7, 10}},
@@ -31,9 +33,14 @@ const std::map<std::string, std::set<std::uint64_t>> kKnownOpen = {
 constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kCiSessionsPerSeed = 6;
 constexpr int kCiActions = 50;
+constexpr int kCiTessalySessionsPerSeed = 2;
+constexpr int kCiTessalyActions = 30;
 
-std::string KnownOpenFault(std::uint64_t seed) {
-    for (const auto& [fault, seeds] : kKnownOpen)
+const KnownOpen kTessalyKnownOpen = {
+};
+
+std::string KnownOpenFault(const KnownOpen& known, std::uint64_t seed) {
+    for (const auto& [fault, seeds] : known)
         if (seeds.count(seed))
             return fault;
     return {};
@@ -57,37 +64,46 @@ TEST(SessionActions, LinesReadBackAsTheSameActions) {
 }
 
 // Every seed's sessions hold every invariant, or fail only with the fault they are listed for.
-TEST(GridSessions, FixedSeeds) {
-    sessions::GridTarget target;
+void FixedSeeds(sessions::Target& target, const KnownOpen& known, int sessionsPerSeed, int maxActions) {
     std::size_t actions = 0, runs = 0;
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t seed : kCiSeeds) {
-        const sessions::SeedResult r = sessions::CheckSeed(target, seed, kCiSessionsPerSeed, kCiActions);
+        const sessions::SeedResult r = sessions::CheckSeed(target, seed, sessionsPerSeed, maxActions);
         actions += r.actionsRun;
         runs += r.sessions;
         if (r.ok)
             continue;
-        const std::string known = KnownOpenFault(seed);
+        const std::string fault = KnownOpenFault(known, seed);
         const std::string report = "seed " + std::to_string(seed) + ": " + r.fault + "\nminimal list:\n" +
                                    sessions::Listing(r.minimal);
-        if (!known.empty())
-            std::cout << "known open (" << known << "): " << report;
+        if (!fault.empty())
+            std::cout << "known open (" << fault << "): " << report;
         else
             ADD_FAILURE() << report;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "grid sessions: " << runs << " sessions, " << actions << " actions in " << secs << " s\n";
+    std::cout << target.Name() << " sessions: " << runs << " sessions, " << actions << " actions in " << secs
+              << " s\n";
+}
+
+TEST(GridSessions, FixedSeeds) {
+    sessions::GridTarget target;
+    FixedSeeds(target, kGridKnownOpen, kCiSessionsPerSeed, kCiActions);
+}
+
+TEST(TessalySessions, FixedSeeds) {
+    sessions::TessalyTarget target;
+    FixedSeeds(target, kTessalyKnownOpen, kCiTessalySessionsPerSeed, kCiTessalyActions);
 }
 
 // Long sessions on request: every fault found, once per kind, with its minimal list.
-TEST(GridSessions, Long) {
+void Long(sessions::Target& target) {
     const std::uint64_t seeds = EnvNumber("IXO_SESSIONS_SEEDS", 0);
     if (seeds == 0)
         GTEST_SKIP() << "set IXO_SESSIONS_SEEDS (scripts/sessions)";
     const int actionsPer = static_cast<int>(EnvNumber("IXO_SESSIONS_ACTIONS", 100));
     const std::uint64_t first = EnvNumber("IXO_SESSIONS_FIRST_SEED", 1000);
     const int runsPer = static_cast<int>(EnvNumber("IXO_SESSIONS_RUNS", 10));
-    sessions::GridTarget target;
     std::size_t actions = 0, runs = 0;
     std::map<std::string, sessions::SeedResult> faults;
     const auto start = std::chrono::steady_clock::now();
@@ -113,17 +129,34 @@ TEST(GridSessions, Long) {
                   << sessions::Listing(r.minimal);
 }
 
+TEST(GridSessions, Long) {
+    sessions::GridTarget target;
+    Long(target);
+}
+TEST(TessalySessions, Long) {
+    sessions::TessalyTarget target;
+    Long(target);
+}
+
 // Replays a kept list (IXO_SESSIONS_REPLAY=file) and says what it breaks.
-TEST(GridSessions, Replay) {
+void Replay(sessions::Target& target) {
     const char* file = std::getenv("IXO_SESSIONS_REPLAY");
     if (!file || !*file)
         GTEST_SKIP() << "set IXO_SESSIONS_REPLAY to a file of action lines";
-    sessions::GridTarget target;
     const std::vector<Action> actions = sessions::ReadActions(file);
     ASSERT_FALSE(actions.empty());
     const sessions::Outcome out = sessions::RunIsolated(target, actions);
     std::cout << sessions::Listing(actions);
     EXPECT_TRUE(out.ok) << out.fault;
+}
+
+TEST(GridSessions, Replay) {
+    sessions::GridTarget target;
+    Replay(target);
+}
+TEST(TessalySessions, Replay) {
+    sessions::TessalyTarget target;
+    Replay(target);
 }
 
 }  // namespace
