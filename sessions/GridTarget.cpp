@@ -151,6 +151,7 @@ const Column kColumns[] = {
     {"check-list combo", GX_IDS_CTRL_CHECKLIST_COMBOBOX, "1", AnyValue, Colours},
     {"push button", GX_IDS_CTRL_PUSHBTN, "Push", AnyValue, NoExtra},
     {"hot spot", GX_IDS_CTRL_HOTSPOT, "spot", AnyValue, NoExtra},
+    {"currency plain", GX_IDS_CTRL_CURRENCY, "7", AnyNumber, NoExtra},
 };
 constexpr int kCols = static_cast<int>(std::size(kColumns));
 

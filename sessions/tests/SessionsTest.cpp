@@ -33,8 +33,8 @@ const KnownOpen kGridKnownOpen = {
 constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kCiSessionsPerSeed = 6;
 constexpr int kCiActions = 50;
-constexpr int kCiTessalySessionsPerSeed = 2;
-constexpr int kCiTessalyActions = 30;
+constexpr int kCiTessalySessionsPerSeed = 4;
+constexpr int kCiTessalyActions = 40;
 
 const KnownOpen kTessalyKnownOpen = {
 };

@@ -35,7 +35,12 @@ public:
         hook_ = fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) -> std::optional<int> {
             ++boxes_;
             lastBox_ = r.text;
-            return r.DefaultAnswer();
+            const int answer = r.DefaultAnswer();
+            // Deleting nodes says that it cannot be undone; after it the first state is gone.
+            if (r.text.find("cannot be undone") != std::string::npos && answer != fw::IDNO &&
+                answer != fw::IDCANCEL)
+                irreversible_ = true;
+            return answer;
         });
         Start();
         int n = 2;
@@ -67,6 +72,8 @@ public:
         QTest::keyClick(KeyTarget(), Qt::Key_Escape);
         QApplication::processEvents();
         const std::string last = Saved("last");
+        if (irreversible_)
+            return Reopened(last);
         int undone = 0;
         while (undone < 2000 && View().Undo()) {
             ++undone;
@@ -78,14 +85,36 @@ public:
             QApplication::processEvents();
         if (std::string now = Saved("redone"); now != last)
             return "[redo of every step does not give the last configuration]\n" + Diff(last, now);
-        if (!Doc().OnOpenDocument(dir_.Path() / "last.wov"))
-            return "[the saved configuration does not open]";
-        if (std::string now = Saved("reopened"); now != last)
-            return "[save and reopen does not give the same configuration]\n" + Diff(last, now);
-        return {};
+        return Reopened(last);
     }
 
 private:
+    std::string Reopened(const std::string& last) {
+        if (!Doc().OnOpenDocument(dir_.Path() / "last.wov"))
+            return "[the saved configuration does not open]";
+        if (std::string now = Saved("reopened"); Normal(now) != Normal(last))
+            return "[save and reopen does not give the same configuration]\n" + Diff(last, now);
+        return {};
+    }
+    // An emptied element is written "<Name ...></Name>" while it holds an empty text and
+    // "<Name ... />" once read back: the same document.
+    static std::string Normal(std::string xml) {
+        for (std::size_t close = xml.find("></"); close != std::string::npos; close = xml.find("></", close)) {
+            const std::size_t open = xml.rfind('<', close);
+            const std::size_t end = xml.find('>', close + 1);
+            if (open == std::string::npos || end == std::string::npos || xml[open + 1] == '/') {
+                close += 3;
+                continue;
+            }
+            const std::string name = xml.substr(open + 1, xml.find_first_of(" >", open + 1) - open - 1);
+            if (xml.compare(close + 3, end - close - 3, name) != 0) {
+                close += 3;
+                continue;
+            }
+            xml.replace(close, end - close + 1, " />");
+        }
+        return xml;
+    }
     std::string Saved(const char* name) {
         const auto path = dir_.Path() / (std::string(name) + ".wov");
         if (!Doc().OnSaveDocument(path))
@@ -185,6 +214,7 @@ private:
 
     fw::MessageBoxHook hook_;
     int boxes_ = 0;
+    bool irreversible_ = false;
     std::string lastBox_;
     std::string first_;
 };
