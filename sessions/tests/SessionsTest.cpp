@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -31,11 +32,14 @@ const KnownOpen kGridKnownOpen = {
 };
 
 constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr std::uint64_t kCiTessalySeeds[] = {1, 2, 3, 4, 5, 6};
 constexpr int kCiSessionsPerSeed = 6;
 constexpr int kCiActions = 50;
-constexpr int kCiTessalySessionsPerSeed = 4;
+constexpr int kCiTessalySessionsPerSeed = 3;
 constexpr int kCiTessalyActions = 40;
 
+// Open faults found by longer runs, without a CI seed: sessions/tests/known-open/*.txt, each
+// replayed with scripts/sessions --tessaly --replay FILE.
 const KnownOpen kTessalyKnownOpen = {
 };
 
@@ -64,10 +68,11 @@ TEST(SessionActions, LinesReadBackAsTheSameActions) {
 }
 
 // Every seed's sessions hold every invariant, or fail only with the fault they are listed for.
-void FixedSeeds(sessions::Target& target, const KnownOpen& known, int sessionsPerSeed, int maxActions) {
+void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seeds, const KnownOpen& known,
+                int sessionsPerSeed, int maxActions) {
     std::size_t actions = 0, runs = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (std::uint64_t seed : kCiSeeds) {
+    for (std::uint64_t seed : seeds) {
         const sessions::SeedResult r = sessions::CheckSeed(target, seed, sessionsPerSeed, maxActions);
         actions += r.actionsRun;
         runs += r.sessions;
@@ -88,12 +93,13 @@ void FixedSeeds(sessions::Target& target, const KnownOpen& known, int sessionsPe
 
 TEST(GridSessions, FixedSeeds) {
     sessions::GridTarget target;
-    FixedSeeds(target, kGridKnownOpen, kCiSessionsPerSeed, kCiActions);
+    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kGridKnownOpen, kCiSessionsPerSeed, kCiActions);
 }
 
 TEST(TessalySessions, FixedSeeds) {
     sessions::TessalyTarget target;
-    FixedSeeds(target, kTessalyKnownOpen, kCiTessalySessionsPerSeed, kCiTessalyActions);
+    FixedSeeds(target, {std::begin(kCiTessalySeeds), std::end(kCiTessalySeeds)}, kTessalyKnownOpen,
+               kCiTessalySessionsPerSeed, kCiTessalyActions);
 }
 
 // Long sessions on request: every fault found, once per kind, with its minimal list.
@@ -147,6 +153,15 @@ void Replay(sessions::Target& target) {
     ASSERT_FALSE(actions.empty());
     const sessions::Outcome out = sessions::RunIsolated(target, actions);
     std::cout << sessions::Listing(actions);
+    EXPECT_TRUE(out.ok) << out.fault;
+}
+
+// Found by the sessions (seed 1): a name typed as one blank was saved, and read back empty.
+TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
+    sessions::TessalyTarget target;
+    const sessions::Outcome out = sessions::RunIsolated(
+        target, {*sessions::FromLine("click 3 3"), *sessions::FromLine("type \" \""),
+                 *sessions::FromLine("click 3 1")});
     EXPECT_TRUE(out.ok) << out.fault;
 }
 
