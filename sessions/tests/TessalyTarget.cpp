@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QClipboard>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -24,7 +25,8 @@ const struct {
     unsigned id;
 } kMenu[] = {
     {"Undo", fw::ID_EDIT_UNDO},     {"Redo", fw::ID_EDIT_REDO},   {"Copy", fw::ID_EDIT_COPY},
-    {"Paste", fw::ID_EDIT_PASTE},   {"FindNext", fw::ID_EDIT_REPEAT},
+    {"Paste", fw::ID_EDIT_PASTE},   {"FindNext", fw::ID_EDIT_REPEAT}, {"Find", fw::ID_EDIT_FIND},
+    {"Replace", fw::ID_EDIT_REPLACE},
     {"DeleteNode", tessaly::ID_EDIT_DELETE_NODE},
 };
 
@@ -35,7 +37,10 @@ public:
         hook_ = fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) -> std::optional<int> {
             ++boxes_;
             lastBox_ = r.text;
-            const int answer = r.DefaultAnswer();
+            // Leaving, the user does not save the session's changes.
+            const std::vector<int> buttons = r.Buttons();
+            const bool no = std::find(buttons.begin(), buttons.end(), fw::IDNO) != buttons.end();
+            const int answer = exiting_ && no ? fw::IDNO : r.DefaultAnswer();
             // Deleting nodes says that it cannot be undone; after it the first state is gone.
             if (r.text.find("cannot be undone") != std::string::npos && answer != fw::IDNO &&
                 answer != fw::IDCANCEL)
@@ -73,7 +78,7 @@ public:
         QApplication::processEvents();
         const std::string last = Saved("last");
         if (irreversible_)
-            return Reopened(last);
+            return Exit(Reopened(last));
         int undone = 0;
         while (undone < 2000 && View().Undo()) {
             ++undone;
@@ -85,10 +90,21 @@ public:
             QApplication::processEvents();
         if (std::string now = Saved("redone"); now != last)
             return "[redo of every step does not give the last configuration]\n" + Diff(last, now);
-        return Reopened(last);
+        return Exit(Reopened(last));
     }
 
 private:
+    // The user leaves through File, Exit with whatever is open (a find dialog among it).
+    std::string Exit(std::string fault) {
+        if (!fault.empty())
+            return fault;
+        exiting_ = true;
+        App().RunIdle();
+        if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT))
+            exit->trigger();
+        QApplication::processEvents();
+        return {};
+    }
     std::string Reopened(const std::string& last) {
         if (!Doc().OnOpenDocument(dir_.Path() / "last.wov"))
             return "[the saved configuration does not open]";
@@ -215,6 +231,7 @@ private:
     fw::MessageBoxHook hook_;
     int boxes_ = 0;
     bool irreversible_ = false;
+    bool exiting_ = false;
     std::string lastBox_;
     std::string first_;
 };
@@ -235,7 +252,8 @@ rc::Gen<Action> TessalyTarget::Actions() const {
                                                 "End", "PgUp", "PgDown", "Escape", "F2", "Delete", "Backspace",
                                                 "Space", "Alt+Down", "Ctrl+C", "Ctrl+V", "Shift+Insert", "Ctrl+Z",
                                                 "Ctrl+Y", "Alt+Backspace");
-    const auto menus = gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext", "DeleteNode");
+    const auto menus =
+        gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext", "DeleteNode", "Find", "Replace");
     const auto row = gen::inRange(0, 36);
     const auto col = gen::inRange(0, 24);
     return gen::weightedOneOf<Action>({
