@@ -29,12 +29,23 @@ std::string Quote(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -66,17 +77,30 @@ std::string ToLine(const Action& a) {
         if (n.kind == a.kind)
             os << n.name;
     switch (a.kind) {
-    case ActionKind::Type:
-    case ActionKind::OutsideText:
-    case ActionKind::Find: os << ' ' << Quote(a.text); break;
-    case ActionKind::ReplaceAll: os << ' ' << Quote(a.text) << ' ' << Quote(a.text2); break;
-    case ActionKind::Key: os << ' ' << a.key; break;
-    case ActionKind::Menu: os << ' ' << a.text; break;
-    case ActionKind::Click:
-    case ActionKind::DoubleClick:
-    case ActionKind::ClickButton: os << ' ' << a.row << ' ' << a.col; break;
-    case ActionKind::Drag: os << ' ' << a.row << ' ' << a.col << ' ' << a.row2 << ' ' << a.col2; break;
-    case ActionKind::FocusAway: break;
+        case ActionKind::Type:
+        case ActionKind::OutsideText:
+        case ActionKind::Find:
+            os << ' ' << Quote(a.text);
+            break;
+        case ActionKind::ReplaceAll:
+            os << ' ' << Quote(a.text) << ' ' << Quote(a.text2);
+            break;
+        case ActionKind::Key:
+            os << ' ' << a.key;
+            break;
+        case ActionKind::Menu:
+            os << ' ' << a.text;
+            break;
+        case ActionKind::Click:
+        case ActionKind::DoubleClick:
+        case ActionKind::ClickButton:
+            os << ' ' << a.row << ' ' << a.col;
+            break;
+        case ActionKind::Drag:
+            os << ' ' << a.row << ' ' << a.col << ' ' << a.row2 << ' ' << a.col2;
+            break;
+        case ActionKind::FocusAway:
+            break;
     }
     return os.str();
 }
@@ -96,17 +120,30 @@ std::optional<Action> FromLine(const std::string& line) {
         return std::nullopt;
     bool ok = true;
     switch (a.kind) {
-    case ActionKind::Type:
-    case ActionKind::OutsideText:
-    case ActionKind::Find: ok = Unquote(in, a.text); break;
-    case ActionKind::ReplaceAll: ok = Unquote(in, a.text) && Unquote(in, a.text2); break;
-    case ActionKind::Key: ok = static_cast<bool>(in >> a.key); break;
-    case ActionKind::Menu: ok = static_cast<bool>(in >> a.text); break;
-    case ActionKind::Click:
-    case ActionKind::DoubleClick:
-    case ActionKind::ClickButton: ok = static_cast<bool>(in >> a.row >> a.col); break;
-    case ActionKind::Drag: ok = static_cast<bool>(in >> a.row >> a.col >> a.row2 >> a.col2); break;
-    case ActionKind::FocusAway: break;
+        case ActionKind::Type:
+        case ActionKind::OutsideText:
+        case ActionKind::Find:
+            ok = Unquote(in, a.text);
+            break;
+        case ActionKind::ReplaceAll:
+            ok = Unquote(in, a.text) && Unquote(in, a.text2);
+            break;
+        case ActionKind::Key:
+            ok = static_cast<bool>(in >> a.key);
+            break;
+        case ActionKind::Menu:
+            ok = static_cast<bool>(in >> a.text);
+            break;
+        case ActionKind::Click:
+        case ActionKind::DoubleClick:
+        case ActionKind::ClickButton:
+            ok = static_cast<bool>(in >> a.row >> a.col);
+            break;
+        case ActionKind::Drag:
+            ok = static_cast<bool>(in >> a.row >> a.col >> a.row2 >> a.col2);
+            break;
+        case ActionKind::FocusAway:
+            break;
     }
     if (!ok)
         return std::nullopt;

@@ -41,6 +41,8 @@ std::optional<Action> FromLine(const std::string& line);
 // Reads a file of action lines (blank lines and lines starting with '#' are skipped).
 std::vector<Action> ReadActions(const std::string& path);
 
-inline std::ostream& operator<<(std::ostream& os, const Action& a) { return os << ToLine(a); }
+inline std::ostream& operator<<(std::ostream& os, const Action& a) {
+    return os << ToLine(a);
+}
 
 }  // namespace sessions

@@ -50,7 +50,9 @@ constexpr int kColWidth = 62;
 
 using Valid = bool (*)(const std::string&);
 
-bool AnyValue(const std::string&) { return true; }
+bool AnyValue(const std::string&) {
+    return true;
+}
 bool Number(const std::string& v, double lo, double hi) {
     if (v.empty())
         return true;
@@ -58,12 +60,20 @@ bool Number(const std::string& v, double lo, double hi) {
     const double d = std::strtod(v.c_str(), &end);
     return end && *end == '\0' && std::isfinite(d) && d >= lo && d <= hi;
 }
-bool AnyNumber(const std::string& v) { return Number(v, -1e300, 1e300); }
-bool Percent(const std::string& v) { return Number(v, 0, 100); }
+bool AnyNumber(const std::string& v) {
+    return Number(v, -1e300, 1e300);
+}
+bool Percent(const std::string& v) {
+    return Number(v, 0, 100);
+}
 // A date number of the date-time control: days since 30 December 1899, within years 100..9999.
-bool DateNumber(const std::string& v) { return Number(v, -657434, 2958465.99999); }
+bool DateNumber(const std::string& v) {
+    return Number(v, -657434, 2958465.99999);
+}
 // The spin cell's bounds: the control's range check reads a text of letters as 0.
-bool SpinRange(const std::string& v) { return std::atof(v.c_str()) >= 0 && std::atof(v.c_str()) <= 50; }
+bool SpinRange(const std::string& v) {
+    return std::atof(v.c_str()) >= 0 && std::atof(v.c_str()) <= 50;
+}
 // The mask "##-##": the stored value is the typed digits alone, a space for an empty position.
 bool FitsMask(const std::string& v) {
     if (v.size() > 4)
@@ -81,11 +91,21 @@ bool InList(const std::string& v, std::initializer_list<const char*> list) {
             return true;
     return false;
 }
-bool Colour(const std::string& v) { return InList(v, {"red", "green", "blue"}); }
-bool TabKey(const std::string& v) { return InList(v, {"1", "2", "3"}); }
-bool Check(const std::string& v) { return InList(v, {"0", "1"}); }
-bool TriState(const std::string& v) { return InList(v, {"0", "1", "2"}); }
-bool Index3(const std::string& v) { return InList(v, {"0", "1", "2"}); }
+bool Colour(const std::string& v) {
+    return InList(v, {"red", "green", "blue"});
+}
+bool TabKey(const std::string& v) {
+    return InList(v, {"1", "2", "3"});
+}
+bool Check(const std::string& v) {
+    return InList(v, {"0", "1"});
+}
+bool TriState(const std::string& v) {
+    return InList(v, {"0", "1", "2"});
+}
+bool Index3(const std::string& v) {
+    return InList(v, {"0", "1", "2"});
+}
 
 struct Column {
     const char* name;
@@ -96,7 +116,9 @@ struct Column {
 };
 
 void NoExtra(CGXStyle&) {}
-void Colours(CGXStyle& s) { s.SetChoiceList("red\ngreen\nblue"); }
+void Colours(CGXStyle& s) {
+    s.SetChoiceList("red\ngreen\nblue");
+}
 void Tabbed(CGXStyle& s) {
     s.SetChoiceList("1\tone\n2\ttwo\n3\tthree")
         .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
@@ -109,10 +131,15 @@ void Spin(CGXStyle& s) {
         .SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
         .SetUserAttribute(GX_IDS_UA_VALID_MSG, "0 to 50");
 }
-void Mask(CGXStyle& s) { s.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "##-##"); }
-void Tri(CGXStyle& s) { s.SetTriState(true); }
+void Mask(CGXStyle& s) {
+    s.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "##-##");
+}
+void Tri(CGXStyle& s) {
+    s.SetTriState(true);
+}
 void Progress(CGXStyle& s) {
-    s.SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0").SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100");
+    s.SetUserAttribute(GX_IDS_UA_PROGRESS_LOWER, "0")
+        .SetUserAttribute(GX_IDS_UA_PROGRESS_UPPER, "100");
 }
 void Money(CGXStyle& s) {
     s.SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "$")
@@ -120,7 +147,9 @@ void Money(CGXStyle& s) {
         .SetUserAttribute(GX_IDS_UA_CURRENCY_SEPARATORS, ",.")
         .SetUserAttribute(GX_IDS_UA_CURRENCY_POSITIVE, "0");
 }
-void MaxLen(CGXStyle& s) { s.SetMaxLength(8); }
+void MaxLen(CGXStyle& s) {
+    s.SetMaxLength(8);
+}
 
 const Column kColumns[] = {
     {"edit", GX_IDS_CTRL_EDIT, "3.5", AnyValue, NoExtra},
@@ -169,8 +198,9 @@ bool Skipped(const char* name) {
 bool Discards(const Action& a) {
     if (a.kind != ActionKind::Key)
         return false;
-    return a.key == "Escape" || a.key == "Ctrl+Z" || a.key == "Alt+Backspace" || a.key == "Ctrl+Y" ||
-           a.key == "Ctrl+Backspace" || a.key == "Ctrl+X" || a.key == "Shift+Delete";
+    return a.key == "Escape" || a.key == "Ctrl+Z" || a.key == "Alt+Backspace" ||
+           a.key == "Ctrl+Y" || a.key == "Ctrl+Backspace" || a.key == "Ctrl+X" ||
+           a.key == "Shift+Delete";
 }
 
 class GridSession {
@@ -185,7 +215,8 @@ public:
             return r.DefaultAnswer();
         });
         wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 60 + kColWidth * kCols, 40 + 22 * (kRows + 1)}, 0, fw::WS_VISIBLE);
+        wnd_->Create(nullptr, {0, 0, 60 + kColWidth * kCols, 40 + 22 * (kRows + 1)}, 0,
+                     fw::WS_VISIBLE);
         wnd_->activateWindow();
         QApplication::setActiveWindow(wnd_.get());
         wnd_->Initialize();
@@ -202,7 +233,8 @@ public:
             s.SetControl(col.control);
             col.extra(s);
             wnd_->SetStyleRange(CGXRange().SetCols(c, c), &s, gxOverride, 0, 0);
-            wnd_->SetStyleRange(CGXRange(0, c), &CGXStyle().SetValue(std::string(col.name)), gxOverride, 0, 0);
+            wnd_->SetStyleRange(CGXRange(0, c), &CGXStyle().SetValue(std::string(col.name)),
+                                gxOverride, 0, 0);
             wnd_->SetValueRange(CGXRange(1, c, kRows, c), std::string(col.value), gxOverride, 0, 0);
             wnd_->SetValueRange(CGXRange(kEmptyRow, c), std::string(), gxOverride, 0, 0);
         }
@@ -238,8 +270,8 @@ public:
         // A double click is two clicks: a refused edit is told of at each (a real box would
         // take the second click).
         if (boxes_ > (a.kind == ActionKind::DoubleClick ? 2 : 1) && !Skipped("boxes"))
-            return "[several message boxes for one action] " + std::to_string(boxes_) + " boxes, last \"" +
-                   lastBox_ + "\"";
+            return "[several message boxes for one action] " + std::to_string(boxes_) +
+                   " boxes, last \"" + lastBox_ + "\"";
         if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
             return f;
         if (std::string f = StoredValuesCheck(); !f.empty() && !Skipped("values"))
@@ -261,8 +293,7 @@ public:
         }
         if (std::string now = Dump(); now != first_ && !Skipped("undo"))
             return "[undo of every step does not give the first state]\n" + Diff(first_, now);
-        for (int i = 0; i < undone && wnd_->Redo(); ++i)
-            QCoreApplication::processEvents();
+        for (int i = 0; i < undone && wnd_->Redo(); ++i) QCoreApplication::processEvents();
         if (std::string now = Dump(); now != last && !Skipped("undo"))
             return "[redo of every step does not give the last state]\n" + Diff(last, now);
         return {};
@@ -283,11 +314,14 @@ private:
         const bool cur = wnd_->GetCurrentCell(row, col);
         if (c)
             c->GetCurrentText(text);
-        std::fprintf(f, "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s boxes %d\n",
-                     ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(), c && c->GetModify(),
-                     text.c_str(), cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
-                     QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-",
-                     boxes_);
+        std::fprintf(
+            f,
+            "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s boxes %d\n",
+            ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(),
+            c && c->GetModify(), text.c_str(), cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
+            QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "-",
+            boxes_);
         std::fflush(f);
     }
 
@@ -305,7 +339,8 @@ private:
             c->GetCurrentText(b.shown);
             b.stored = wnd_->GetValueRowCol(b.row, b.col);
             // An active edit holds typing when it says so, or when it shows other than the cell.
-            b.editing = c->GetModify() || (b.shown != b.stored && b.shown != DisplayText(b.row, b.col));
+            b.editing =
+                c->GetModify() || (b.shown != b.stored && b.shown != DisplayText(b.row, b.col));
         }
         return b;
     }
@@ -338,8 +373,8 @@ private:
 
     // An edit that ends by moving on, Enter or the focus going away is stored as it was shown.
     std::string LeftCellCheck(const Action& a, const Before& b) {
-        if (!b.editing || Discards(a) || a.kind == ActionKind::Drag || a.kind == ActionKind::ReplaceAll ||
-            boxes_ > 0)
+        if (!b.editing || Discards(a) || a.kind == ActionKind::Drag ||
+            a.kind == ActionKind::ReplaceAll || boxes_ > 0)
             return {};
         ROWCOL row = 0, col = 0;
         CGXControl* c = wnd_->GetCurrentCellControl();
@@ -360,8 +395,9 @@ private:
             if (ctrl->ConvertControlTextToValue(value, b.row, b.col, nullptr) && value == stored)
                 return {};
         }
-        return "[left cell shows other than what was edited] column " + ColName(b.col) + ": the edit showed \"" +
-               b.shown + "\", the cell now shows \"" + shown + "\" (stored \"" + stored + "\")";
+        return "[left cell shows other than what was edited] column " + ColName(b.col) +
+               ": the edit showed \"" + b.shown + "\", the cell now shows \"" + shown +
+               "\" (stored \"" + stored + "\")";
     }
 
     std::string StoredValuesCheck() {
@@ -370,8 +406,8 @@ private:
             for (ROWCOL r = 1; kind && r <= wnd_->GetRowCount(); ++r) {
                 const std::string v = wnd_->GetValueRowCol(r, c);
                 if (!kind->valid(v))
-                    return "[stored value its control could not produce] column " + ColName(c) + ": \"" + v +
-                           "\" in row " + std::to_string(r);
+                    return "[stored value its control could not produce] column " + ColName(c) +
+                           ": \"" + v + "\" in row " + std::to_string(r);
             }
         }
         return {};
@@ -381,15 +417,16 @@ private:
     std::string IdleControlCheck() {
         ROWCOL row = 0, col = 0;
         CGXControl* c = wnd_->GetCurrentCellControl();
-        if (!c || !wnd_->GetCurrentCell(row, col) || c->GetModify() || c->IsActive() || row == 0 || col == 0)
+        if (!c || !wnd_->GetCurrentCell(row, col) || c->GetModify() || c->IsActive() || row == 0 ||
+            col == 0)
             return {};
         std::string current;
         c->GetCurrentText(current);
         const std::string stored = wnd_->GetValueRowCol(row, col);
         if (current == stored || current == DisplayText(row, col))
             return {};
-        return "[current cell's control shows other than stored] column " + ColName(col) + ": shows \"" + current +
-               "\", stored \"" + stored + "\"";
+        return "[current cell's control shows other than stored] column " + ColName(col) +
+               ": shows \"" + current + "\", stored \"" + stored + "\"";
     }
 
     std::string Dump() {
@@ -416,7 +453,8 @@ private:
             if (!moreA && !moreB)
                 break;
             if (la != lb)
-                return "row " + std::to_string(line) + ": want \"" + la + "\"\n   got \"" + lb + "\"";
+                return "row " + std::to_string(line) + ": want \"" + la + "\"\n   got \"" + lb +
+                       "\"";
             la.clear();
             lb.clear();
         }
@@ -440,60 +478,69 @@ private:
         return {w, w->mapFrom(wnd_.get(), p)};
     }
     bool CellPoint(int row, int col, bool button, QPoint& p) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
+        const fw::Rect r =
+            wnd_->CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
         if (r.right - r.left < 4 || r.bottom - r.top < 4)
             return false;
-        p = button ? QPoint(r.right - 6, (r.top + r.bottom) / 2) : QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        p = button ? QPoint(r.right - 6, (r.top + r.bottom) / 2)
+                   : QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         return true;
     }
 
     void Perform(const Action& a) {
         switch (a.kind) {
-        case ActionKind::Type:
-            SendText(a.text, [this] { return Focus(); });
-            break;
-        case ActionKind::Key: {
-            Qt::Key key{};
-            Qt::KeyboardModifiers mods;
-            if (ParseKey(a.key, key, mods))
-                QTest::keyClick(Focus(), key, mods);
-            break;
-        }
-        case ActionKind::Click:
-        case ActionKind::ClickButton:
-        case ActionKind::DoubleClick: {
-            QPoint p;
-            if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
+            case ActionKind::Type:
+                SendText(a.text, [this] { return Focus(); });
                 break;
-            auto [w, q] = At(p);
-            if (a.kind == ActionKind::DoubleClick)
-                QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, q);
-            else
-                QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
-            break;
-        }
-        case ActionKind::Drag: {
-            QPoint p, q;
-            if (!CellPoint(a.row, a.col, false, p) || !CellPoint(a.row2, a.col2, false, q))
+            case ActionKind::Key: {
+                Qt::Key key{};
+                Qt::KeyboardModifiers mods;
+                if (ParseKey(a.key, key, mods))
+                    QTest::keyClick(Focus(), key, mods);
                 break;
-            QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, p);
-            QTest::mouseMove(wnd_.get(), (p + q) / 2);
-            QTest::mouseMove(wnd_.get(), q);
-            QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, q);
-            break;
-        }
-        case ActionKind::OutsideText: QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str())); break;
-        case ActionKind::FocusAway:
-            QApplication::setActiveWindow(other_.get());
-            other_->setFocus();
-            QCoreApplication::processEvents();
-            QApplication::setActiveWindow(wnd_.get());
-            other_->clearFocus();
-            wnd_->SetFocus();
-            break;
-        case ActionKind::Find: wnd_->OnFindNext(a.text, true, false); break;
-        case ActionKind::ReplaceAll: wnd_->OnReplaceAll(a.text, a.text2, false); break;
-        case ActionKind::Menu: break;  // the grid window has no menu
+            }
+            case ActionKind::Click:
+            case ActionKind::ClickButton:
+            case ActionKind::DoubleClick: {
+                QPoint p;
+                if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
+                    break;
+                auto [w, q] = At(p);
+                if (a.kind == ActionKind::DoubleClick)
+                    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, q);
+                else
+                    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
+                break;
+            }
+            case ActionKind::Drag: {
+                QPoint p, q;
+                if (!CellPoint(a.row, a.col, false, p) || !CellPoint(a.row2, a.col2, false, q))
+                    break;
+                QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, p);
+                QTest::mouseMove(wnd_.get(), (p + q) / 2);
+                QTest::mouseMove(wnd_.get(), q);
+                QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, q);
+                break;
+            }
+            case ActionKind::OutsideText:
+                QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
+                break;
+            case ActionKind::FocusAway:
+                QApplication::setActiveWindow(other_.get());
+                other_->setFocus();
+                QCoreApplication::processEvents();
+                QApplication::setActiveWindow(wnd_.get());
+                other_->clearFocus();
+                wnd_->SetFocus();
+                break;
+            case ActionKind::Find:
+                wnd_->OnFindNext(a.text, true, false);
+                break;
+            case ActionKind::ReplaceAll:
+                wnd_->OnReplaceAll(a.text, a.text2, false);
+                break;
+            case ActionKind::Menu:
+                break;  // the grid window has no menu
         }
         QCoreApplication::processEvents();
     }
@@ -514,47 +561,102 @@ Action Make(ActionKind k) {
 
 }  // namespace
 
-int GridTarget::Rows() { return kRows; }
-int GridTarget::Cols() { return kCols; }
+int GridTarget::Rows() {
+    return kRows;
+}
+int GridTarget::Cols() {
+    return kCols;
+}
 
 rc::Gen<Action> GridTarget::Actions() const {
     using namespace rc;
-    const auto texts = gen::element<std::string>("5", "-", "-5", "3.5", "x", "abc", "\xc3\xa9", "12", "0", "-7",
-                                                 "1/2/2020", " ", "99", "1234", ".", "-1.25");
-    const auto chars = gen::container<std::string>(gen::element('0', '1', '5', '9', '-', '.', 'a', 'x', ' ', '/'));
+    const auto texts =
+        gen::element<std::string>("5", "-", "-5", "3.5", "x", "abc", "\xc3\xa9", "12", "0", "-7",
+                                  "1/2/2020", " ", "99", "1234", ".", "-1.25");
+    const auto chars =
+        gen::container<std::string>(gen::element('0', '1', '5', '9', '-', '.', 'a', 'x', ' ', '/'));
     const auto anyText = gen::oneOf(texts, gen::resize(6, chars));
     const auto keys = gen::element<std::string>(
-        "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp", "PgDown", "Escape", "F2",
-        "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+X", "Ctrl+V", "Shift+Insert", "Ctrl+Insert",
-        "Shift+Delete", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace", "Ctrl+Backspace", "Ctrl+A");
+        "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
+        "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+X",
+        "Ctrl+V", "Shift+Insert", "Ctrl+Insert", "Shift+Delete", "Ctrl+Z", "Ctrl+Y",
+        "Alt+Backspace", "Ctrl+Backspace", "Ctrl+A");
     const auto row = gen::inRange(0, kRows + 1);
     const auto bodyRow = gen::inRange(1, kRows + 1);
     const auto col = gen::inRange(0, kCols + 1);
     const auto bodyCol = gen::inRange(1, kCols + 1);
     return gen::weightedOneOf<Action>({
-        {6, gen::map(anyText, [](std::string t) { auto a = Make(ActionKind::Type); a.text = t; return a; })},
-        {10, gen::map(keys, [](std::string k) { auto a = Make(ActionKind::Key); a.key = k; return a; })},
-        {5, gen::map(gen::pair(bodyRow, bodyCol), [](std::pair<int, int> p) {
-             auto a = Make(ActionKind::Click); a.row = p.first; a.col = p.second; return a; })},
-        {1, gen::map(gen::pair(row, col), [](std::pair<int, int> p) {
-             auto a = Make(ActionKind::Click); a.row = p.first; a.col = p.second; return a; })},
-        {1, gen::map(gen::pair(row, col), [](std::pair<int, int> p) {
-             auto a = Make(ActionKind::DoubleClick); a.row = p.first; a.col = p.second; return a; })},
-        {2, gen::map(gen::pair(bodyRow, bodyCol), [](std::pair<int, int> p) {
-             auto a = Make(ActionKind::ClickButton); a.row = p.first; a.col = p.second; return a; })},
-        {1, gen::map(gen::tuple(row, col, row, col), [](std::tuple<int, int, int, int> t) {
-             auto a = Make(ActionKind::Drag);
-             std::tie(a.row, a.col, a.row2, a.col2) = t;
-             return a; })},
-        {1, gen::map(anyText, [](std::string t) { auto a = Make(ActionKind::OutsideText); a.text = t; return a; })},
+        {6, gen::map(anyText,
+                     [](std::string t) {
+                         auto a = Make(ActionKind::Type);
+                         a.text = t;
+                         return a;
+                     })},
+        {10, gen::map(keys,
+                      [](std::string k) {
+                          auto a = Make(ActionKind::Key);
+                          a.key = k;
+                          return a;
+                      })},
+        {5, gen::map(gen::pair(bodyRow, bodyCol),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::Click);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::Click);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::DoubleClick);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {2, gen::map(gen::pair(bodyRow, bodyCol),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::ClickButton);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(gen::tuple(row, col, row, col),
+                     [](std::tuple<int, int, int, int> t) {
+                         auto a = Make(ActionKind::Drag);
+                         std::tie(a.row, a.col, a.row2, a.col2) = t;
+                         return a;
+                     })},
+        {1, gen::map(anyText,
+                     [](std::string t) {
+                         auto a = Make(ActionKind::OutsideText);
+                         a.text = t;
+                         return a;
+                     })},
         {1, gen::just(Make(ActionKind::FocusAway))},
-        {1, gen::map(texts, [](std::string t) { auto a = Make(ActionKind::Find); a.text = t; return a; })},
-        {1, gen::map(gen::pair(texts, texts), [](std::pair<std::string, std::string> p) {
-             auto a = Make(ActionKind::ReplaceAll); a.text = p.first; a.text2 = p.second; return a; })},
+        {1, gen::map(texts,
+                     [](std::string t) {
+                         auto a = Make(ActionKind::Find);
+                         a.text = t;
+                         return a;
+                     })},
+        {1, gen::map(gen::pair(texts, texts),
+                     [](std::pair<std::string, std::string> p) {
+                         auto a = Make(ActionKind::ReplaceAll);
+                         a.text = p.first;
+                         a.text2 = p.second;
+                         return a;
+                     })},
     });
 }
 
-std::string GridTarget::Run(const std::vector<Action>& actions, const std::function<void(std::size_t)>& beforeStep) {
+std::string GridTarget::Run(const std::vector<Action>& actions,
+                            const std::function<void(std::size_t)>& beforeStep) {
     GridSession s;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         beforeStep(i);

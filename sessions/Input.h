@@ -15,14 +15,17 @@ struct KeyName {
     Qt::Key key;
 };
 inline const KeyName kKeys[] = {
-    {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},       {"Left", Qt::Key_Left},
-    {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
-    {"Home", Qt::Key_Home},     {"End", Qt::Key_End},       {"PgUp", Qt::Key_PageUp},
-    {"PgDown", Qt::Key_PageDown}, {"Escape", Qt::Key_Escape}, {"F2", Qt::Key_F2},
-    {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace}, {"Space", Qt::Key_Space},
-    {"Insert", Qt::Key_Insert}, {"C", Qt::Key_C},           {"X", Qt::Key_X},
-    {"V", Qt::Key_V},           {"Z", Qt::Key_Z},           {"Y", Qt::Key_Y},
-    {"A", Qt::Key_A},
+    {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
+    {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+    {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+    {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+    {"PgUp", Qt::Key_PageUp},   {"PgDown", Qt::Key_PageDown},
+    {"Escape", Qt::Key_Escape}, {"F2", Qt::Key_F2},
+    {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace},
+    {"Space", Qt::Key_Space},   {"Insert", Qt::Key_Insert},
+    {"C", Qt::Key_C},           {"X", Qt::Key_X},
+    {"V", Qt::Key_V},           {"Z", Qt::Key_Z},
+    {"Y", Qt::Key_Y},           {"A", Qt::Key_A},
 };
 
 inline bool ParseKey(const std::string& text, Qt::Key& key, Qt::KeyboardModifiers& mods) {

@@ -4,16 +4,16 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace sessions {
 
@@ -54,7 +54,8 @@ std::string CrashReport(const std::string& path) {
     char line[1024];
     while (std::fgets(line, sizeof line, f)) {
         const std::string l = line;
-        if (l.find_first_not_of(" \n") != std::string::npos && l.find("QStandardPaths") == std::string::npos) {
+        if (l.find_first_not_of(" \n") != std::string::npos &&
+            l.find("QStandardPaths") == std::string::npos) {
             tail[0] = std::move(tail[1]);
             tail[1] = std::move(tail[2]);
             tail[2] = l.substr(0, l.find_last_not_of("\n") + 1);
@@ -160,8 +161,8 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
         const int sig = WTERMSIG(status);
         std::string report = CrashReport(errPath);
         out.ok = false;
-        out.fault = std::string("[crash] ") + strsignal(sig) + at() +
-                    (report.empty() ? "" : "\n" + report);
+        out.fault =
+            std::string("[crash] ") + strsignal(sig) + at() + (report.empty() ? "" : "\n" + report);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         out.ok = false;
         out.fault = "[crash] exit code " + std::to_string(WEXITSTATUS(status)) + at() + "\n" +
@@ -217,8 +218,7 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
             });
         });
         std::vector<Action> actions;
-        for (const auto& c : cmds)
-            actions.push_back(static_cast<const Step&>(*c).action);
+        for (const auto& c : cmds) actions.push_back(static_cast<const Step&>(*c).action);
         const Outcome out = RunIsolated(target, actions);
         res.actionsRun += out.actions;
         ++res.sessions;
@@ -242,7 +242,8 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
         // fault (a run that failed for another reason would show here).
         const Outcome again = RunIsolated(target, lastFailing);
         res.minimal = lastFailing;
-        res.fault = again.ok ? lastFault + "\n(passed when run again: not reproducible)" : again.fault;
+        res.fault =
+            again.ok ? lastFault + "\n(passed when run again: not reproducible)" : again.fault;
     }
     return res;
 }

@@ -31,8 +31,8 @@ public:
 
 struct Outcome {
     bool ok = true;
-    std::string fault;       // the broken invariant, the crash or the hang
-    std::size_t actions = 0; // actions run
+    std::string fault;        // the broken invariant, the crash or the hang
+    std::size_t actions = 0;  // actions run
 };
 
 // Runs the actions in a child process; a session still running after `timeoutMs` is a hang.
@@ -45,9 +45,9 @@ std::string FaultKind(const std::string& fault);
 struct SeedResult {
     std::uint64_t seed = 0;
     bool ok = true;
-    std::string fault;                // of the minimal list
-    std::vector<Action> minimal;      // the shrunk action list
-    std::size_t actionsRun = 0;       // every action of every session, shrinking included
+    std::string fault;            // of the minimal list
+    std::vector<Action> minimal;  // the shrunk action list
+    std::size_t actionsRun = 0;   // every action of every session, shrinking included
     std::size_t sessions = 0;
 };
 

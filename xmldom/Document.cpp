@@ -21,8 +21,7 @@ namespace {
 // element's whole text is its value (a name of one blank) and stays. Comments and processing
 // instructions stay, and the declaration stays so a save writes it back unchanged.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single |
-                                   pugi::parse_declaration | pugi::parse_comments |
-                                   pugi::parse_pi;
+                                   pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
 
 bool HasByteOrderMark(std::string_view bytes) {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||

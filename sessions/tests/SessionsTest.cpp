@@ -19,9 +19,9 @@ namespace {
 using sessions::Action;
 using sessions::ActionKind;
 
-// Seeds that still find a fault known to be open, by target and fault. A fault's seeds pass while it is
-// listed here; once its fix is in, its line goes and the seeds must pass like the others.
-// A seed listed under two faults passes only when both are fixed.
+// Seeds that still find a fault known to be open, by target and fault. A fault's seeds pass while
+// it is listed here; once its fix is in, its line goes and the seeds must pass like the others. A
+// seed listed under two faults passes only when both are fixed.
 using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
 const KnownOpen kGridKnownOpen = {
     // Delete, Ctrl+X, Shift+Delete and Undo store into the current cell without reloading its
@@ -40,8 +40,7 @@ constexpr int kCiTessalyActions = 40;
 
 // Open faults found by longer runs, without a CI seed: sessions/tests/known-open/*.txt, each
 // replayed with scripts/sessions --tessaly --replay FILE.
-const KnownOpen kTessalyKnownOpen = {
-};
+const KnownOpen kTessalyKnownOpen = {};
 
 std::string KnownOpenFault(const KnownOpen& known, std::uint64_t seed) {
     for (const auto& [fault, seeds] : known)
@@ -56,9 +55,10 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
 }
 
 TEST(SessionActions, LinesReadBackAsTheSameActions) {
-    const char* lines[] = {"type \"-\\\"5\\t\"", "key Ctrl+Shift+Tab", "click 3 17", "dblclick 0 2",
-                           "button 4 9",         "drag 0 1 4 1",       "clipboard \"a\\nb\"", "focus-away",
-                           "find \"x\"",          "replace-all \"a\" \"\""};
+    const char* lines[] = {"type \"-\\\"5\\t\"",    "key Ctrl+Shift+Tab", "click 3 17",
+                           "dblclick 0 2",          "button 4 9",         "drag 0 1 4 1",
+                           "clipboard \"a\\nb\"",   "focus-away",         "find \"x\"",
+                           "replace-all \"a\" \"\""};
     for (const char* line : lines) {
         const auto a = sessions::FromLine(line);
         ASSERT_TRUE(a) << line;
@@ -68,32 +68,35 @@ TEST(SessionActions, LinesReadBackAsTheSameActions) {
 }
 
 // Every seed's sessions hold every invariant, or fail only with the fault they are listed for.
-void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seeds, const KnownOpen& known,
-                int sessionsPerSeed, int maxActions) {
+void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seeds,
+                const KnownOpen& known, int sessionsPerSeed, int maxActions) {
     std::size_t actions = 0, runs = 0;
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t seed : seeds) {
-        const sessions::SeedResult r = sessions::CheckSeed(target, seed, sessionsPerSeed, maxActions);
+        const sessions::SeedResult r =
+            sessions::CheckSeed(target, seed, sessionsPerSeed, maxActions);
         actions += r.actionsRun;
         runs += r.sessions;
         if (r.ok)
             continue;
         const std::string fault = KnownOpenFault(known, seed);
-        const std::string report = "seed " + std::to_string(seed) + ": " + r.fault + "\nminimal list:\n" +
-                                   sessions::Listing(r.minimal);
+        const std::string report = "seed " + std::to_string(seed) + ": " + r.fault +
+                                   "\nminimal list:\n" + sessions::Listing(r.minimal);
         if (!fault.empty())
             std::cout << "known open (" << fault << "): " << report;
         else
             ADD_FAILURE() << report;
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << target.Name() << " sessions: " << runs << " sessions, " << actions << " actions in " << secs
-              << " s\n";
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << target.Name() << " sessions: " << runs << " sessions, " << actions
+              << " actions in " << secs << " s\n";
 }
 
 TEST(GridSessions, FixedSeeds) {
     sessions::GridTarget target;
-    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kGridKnownOpen, kCiSessionsPerSeed, kCiActions);
+    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kGridKnownOpen,
+               kCiSessionsPerSeed, kCiActions);
 }
 
 TEST(TessalySessions, FixedSeeds) {
@@ -122,16 +125,20 @@ void Long(sessions::Target& target) {
             auto it = faults.find(kind);
             if (it == faults.end() || r.minimal.size() < it->second.minimal.size())
                 faults[kind] = r;
-            std::cout << "seed " << seed << ": " << kind << " (" << r.minimal.size() << " actions)\n"
-                      << r.fault << "\n" << sessions::Listing(r.minimal) << std::endl;
+            std::cout << "seed " << seed << ": " << kind << " (" << r.minimal.size()
+                      << " actions)\n"
+                      << r.fault << "\n"
+                      << sessions::Listing(r.minimal) << std::endl;
         }
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "\nsessions run: " << runs << "\nactions run: " << actions << "\nseconds: " << secs
-              << "\nactions per second: " << (secs > 0 ? actions / secs : 0) << "\nfaults found: " << faults.size()
-              << "\n";
+              << "\nactions per second: " << (secs > 0 ? actions / secs : 0)
+              << "\nfaults found: " << faults.size() << "\n";
     for (const auto& [kind, r] : faults)
-        std::cout << "\n== " << kind << "\nseed " << r.seed << "\n" << r.fault << "\nminimal list:\n"
+        std::cout << "\n== " << kind << "\nseed " << r.seed << "\n"
+                  << r.fault << "\nminimal list:\n"
                   << sessions::Listing(r.minimal);
 }
 

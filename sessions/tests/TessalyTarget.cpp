@@ -24,10 +24,10 @@ const struct {
     const char* name;
     unsigned id;
 } kMenu[] = {
-    {"Undo", fw::ID_EDIT_UNDO},     {"Redo", fw::ID_EDIT_REDO},   {"Copy", fw::ID_EDIT_COPY},
-    {"Paste", fw::ID_EDIT_PASTE},   {"FindNext", fw::ID_EDIT_REPEAT}, {"Find", fw::ID_EDIT_FIND},
-    {"Replace", fw::ID_EDIT_REPLACE},
-    {"DeleteNode", tessaly::ID_EDIT_DELETE_NODE},
+    {"Undo", fw::ID_EDIT_UNDO},       {"Redo", fw::ID_EDIT_REDO},
+    {"Copy", fw::ID_EDIT_COPY},       {"Paste", fw::ID_EDIT_PASTE},
+    {"FindNext", fw::ID_EDIT_REPEAT}, {"Find", fw::ID_EDIT_FIND},
+    {"Replace", fw::ID_EDIT_REPLACE}, {"DeleteNode", tessaly::ID_EDIT_DELETE_NODE},
 };
 
 // Tessaly started as a user starts it, on a configuration of nodes of every type.
@@ -50,8 +50,7 @@ public:
         Start();
         int n = 2;
         for (const char* type : kNodeTypes)
-            for (int i = 0; i < kNodesPerType; ++i)
-                AddDocNode(AddSimNode(n++, false), type);
+            for (int i = 0; i < kNodesPerType; ++i) AddDocNode(AddSimNode(n++, false), type);
         View().RebuildGrid();
         Frame().MoveWindow({0, 0, 1400, 900});
         QApplication::processEvents();
@@ -66,8 +65,8 @@ public:
         Perform(a);
         QApplication::processEvents();
         if (boxes_ > (a.kind == ActionKind::DoubleClick ? 2 : 1))
-            return "[several message boxes for one action] " + std::to_string(boxes_) + " boxes, last \"" +
-                   lastBox_ + "\"";
+            return "[several message boxes for one action] " + std::to_string(boxes_) +
+                   " boxes, last \"" + lastBox_ + "\"";
         return {};
     }
 
@@ -85,9 +84,9 @@ public:
             QApplication::processEvents();
         }
         if (std::string now = Saved("undone"); now != first_)
-            return "[undo of every step does not give the first configuration]\n" + Diff(first_, now);
-        for (int i = 0; i < undone && View().Redo(); ++i)
-            QApplication::processEvents();
+            return "[undo of every step does not give the first configuration]\n" +
+                   Diff(first_, now);
+        for (int i = 0; i < undone && View().Redo(); ++i) QApplication::processEvents();
         if (std::string now = Saved("redone"); now != last)
             return "[redo of every step does not give the last configuration]\n" + Diff(last, now);
         return Exit(Reopened(last));
@@ -115,14 +114,16 @@ private:
     // An emptied element is written "<Name ...></Name>" while it holds an empty text and
     // "<Name ... />" once read back: the same document.
     static std::string Normal(std::string xml) {
-        for (std::size_t close = xml.find("></"); close != std::string::npos; close = xml.find("></", close)) {
+        for (std::size_t close = xml.find("></"); close != std::string::npos;
+             close = xml.find("></", close)) {
             const std::size_t open = xml.rfind('<', close);
             const std::size_t end = xml.find('>', close + 1);
             if (open == std::string::npos || end == std::string::npos || xml[open + 1] == '/') {
                 close += 3;
                 continue;
             }
-            const std::string name = xml.substr(open + 1, xml.find_first_of(" >", open + 1) - open - 1);
+            const std::string name =
+                xml.substr(open + 1, xml.find_first_of(" >", open + 1) - open - 1);
             if (xml.compare(close + 3, end - close - 3, name) != 0) {
                 close += 3;
                 continue;
@@ -149,7 +150,8 @@ private:
             if (!moreA && !moreB)
                 break;
             if (la != lb)
-                return "line " + std::to_string(line) + ": want \"" + la + "\"\n    got \"" + lb + "\"";
+                return "line " + std::to_string(line) + ": want \"" + la + "\"\n    got \"" + lb +
+                       "\"";
             la.clear();
             lb.clear();
         }
@@ -162,7 +164,8 @@ private:
         return KeyTarget();
     }
     bool CellPoint(int row, int col, bool button, QPoint& p) {
-        const fw::Rect r = View().CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
+        const fw::Rect r =
+            View().CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
         if (r.right - r.left < 4 || r.bottom - r.top < 4)
             return false;
         p = button ? QPoint(r.right - 6, (r.top + r.bottom) / 2)
@@ -178,52 +181,61 @@ private:
 
     void Perform(const Action& a) {
         switch (a.kind) {
-        case ActionKind::Type: SendText(a.text, [this] { return Focus(); }); break;
-        case ActionKind::Key: {
-            Qt::Key key{};
-            Qt::KeyboardModifiers mods;
-            if (ParseKey(a.key, key, mods))
-                QTest::keyClick(Focus(), key, mods);
-            break;
-        }
-        case ActionKind::Click:
-        case ActionKind::ClickButton:
-        case ActionKind::DoubleClick: {
-            QPoint p;
-            if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
+            case ActionKind::Type:
+                SendText(a.text, [this] { return Focus(); });
                 break;
-            auto [w, q] = At(p);
-            if (a.kind == ActionKind::DoubleClick)
-                QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, q);
-            else
-                QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
-            break;
-        }
-        case ActionKind::Drag: {
-            QPoint p, q;
-            if (!CellPoint(a.row, a.col, false, p) || !CellPoint(a.row2, a.col2, false, q))
+            case ActionKind::Key: {
+                Qt::Key key{};
+                Qt::KeyboardModifiers mods;
+                if (ParseKey(a.key, key, mods))
+                    QTest::keyClick(Focus(), key, mods);
                 break;
-            QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, p);
-            QTest::mouseMove(&View(), q);
-            QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, q);
-            break;
-        }
-        case ActionKind::OutsideText: QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str())); break;
-        case ActionKind::FocusAway:
-            Frame().SetFocus();
-            QApplication::processEvents();
-            View().SetFocus();
-            break;
-        case ActionKind::Find: View().OnFindNext(a.text, true, false); break;
-        case ActionKind::ReplaceAll: View().OnReplaceAll(a.text, a.text2, false); break;
-        case ActionKind::Menu:
-            // As a user picks it: the menu's items are brought up to date, a grey one does nothing.
-            App().RunIdle();
-            for (const auto& m : kMenu)
-                if (a.text == m.name)
-                    if (QAction* act = Frame().MenuAction(m.id); act && act->isEnabled())
-                        act->trigger();
-            break;
+            }
+            case ActionKind::Click:
+            case ActionKind::ClickButton:
+            case ActionKind::DoubleClick: {
+                QPoint p;
+                if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
+                    break;
+                auto [w, q] = At(p);
+                if (a.kind == ActionKind::DoubleClick)
+                    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, q);
+                else
+                    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
+                break;
+            }
+            case ActionKind::Drag: {
+                QPoint p, q;
+                if (!CellPoint(a.row, a.col, false, p) || !CellPoint(a.row2, a.col2, false, q))
+                    break;
+                QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, p);
+                QTest::mouseMove(&View(), q);
+                QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, q);
+                break;
+            }
+            case ActionKind::OutsideText:
+                QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
+                break;
+            case ActionKind::FocusAway:
+                Frame().SetFocus();
+                QApplication::processEvents();
+                View().SetFocus();
+                break;
+            case ActionKind::Find:
+                View().OnFindNext(a.text, true, false);
+                break;
+            case ActionKind::ReplaceAll:
+                View().OnReplaceAll(a.text, a.text2, false);
+                break;
+            case ActionKind::Menu:
+                // As a user picks it: the menu's items are brought up to date, a grey one does
+                // nothing.
+                App().RunIdle();
+                for (const auto& m : kMenu)
+                    if (a.text == m.name)
+                        if (QAction* act = Frame().MenuAction(m.id); act && act->isEnabled())
+                            act->trigger();
+                break;
         }
         QApplication::processEvents();
     }
@@ -246,30 +258,71 @@ Action Make(ActionKind k) {
 
 rc::Gen<Action> TessalyTarget::Actions() const {
     using namespace rc;
-    const auto texts = gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
-                                                 "\xc3\xa9", "abc", "1.2.3", "65535", " ");
-    const auto keys = gen::element<std::string>("Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home",
-                                                "End", "PgUp", "PgDown", "Escape", "F2", "Delete", "Backspace",
-                                                "Space", "Alt+Down", "Ctrl+C", "Ctrl+V", "Shift+Insert", "Ctrl+Z",
-                                                "Ctrl+Y", "Alt+Backspace");
-    const auto menus =
-        gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext", "DeleteNode", "Find", "Replace");
+    const auto texts =
+        gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
+                                  "\xc3\xa9", "abc", "1.2.3", "65535", " ");
+    const auto keys = gen::element<std::string>(
+        "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
+        "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
+        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace");
+    const auto menus = gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext",
+                                                 "DeleteNode", "Find", "Replace");
     const auto row = gen::inRange(0, 36);
     const auto col = gen::inRange(0, 24);
     return gen::weightedOneOf<Action>({
-        {6, gen::map(texts, [](std::string t) { auto a = Make(ActionKind::Type); a.text = t; return a; })},
-        {10, gen::map(keys, [](std::string k) { auto a = Make(ActionKind::Key); a.key = k; return a; })},
-        {6, gen::map(gen::pair(row, col), [](std::pair<int, int> p) {
-             auto a = Make(ActionKind::Click); a.row = p.first; a.col = p.second; return a; })},
-        {1, gen::map(gen::pair(row, col), [](std::pair<int, int> p) {
-             auto a = Make(ActionKind::DoubleClick); a.row = p.first; a.col = p.second; return a; })},
-        {1, gen::map(gen::pair(row, col), [](std::pair<int, int> p) {
-             auto a = Make(ActionKind::ClickButton); a.row = p.first; a.col = p.second; return a; })},
-        {1, gen::map(texts, [](std::string t) { auto a = Make(ActionKind::OutsideText); a.text = t; return a; })},
+        {6, gen::map(texts,
+                     [](std::string t) {
+                         auto a = Make(ActionKind::Type);
+                         a.text = t;
+                         return a;
+                     })},
+        {10, gen::map(keys,
+                      [](std::string k) {
+                          auto a = Make(ActionKind::Key);
+                          a.key = k;
+                          return a;
+                      })},
+        {6, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::Click);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::DoubleClick);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::ClickButton);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(texts,
+                     [](std::string t) {
+                         auto a = Make(ActionKind::OutsideText);
+                         a.text = t;
+                         return a;
+                     })},
         {1, gen::just(Make(ActionKind::FocusAway))},
-        {1, gen::map(gen::pair(texts, texts), [](std::pair<std::string, std::string> p) {
-             auto a = Make(ActionKind::ReplaceAll); a.text = p.first; a.text2 = p.second; return a; })},
-        {3, gen::map(menus, [](std::string m) { auto a = Make(ActionKind::Menu); a.text = m; return a; })},
+        {1, gen::map(gen::pair(texts, texts),
+                     [](std::pair<std::string, std::string> p) {
+                         auto a = Make(ActionKind::ReplaceAll);
+                         a.text = p.first;
+                         a.text2 = p.second;
+                         return a;
+                     })},
+        {3, gen::map(menus,
+                     [](std::string m) {
+                         auto a = Make(ActionKind::Menu);
+                         a.text = m;
+                         return a;
+                     })},
     });
 }
 

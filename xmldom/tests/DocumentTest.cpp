@@ -276,4 +276,3 @@ TEST(DocumentTest, ATextOfBlanksAloneReadsBackAsSaved) {
 
 }  // namespace
 }  // namespace xmldom
-
