@@ -120,6 +120,8 @@ void Long(sessions::Target& target) {
         sessions::SeedResult r = sessions::CheckSeed(target, seed, runsPer, actionsPer);
         actions += r.actionsRun;
         runs += r.sessions;
+        std::cout << "so far: seed " << seed << ", " << runs << " sessions, " << actions
+                  << " actions" << std::endl;
         if (!r.ok) {
             const std::string kind = sessions::FaultKind(r.fault);
             auto it = faults.find(kind);
