@@ -4,12 +4,14 @@
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/dialogs/MessageBox.h"
 #include "sessions/Input.h"
+#include "xmldom/Document.h"
 
 #include <QAction>
 #include <QClipboard>
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace sessions {
@@ -76,6 +78,8 @@ public:
         QTest::keyClick(KeyTarget(), Qt::Key_Escape);
         QApplication::processEvents();
         const std::string last = Saved("last");
+        if (std::string f = RuleCheck(last); !f.empty())
+            return f;
         if (irreversible_)
             return Exit(Reopened(last));
         int undone = 0;
@@ -102,6 +106,73 @@ private:
         if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT))
             exit->trigger();
         QApplication::processEvents();
+        return {};
+    }
+    // Values that break their property's rule in the template's terms (min, max, maxlen, the
+    // datatype's range, an IPv4 address), each as "path: text".
+    static std::set<std::string> RuleBreaks(const std::string& xml) {
+        std::set<std::string> out;
+        xmldom::Document doc;
+        if (!doc.LoadText(xml))
+            return {"(the configuration does not load)"};
+        const std::function<void(xmldom::Node, const std::string&)> walk =
+            [&](xmldom::Node n, const std::string& path) {
+                int index = 0;
+                for (xmldom::Node c = n.FirstChildElement(); c; c = c.NextSiblingElement()) {
+                    const std::string here =
+                        path + "/" + std::string(c.Name()) + "[" + std::to_string(index++) + "]";
+                    if (c.FirstChildElement()) {
+                        walk(c, here);
+                        continue;
+                    }
+                    const std::string text = c.Text();
+                    if (text.empty())
+                        continue;
+                    const auto attr = [&](const char* a) {
+                        return std::string(c.Attribute(a).value_or(""));
+                    };
+                    const std::string type = attr("dt:dt"), ixotype = attr("ixotype");
+                    const bool integer = type == "ui1" || type == "ui2" || type == "ui4" ||
+                                         type == "i1" || type == "i2" || type == "i4";
+                    char* end = nullptr;
+                    const double v = std::strtod(text.c_str(), &end);
+                    const bool number = end && *end == '\0';
+                    std::string broken;
+                    if (integer && (!number || v != static_cast<double>(static_cast<long long>(v))))
+                        broken = "not a whole number";
+                    else if (type.starts_with("ui") && number && v < 0)
+                        broken = "below 0";
+                    else if (!attr("min").empty() && number &&
+                             v < std::strtod(attr("min").c_str(), nullptr))
+                        broken = "below min";
+                    else if (!attr("max").empty() && number &&
+                             v > std::strtod(attr("max").c_str(), nullptr))
+                        broken = "above max";
+                    else if (!attr("maxlen").empty() &&
+                             static_cast<long>(QString::fromUtf8(text.c_str()).size()) >
+                                 std::atol(attr("maxlen").c_str()))
+                        broken = "longer than maxlen";
+                    else if (ixotype == "IPv4") {
+                        int a = 0, b = 0, d = 0, e = 0;
+                        char tail = 0;
+                        if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &d, &e, &tail) !=
+                                4 ||
+                            a < 0 || a > 255 || b < 0 || b > 255 || d < 0 || d > 255 || e < 0 ||
+                            e > 255)
+                            broken = "not an IPv4 address";
+                    }
+                    if (!broken.empty())
+                        out.insert(here + ": \"" + text + "\" (" + broken + ")");
+                }
+            };
+        walk(doc.DocumentElement(), "");
+        return out;
+    }
+    std::string RuleCheck(const std::string& last) {
+        const std::set<std::string> before = RuleBreaks(first_);
+        for (const std::string& b : RuleBreaks(last))
+            if (!before.count(b))
+                return "[stored value its column's rule refuses] " + b;
         return {};
     }
     std::string Reopened(const std::string& last) {
