@@ -338,9 +338,10 @@ private:
         if (c && wnd_->GetCurrentCell(b.row, b.col) && (c->GetModify() || c->IsActive())) {
             c->GetCurrentText(b.shown);
             b.stored = wnd_->GetValueRowCol(b.row, b.col);
-            // An active edit holds typing when it says so, or when it shows other than the cell.
-            b.editing =
-                c->GetModify() || (b.shown != b.stored && b.shown != DisplayText(b.row, b.col));
+            // An active edit holds typing when it says so, or when it shows other than the cell
+            // holds (an empty cell's edit may show a blank amount or date; that is no typing).
+            b.editing = c->GetModify() || (!b.stored.empty() && b.shown != b.stored &&
+                                           b.shown != DisplayText(b.row, b.col));
         }
         return b;
     }
