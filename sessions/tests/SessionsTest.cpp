@@ -38,8 +38,8 @@ constexpr int kCiActions = 50;
 constexpr int kCiTessalySessionsPerSeed = 3;
 constexpr int kCiTessalyActions = 40;
 
-// Open faults found by longer runs, without a CI seed: sessions/tests/known-open/*.txt, each
-// replayed with scripts/sessions --tessaly --replay FILE.
+// Every open fault the sessions found has its minimal list in sessions/tests/known-open/, replayed
+// with scripts/sessions [--tessaly] --replay FILE; once fixed, its replay passes.
 const KnownOpen kTessalyKnownOpen = {};
 
 std::string KnownOpenFault(const KnownOpen& known, std::uint64_t seed) {
