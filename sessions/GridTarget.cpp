@@ -283,6 +283,10 @@ public:
     std::string End() {
         if (CGXControl* c = wnd_->GetCurrentCellControl(); c && c->GetModify())
             Perform(*FromLine("key Escape"));
+        // An edit Escape leaves open (an open drop-down list takes the key) is thrown away by
+        // the first Undo, which is no step of the session.
+        if (CGXControl* c = wnd_->GetCurrentCellControl(); c && c->GetModify())
+            wnd_->Undo();
         QCoreApplication::processEvents();
         const std::string last = Dump();
         // Steps undone during the session stay undone: redo gives back only what this undid.

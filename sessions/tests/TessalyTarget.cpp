@@ -76,6 +76,9 @@ public:
     // saved and opened again, saves the same.
     std::string End() {
         QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+        // An edit Escape leaves open is thrown away by the first Undo, which is no step.
+        if (CGXControl* c = View().GetCurrentCellControl(); c && c->GetModify())
+            View().Undo();
         QApplication::processEvents();
         const std::string last = Saved("last");
         if (std::string f = RuleCheck(last); !f.empty())
