@@ -17,10 +17,11 @@
 namespace xmldom {
 namespace {
 
-// Whitespace-only text is dropped (pugixml's default); comments and processing
+// Whitespace-only text between elements (indentation) is dropped; whitespace that is an
+// element's whole text is its value (a name of one blank) and stays. Comments and processing
 // instructions stay, and the declaration stays so a save writes it back unchanged.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single |
+                                   pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
 
 bool HasByteOrderMark(std::string_view bytes) {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||

@@ -284,5 +284,19 @@ TEST(DocumentTest, CopiesIntoAnotherDocumentKeepTheirTypes) {
               -12);
 }
 
+// A value of blanks alone (a node named " ") is the element's whole text: it is read back as it
+// was saved, not dropped like the indentation between elements.
+TEST(DocumentTest, ATextOfBlanksAloneReadsBackAsSaved) {
+    ixo::testsupport::TempDir dir;
+    Document doc;
+    ASSERT_TRUE(doc.LoadText("<Config>\n  <Name> </Name>\n  <Location>  </Location>\n</Config>\n"));
+    EXPECT_EQ(doc.DocumentElement().FirstChildElement().Text(), " ");
+    ASSERT_TRUE(doc.Save(dir / "blank.wov"));
+    Document again;
+    ASSERT_TRUE(again.Load(dir / "blank.wov"));
+    EXPECT_EQ(again.DocumentElement().FirstChildElement().Text(), " ");
+    EXPECT_EQ(again.ToText(), doc.ToText());
+}
+
 }  // namespace
 }  // namespace xmldom

@@ -1,0 +1,48 @@
+// One user action of a randomized session, as a line of text that can be written to a file
+// and read back ("key Ctrl+Z", "type \"-5\"", "click 3 17"), so that a failing session can
+// be replayed and kept as a plain test.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sessions {
+
+enum class ActionKind {
+    Type,         // printable characters, one key event each, to where the keyboard is
+    Key,          // one key with modifiers
+    Click,        // left click in the middle of a cell (row 0 or column 0: a header)
+    DoubleClick,  // double click in the middle of a cell
+    ClickButton,  // left click near the right edge of a cell, where its button sits
+    Drag,         // press on one cell, move to another, release
+    OutsideText,  // another program puts text on the clipboard
+    FocusAway,    // the focus goes to another window and comes back
+    Find,         // the find command with a text, searching down
+    ReplaceAll,   // the replace-all command
+    Menu,         // a command of the window's menu by its name ("Undo", "Paste")
+};
+
+struct Action {
+    ActionKind kind = ActionKind::Key;
+    std::string text;        // Type, OutsideText, Find, ReplaceAll (what to find), Menu
+    std::string text2;       // ReplaceAll: the replacement
+    std::string key;         // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"
+    int row = 0, col = 0;    // cell actions
+    int row2 = 0, col2 = 0;  // Drag: where the mouse is released
+
+    bool operator==(const Action&) const = default;
+};
+
+// The line of an action, and back; nothing for a line that is not an action.
+std::string ToLine(const Action& a);
+std::optional<Action> FromLine(const std::string& line);
+// Reads a file of action lines (blank lines and lines starting with '#' are skipped).
+std::vector<Action> ReadActions(const std::string& path);
+
+inline std::ostream& operator<<(std::ostream& os, const Action& a) {
+    return os << ToLine(a);
+}
+
+}  // namespace sessions

@@ -1,0 +1,73 @@
+// Real key events for action lines: key names and typed text.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+namespace sessions {
+
+// Key names of action lines.
+struct KeyName {
+    const char* name;
+    Qt::Key key;
+};
+inline const KeyName kKeys[] = {
+    {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
+    {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+    {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+    {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+    {"PgUp", Qt::Key_PageUp},   {"PgDown", Qt::Key_PageDown},
+    {"Escape", Qt::Key_Escape}, {"F2", Qt::Key_F2},
+    {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace},
+    {"Space", Qt::Key_Space},   {"Insert", Qt::Key_Insert},
+    {"C", Qt::Key_C},           {"X", Qt::Key_X},
+    {"V", Qt::Key_V},           {"Z", Qt::Key_Z},
+    {"Y", Qt::Key_Y},           {"A", Qt::Key_A},
+};
+
+inline bool ParseKey(const std::string& text, Qt::Key& key, Qt::KeyboardModifiers& mods) {
+    mods = Qt::NoModifier;
+    std::string rest = text;
+    for (;;) {
+        const auto plus = rest.find('+');
+        if (plus == std::string::npos || plus == 0)
+            break;
+        const std::string m = rest.substr(0, plus);
+        if (m == "Ctrl")
+            mods |= Qt::ControlModifier;
+        else if (m == "Shift")
+            mods |= Qt::ShiftModifier;
+        else if (m == "Alt")
+            mods |= Qt::AltModifier;
+        else
+            return false;
+        rest = rest.substr(plus + 1);
+    }
+    for (const auto& k : kKeys)
+        if (rest == k.name) {
+            key = k.key;
+            return true;
+        }
+    return false;
+}
+
+// Each character as a key of its own to where the keyboard is (asked again for each, as the
+// first one may open a cell's edit window), its messages run.
+inline void SendText(const std::string& text, const std::function<QWidget*()>& focus) {
+    for (QChar ch : QString::fromUtf8(text.c_str())) {
+        if (ch.unicode() < 128) {
+            QTest::keyClicks(focus(), QString(ch));
+        } else {
+            // A letter a keyboard types: its key code is the capital's code point.
+            const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, focus(), key, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, focus(), key, QString(ch), Qt::NoModifier);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace sessions

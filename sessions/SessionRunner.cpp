@@ -1,0 +1,251 @@
+#include "sessions/SessionRunner.h"
+
+#include <rapidcheck/state.h>
+
+#include <QCoreApplication>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace sessions {
+
+namespace {
+
+struct Model {};
+struct Sut {};
+using Command = rc::state::Command<Model, Sut>;
+
+// One action as a command of the sequence; the target runs the actions itself (in the child).
+struct Step : Command {
+    explicit Step(Action a) : action(std::move(a)) {}
+    void run(const Model&, Sut&) const override {}
+    void show(std::ostream& os) const override { os << ToLine(action); }
+    Action action;
+};
+
+void WriteAll(int fd, const std::string& s) {
+    const char* p = s.data();
+    std::size_t left = s.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// The sanitizer's or the runtime's own words about a crash, from the child's error output.
+std::string CrashReport(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return {};
+    std::string found, tail[3];
+    char line[1024];
+    while (std::fgets(line, sizeof line, f)) {
+        const std::string l = line;
+        if (l.find_first_not_of(" \n") != std::string::npos &&
+            l.find("QStandardPaths") == std::string::npos) {
+            tail[0] = std::move(tail[1]);
+            tail[1] = std::move(tail[2]);
+            tail[2] = l.substr(0, l.find_last_not_of("\n") + 1);
+        }
+        if (found.empty() && (l.find("ERROR: AddressSanitizer") != std::string::npos ||
+                              l.find("runtime error:") != std::string::npos ||
+                              l.find("ERROR: LeakSanitizer") != std::string::npos ||
+                              l.find("terminate called") != std::string::npos ||
+                              l.find("Assertion") != std::string::npos))
+            found = l.substr(0, l.find_last_not_of("\n") + 1);
+    }
+    std::fclose(f);
+    if (found.empty())
+        for (const std::string& t : tail)
+            if (!t.empty())
+                found += (found.empty() ? "" : "\n") + t;
+    return found;
+}
+
+}  // namespace
+
+Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {false, "session: no pipe", 0};
+    char errPath[] = "/tmp/ixo-session-XXXXXX";
+    const int errFd = mkstemp(errPath);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (errFd >= 0) {
+            dup2(errFd, 2);
+            close(errFd);
+        }
+        std::string fault;
+        try {
+            fault = target.Run(actions, [&](std::size_t i) {
+                WriteAll(fds[1], "step " + std::to_string(i) + "\n");
+            });
+        } catch (const std::exception& e) {
+            fault = std::string("[exception escaped] ") + e.what();
+        } catch (...) {
+            fault = "[exception escaped] unknown";
+        }
+        WriteAll(fds[1], fault.empty() ? std::string("ok\n") : "fault " + fault + "\n");
+        close(fds[1]);
+        std::fflush(nullptr);
+        _exit(0);  // no destructors of the parent's objects in the child
+    }
+    close(fds[1]);
+    if (errFd >= 0)
+        close(errFd);
+    Outcome out;
+    std::string got;
+    bool hung = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            hung = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The last step begun, and the session's verdict.
+    long lastStep = -1;
+    std::string verdict;
+    std::istringstream lines(got);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("step ", 0) == 0)
+            lastStep = std::stol(line.substr(5));
+        else
+            verdict += (verdict.empty() ? "" : "\n") + line;
+    }
+    out.actions = static_cast<std::size_t>(lastStep + 1);
+    const auto at = [&] {
+        if (lastStep < 0 || static_cast<std::size_t>(lastStep) >= actions.size())
+            return std::string(" at the end of the session");
+        return " at step " + std::to_string(lastStep + 1) + " (" +
+               ToLine(actions[static_cast<std::size_t>(lastStep)]) + ")";
+    };
+    if (hung) {
+        out = {false, "[hang] no answer within the time limit" + at(), out.actions};
+    } else if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        std::string report = CrashReport(errPath);
+        out.ok = false;
+        out.fault =
+            std::string("[crash] ") + strsignal(sig) + at() + (report.empty() ? "" : "\n" + report);
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        out.ok = false;
+        out.fault = "[crash] exit code " + std::to_string(WEXITSTATUS(status)) + at() + "\n" +
+                    CrashReport(errPath);
+    } else if (verdict.rfind("fault ", 0) == 0) {
+        out.ok = false;
+        out.fault = verdict.substr(6);
+    } else if (verdict != "ok") {
+        out.ok = false;
+        out.fault = "[crash] the session ended without a verdict" + at();
+    }
+    unlink(errPath);
+    return out;
+}
+
+std::string FaultKind(const std::string& fault) {
+    std::string first = fault.substr(0, fault.find('\n'));
+    // "[crash] Segmentation fault at step 7 (type "x")" -> "[crash] Segmentation fault (type)"
+    const auto step = first.find(" at step ");
+    if (step != std::string::npos) {
+        const auto open = first.find('(', step);
+        std::string kind;
+        if (open != std::string::npos)
+            kind = first.substr(open + 1, first.find_first_of(" )", open + 1) - open - 1);
+        first = first.substr(0, step) + " (" + kind + ")";
+    }
+    // Keep the bracketed invariant and the column it names: "... in column <name>:"
+    const auto col = first.find(" column ");
+    const auto colon = first.find(':', col == std::string::npos ? 0 : col);
+    if (col != std::string::npos && colon != std::string::npos)
+        first = first.substr(0, colon);
+    else if (first.rfind("[", 0) == 0)
+        first = first.substr(0, first.find(']') + 1) + (step != std::string::npos ? "" : "");
+    return first;
+}
+
+std::string Listing(const std::vector<Action>& actions) {
+    std::ostringstream os;
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        os << "  " << i + 1 << ". " << ToLine(actions[i]) << "\n";
+    return os.str();
+}
+
+SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxActions) {
+    SeedResult res;
+    res.seed = seed;
+    std::vector<Action> lastFailing;
+    std::string lastFault;
+    const auto property = [&] {
+        const auto cmds = *rc::state::gen::commands(Model{}, [&](const Model&) {
+            return rc::gen::map(target.Actions(), [](Action a) {
+                return std::shared_ptr<const Command>(std::make_shared<const Step>(std::move(a)));
+            });
+        });
+        std::vector<Action> actions;
+        for (const auto& c : cmds) actions.push_back(static_cast<const Step&>(*c).action);
+        const Outcome out = RunIsolated(target, actions);
+        res.actionsRun += out.actions;
+        ++res.sessions;
+        if (!out.ok) {
+            lastFailing = actions;
+            lastFault = out.fault;
+        }
+        RC_ASSERT(out.ok);
+    };
+    rc::detail::TestParams params;
+    params.seed = seed;
+    params.maxSuccess = runs;
+    params.maxSize = maxActions;
+    rc::detail::TestMetadata meta;
+    meta.id = std::string(target.Name()) + "/" + std::to_string(seed);
+    meta.description = meta.id;
+    const auto result = rc::detail::checkTestable(property, meta, params);
+    if (result.template is<rc::detail::FailureResult>()) {
+        res.ok = false;
+        // RapidCheck's last failing run is its minimal one; run it once more to be sure of its
+        // fault (a run that failed for another reason would show here).
+        const Outcome again = RunIsolated(target, lastFailing);
+        res.minimal = lastFailing;
+        res.fault =
+            again.ok ? lastFault + "\n(passed when run again: not reproducible)" : again.fault;
+    }
+    return res;
+}
+
+}  // namespace sessions

@@ -1,0 +1,61 @@
+// Runs randomized user sessions against a target and shrinks a failing one.
+//
+// RapidCheck generates each session as a command sequence (rc::state) of user actions and, when
+// one breaks an invariant, shrinks it to a minimal list. A session runs in a child process
+// forked from the test program, so that a crash, an abort, a sanitizer report or a hang of the
+// session is one more failing outcome to shrink rather than the end of the test program.
+#pragma once
+
+#include "sessions/Action.h"
+
+#include <rapidcheck.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sessions {
+
+// A target: makes its windows, runs a list of actions against them checking the invariants
+// after each, then the end-of-session invariants. `Run` answers the broken invariant ("" when
+// all hold); `beforeStep` is called with each action's index before it runs.
+class Target {
+public:
+    virtual ~Target() = default;
+    virtual const char* Name() const = 0;
+    virtual rc::Gen<Action> Actions() const = 0;
+    virtual std::string Run(const std::vector<Action>& actions,
+                            const std::function<void(std::size_t)>& beforeStep) = 0;
+};
+
+struct Outcome {
+    bool ok = true;
+    std::string fault;        // the broken invariant, the crash or the hang
+    std::size_t actions = 0;  // actions run
+};
+
+// Runs the actions in a child process; a session still running after `timeoutMs` is a hang.
+Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs = 60000);
+
+// A fault's kind: its first line without step numbers and texts, so that sessions breaking the
+// same invariant in the same column count once.
+std::string FaultKind(const std::string& fault);
+
+struct SeedResult {
+    std::uint64_t seed = 0;
+    bool ok = true;
+    std::string fault;            // of the minimal list
+    std::vector<Action> minimal;  // the shrunk action list
+    std::size_t actionsRun = 0;   // every action of every session, shrinking included
+    std::size_t sessions = 0;
+};
+
+// RapidCheck with one seed: `runs` sessions of up to `maxActions` actions each, shrunk when one
+// fails.
+SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxActions);
+
+// The minimal list as lines ("  1. key F2"), readable by ReadActions.
+std::string Listing(const std::vector<Action>& actions);
+
+}  // namespace sessions

@@ -1,0 +1,415 @@
+#include "sessions/tests/TessalyTarget.h"
+
+#include "editor/ui/TessalyResources.h"
+#include "editor/ui/tests/TessalyFixture.h"
+#include "framework/dialogs/MessageBox.h"
+#include "sessions/Input.h"
+#include "xmldom/Document.h"
+
+#include <QAction>
+#include <QClipboard>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace sessions {
+
+namespace {
+
+const char* const kNodeTypes[] = {"Kolt_1_Port_Node", "Kolt_2_Port_Node", "Kolt_4_Port_Node",
+                                  "Kolt_8_Port_Node", "Kolt_Video_Node"};
+constexpr int kNodesPerType = 6;
+
+const struct {
+    const char* name;
+    unsigned id;
+} kMenu[] = {
+    {"Undo", fw::ID_EDIT_UNDO},       {"Redo", fw::ID_EDIT_REDO},
+    {"Copy", fw::ID_EDIT_COPY},       {"Paste", fw::ID_EDIT_PASTE},
+    {"FindNext", fw::ID_EDIT_REPEAT}, {"Find", fw::ID_EDIT_FIND},
+    {"Replace", fw::ID_EDIT_REPLACE}, {"DeleteNode", tessaly::ID_EDIT_DELETE_NODE},
+};
+
+// Tessaly started as a user starts it, on a configuration of nodes of every type.
+class TessalySession : public tessaly::test::TessalyFixture {
+public:
+    TessalySession() {
+        hook_ = fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) -> std::optional<int> {
+            ++boxes_;
+            lastBox_ = r.text;
+            // Leaving, the user does not save the session's changes.
+            const std::vector<int> buttons = r.Buttons();
+            const bool no = std::find(buttons.begin(), buttons.end(), fw::IDNO) != buttons.end();
+            const int answer = exiting_ && no ? fw::IDNO : r.DefaultAnswer();
+            // Deleting nodes says that it cannot be undone; after it the first state is gone.
+            if (r.text.find("cannot be undone") != std::string::npos && answer != fw::IDNO &&
+                answer != fw::IDCANCEL)
+                irreversible_ = true;
+            return answer;
+        });
+        Start();
+        int n = 2;
+        for (const char* type : kNodeTypes)
+            for (int i = 0; i < kNodesPerType; ++i) AddDocNode(AddSimNode(n++, false), type);
+        View().RebuildGrid();
+        Frame().MoveWindow({0, 0, 1400, 900});
+        QApplication::processEvents();
+        View().SetFocus();
+        first_ = Saved("first");
+    }
+    ~TessalySession() override { fw::SetMessageBoxHook(hook_); }
+    void TestBody() override {}
+
+    std::string Do(const Action& a) {
+        boxes_ = 0;
+        Perform(a);
+        QApplication::processEvents();
+        if (boxes_ > (a.kind == ActionKind::DoubleClick ? 2 : 1))
+            return "[several message boxes for one action] " + std::to_string(boxes_) +
+                   " boxes, last \"" + lastBox_ + "\"";
+        return {};
+    }
+
+    // Undoing every step gives the first saved configuration, redoing them the last; the last,
+    // saved and opened again, saves the same.
+    std::string End() {
+        QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+        // An edit Escape leaves open is thrown away by the first Undo, which is no step.
+        if (CGXControl* c = View().GetCurrentCellControl(); c && c->GetModify())
+            View().Undo();
+        QApplication::processEvents();
+        const std::string last = Saved("last");
+        if (std::string f = RuleCheck(last); !f.empty())
+            return f;
+        if (irreversible_)
+            return Exit(Reopened(last));
+        int undone = 0;
+        while (undone < 2000 && View().Undo()) {
+            ++undone;
+            QApplication::processEvents();
+        }
+        if (std::string now = Saved("undone"); now != first_)
+            return "[undo of every step does not give the first configuration]\n" +
+                   Diff(first_, now);
+        for (int i = 0; i < undone && View().Redo(); ++i) QApplication::processEvents();
+        if (std::string now = Saved("redone"); now != last)
+            return "[redo of every step does not give the last configuration]\n" + Diff(last, now);
+        return Exit(Reopened(last));
+    }
+
+private:
+    // The user leaves through File, Exit with whatever is open (a find dialog among it).
+    std::string Exit(std::string fault) {
+        if (!fault.empty())
+            return fault;
+        exiting_ = true;
+        App().RunIdle();
+        if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT))
+            exit->trigger();
+        QApplication::processEvents();
+        return {};
+    }
+    // Values that break their property's rule in the template's terms (min, max, maxlen, the
+    // datatype's range, an IPv4 address), each as "path: text".
+    static std::set<std::string> RuleBreaks(const std::string& xml) {
+        std::set<std::string> out;
+        xmldom::Document doc;
+        if (!doc.LoadText(xml))
+            return {"(the configuration does not load)"};
+        const std::function<void(xmldom::Node, const std::string&)> walk =
+            [&](xmldom::Node n, const std::string& path) {
+                int index = 0;
+                for (xmldom::Node c = n.FirstChildElement(); c; c = c.NextSiblingElement()) {
+                    const std::string here =
+                        path + "/" + std::string(c.Name()) + "[" + std::to_string(index++) + "]";
+                    if (c.FirstChildElement()) {
+                        walk(c, here);
+                        continue;
+                    }
+                    const std::string text = c.Text();
+                    if (text.empty())
+                        continue;
+                    const auto attr = [&](const char* a) {
+                        return std::string(c.Attribute(a).value_or(""));
+                    };
+                    const std::string type = attr("dt:dt"), ixotype = attr("ixotype");
+                    const bool integer = type == "ui1" || type == "ui2" || type == "ui4" ||
+                                         type == "i1" || type == "i2" || type == "i4";
+                    char* end = nullptr;
+                    const double v = std::strtod(text.c_str(), &end);
+                    const bool number = end && *end == '\0';
+                    std::string broken;
+                    if (integer && (!number || v != static_cast<double>(static_cast<long long>(v))))
+                        broken = "not a whole number";
+                    else if (type.starts_with("ui") && number && v < 0)
+                        broken = "below 0";
+                    else if (!attr("min").empty() && number &&
+                             v < std::strtod(attr("min").c_str(), nullptr))
+                        broken = "below min";
+                    else if (!attr("max").empty() && number &&
+                             v > std::strtod(attr("max").c_str(), nullptr))
+                        broken = "above max";
+                    else if (!attr("maxlen").empty() &&
+                             static_cast<long>(QString::fromUtf8(text.c_str()).size()) >
+                                 std::atol(attr("maxlen").c_str()))
+                        broken = "longer than maxlen";
+                    else if (ixotype == "IPv4") {
+                        int a = 0, b = 0, d = 0, e = 0;
+                        char tail = 0;
+                        if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &d, &e, &tail) !=
+                                4 ||
+                            a < 0 || a > 255 || b < 0 || b > 255 || d < 0 || d > 255 || e < 0 ||
+                            e > 255)
+                            broken = "not an IPv4 address";
+                    }
+                    if (!broken.empty())
+                        out.insert(here + ": \"" + text + "\" (" + broken + ")");
+                }
+            };
+        walk(doc.DocumentElement(), "");
+        return out;
+    }
+    std::string RuleCheck(const std::string& last) {
+        const std::set<std::string> before = RuleBreaks(first_);
+        for (const std::string& b : RuleBreaks(last))
+            if (!before.count(b))
+                return "[stored value its column's rule refuses] " + b;
+        return {};
+    }
+    std::string Reopened(const std::string& last) {
+        if (!Doc().OnOpenDocument(dir_.Path() / "last.wov"))
+            return "[the saved configuration does not open]";
+        if (std::string now = Saved("reopened"); Normal(now) != Normal(last))
+            return "[save and reopen does not give the same configuration]\n" + Diff(last, now);
+        return {};
+    }
+    // An emptied element is written "<Name ...></Name>" while it holds an empty text and
+    // "<Name ... />" once read back: the same document.
+    static std::string Normal(std::string xml) {
+        for (std::size_t close = xml.find("></"); close != std::string::npos;
+             close = xml.find("></", close)) {
+            const std::size_t open = xml.rfind('<', close);
+            const std::size_t end = xml.find('>', close + 1);
+            if (open == std::string::npos || end == std::string::npos || xml[open + 1] == '/') {
+                close += 3;
+                continue;
+            }
+            const std::string name =
+                xml.substr(open + 1, xml.find_first_of(" >", open + 1) - open - 1);
+            if (xml.compare(close + 3, end - close - 3, name) != 0) {
+                close += 3;
+                continue;
+            }
+            xml.replace(close, end - close + 1, " />");
+        }
+        return xml;
+    }
+    std::string Saved(const char* name) {
+        const auto path = dir_.Path() / (std::string(name) + ".wov");
+        if (!Doc().OnSaveDocument(path))
+            return "(not saved)";
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+    static std::string Diff(const std::string& want, const std::string& got) {
+        std::istringstream a(want), b(got);
+        std::string la, lb;
+        for (int line = 1;; ++line) {
+            const bool moreA = static_cast<bool>(std::getline(a, la));
+            const bool moreB = static_cast<bool>(std::getline(b, lb));
+            if (!moreA && !moreB)
+                break;
+            if (la != lb)
+                return "line " + std::to_string(line) + ": want \"" + la + "\"\n    got \"" + lb +
+                       "\"";
+            la.clear();
+            lb.clear();
+        }
+        return "(same lines)";
+    }
+
+    QWidget* Focus() {
+        if (QWidget* p = QApplication::activePopupWidget())
+            return p;
+        return KeyTarget();
+    }
+    bool CellPoint(int row, int col, bool button, QPoint& p) {
+        const fw::Rect r =
+            View().CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
+        if (r.right - r.left < 4 || r.bottom - r.top < 4)
+            return false;
+        p = button ? QPoint(r.right - 6, (r.top + r.bottom) / 2)
+                   : QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return true;
+    }
+    std::pair<QWidget*, QPoint> At(QPoint p) {
+        QWidget* w = View().childAt(p);
+        if (!w)
+            return {&View(), p};
+        return {w, w->mapFrom(&View(), p)};
+    }
+
+    void Perform(const Action& a) {
+        switch (a.kind) {
+            case ActionKind::Type:
+                SendText(a.text, [this] { return Focus(); });
+                break;
+            case ActionKind::Key: {
+                Qt::Key key{};
+                Qt::KeyboardModifiers mods;
+                if (ParseKey(a.key, key, mods))
+                    QTest::keyClick(Focus(), key, mods);
+                break;
+            }
+            case ActionKind::Click:
+            case ActionKind::ClickButton:
+            case ActionKind::DoubleClick: {
+                QPoint p;
+                if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
+                    break;
+                auto [w, q] = At(p);
+                if (a.kind == ActionKind::DoubleClick)
+                    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, q);
+                else
+                    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
+                break;
+            }
+            case ActionKind::Drag: {
+                QPoint p, q;
+                if (!CellPoint(a.row, a.col, false, p) || !CellPoint(a.row2, a.col2, false, q))
+                    break;
+                QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, p);
+                QTest::mouseMove(&View(), q);
+                QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, q);
+                break;
+            }
+            case ActionKind::OutsideText:
+                QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
+                break;
+            case ActionKind::FocusAway:
+                Frame().SetFocus();
+                QApplication::processEvents();
+                View().SetFocus();
+                break;
+            case ActionKind::Find:
+                View().OnFindNext(a.text, true, false);
+                break;
+            case ActionKind::ReplaceAll:
+                View().OnReplaceAll(a.text, a.text2, false);
+                break;
+            case ActionKind::Menu:
+                // As a user picks it: the menu's items are brought up to date, a grey one does
+                // nothing.
+                App().RunIdle();
+                for (const auto& m : kMenu)
+                    if (a.text == m.name)
+                        if (QAction* act = Frame().MenuAction(m.id); act && act->isEnabled())
+                            act->trigger();
+                break;
+        }
+        QApplication::processEvents();
+    }
+
+    fw::MessageBoxHook hook_;
+    int boxes_ = 0;
+    bool irreversible_ = false;
+    bool exiting_ = false;
+    std::string lastBox_;
+    std::string first_;
+};
+
+Action Make(ActionKind k) {
+    Action a;
+    a.kind = k;
+    return a;
+}
+
+}  // namespace
+
+rc::Gen<Action> TessalyTarget::Actions() const {
+    using namespace rc;
+    const auto texts =
+        gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
+                                  "\xc3\xa9", "abc", "1.2.3", "65535", " ");
+    const auto keys = gen::element<std::string>(
+        "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
+        "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
+        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace");
+    const auto menus = gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext",
+                                                 "DeleteNode", "Find", "Replace");
+    const auto row = gen::inRange(0, 36);
+    const auto col = gen::inRange(0, 24);
+    return gen::weightedOneOf<Action>({
+        {6, gen::map(texts,
+                     [](std::string t) {
+                         auto a = Make(ActionKind::Type);
+                         a.text = t;
+                         return a;
+                     })},
+        {10, gen::map(keys,
+                      [](std::string k) {
+                          auto a = Make(ActionKind::Key);
+                          a.key = k;
+                          return a;
+                      })},
+        {6, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::Click);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::DoubleClick);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(gen::pair(row, col),
+                     [](std::pair<int, int> p) {
+                         auto a = Make(ActionKind::ClickButton);
+                         a.row = p.first;
+                         a.col = p.second;
+                         return a;
+                     })},
+        {1, gen::map(texts,
+                     [](std::string t) {
+                         auto a = Make(ActionKind::OutsideText);
+                         a.text = t;
+                         return a;
+                     })},
+        {1, gen::just(Make(ActionKind::FocusAway))},
+        {1, gen::map(gen::pair(texts, texts),
+                     [](std::pair<std::string, std::string> p) {
+                         auto a = Make(ActionKind::ReplaceAll);
+                         a.text = p.first;
+                         a.text2 = p.second;
+                         return a;
+                     })},
+        {3, gen::map(menus,
+                     [](std::string m) {
+                         auto a = Make(ActionKind::Menu);
+                         a.text = m;
+                         return a;
+                     })},
+    });
+}
+
+std::string TessalyTarget::Run(const std::vector<Action>& actions,
+                               const std::function<void(std::size_t)>& beforeStep) {
+    TessalySession s;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        beforeStep(i);
+        if (std::string f = s.Do(actions[i]); !f.empty())
+            return f + "\n  after step " + std::to_string(i + 1) + " (" + ToLine(actions[i]) + ")";
+    }
+    beforeStep(actions.size());
+    return s.End();
+}
+
+}  // namespace sessions
