@@ -24,11 +24,9 @@ using sessions::ActionKind;
 // seed listed under two faults passes only when both are fixed.
 using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
 const KnownOpen kGridKnownOpen = {
-    // Delete, Ctrl+X, Shift+Delete and Undo store into the current cell without reloading its
-    // control, which keeps showing (and on the next edit brings back) the old value.
-    {"current cell's control not reloaded after Delete, Cut or Undo", {2, 3, 5, 6, 7, 10}},
-    // Moving the focus out of the grid leaves the edit open and unstored.
-    {"focus leaving an edited cell does not store it", {4}},
+    // Another window made active while a cell is being edited: the text typed is neither
+    // stored nor kept (the focus moving to another field of the same window stores it).
+    {"focus leaving an edited cell for another window does not store it", {3, 4}},
 };
 
 constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
