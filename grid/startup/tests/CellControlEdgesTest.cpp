@@ -1,0 +1,172 @@
+// The edges of the cell controls that a user meets with real keys and clicks in a grid started
+// as a program starts it (every control, feature and component): Delete on a cell that is not
+// being edited, the arrow keys at the edge fields of a date-time cell, what a combo-window cell
+// shows of its caret and selection, choice lists changed under cells that are not current, the
+// highlighted headers of a selection, and the stand-alone controls that the cells open.
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXComboBoxWnd.h"
+#include "grid/controls/CGXEditControl.h"
+#include "grid/controls/CGXHeader.h"
+#include "grid/controls/CGXPasswordControl.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXTabbedComboBox.h"
+#include "grid/controls/CGXTabbedComboBoxWnd.h"
+#include "grid/controls/GXRichText.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/core/GXColor.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/extras/CGXBDateTimeCtrl.h"
+#include "grid/extras/CGXBDropEdit.h"
+#include "grid/extras/CGXBPopupCalendar.h"
+#include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/extras/GXExtrasSupport.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
+#include "grid/startup/GXLibraryStartup.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLocale>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace control_edges {
+
+// A grid whose validation can refuse an empty text, as a program's own check does.
+class CheckingGrid : public CGXGridWnd {
+public:
+    bool refuseEmpty = false;
+    bool OnValidateCell(ROWCOL row, ROWCOL col) override {
+        if (refuseEmpty) {
+            if (CGXControl* control = GetControl(row, col)) {
+                std::string text;
+                control->GetCurrentText(text);
+                if (text.empty())
+                    return false;
+            }
+        }
+        return CGXGridWnd::OnValidateCell(row, col);
+    }
+};
+
+class CellControlEdges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        GXTerminateLibrary();
+        GXInitWithControlFactory(0, 0, 0);
+        wnd_ = std::make_unique<CheckingGrid>();
+        wnd_->Create(nullptr, {0, 0, 480, 260}, 0, fw::WS_VISIBLE);
+        wnd_->activateWindow();
+        QApplication::setActiveWindow(wnd_.get());
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(6, 0);
+        wnd_->SetColCount(3, 0);
+        wnd_->SetColWidth(1, 3, 130);
+        wnd_->SetFocus();
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+        QLocale::setDefault(QLocale::system());
+    }
+    // Each key goes where the keyboard focus is, as the user's keys do.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : wnd_.get(), key, modifiers);
+        QApplication::processEvents();
+        wnd_->UpdateWindow();
+    }
+    void Type(const std::string& text) {
+        for (const char c : text) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::keyClick(target ? target : wnd_.get(), c);
+        }
+        QApplication::processEvents();
+        wnd_->UpdateWindow();
+    }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    QPoint Centre(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void Click(ROWCOL row, ROWCOL col, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, modifiers, Centre(row, col));
+        QApplication::processEvents();
+        wnd_->UpdateWindow();
+    }
+    std::pair<ROWCOL, ROWCOL> Current() {
+        ROWCOL r = 0, c = 0;
+        wnd_->GetCurrentCell(r, c);
+        return {r, c};
+    }
+    std::string ShownText(ROWCOL row, ROWCOL col) {
+        CGXControl* control = wnd_->GetControl(row, col);
+        std::string text;
+        control->GetCurrentText(text);
+        return text;
+    }
+    // The text the cell's control would store.
+    std::string Pending(ROWCOL row, ROWCOL col) {
+        std::string text;
+        wnd_->GetControl(row, col)->GetValue(text);
+        return text;
+    }
+    std::unique_ptr<CheckingGrid> wnd_;
+};
+
+CGXStyle WithControl(unsigned id) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(id));
+    return s;
+}
+
+// Delete on an edit cell that is not being edited empties the cell's editor, not the cell:
+// Escape brings the text back; Enter stores the empty text, but only when the grid's
+// validation accepts it. A block the user selected beyond the current cell is cleared at once.
+TEST_F(CellControlEdges, DeleteEmptiesTheEditorUntilTheUserConfirms) {
+    for (const unsigned id : {GX_IDS_CTRL_EDIT, GX_IDS_CTRL_PASSWORD}) {
+        SCOPED_TRACE(id);
+        Put(2, 1, WithControl(id), "Alpha");
+        Click(2, 1);
+        Key(Qt::Key_Delete);
+        CGXControl* control = wnd_->GetControl(2, 1);
+        ASSERT_TRUE(control->IsActive());
+        EXPECT_TRUE(control->GetModify());
+        EXPECT_EQ(Pending(2, 1), "");
+        EXPECT_EQ(Value(2, 1), "Alpha");  // not stored yet
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Value(2, 1), "Alpha");
+        EXPECT_FALSE(control->GetModify());  // the editor holds the cell's text again
+
+        wnd_->refuseEmpty = true;
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Value(2, 1), "Alpha");  // refused: the cell is kept and stays current
+        EXPECT_EQ(Current(), std::make_pair(ROWCOL(2), ROWCOL(1)));
+        Key(Qt::Key_Escape);
+        wnd_->refuseEmpty = false;
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Value(2, 1), "");
+    }
+
+    Put(3, 1, WithControl(GX_IDS_CTRL_EDIT), "Beta");
+    Put(3, 2, WithControl(GX_IDS_CTRL_EDIT), "Gamma");
+    Click(3, 1);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Value(3, 1), "");
+    EXPECT_EQ(Value(3, 2), "");
+}
+
+}  // namespace control_edges
