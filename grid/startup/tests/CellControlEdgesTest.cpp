@@ -169,4 +169,35 @@ TEST_F(CellControlEdges, DeleteEmptiesTheEditorUntilTheUserConfirms) {
     EXPECT_EQ(Value(3, 2), "");
 }
 
+// In an edited date-time cell the arrow keys are the window's: Left on the first field and
+// Right on the last stay in the cell (the window does nothing there); Tab, Enter, Escape, the
+// page keys and the function keys go to the grid.
+TEST_F(CellControlEdges, ArrowsAtTheEdgeFieldsOfADateTimeCellStayInTheCell) {
+    CGXStyle s = WithControl(GX_IDS_CTRL_DATETIMENOCAL);
+    s.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
+    Put(2, 2, s, "45292");  // 1 January 2024
+    Click(2, 2);
+    auto& control =
+        static_cast<CGXDateTimeCtrl&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_DATETIMENOCAL));
+    const std::pair<ROWCOL, ROWCOL> cell{2, 2};
+    Key(Qt::Key_Home);
+    ASSERT_TRUE(control.IsActive());
+    ASSERT_TRUE(control.GetWindow()->IsFirstField());
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Current(), cell);
+    EXPECT_TRUE(control.IsActive());
+    EXPECT_TRUE(control.GetWindow()->IsFirstField());
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    ASSERT_TRUE(control.GetWindow()->IsLastField());
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Current(), cell);
+    EXPECT_TRUE(control.GetWindow()->IsLastField());
+    Key(Qt::Key_Up);  // the year
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Current(), std::make_pair(ROWCOL(2), ROWCOL(3)));
+    EXPECT_EQ(Value(2, 2), "45658");  // 1 January 2025
+}
+
 }  // namespace control_edges
