@@ -200,4 +200,56 @@ TEST_F(CellControlEdges, ArrowsAtTheEdgeFieldsOfADateTimeCellStayInTheCell) {
     EXPECT_EQ(Value(2, 2), "45658");  // 1 January 2025
 }
 
+// Tabbed-list cells that share a choice list by its id show the new texts of a changed list,
+// whether the list changed in the cells themselves or in their column, while another cell is
+// current, and keep showing them once they are selected.
+TEST_F(CellControlEdges, ASharedChoiceListChangedAwayFromTheCurrentCellShowsItsNewTexts) {
+    CGXStyle s = WithControl(GX_IDS_CTRL_TABBED_COMBOBOX);
+    s.SetChoiceList("1\tRed\n2\tGreen")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_UNIQUEID, "7");
+    Put(3, 1, s, "2");
+    Put(4, 1, s, "1");
+    const auto shown = [&](ROWCOL row) {
+        std::string text;
+        wnd_->GetControl(row, 1)->GetControlText(text, row, 1, nullptr,
+                                                 wnd_->LookupStyleRowCol(row, 1));
+        return text;
+    };
+    Click(2, 2);
+    EXPECT_EQ(shown(3), "Green");
+    EXPECT_EQ(shown(4), "Red");
+
+    struct Case {
+        CGXRange range;
+        const char* list;
+        const char* three;
+        const char* four;
+    };
+    const Case cases[] = {
+        {CGXRange(3, 1, 4, 1), "1\tRouge\n2\tVert", "Vert", "Rouge"},
+        {CGXRange().SetCols(1, 1), "1\tRosso\n2\tVerde", "Verde", "Rosso"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        CGXStyle list;
+        list.SetChoiceList(c.list);
+        if (c.range.IsCols()) {  // the cells keep no list of their own
+            CGXStyle none;
+            none.SetChoiceList("");
+            wnd_->SetStyleRange(CGXRange(3, 1, 4, 1), &none, gxExclude);
+        }
+        wnd_->SetStyleRange(c.range, &list);
+        wnd_->UpdateWindow();
+        EXPECT_EQ(shown(3), c.three);
+        EXPECT_EQ(shown(4), c.four);
+        Click(4, 1);
+        EXPECT_EQ(ShownText(4, 1), c.four);
+        Click(3, 1);
+        EXPECT_EQ(ShownText(3, 1), c.three);
+        Click(2, 2);
+    }
+}
+
 }  // namespace control_edges
