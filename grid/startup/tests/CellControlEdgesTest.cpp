@@ -252,4 +252,37 @@ TEST_F(CellControlEdges, ASharedChoiceListChangedAwayFromTheCurrentCellShowsItsN
     }
 }
 
+// A rich-text cell that takes no digits.
+class RichNoDigits : public CGXRichEditCtrl {
+public:
+    using CGXRichEditCtrl::CGXRichEditCtrl;
+    bool ValidateText(const std::string& text) override {
+        return text.find_first_of("0123456789") == std::string::npos;
+    }
+    void OnInvalidChar(const std::string& c) override { refused += c; }
+    std::string refused;
+};
+
+// A character that a rich-text cell refuses is told and still typed; the cell's validation
+// keeps the cell when the user presses Enter, and stores the text once the digit is gone.
+TEST_F(CellControlEdges, ARichTextCellTypesARefusedCharacterAndRefusesTheText) {
+    constexpr unsigned kId = 40001;
+    auto owned = std::make_unique<RichNoDigits>(wnd_.get());
+    RichNoDigits& rich = *owned;
+    wnd_->RegisterControl(kId, std::move(owned));
+    rich.CreateWindows();
+    Put(2, 1, WithControl(kId), "");
+    Click(2, 1);
+    Type("ab1c");
+    EXPECT_EQ(ShownText(2, 1), "ab1c");
+    EXPECT_EQ(rich.refused, "1c");  // "c" too: the text it makes still holds the digit
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(2, 1), "");
+    EXPECT_EQ(Current(), std::make_pair(ROWCOL(2), ROWCOL(1)));
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(GXRichPlainText(Value(2, 1)), "abc");
+}
+
 }  // namespace control_edges
