@@ -285,4 +285,83 @@ TEST_F(CellControlEdges, ARichTextCellTypesARefusedCharacterAndRefusesTheText) {
     EXPECT_EQ(GXRichPlainText(Value(2, 1)), "abc");
 }
 
+// The pixels of a colour in a rectangle of the grid's window, by column.
+std::vector<int> ColumnsOf(const QImage& shot, const fw::Rect& r, COLORREF colour) {
+    const QColor wanted(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                        static_cast<int>((colour >> 16) & 0xFF));
+    std::vector<int> columns;
+    for (int x = r.left; x < r.right; ++x) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            if (shot.pixelColor(x, y) == wanted) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// An editable combo-window cell being edited shows where typing goes, as an edit cell does:
+// the caret, and the selection that Shift+arrows made in the highlight colours.
+TEST_F(CellControlEdges, AnEditedComboCellShowsItsCaretAndSelection) {
+    for (const unsigned id : {GX_IDS_CTRL_CBS_DROPDOWN, GX_IDS_CTRL_TABBED_COMBOBOXWND}) {
+        SCOPED_TRACE(id);
+        CGXStyle s = WithControl(id);
+        s.SetChoiceList("Alpha\nBeta");
+        Put(2, 1, s, "Alpha");
+        Click(2, 1);
+        Key(Qt::Key_Home);
+        for (int i = 0; i < 3; ++i) Key(Qt::Key_Right);
+        Key(Qt::Key_Right, Qt::ShiftModifier);  // "h" of "Alpha"
+        auto& combo = static_cast<CGXComboBoxWnd&>(*wnd_->GetControl(2, 1));
+        ASSERT_TRUE(combo.IsActive());
+        int start = 0, end = 0;
+        combo.GetEditPart().GetSel(start, end);
+        ASSERT_EQ(start, 3);
+        ASSERT_EQ(end, 4);
+        wnd_->UpdateWindow();
+        const QImage shot = wnd_->grab().toImage();
+        const fw::Rect cell = wnd_->CalcRectFromRowCol(2, 1);
+        // The cell, four times as large, to look at.
+        const auto save = [&](const QImage& image, const char* what) {
+            image.copy(cell.left, cell.top, cell.Width(), cell.Height())
+                .scaled(cell.Width() * 4, cell.Height() * 4)
+                .save(QString(STARTUP_BUILD_DIR) + "/grid_startup_combo_" + what + "_" +
+                      QString::number(id) + ".png");
+        };
+        save(shot, "selection");
+        const std::vector<int> selected =
+            ColumnsOf(shot, cell, GXGetSysColor(fw::COLOR_HIGHLIGHT) & 0xFFFFFFu);
+        ASSERT_FALSE(selected.empty());
+        // The band lies over the fourth letter: past "Alp", within the text's width.
+        EXPECT_GT(selected.front(), cell.left + 8);
+        EXPECT_LT(selected.back(), cell.left + 60);
+        EXPECT_LT(selected.size(), 15u);
+
+        // Right collapses the selection: no band, the caret stands behind the "h".
+        Key(Qt::Key_Right);
+        wnd_->UpdateWindow();
+        const QImage caret = wnd_->grab().toImage();
+        save(caret, "caret");
+        EXPECT_TRUE(
+            ColumnsOf(caret, cell, GXGetSysColor(fw::COLOR_HIGHLIGHT) & 0xFFFFFFu).empty());
+        // A line of the text's full height, taller than any letter of "Alpha".
+        const auto tallest = [&](int from, int to) {
+            int best = 0;
+            for (int x = from; x < to; ++x) {
+                int run = 0;
+                for (int y = cell.top + 1; y < cell.bottom - 1; ++y) {
+                    run = caret.pixelColor(x, y) == QColor(0, 0, 0) ? run + 1 : 0;
+                    best = std::max(best, run);
+                }
+            }
+            return best;
+        };
+        const int caretLine = tallest(selected.back(), selected.back() + 3);
+        EXPECT_GT(caretLine, tallest(cell.left, selected.front() - 1));
+        Key(Qt::Key_Escape);
+        Click(4, 3);
+    }
+}
+
 }  // namespace control_edges
