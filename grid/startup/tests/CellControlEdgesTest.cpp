@@ -364,4 +364,33 @@ TEST_F(CellControlEdges, AnEditedComboCellShowsItsCaretAndSelection) {
     }
 }
 
+// With header highlighting on, the headers of what the user selected are marked (drawn raised
+// and bold): a whole row marks its own row header only, a whole column its column header, a
+// block the headers of its rows and columns.
+TEST_F(CellControlEdges, HighlightingMarksOnlyTheHeadersOfTheSelection) {
+    wnd_->GetParam()->m_bHighlightHeaders = true;
+    const auto marked = [&](ROWCOL row, ROWCOL col) {
+        auto* header = dynamic_cast<CGXHeader*>(wnd_->GetControl(row, col));
+        return header && header->GetMarkHeaderState(row, col, 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        std::vector<ROWCOL> rows, cols;  // the marked row and column headers
+    };
+    const Case cases[] = {
+        {"row 3", [&] { Click(3, 0); }, {3}, {}},
+        {"column 2", [&] { Click(0, 2); }, {}, {2}},
+        {"block", [&] { Click(2, 1), Click(4, 2, Qt::ShiftModifier); }, {2, 3, 4}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select();
+        for (ROWCOL row = 1; row <= 6; ++row)
+            EXPECT_EQ(marked(row, 0), std::count(c.rows.begin(), c.rows.end(), row) == 1) << row;
+        for (ROWCOL col = 1; col <= 3; ++col)
+            EXPECT_EQ(marked(0, col), std::count(c.cols.begin(), c.cols.end(), col) == 1) << col;
+    }
+}
+
 }  // namespace control_edges
