@@ -393,4 +393,23 @@ TEST_F(CellControlEdges, HighlightingMarksOnlyTheHeadersOfTheSelection) {
     }
 }
 
+// The calculator button is known by its id 20036: a drop edit given that id gets its button,
+// and a currency cell that asks for the calculator shows it (its window sets that id).
+TEST_F(CellControlEdges, TheCalculatorBitmapIsFoundByItsId) {
+    CGXBDropEdit edit;
+    edit.SetBitmap(20036u);
+    EXPECT_TRUE(edit.HasButton());
+    EXPECT_EQ(edit.GetBitmapId(), 20036u);
+
+    CGXStyle s = WithControl(GX_IDS_CTRL_CURRENCY);
+    s.SetUserAttribute(GX_IDS_UA_CURRENCY_ATTRIBUTES, "11 1");
+    Put(2, 1, s, "12.5");
+    Click(2, 1);
+    Key(Qt::Key_Home);
+    auto& currency = static_cast<CGXCurrencyEdit&>(*wnd_->GetControl(2, 1));
+    ASSERT_TRUE(currency.IsActive());
+    EXPECT_TRUE(currency.GetWindow()->HasButton());
+    EXPECT_EQ(currency.GetWindow()->GetBitmapId(), 20036u);
+}
+
 }  // namespace control_edges
