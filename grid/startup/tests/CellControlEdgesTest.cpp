@@ -412,4 +412,39 @@ TEST_F(CellControlEdges, TheCalculatorBitmapIsFoundByItsId) {
     EXPECT_EQ(currency.GetWindow()->GetBitmapId(), 20036u);
 }
 
+// The drop-down calendar of a date-time cell shows the cell's day selected, and a click on a
+// day picks it, even when it is the day already selected (it is not unselected, so Enter takes
+// it instead of cancelling).
+TEST_F(CellControlEdges, AClickOnTheSelectedDayOfTheDropDownCalendarKeepsIt) {
+    CGXStyle s = WithControl(GX_IDS_CTRL_DATETIME);
+    s.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
+    Put(2, 1, s, "45292");  // 1 January 2024
+    Click(2, 1);
+    auto& control =
+        static_cast<CGXDateTimeCtrl&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_DATETIME));
+    const auto clickDay = [&](const QDate& day) {
+        CGXBPopupCalendar* calendar = control.GetWindow()->Calendar();
+        const int box = calendar->BoxOf(day);
+        ASSERT_GE(box, 0);
+        const fw::Rect r = calendar->Box(box).rect;
+        QTest::mouseClick(calendar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        EXPECT_EQ(calendar->GetSelectedDate(), day);
+    };
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(control.IsActive());
+    ASSERT_NE(control.GetWindow()->Calendar(), nullptr);
+    EXPECT_EQ(control.GetWindow()->Calendar()->GetSelectedDate(), QDate(2024, 1, 1));
+    clickDay(QDate(2024, 1, 1));  // the shown day stays selected
+    clickDay(QDate(2024, 1, 10));
+    clickDay(QDate(2024, 1, 10));  // a second click keeps it
+    QTest::keyClick(control.GetWindow()->Calendar(), Qt::Key_Return);
+    for (int i = 0; i < 100 && control.GetWindow()->Calendar(); ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(control.GetWindow()->Calendar(), nullptr);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(2, 1), "45301");  // 10 January 2024
+}
+
 }  // namespace control_edges
