@@ -326,8 +326,7 @@ void CGXComboBoxWnd::DrawEditPart(fw::DeviceContext& dc, const fw::Rect& textRec
         std::size_t at = 0;
         for (int i = 0; i < chars && at < text.size(); ++i) {
             ++at;
-            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-                ++at;
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
         }
         return at;
     };

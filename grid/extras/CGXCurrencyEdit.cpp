@@ -39,7 +39,6 @@ std::optional<double> ReadStored(const std::string& text) {
 
 }  // namespace
 
-
 fw::LRESULT CGXCurrencyCellWnd::WindowProc(fw::Message& msg) {
     switch (msg.id) {
         case fw::WM_KEYDOWN:

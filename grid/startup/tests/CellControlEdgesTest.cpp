@@ -21,7 +21,6 @@
 #include "grid/extras/CGXBDropEdit.h"
 #include "grid/extras/CGXBPopupCalendar.h"
 #include "grid/extras/CGXCurrencyEdit.h"
-#include "grid/extras/GXExtrasSupport.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
 
@@ -343,8 +342,7 @@ TEST_F(CellControlEdges, AnEditedComboCellShowsItsCaretAndSelection) {
         wnd_->UpdateWindow();
         const QImage caret = wnd_->grab().toImage();
         save(caret, "caret");
-        EXPECT_TRUE(
-            ColumnsOf(caret, cell, GXGetSysColor(fw::COLOR_HIGHLIGHT) & 0xFFFFFFu).empty());
+        EXPECT_TRUE(ColumnsOf(caret, cell, GXGetSysColor(fw::COLOR_HIGHLIGHT) & 0xFFFFFFu).empty());
         // A line of the text's full height, taller than any letter of "Alpha".
         const auto tallest = [&](int from, int to) {
             int best = 0;
@@ -440,8 +438,9 @@ TEST_F(CellControlEdges, AClickOnTheSelectedDayOfTheDropDownCalendarKeepsIt) {
     clickDay(QDate(2024, 1, 10));
     clickDay(QDate(2024, 1, 10));  // a second click keeps it
     QTest::keyClick(control.GetWindow()->Calendar(), Qt::Key_Return);
-    for (int i = 0; i < 100 && control.GetWindow()->Calendar(); ++i)
-        QApplication::processEvents();
+    // The calendar's answer is posted and the calendar goes once it is taken: deliver what is
+    // posted.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     ASSERT_EQ(control.GetWindow()->Calendar(), nullptr);
     Key(Qt::Key_Return);
     EXPECT_EQ(Value(2, 1), "45301");  // 10 January 2024
