@@ -157,6 +157,13 @@ TEST_F(CellControlEdges, DeleteEmptiesTheEditorUntilTheUserConfirms) {
         Key(Qt::Key_Delete);
         Key(Qt::Key_Return);
         EXPECT_EQ(Value(2, 1), "");
+
+        // Leaving the cell confirms as well.
+        Put(2, 1, WithControl(id), "Alpha");
+        Click(2, 1);
+        Key(Qt::Key_Delete);
+        Click(4, 2);
+        EXPECT_EQ(Value(2, 1), "");
     }
 
     Put(3, 1, WithControl(GX_IDS_CTRL_EDIT), "Beta");
