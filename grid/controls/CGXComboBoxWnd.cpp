@@ -288,7 +288,14 @@ void CGXComboBoxWnd::DrawButton(fw::DeviceContext& dc, const fw::Rect& button, b
 void CGXComboBoxWnd::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,
                           const CGXStyle& style, const CGXStyle* standardStyle) {
     const bool current = IsInitFor(row, col) && m_pGrid->IsCurrentCell(row, col);
-    if (current && m_bActive) {
+    if (current && m_bActive && !m_bDropDownList && !m_pGrid->IsPrinting()) {
+        // The edit part is drawn as an edit cell shows its window: the typed text with the
+        // selection highlighted and the caret, so the user sees where typing goes.
+        std::unique_ptr<CGXStyle> empty = style.Clone();
+        empty->SetValue(std::string());
+        CGXStatic::Draw(dc, rect, row, col, *empty, standardStyle);
+        DrawEditPart(dc, GetCellRect(row, col, &rect, &style), style, standardStyle);
+    } else if (current && m_bActive) {
         // The pending choice is shown until it is stored.
         std::unique_ptr<CGXStyle> shown = style.Clone();
         std::string value;
@@ -302,6 +309,55 @@ void CGXComboBoxWnd::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
     if ((currentCell || m_bButtonInEveryCell) && !m_pGrid->IsPrinting())
         DrawButton(dc, ButtonRect(CGXControl::GetCellRect(row, col, &rect, &style), style),
                    currentCell && IsDropDownVisible());
+}
+
+void CGXComboBoxWnd::DrawEditPart(fw::DeviceContext& dc, const fw::Rect& textRect,
+                                  const CGXStyle& style, const CGXStyle* standardStyle) {
+    if (textRect.Width() <= 1 || textRect.Height() <= 1)
+        return;
+    const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(textRect);
+    const std::string text = m_edit.GetText();
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    // Character indexes to byte offsets of the UTF-8 text.
+    const auto offset = [&](int chars) {
+        std::size_t at = 0;
+        for (int i = 0; i < chars && at < text.size(); ++i) {
+            ++at;
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        }
+        return at;
+    };
+    const auto xOf = [&](int chars) {
+        return textRect.left + dc.GetTextExtent(std::string_view(text).substr(0, offset(chars))).cx;
+    };
+    const fw::TextMetrics tm = dc.GetTextMetrics();
+    const int lineHeight = tm.height + tm.externalLeading;
+    int top = textRect.top;
+    if (style.GetVerticalAlignment() == fw::DT_VCENTER)
+        top += std::max((textRect.Height() - lineHeight) / 2, 0);
+    else if (style.GetVerticalAlignment() == fw::DT_BOTTOM)
+        top = std::max(textRect.bottom - lineHeight, textRect.top);
+    const int bottom = std::min(top + lineHeight, textRect.bottom);
+    dc.SetBkMode(fw::TRANSPARENT);
+    dc.SetTextColor(style.GetTextColor() & 0xFFFFFFu);
+    dc.TextOut(textRect.left, top, text);
+    if (start < end) {
+        const fw::Rect sel{xOf(start), top, xOf(end), bottom};
+        dc.FillSolidRect(sel, GXGetSysColor(fw::COLOR_HIGHLIGHT) & 0xFFFFFFu);
+        dc.SetTextColor(GXGetSysColor(fw::COLOR_HIGHLIGHTTEXT) & 0xFFFFFFu);
+        const std::size_t from = offset(start);
+        dc.TextOut(sel.left, top, std::string_view(text).substr(from, offset(end) - from));
+    }
+    if (m_pGrid->m_bGridHasFocus) {
+        const int x = xOf(m_edit.GetCaret());
+        dc.FillSolidRect({x, top, x + 1, bottom}, style.GetTextColor() & 0xFFFFFFu);
+    }
+    dc.RestoreDC(saved);
+    if (old)
+        dc.SelectFont(*old);
 }
 
 void CGXComboBoxWnd::DrawListItem(fw::DeviceContext& dc, const fw::Rect& r, int index,

@@ -153,6 +153,10 @@ public:
     const std::vector<std::string>& GetItems() const { return m_items; }
 
 protected:
+    // The edit part of the active editable cell in the text rectangle: its text, the selection
+    // in the highlight colours and, while the grid has the focus, the caret.
+    void DrawEditPart(fw::DeviceContext& dc, const fw::Rect& textRect, const CGXStyle& style,
+                      const CGXStyle* standardStyle);
     // The choices of the style in list order and the strings the list shows.
     virtual void FillList(const CGXStyle& style);
     // The value a line stores and the text it shows.

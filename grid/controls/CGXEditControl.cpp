@@ -543,6 +543,20 @@ void CGXEditControl::FocusAndShow() {
         Refresh();
 }
 
+bool CGXEditControl::SelectionBeyondCell() const {
+    const CGXGridParam* param = m_pGrid->GetParam();
+    if (!param)
+        return false;
+    for (const CGXRange& r : param->m_SelRects) {
+        if (!r.IsValid())
+            continue;
+        if (!r.IsCells() || r.top != m_nRow || r.bottom != m_nRow || r.left != m_nCol ||
+            r.right != m_nCol)
+            return true;
+    }
+    return false;
+}
+
 bool CGXEditControl::OnGridKeyDown(unsigned key, unsigned, unsigned) {
     if (!m_pWnd || !m_bInit || CtrlHeld())
         return false;
@@ -555,11 +569,17 @@ bool CGXEditControl::OnGridKeyDown(unsigned key, unsigned, unsigned) {
             break;
         case fw::VK_DELETE: {
             const CGXGridParam* param = m_pGrid->GetParam();
-            // A grid that clears cells itself (the selection with the current cell) keeps
-            // Delete.
-            if ((param && param->m_bDirectCutPaste) || m_pGrid->CanClear() || IsReadOnly() ||
+            // Delete empties the cell's editor, not the cell: the user confirms with Enter or
+            // by leaving the cell (the empty text is validated and stored then) and Escape
+            // brings the text back. A block the user selected beyond the current cell is the
+            // grid's to clear, and so is every Delete when the grid keeps it for itself.
+            if ((param && param->m_bDirectCutPaste) || SelectionBeyondCell() || IsReadOnly() ||
                 ShiftHeld() || !OnDeleteCell() || !ActivateForEditing())
                 return false;
+            // An empty cell is left unmodified: there is nothing to store, and no step to
+            // undo.
+            if (m_pWnd->GetWindowText().empty())
+                break;
             m_pWnd->SetWindowText("");
             SetModify(true);
             OnModifyCell();

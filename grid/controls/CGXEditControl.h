@@ -177,6 +177,8 @@ protected:
     // The window's text with the selection replaced by `text`.
     std::string TextWithSelectionReplaced(const std::string& text) const;
     bool ActivateForEditing();
+    // TRUE when the grid's selection holds more than the control's own cell.
+    bool SelectionBeyondCell() const;
     // Takes the focus into the window and scrolls the cell into view (or refreshes it).
     void FocusAndShow();
     // Lets the dragged text go at a point of the window (Ctrl: a copy); nothing when the point

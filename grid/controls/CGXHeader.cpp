@@ -31,9 +31,29 @@ bool CGXHeader::GetMarkHeaderState(ROWCOL row, ROWCOL col, unsigned) {
     if (!m_pGrid)
         return false;
     const CGXGridParam* param = m_pGrid->GetParam();
-    return m_pGrid->IsMarkedHeaderCell(row, col) ||
-           (param && param->m_bHighlightHeaders &&
-            (param->m_SelRects.IntersectsRow(row) || param->m_SelRects.IntersectsCol(col)));
+    if (m_pGrid->IsMarkedHeaderCell(row, col))
+        return true;
+    if (!param || !param->m_bHighlightHeaders)
+        return false;
+    // A row's header stands for the row and a column's header for the column: a whole row
+    // selected marks its own row header, not the column headers it crosses (nor, through the
+    // header column it also covers, every row header); likewise a whole column.
+    const bool rowHeader = col <= m_pGrid->GetHeaderCols();
+    const bool colHeader = row <= m_pGrid->GetHeaderRows();
+    bool inRows = false, inCols = false;
+    for (const CGXRange& r : param->m_SelRects) {
+        if (!r.IsValid())
+            continue;
+        inRows = inRows || (!r.IsCols() && (r.IsTable() || (row >= r.top && row <= r.bottom)));
+        inCols = inCols || (!r.IsRows() && (r.IsTable() || (col >= r.left && col <= r.right)));
+    }
+    if (rowHeader && colHeader)
+        return inRows && inCols;
+    if (rowHeader)
+        return inRows;
+    if (colHeader)
+        return inCols;
+    return inRows || inCols;
 }
 
 void CGXHeader::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,

@@ -1007,10 +1007,9 @@ fw::LRESULT CGXRichEditCtrl::OnEditChar(unsigned ch, unsigned repeat, unsigned f
                    : 0;
     const auto c = static_cast<char32_t>(ch);
     const std::string typed = QString::fromUcs4(&c, 1).toStdString();
-    if (!ValidateText(WithSelectionReplaced(*m_pWnd, typed))) {
-        // A refused character is not typed.
+    // A refused character is told and typed all the same: the user sees what was typed, and
+    // the cell's validation refuses the text when the edit ends.
+    if (!ValidateText(WithSelectionReplaced(*m_pWnd, typed)))
         OnInvalidChar(typed);
-        return 1;
-    }
     return 0;
 }

@@ -30,6 +30,18 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// The shared map of a kind for a cell's list. A map built from another list than the cell's
+// now holds is dropped and built again: the list may have changed in a style that did not
+// pass through the current cell (another cell, a row, a column or a base style), and the
+// cells must show the new texts.
+CGXChoiceMap* SharedMap(CGXGridParam& param, int id, CGXChoiceMaps::Kind kind,
+                        const std::string& list, int column, bool titles) {
+    if (const CGXChoiceMap* built = param.m_choiceMaps.Find(id, kind);
+        built && !built->BuiltFrom(list, column, titles))
+        param.m_choiceMaps.Drop(id);
+    return param.m_choiceMaps.Get(id, kind, list, column, titles);
+}
+
 // The whole choice line whose key (or text) column holds `field`: through the grid's shared
 // maps when the list has a unique id, else by reading the list.
 bool LineOf(CGXGridCore& grid, const CGXStyle& style, const std::string& field,
@@ -42,7 +54,7 @@ bool LineOf(CGXGridCore& grid, const CGXStyle& style, const std::string& field,
     const int id = GXAttrInt(style, GX_IDS_UA_TABLIST_UNIQUEID, 0);
     if (CGXGridParam* param = grid.GetParam(); param && id >= 1) {
         const CGXChoiceMap* map =
-            param->m_choiceMaps.Get(id, kind, style.GetChoiceList(), column, Titles(style));
+            SharedMap(*param, id, kind, style.GetChoiceList(), column, Titles(style));
         const std::string* found = map->Find(field);
         if (found)
             line = *found;
@@ -143,8 +155,8 @@ bool CGXTabbedComboBox::ValidateText(const std::string& text) {
     CGXGridParam* param = m_pGrid->GetParam();
     if (!param || id < 1)
         return GXFindChoiceIndex(style.GetChoiceList(), text, m_nTextCol, false, m_bTitles) >= 0;
-    CGXChoiceMap* map = param->m_choiceMaps.Get(id, CGXChoiceMaps::TextMap, style.GetChoiceList(),
-                                                m_nTextCol, m_bTitles);
+    CGXChoiceMap* map =
+        SharedMap(*param, id, CGXChoiceMaps::TextMap, style.GetChoiceList(), m_nTextCol, m_bTitles);
     if (map->Find(text))
         return true;
     // In list order: a whole text in another case is an alias of its choice; a text that only

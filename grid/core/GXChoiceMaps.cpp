@@ -8,7 +8,8 @@ constexpr std::size_t kBuckets = 257;
 
 }  // namespace
 
-CGXChoiceMap::CGXChoiceMap(std::string_view list, int field, bool titles) {
+CGXChoiceMap::CGXChoiceMap(std::string_view list, int field, bool titles)
+    : list_(list), field_(field), titles_(titles) {
     map_.rehash(kBuckets);
     std::string text(list), line;
     bool first = true;

@@ -24,8 +24,15 @@ public:
     void AddAlias(std::string key, const std::string& line);
     // The keys that came from the choice list, in list order (aliases are not among them).
     const std::vector<std::string>& ListKeys() const { return order_; }
+    // TRUE when the map was built from this list, field and title flag.
+    bool BuiltFrom(std::string_view list, int field, bool titles) const {
+        return field == field_ && titles == titles_ && list == list_;
+    }
 
 private:
+    std::string list_;
+    int field_;
+    bool titles_;
     std::unordered_map<std::string, std::string> map_;
     std::vector<std::string> order_;
 };

@@ -79,6 +79,12 @@ public:
     void SetBehaviour(unsigned flags) { behaviour_ = flags; }
     unsigned GetBehaviour() const { return behaviour_; }
     void SetOwnerFont(const fw::LogFont& font) { ownerFont_ = font; }
+    // The option words the day boxes of the shown month and every panel get (the panel word
+    // steers a click: 0x1000000 selects the day instead of toggling it); set before Create.
+    unsigned GetInMonthOptions() const { return inMonthOptions_; }
+    void SetInMonthOptions(unsigned options) { inMonthOptions_ = options; }
+    unsigned GetPanelOptions() const { return panelOptions_; }
+    void SetPanelOptions(unsigned options) { panelOptions_ = options; }
 
     // The size the calendar needs for its fonts (the owner's font as made by Create).
     fw::Size NaturalSize();

@@ -27,6 +27,9 @@ constexpr double kHalfSecond = 0.5 / 86400.0;
 constexpr fw::UINT WM_SETTINGCHANGE = 0x001A;
 constexpr fw::UINT kMsgChosen = 2007;
 constexpr fw::UINT kMsgCancelled = 2008;
+// Added to the pop-up calendar's panel options and to the options of the shown month's days.
+constexpr unsigned kCalendarPanelOptions = 0x1000200;
+constexpr unsigned kCalendarBoxOptions = 0x102;
 
 int DaysIn(int year, int month) {
     return QDate(year, month, 1).daysInMonth();
@@ -1010,6 +1013,10 @@ bool CGXBDateTimeCtrl::DropDownCalendar() {
     if (calendar_)
         calendar_.release()->deleteLater();
     calendar_ = CreatePopupCalendar();
+    // The calendar shows the value selected, and a click selects a day rather than toggling
+    // it: a click on the shown day picks it, it does not leave nothing selected for Enter.
+    calendar_->SetPanelOptions(calendar_->GetPanelOptions() | kCalendarPanelOptions);
+    calendar_->SetInMonthOptions(calendar_->GetInMonthOptions() | kCalendarBoxOptions);
     const auto p = GXOleDateToParts(value_);
     const QDate date = p ? QDate(p->year, p->month, p->day) : QDate::currentDate();
     calendar_->SetCurrentDate(date, false);

@@ -9,6 +9,7 @@
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXFlagScope.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
+#include "grid/extras/GXExtrasSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +38,6 @@ std::optional<double> ReadStored(const std::string& text) {
 }
 
 }  // namespace
-
-// The picture of the calculator button (the one the stand-alone currency edit shows).
-constexpr const char* kCalculatorBitmap = "GXBCALCBTN";
 
 fw::LRESULT CGXCurrencyCellWnd::WindowProc(fw::Message& msg) {
     switch (msg.id) {
@@ -162,7 +160,7 @@ void CGXCurrencyEdit::LoadWindowFormat(const CGXStyle& style) {
     const bool button = HasCalculatorButton(style);
     if (button != m_pWnd->HasButton()) {
         if (button)
-            m_pWnd->SetBitmap(kCalculatorBitmap);
+            m_pWnd->SetBitmap(kGXCalculatorBitmapId);
         else
             m_pWnd->SetBitmap(0u);
     }

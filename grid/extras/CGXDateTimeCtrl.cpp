@@ -585,11 +585,6 @@ bool CGXDateTimeCtrl::ProcessKeys(unsigned message, unsigned key, unsigned repea
                 return true;
             case fw::VK_LEFT:
             case fw::VK_RIGHT:
-                // Past the first or the last field the grid moves on.
-                if (!m_bActive || (key == fw::VK_LEFT && m_pWnd->IsFirstField()) ||
-                    (key == fw::VK_RIGHT && m_pWnd->IsLastField()))
-                    return false;
-                break;
             case fw::VK_UP:
             case fw::VK_DOWN:
                 if (!m_bActive)
@@ -643,12 +638,6 @@ fw::LRESULT CGXDateTimeCtrl::OnWndKeyDown(unsigned key, unsigned repeat, unsigne
         case fw::VK_PRIOR:
         case fw::VK_NEXT:
             return toGrid();
-        case fw::VK_LEFT:
-        case fw::VK_RIGHT:
-            if ((key == fw::VK_LEFT && m_pWnd->IsFirstField()) ||
-                (key == fw::VK_RIGHT && m_pWnd->IsLastField()))
-                return toGrid();
-            break;
         case fw::VK_DELETE:
             if (IsReadOnly())
                 return 1;

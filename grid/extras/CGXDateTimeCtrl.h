@@ -4,7 +4,8 @@
 // Custom date format", the user's locale otherwise) through a hidden captive date-time window.
 // The current cell, once editing starts, shows the date-time window over the cell and gives it
 // the keyboard: digits and letters fill the field, Up and Down change it, Left and Right move
-// between fields (and leave the cell past the first or last), Tab moves between the fields when
+// between fields (at the first or the last they stay: only Tab, Enter, Escape, the page keys
+// and the function keys leave the window for the grid), Tab moves between the fields when
 // tab-between-fields is on, F4 and Alt+Down open the calendar, Delete empties the cell; Tab,
 // Enter, Escape and the page keys go to the grid. Every change the window makes (keys, its spin
 // gadget, a date picked in the calendar) marks the cell modified, so that it is stored.

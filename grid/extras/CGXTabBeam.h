@@ -76,6 +76,9 @@ public:
     // Whether a scroll button of that kind can do anything now (drawn black, else grey).
     bool IsButtonEnabled(int kind) const;
     int ButtonAreaWidth() const { return showButtons_ ? buttonAreaWidth_ : 0; }
+    // The font of the labels of other tabs than the current one (the current tab's is bold).
+    const fw::LogFont& NormalFont() const { return normalFont_; }
+
     int BeamHeight() const { return beamHeight_; }
     int Margin() const { return margin_; }
     void SetNotifyWindow(fw::Window* w) { notify_ = w ? w->Handle() : fw::WindowHandle{}; }

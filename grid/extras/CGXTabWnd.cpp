@@ -551,9 +551,8 @@ void CGXTabWnd::EditLabel() {
         return;
     QImage probe(1, 1, QImage::Format_ARGB32);
     fw::DeviceContext dc(&probe);
-    fw::LogFont font;
-    font.faceName = "Arial";
-    font.height = -(std::max(6, beam_->BeamHeight() - 2) * 3 / 4);
+    // The popup edits the label in the beam's own font, so it reads as the tab it stands for.
+    const fw::LogFont& font = beam_->NormalFont();
     dc.SelectFont(font);
     const fw::Size w = dc.GetTextExtent("W");
     const fw::Rect c = GetClientRect();
@@ -570,6 +569,7 @@ void CGXTabWnd::EditLabel() {
         popup_.reset();
         return;
     }
+    popup_->SetFont(font);
     popup_->SetWindowText(beam_->GetTab(index).label);
     popup_->SetSel(0, -1);
     popup_->raise();

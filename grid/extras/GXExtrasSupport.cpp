@@ -127,14 +127,16 @@ QImage CalculatorPicture() {
 void GXRegisterExtrasBitmaps() {
     static std::once_flag once;
     std::call_once(once, [] {
-        const std::pair<const char*, QImage> pictures[] = {
-            {"GXBDROPARROW", DropArrowPicture()},
-            {"GXBCALCBTN", CalculatorPicture()},
+        // The calculator is known by its name and by its id (20036), the one the currency
+        // cell sets.
+        const std::pair<GXResourceName, QImage> pictures[] = {
+            {GXResourceName::Named("GXBDROPARROW"), DropArrowPicture()},
+            {GXResourceName::Named("GXBCALCBTN"), CalculatorPicture()},
+            {GXResourceName::Id(kGXCalculatorBitmapId), CalculatorPicture()},
         };
         for (const auto& [name, image] : pictures) {
-            const GXResourceName n = GXResourceName::Named(name);
-            if (!GXLoadDIBResource(n))
-                GXRegisterBitmapResource(n, GXPackDIB(image));
+            if (!GXLoadDIBResource(name))
+                GXRegisterBitmapResource(name, GXPackDIB(image));
         }
     });
 }

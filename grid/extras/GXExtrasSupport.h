@@ -25,7 +25,8 @@ fw::Rect GXWorkAreaAt(fw::Point screenPoint);
 class QImage;
 std::vector<std::uint8_t> GXPackDIB(const QImage& image);
 
-// The stand-alone controls' own button pictures, registered by name on first use unless a
-// program registered its own: "GXBDROPARROW" (a drop-down arrow) and "GXBCALCBTN" (a small
-// calculator).
+// The stand-alone controls' own button pictures, registered on first use unless a program
+// registered its own: "GXBDROPARROW" (a drop-down arrow) and the small calculator, both by the
+// name "GXBCALCBTN" and by the id 20036.
+inline constexpr unsigned kGXCalculatorBitmapId = 20036;
 void GXRegisterExtrasBitmaps();

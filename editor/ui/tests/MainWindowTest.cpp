@@ -480,7 +480,10 @@ TEST_F(MainWindow, DeleteOnABlankCellLeavesNothingToUndo) {
     QTest::keyClick(&View(), Qt::Key_Delete);
     EXPECT_FALSE(undoEnabled());
     View().SetCurrentCell(row, name->column);
+    // Delete empties the cell's editor; Enter stores the empty text (Escape would keep it).
     QTest::keyClick(&View(), Qt::Key_Delete);
+    EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "Node 2");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
     EXPECT_EQ(Cell(row, static_cast<int>(name->column)), "");
     EXPECT_EQ(DocText(node, ".Node_Properties.Name"), "");
     ASSERT_TRUE(undoEnabled());
@@ -510,7 +513,8 @@ TEST_F(MainWindow, CutAndDeleteLeaveNoEmptyNumberInTheConfiguration) {
     const Case cases[] = {
         {"ctrl x", {{Qt::Key_X, Qt::ControlModifier}}, false},
         {"shift delete", {{Qt::Key_Delete, Qt::ShiftModifier}}, false},
-        {"delete", {{Qt::Key_Delete, Qt::NoModifier}}, true},
+        // Delete empties the editor; the empty number is refused when Enter stores it.
+        {"delete", {{Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, true},
         {"emptied in the window",
          {{Qt::Key_End, Qt::NoModifier},
           {Qt::Key_Home, Qt::ShiftModifier},

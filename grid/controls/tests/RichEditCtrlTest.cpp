@@ -166,15 +166,25 @@ TEST_F(RichCell, CopyCutAndPasteKeepTheFormats) {
     EXPECT_EQ(runs(2), "[ ]one[b]ld[ ] plaino");
 }
 
-TEST_F(RichCell, ARefusedCharacterIsDroppedAndTold) {
+// A typed character that the control refuses is told (OnInvalidChar) and typed all the same,
+// as the rich-text cell's rule has it; the cell's validation then refuses the text, so Enter
+// keeps the cell and stores nothing until the character is taken out again.
+TEST_F(RichCell, ARefusedCharacterIsToldAndTypedAllTheSame) {
     Core().SetCurrentCell(3, 1);
     Paint();
     Type("ab1c");
     auto& control = static_cast<NoDigits&>(Control(kNoDigits));
     std::string shown;
     control.GetCurrentText(shown);
-    EXPECT_EQ(shown, "abc");
-    EXPECT_EQ(control.refused, "1");
+    EXPECT_EQ(shown, "ab1c");
+    EXPECT_EQ(control.refused, "1c");  // "c" too: the text it makes still holds the digit
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(3, 1), "");
+    ROWCOL row = 0, col = 0;
+    Core().GetCurrentCell(row, col);
+    EXPECT_EQ(row, 3u);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Backspace);
     Key(Qt::Key_Return);
     EXPECT_EQ(GXRichPlainText(Value(3, 1)), "abc");
 }

@@ -144,6 +144,35 @@ TEST_F(CalendarTest, MonthStepsNeverSkipAMonth) {
     EXPECT_EQ(cal.GetCurrentDate(), QDate(2027, 2, 28));
 }
 
+// A departure from stepping by the distance from the month's start to the next month's start:
+// from 31 January that distance (31 days) lands on 3 March and the view would skip February.
+// A month step goes to the same day of the next (or previous) calendar month, lowered to its
+// last day, whether Page Down moves the selection or the title's ">" and "<" move the view.
+TEST_F(CalendarTest, AMonthStepFromTheEndOfAMonthGoesToTheNextCalendarMonth) {
+    ASSERT_TRUE(cal.SetCurrentDate(QDate(2024, 1, 31)));
+    QTest::keyClick(&cal, Qt::Key_End);  // 31 January selected
+    ASSERT_EQ(cal.GetSelectedDate(), QDate(2024, 1, 31));
+    QTest::keyClick(&cal, Qt::Key_PageDown);
+    EXPECT_EQ(cal.GetSelectedDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(cal.GetCurrentDate(), QDate(2024, 2, 29));
+    QTest::keyClick(&cal, Qt::Key_PageUp);
+    EXPECT_EQ(cal.GetSelectedDate(), QDate(2024, 1, 29));
+
+    struct Case {
+        QDate from;
+        int button;  // 1 "<", 2 ">"
+        QDate shown;
+    };
+    for (const Case& c : {Case{QDate(2027, 1, 31), 2, QDate(2027, 2, 28)},
+                          Case{QDate(2027, 3, 31), 1, QDate(2027, 2, 28)}}) {
+        ASSERT_TRUE(cal.SetCurrentDate(c.from));
+        const fw::Rect button = cal.Title().buttons[static_cast<std::size_t>(c.button)];
+        QTest::mouseClick(&cal, Qt::LeftButton, Qt::NoModifier, Centre(button));
+        Drain();
+        EXPECT_EQ(cal.GetCurrentDate(), c.shown) << c.from.toString().toStdString();
+    }
+}
+
 TEST_F(CalendarTest, KeysMoveTheSelection) {
     QTest::keyClick(&cal, Qt::Key_Home);  // the 1st of the month
     EXPECT_EQ(cal.GetSelectedDate(), QDate(2026, 12, 1));

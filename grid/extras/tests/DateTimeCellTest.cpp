@@ -1,6 +1,6 @@
 // Date-time cells: stored values, display texts in a fixed format and in the locale's short
 // date, and editing with real keys in a grid: digits fill the fields, Up changes the field,
-// Left and Right move between fields and out of the cell, Enter stores, Escape discards.
+// Left and Right move between fields, Enter stores, Escape discards.
 #define GRID_SOURCE_DIR ""
 #define GRID_BUILD_DIR EXTRAS_BUILD_DIR
 #include "framework/base/Color.h"

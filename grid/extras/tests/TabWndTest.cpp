@@ -4,6 +4,8 @@
 #include "grid/extras/tests/ExtrasTestSupport.h"
 
 #include "framework/dialogs/Dialog.h"
+#include "framework/drawing/DeviceContext.h"
+#include "framework/window/Messages.h"
 #include "grid/core/GXLibraryState.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,29 @@ TEST_F(TabWndTest, AddingSheetsAndClickingTabs) {
     Drain();
     EXPECT_EQ(tab.GetActiveSheet(), &b);
     EXPECT_EQ(tab.Beam().GetCurrentTab(), 1);
+}
+
+// The label editor shows the label in the font the beam draws its tabs with.
+TEST_F(TabWndTest, TheLabelEditorTakesTheBeamsFont) {
+    Add("Alpha");
+    Add("Beta");
+    QTest::mouseDClick(&tab.Beam(), Qt::LeftButton, Qt::NoModifier, TabPoint(0));
+    Drain();
+    ASSERT_NE(tab.LabelPopup(), nullptr);
+    const auto* given =
+        reinterpret_cast<const fw::LogFont*>(tab.LabelPopup()->SendMessage(fw::WM_GETFONT));
+    ASSERT_NE(given, nullptr);
+    EXPECT_TRUE(*given == tab.Beam().NormalFont());
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    fw::DeviceContext dc(&scratch);
+    dc.SelectFont(tab.Beam().NormalFont());
+    EXPECT_EQ(tab.LabelPopup()->Inner()->font(), dc.RealizedFont());
+    // The beam with the editor over the first tab, three times as large, to look at.
+    const QImage shot = tab.grab().toImage();
+    const int beamTop = tab.Beam().pos().y() - 12;
+    shot.copy(0, beamTop, 240, shot.height() - beamTop)
+        .scaled(720, 3 * (shot.height() - beamTop))
+        .save(QString(EXTRAS_BUILD_DIR) + "/grid_extras_tab_label_editor.png");
 }
 
 TEST_F(TabWndTest, RenamingInPlace) {

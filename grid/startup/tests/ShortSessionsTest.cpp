@@ -95,9 +95,10 @@ CGXStyle Dollars() {
 
 enum class Change { Delete, CtrlX, Undo };
 
-// The current cell's value changes under its control (Delete and Ctrl+X clear the cell, Ctrl+Z
-// takes back what was typed); then Home (and End), a typed character and Enter edit the cell:
-// the edit starts from what the cell now holds, not from what the control held before. A
+// The current cell's value changes under its control (Ctrl+X clears the cell, Ctrl+Z takes
+// back what was typed) or its editor is emptied (Delete); then Home (and End), a typed
+// character and Enter edit the cell: the edit starts from what the cell (or its emptied editor)
+// now holds, not from what the control held before. A
 // currency cell's Home puts the caret after the first digit, and its Delete is its own key.
 TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
     const struct {
@@ -130,7 +131,9 @@ TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
                 Key(Qt::Key_Return);
                 Key(Qt::Key_Z, Qt::ControlModifier);
             }
-            EXPECT_EQ(Value(2, 1), change == Change::Undo ? c.value : "");
+            // Delete empties the cell's editor; the cell keeps its value until the edit is
+            // confirmed (Escape would bring the text back).
+            EXPECT_EQ(Value(2, 1), change == Change::CtrlX ? "" : c.value);
             Key(Qt::Key_Home);
             if (c.end)
                 Key(Qt::Key_End);
