@@ -86,7 +86,7 @@ int Serve() {
     signal(SIGPIPE, SIG_IGN);
 
     mux::MuxOsObjects objects;
-    mux::MuxEngine engine({&objects, [] { return GetLocalIpAddress(); }, true});
+    mux::MuxEngine engine({&objects, [] { return GetLocalIpAddress(); }, true, {}});  // logs to stderr
     mux::TravexServerOptions options;
     options.engine = &engine;
     options.socketPath = socketPath;
