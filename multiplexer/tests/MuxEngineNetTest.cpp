@@ -102,7 +102,8 @@ protected:
     test::FakeNamedObjects objects;
     std::mutex logLock;
     std::vector<std::string> logged;
-    MuxEngine engine{{&objects, [] { return kLocal; }, true, [this](const std::string& line) {
+    MuxEngine engine{{&objects, [] { return kLocal; }, true,
+                      [this](const std::string& line) {
                           std::lock_guard g(logLock);
                           logged.push_back(line);
                       }}};

@@ -318,7 +318,8 @@ TEST(TravexProcess, KilledClientsOfALocalServerLeaveNoObjectsWhileTheServerRuns)
     const auto until = Clock::now() + 10s;
     std::vector<std::string> left;
     while (!(left = ObjectsOf(env, ids)).empty()) {
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         pollfd p{removals.get(), POLLIN, 0};
         if (wait.count() <= 0 || poll(&p, 1, static_cast<int>(wait.count())) != 1)
             break;
