@@ -38,11 +38,11 @@ public:
     static constexpr std::uint32_t kConnectionBase = 0x100000;
     static constexpr int kEntries = 64;
     // A peer of the transport sends its connect request as soon as it is connected and,
-    // once a connection is quiet, a keep-alive after its idle time (1 s for every user of
-    // the transport) and an answer to each of ours: a live connection brings a whole
-    // message at least every 2 s or so. Five seconds is more than twice that, so a slow
-    // network or a busy node is not taken for a held connection, and a caller waiting for
-    // a full table is in well within the 10 s its connect may take.
+    // once a connection is quiet, a keep-alive after its idle time (1 s for the remote
+    // calls of the editor and the nodes) and an answer to each of ours: a live connection
+    // brings a whole message at least every 2 s or so. Five seconds is more than twice
+    // that, so a slow network or a busy node is not taken for a held connection, and a
+    // caller waiting for a full table is in well within the 10 s its connect may take.
     static constexpr std::uint32_t kSilentLimitMs = 5000;
     // A host that holds this many entries (a quarter of the table) is logged when one of
     // them is freed, at most once per kHeldLogIntervalMs.
