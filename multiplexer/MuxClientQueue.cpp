@@ -117,4 +117,9 @@ void MuxClientQueue::SetPair(int index, std::uint16_t port, bool active) {
     ring_.SetPair(index, port, active);
 }
 
+void MuxClientQueue::NoteDeparture() {
+    if (ring_.Valid())
+        ring_.NoteDeparture();
+}
+
 }  // namespace mux

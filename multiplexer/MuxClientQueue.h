@@ -50,6 +50,8 @@ public:
 
     // Publishes a local pair this client is a side of, for senders that push directly.
     void SetPair(int index, std::uint16_t port, bool active);
+    // Tells the client that another client was let go (see MuxSharedQueue::NoteDeparture).
+    void NoteDeparture();
 
 private:
     static std::unique_ptr<MuxQueueMemory> PrivateMemory(std::size_t capacity);

@@ -62,17 +62,29 @@ MuxStatus MuxClientTable::Register(std::uint8_t id, bool wire, std::int32_t mcqS
 }
 
 bool MuxClientTable::Unregister(std::uint8_t id) {
-    Slot gone;  // destroyed after the lock is released
-    std::unique_lock lock(lock_);
-    auto it = std::find_if(slots_.begin(), slots_.end(),
-                           [id](const Slot& s) { return id != 0 && s.id == id; });
-    if (it == slots_.end())
-        return false;
-    gone = std::move(*it);
-    *it = Slot{};
-    bool empty = std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.id == 0; });
-    if (empty) {
-        for (auto& event : processed_) event.reset();
+    {
+        Slot gone;  // destroyed after the lock is released
+        std::unique_lock lock(lock_);
+        auto it = std::find_if(slots_.begin(), slots_.end(),
+                               [id](const Slot& s) { return id != 0 && s.id == id; });
+        if (it == slots_.end())
+            return false;
+        gone = std::move(*it);
+        *it = Slot{};
+        bool empty =
+            std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.id == 0; });
+        if (empty) {
+            for (auto& event : processed_) event.reset();
+        }
+    }
+    // Only now that its queues are marked closed: a client that maps them to push to this
+    // one, and may never push to it again, is woken to let go of them and of its event.
+    std::shared_lock lock(lock_);
+    for (const Slot& s : slots_) {
+        if (s.id == 0)
+            continue;
+        s.queues[Index(MuxKind::Tcp)]->NoteDeparture();
+        s.arrived[Index(MuxKind::Tcp)]->Set();
     }
     return true;
 }

@@ -38,7 +38,8 @@ public:
     // MUX_S_OK, MUX_E_APPID_IN_USE, MUX_E_ENGINE_BUSY (all slots taken) or
     // MUX_E_CLIENT_SETUP (queue sizes out of range, an event not made).
     MuxStatus Register(std::uint8_t id, bool wire, std::int32_t mcqSize, std::int32_t tcpqSize);
-    // Frees the slot with its queued entries and events; false when unknown.
+    // Frees the slot with its queued entries and events, and tells every other client
+    // (through its TCP queue and arrival event) that a client has gone; false when unknown.
     bool Unregister(std::uint8_t id);
     bool Known(std::uint8_t id) const;
     bool UsesWire(std::uint8_t id) const;

@@ -35,7 +35,7 @@ MuxStatus MuxEngine::StartLocked() {
     auto multicast = std::make_shared<MuxMulticastManager>(clients_, reported, wire);
     if (!multicast->Start())
         return MUX_E_START_MC_INIT;
-    auto tcp = std::make_shared<MuxTcpManager>(clients_, reported, wire);
+    auto tcp = std::make_shared<MuxTcpManager>(clients_, reported, wire, options_.log);
     if (!tcp->Start())
         return MUX_E_START_TCP_INIT;
     std::lock_guard lock(managersLock_);

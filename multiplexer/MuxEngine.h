@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "multiplexer/MuxClientTable.h"
 #include "multiplexer/MuxMulticastManager.h"
@@ -22,6 +23,9 @@ struct MuxEngineOptions {
     std::function<std::uint32_t()> localAddress;
     // False: no client uses the wire (as when the socket layer cannot start).
     bool network = true;
+    // Where the engine reports what an operator should know (a host that holds many
+    // connections); empty: standard error.
+    std::function<void(const std::string&)> log;
 };
 
 class MuxEngine final : public ITravexInterface {

@@ -21,7 +21,7 @@ struct MuxSharedQueue::Header {
     std::uint32_t head;
     std::uint32_t count;
     std::uint32_t localAddress;
-    std::uint32_t reserved;
+    std::atomic<std::uint32_t> departures;
     std::uint64_t pairs;  // bit i: pair i active
     std::uint16_t pairPort[kPairs];
 };
@@ -123,6 +123,14 @@ bool MuxSharedQueue::Closed() const {
 
 void MuxSharedQueue::Close() {
     header_->closed.store(1);
+}
+
+void MuxSharedQueue::NoteDeparture() {
+    header_->departures.fetch_add(1);
+}
+
+std::uint32_t MuxSharedQueue::Departures() const {
+    return header_->departures.load();
 }
 
 std::uint32_t MuxSharedQueue::LocalAddress() const {

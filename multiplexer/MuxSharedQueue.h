@@ -6,8 +6,9 @@
 //
 // Layout (native byte order: both sides run on one machine):
 //   Header   magic, capacity (slots), slot size, closed flag, robust process-shared
-//            mutex, head and count, the local address and, for TCP, the local pairs
-//            this client is a side of (bit per pair) with each pair's port
+//            mutex, head and count, the local address, the count of clients Travex has
+//            let go of and, for TCP, the local pairs this client is a side of (bit per
+//            pair) with each pair's port
 //   slots    capacity x kSlotSize: u32 entry size, u32 kept flag, u64 kept id, then up
 //            to kInlineBytes of the entry (descriptor and message)
 // An entry larger than a slot stays in Travex (kept id) and is fetched through Travex's
@@ -84,6 +85,11 @@ public:
 
     bool Closed() const;
     void Close();
+    // Travex counts in every client's TCP queue the clients it has let go of, so that a
+    // client that maps other clients' queues (to push to them) lets go of the closed ones
+    // when the count moves. Needs no Lock.
+    void NoteDeparture();
+    std::uint32_t Departures() const;
     std::uint32_t LocalAddress() const;
     // The local pair `index` has this client as a side, on `port`.
     void SetPair(int index, std::uint16_t port, bool active);

@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include "os/Clock.h"
+
 namespace mux {
 namespace {
 
@@ -12,7 +14,11 @@ constexpr int kMaxDrainReads = 128;
 
 MuxTcpConnection::MuxTcpConnection(MuxSocket socket, std::uint32_t handle,
                                    const MuxTcpEndpoints& endpoints, std::uint8_t opener)
-    : socket_(std::move(socket)), handle_(handle), endpoints_(endpoints), opener_(opener) {}
+    : socket_(std::move(socket)),
+      handle_(handle),
+      endpoints_(endpoints),
+      opener_(opener),
+      lastMessage_(os::TickCount()) {}
 
 MuxTcpConnection::~MuxTcpConnection() {
     if (!socket_.Valid())
@@ -76,6 +82,7 @@ MuxTcpConnection::Result MuxTcpConnection::Frame(MuxClientTable& clients,
             case MuxTcpFramer::Status::NeedMore:
                 return Result::Ok;
             case MuxTcpFramer::Status::Message:
+                lastMessage_ = os::TickCount();
                 break;
         }
         Delivery d = Deliver(clients);

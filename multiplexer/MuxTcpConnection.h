@@ -53,6 +53,10 @@ public:
 
     int Fd() const { return socket_.Fd(); }
     std::uint32_t Handle() const { return handle_; }
+    std::uint32_t RemoteAddress() const { return endpoints_.remoteAddress; }
+    // The clock's time (os::TickCount) when the last whole message arrived, or, before the
+    // first, when the connection was made.
+    std::uint32_t LastMessage() const { return lastMessage_.load(); }
     std::uint8_t Opener() const { return opener_; }
     std::uint8_t Owner() const { return owner_.load(); }
 
@@ -66,6 +70,7 @@ private:
     const MuxTcpEndpoints endpoints_;
     const std::uint8_t opener_;
     std::atomic<std::uint8_t> owner_{0};
+    std::atomic<std::uint32_t> lastMessage_;
     MuxTcpFramer framer_;
     std::mutex sendLock_;
 };

@@ -1,9 +1,12 @@
 #include "multiplexer/MuxTcpManager.h"
 
+#include <arpa/inet.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "os/Clock.h"
 
@@ -41,8 +44,9 @@ std::uint16_t BoundPort(int fd, std::uint32_t* address = nullptr) {
 
 }  // namespace
 
-MuxTcpManager::MuxTcpManager(MuxClientTable& clients, std::uint32_t localAddress, bool wire)
-    : clients_(clients), localAddress_(localAddress), wire_(wire) {}
+MuxTcpManager::MuxTcpManager(MuxClientTable& clients, std::uint32_t localAddress, bool wire,
+                             Log log)
+    : clients_(clients), localAddress_(localAddress), wire_(wire), log_(std::move(log)) {}
 
 MuxTcpManager::~MuxTcpManager() {
     Stop();
@@ -256,19 +260,84 @@ MuxStatus MuxTcpManager::OpenNetwork(std::uint8_t src, std::uint32_t address, st
 
 std::uint32_t MuxTcpManager::AddConnection(MuxSocket socket, const MuxTcpEndpoints& endpoints,
                                            std::uint8_t opener) {
-    std::unique_lock lock(connectionLock_);
-    for (int n = 0; n < kEntries; ++n) {
-        const int i = (nextConnection_ + n) % kEntries;
-        if (connections_[i])
-            continue;
-        nextConnection_ = (i + 1) % kEntries;
-        std::uint32_t h = kConnectionBase | static_cast<std::uint32_t>(i);
-        connections_[i] =
+    ConnectionPtr freed;  // closed gracefully outside the lock
+    int held = 0;
+    const std::uint32_t now = os::TickCount();
+    std::uint32_t h = 0;
+    {
+        std::unique_lock lock(connectionLock_);
+        int entry = -1;
+        for (int n = 0; n < kEntries && entry < 0; ++n) {
+            const int i = (nextConnection_ + n) % kEntries;
+            if (!connections_[i])
+                entry = i;
+        }
+        if (entry < 0 && (entry = SilentEntryLocked(now)) >= 0) {
+            freed = std::move(connections_[entry]);
+            for (const auto& c : connections_)
+                held += c && c->RemoteAddress() == freed->RemoteAddress() ? 1 : 0;
+            held += 1;  // the one freed
+        }
+        if (entry < 0)
+            return 0;
+        nextConnection_ = (entry + 1) % kEntries;
+        h = kConnectionBase | static_cast<std::uint32_t>(entry);
+        connections_[entry] =
             std::make_shared<MuxTcpConnection>(std::move(socket), h, endpoints, opener);
-        Wake(wakeReceive_);
-        return h;
     }
-    return 0;
+    Wake(wakeReceive_);
+    if (freed)
+        NoteFreed(freed->RemoteAddress(), held, now);
+    return h;
+}
+
+int MuxTcpManager::SilentEntryLocked(std::uint32_t now) const {
+    int silent = -1;
+    std::uint32_t longest = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        const ConnectionPtr& c = connections_[i];
+        // Only a connection from the network: one a client opened is the client's to keep.
+        if (!c || c->Opener() != 0)
+            continue;
+        const std::uint32_t quiet = now - c->LastMessage();
+        if (!os::TickReached(now, c->LastMessage() + kSilentLimitMs + 1) || quiet <= longest)
+            continue;
+        silent = i;
+        longest = quiet;
+    }
+    return silent;
+}
+
+bool MuxTcpManager::AnySilent() const {
+    std::shared_lock lock(connectionLock_);
+    return SilentEntryLocked(os::TickCount()) >= 0;
+}
+
+void MuxTcpManager::NoteFreed(std::uint32_t host, int held, std::uint32_t now) {
+    if (held < kManyFromOneHost)
+        return;
+    {
+        std::lock_guard lock(heldLogLock_);
+        for (auto it = heldLogged_.begin(); it != heldLogged_.end();) {
+            if (os::TickReached(now, it->second + kHeldLogIntervalMs))
+                it = heldLogged_.erase(it);
+            else
+                ++it;
+        }
+        if (!heldLogged_.emplace(host, now).second)
+            return;
+    }
+    in_addr a{htonl(host)};
+    char text[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    const std::string line = std::string(text) + " holds " + std::to_string(held) + " of the " +
+                             std::to_string(kEntries) +
+                             " TCP connections; one that brought no whole message for " +
+                             std::to_string(kSilentLimitMs / 1000) + " s was closed for a new one";
+    if (log_)
+        log_(line);
+    else
+        std::fprintf(stderr, "travex: %s\n", line.c_str());
 }
 
 MuxTcpManager::ConnectionPtr MuxTcpManager::FindConnection(std::uint32_t handle) const {

@@ -4,17 +4,25 @@
 //   connection handle  0x100000 | entry   (64 entries)
 // Two threads do the socket work: one accepts on the points, one reads the connections
 // and queues each framed message for its client.
+//
+// The connection table is not left to whoever holds it: when it is full, a connection
+// that arrived from the network and has brought no whole message for kSilentLimitMs
+// gives its entry to the next one, the longest silent first, and a host that holds many
+// entries is logged.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <shared_mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,9 +37,23 @@ public:
     static constexpr std::uint32_t kPointBase = 0x10000;
     static constexpr std::uint32_t kConnectionBase = 0x100000;
     static constexpr int kEntries = 64;
+    // A peer of the transport sends its connect request as soon as it is connected and,
+    // once a connection is quiet, a keep-alive after its idle time (1 s for the remote
+    // calls of the editor and the nodes) and an answer to each of ours: a live connection
+    // brings a whole message at least every 2 s or so. Five seconds is more than twice
+    // that, so a slow network or a busy node is not taken for a held connection, and a
+    // caller waiting for a full table is in well within the 10 s its connect may take.
+    static constexpr std::uint32_t kSilentLimitMs = 5000;
+    // A host that holds this many entries (a quarter of the table) is logged when one of
+    // them is freed, at most once per kHeldLogIntervalMs.
+    static constexpr int kManyFromOneHost = 16;
+    static constexpr std::uint32_t kHeldLogIntervalMs = 60000;
 
-    // `localAddress` (host order) is the selected card's; `wire` false: no socket at all.
-    MuxTcpManager(MuxClientTable& clients, std::uint32_t localAddress, bool wire);
+    using Log = std::function<void(const std::string&)>;
+
+    // `localAddress` (host order) is the selected card's; `wire` false: no socket at all;
+    // `log` empty: standard error.
+    MuxTcpManager(MuxClientTable& clients, std::uint32_t localAddress, bool wire, Log log = {});
     ~MuxTcpManager();
     MuxTcpManager(const MuxTcpManager&) = delete;
     MuxTcpManager& operator=(const MuxTcpManager&) = delete;
@@ -77,9 +99,16 @@ private:
     void PublishPair(std::uint32_t handle, bool active);
     std::optional<MuxStatus> PushLocal(std::uint32_t handle, std::span<const std::uint8_t> data);
     bool HasPointOn(std::uint16_t port) const;
-    // Enters a connection in the first free entry; its handle, or 0 when the table is full.
+    // Enters a connection in the next free entry, freeing one from a silent connection
+    // when the table is full; its handle, or 0 when no entry could be had.
     std::uint32_t AddConnection(MuxSocket socket, const MuxTcpEndpoints& endpoints,
                                 std::uint8_t opener);
+    // Under connectionLock_: the entry of the accepted connection that has been silent
+    // longest, beyond kSilentLimitMs at `now`; -1 when none is.
+    int SilentEntryLocked(std::uint32_t now) const;
+    bool AnySilent() const;
+    // Logs the host of a connection freed for being silent, when it holds many entries.
+    void NoteFreed(std::uint32_t host, int held, std::uint32_t now);
     ConnectionPtr FindConnection(std::uint32_t handle) const;
     void CloseConnection(std::uint32_t handle);
     // Closes the connection when the table still holds this very one.
@@ -105,6 +134,10 @@ private:
     // client still holding it then gets "unknown handle" instead of writing into a stranger's
     // connection.
     int nextConnection_ = 0;
+
+    Log log_;
+    std::mutex heldLogLock_;
+    std::map<std::uint32_t, std::uint32_t> heldLogged_;  // host: when it was last logged
 
     std::atomic<bool> running_{false};
     int wakeAccept_ = -1;

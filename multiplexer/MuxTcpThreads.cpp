@@ -24,7 +24,8 @@ void Drain(int eventFd) {
 void MuxTcpManager::AcceptLoop() {
     while (running_) {
         std::vector<pollfd> fds{{wakeAccept_, POLLIN, 0}};
-        if (ConnectionCount() < kEntries) {
+        // A full table takes a new connection only in the entry of a silent one.
+        if (ConnectionCount() < kEntries || AnySilent()) {
             std::shared_lock lock(pointLock_);
             for (const auto& p : points_) {
                 if (p)

@@ -86,7 +86,8 @@ int Serve() {
     signal(SIGPIPE, SIG_IGN);
 
     mux::MuxOsObjects objects;
-    mux::MuxEngine engine({&objects, [] { return GetLocalIpAddress(); }, true});
+    // No log of its own: the engine reports on standard error.
+    mux::MuxEngine engine({&objects, [] { return GetLocalIpAddress(); }, true, {}});
     mux::TravexServerOptions options;
     options.engine = &engine;
     options.socketPath = socketPath;

@@ -109,6 +109,8 @@ XPortStatus MuxClientOpen(std::uint8_t* appId, int wire, int mcQueueSize, int tc
     // Without them (a Travex that makes none) every fetch goes through Travex.
     r->tcpQueue.Open(MuxKind::Tcp, *appId);
     r->mcQueue.Open(MuxKind::Multicast, *appId);
+    if (r->tcpQueue.queue.Valid())
+        r->departuresSeen = r->tcpQueue.queue.Departures();
     {
         MuxClientProcess& p = Process();
         std::lock_guard g(p.lock);

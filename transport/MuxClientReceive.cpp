@@ -74,6 +74,32 @@ bool MappedQueue::Open(MuxKind kind, std::uint8_t appId) {
     return false;
 }
 
+void ForgetGonePeers() {
+    MuxClientProcess& p = Process();
+    std::vector<std::shared_ptr<LocalPeer>> gone;  // let go of outside the lock
+    std::lock_guard g(p.lock);
+    bool counted = false;
+    for (auto& entry : p.registrations) {
+        MuxClientRegistration* r = entry.second.get();
+        const MuxSharedQueue& own = r->tcpQueue.queue;
+        if (!own.Valid())
+            continue;
+        const std::uint32_t departures = own.Departures();
+        counted = counted || departures != r->departuresSeen;
+        r->departuresSeen = departures;
+    }
+    if (!counted)
+        return;
+    for (auto it = p.peers.begin(); it != p.peers.end();) {
+        if (!it->second || it->second->tcpQueue.queue.Closed()) {
+            gone.push_back(std::move(it->second));
+            it = p.peers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 namespace {
 
 // The peer's queue, mapped once and kept while Travex keeps it open.
@@ -85,8 +111,9 @@ std::shared_ptr<LocalPeer> Peer(std::uint8_t id) {
         return peer;
     peer.reset();
     auto made = std::make_shared<LocalPeer>();
-    made->arrived = OpenMuxNamedEvent(ArrivedName(id));
-    if (!made->arrived || !made->tcpQueue.Open(MuxKind::Tcp, id)) {
+    // The queue first: opening the event makes one, which a client that is gone must not get.
+    if (!made->tcpQueue.Open(MuxKind::Tcp, id) ||
+        !(made->arrived = OpenMuxNamedEvent(ArrivedName(id)))) {
         p.peers.erase(id);
         return nullptr;
     }
@@ -112,6 +139,7 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
         std::memcpy(header + got, b->data, n);
         got += n;
     }
+    ForgetGonePeers();
     std::shared_ptr<LocalPeer> peer = Peer(header[5]);  // the destination named in the header
     if (!peer)
         return DirectPush::Travex;
@@ -187,6 +215,7 @@ XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection&
     std::unique_lock guard(d.guard, std::chrono::milliseconds(5000));
     if (!guard.owns_lock())
         return failed;
+    ForgetGonePeers();
     if (auto done = FetchFromQueue(kind, r, packet, more))
         return *done;
     auto get = [&](std::uint32_t* len, std::uint32_t* next, std::string_view name) {

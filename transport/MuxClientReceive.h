@@ -54,6 +54,9 @@ struct MuxClientRegistration {
     Guard tcpSendGuard;
     Guard mcSendGuard;
     XPortEvents events;
+    // The count of clients Travex had let go of when this process last looked at its
+    // peers (under the process's lock).
+    std::uint32_t departuresSeen = 0;
 };
 
 // The process's send mappings of one direction, kept from send to send: a send takes an
@@ -69,7 +72,9 @@ struct SendMappings {
 };
 
 // A local client this process pushes to directly: its TCP queue and arrival event, and
-// the event every client sets when it consumed packets.
+// the event every client sets when it consumed packets. Kept until Travex lets that
+// client go: its queue is then closed, and Travex counts the departure in the queue of
+// each of this process's registrations (see ForgetGonePeers).
 struct LocalPeer {
     MappedQueue tcpQueue;
     std::unique_ptr<mux::MuxEvent> arrived;
@@ -100,6 +105,12 @@ std::shared_ptr<TravexConnection> Connection();
 // a message larger than a slot).
 std::optional<XPortStatus> SendDirect(std::uint32_t handle, std::uint32_t timeoutMs,
                                       const XPortBuffer* chain);
+
+// Lets go of the peers whose clients Travex has let go of, once Travex counted a departure
+// in one of this process's queues: their queue mappings and arrival events go, also those
+// of a client that was killed and is never pushed to again. Run on every fetch and direct
+// send; Travex sets the arrival event when it counts, so a waiting fetcher comes soon.
+void ForgetGonePeers();
 
 // TCPGetPacket / MulticastGetPacket through the direction's mapping (see MuxClient.h).
 XPortStatus FetchEntry(mux::MuxKind kind, MuxClientRegistration& registration,

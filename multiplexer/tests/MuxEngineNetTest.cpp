@@ -2,11 +2,15 @@
 // the selected card's address: multicast fan-out and TCP points, connections, framing.
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "multiplexer/MuxEngine.h"
@@ -59,6 +63,32 @@ void Write(const MuxSocket& s, const Bytes& d) {
     ASSERT_EQ(send(s.Fd(), d.data(), d.size(), MSG_NOSIGNAL), static_cast<ssize_t>(d.size()));
 }
 
+// A connection from `from` to the point on `port`, waiting up to `ms` for its handshake
+// (0: not at all, it may be under way still); invalid when it did not come about in time.
+MuxSocket TcpFrom(std::uint32_t from, std::uint16_t port, int ms) {
+    MuxSocket s = MuxSocket::Open(SOCK_STREAM);
+    sockaddr_in here = SocketAddress(from, 0);
+    sockaddr_in there = SocketAddress(kLocal, port);
+    int on = 1, off = 0;
+    if (bind(s.Fd(), reinterpret_cast<sockaddr*>(&here), sizeof here) != 0 ||
+        ioctl(s.Fd(), FIONBIO, &on) != 0)
+        return {};
+    if (connect(s.Fd(), reinterpret_cast<sockaddr*>(&there), sizeof there) != 0) {
+        if (errno != EINPROGRESS)
+            return {};
+        if (ms == 0)
+            return s;
+        pollfd p{s.Fd(), POLLOUT, 0};
+        int error = 0;
+        socklen_t len = sizeof error;
+        if (poll(&p, 1, ms) != 1 || getsockopt(s.Fd(), SOL_SOCKET, SO_ERROR, &error, &len) != 0 ||
+            error != 0)
+            return {};
+    }
+    ioctl(s.Fd(), FIONBIO, &off);
+    return s;
+}
+
 // True when the peer closed the connection within `ms`.
 bool ClosedByPeer(const MuxSocket& s, int ms) {
     pollfd p{s.Fd(), POLLIN, 0};
@@ -70,7 +100,13 @@ class MuxEngineNetTest : public ::testing::Test {
 protected:
     void SetUp() override { IXO_REQUIRE_NETNS(); }
     test::FakeNamedObjects objects;
-    MuxEngine engine{{&objects, [] { return kLocal; }, true}};
+    std::mutex logLock;
+    std::vector<std::string> logged;
+    MuxEngine engine{{&objects, [] { return kLocal; }, true,
+                      [this](const std::string& line) {
+                          std::lock_guard g(logLock);
+                          logged.push_back(line);
+                      }}};
     int names = 0;
 
     std::uint8_t Start(std::uint8_t want = 0, int tcpq = 100) {
@@ -284,6 +320,60 @@ TEST_F(MuxEngineNetTest, ClientThatDoesNotFetchLosesTheConnection) {
         clock.Advance(10);
     }
     EXPECT_TRUE(ClosedByPeer(s, 3000));
+}
+
+// One host opens more connections than the table has entries and sends nothing. Once they
+// have been silent for the limit, on the engine's clock, a new caller takes the entry of
+// one of them and is answered; a connection that keeps talking keeps its entry, and the
+// host is logged once.
+TEST_F(MuxEngineNetTest, HeldConnectionsGiveTheirEntriesToANewCallerOnceSilent) {
+    os::FakeClock clock(1000);
+    std::uint8_t a = Start();
+    std::uint32_t point = 0;
+    std::uint16_t port = 0;
+    ASSERT_EQ(engine.TCPAllocatePoint(a, 0, &point), 0);
+    ASSERT_EQ(engine.TCPGetPort(a, point, &port), 0);
+    constexpr std::uint32_t kHolder = kPeer, kCaller = 0x7F000003;
+    MuxSocket talker = TcpFrom(kLocal, port, 2000);
+    RoundTrip(talker, a);
+    std::vector<MuxSocket> held;
+    for (int i = 0; i < MuxTcpManager::kEntries - 2; ++i) {
+        held.push_back(TcpFrom(kHolder, port, 2000));
+        ASSERT_TRUE(held.back().Valid()) << i;
+    }
+    // The last entry: once its message is read, every connection before it was accepted.
+    held.push_back(TcpFrom(kHolder, port, 2000));
+    RoundTrip(held.back(), a);
+    ASSERT_EQ(engine.Tcp()->ConnectionCount(), MuxTcpManager::kEntries);
+    // More of them wait to be accepted, filling the point's backlog.
+    std::vector<MuxSocket> waiting;
+    for (int i = 0; i < 22; ++i) waiting.push_back(TcpFrom(kHolder, port, 0));
+
+    clock.Advance(MuxTcpManager::kSilentLimitMs / 2);
+    RoundTrip(talker, a);
+    clock.Advance(MuxTcpManager::kSilentLimitMs / 2 + 1);
+    // The caller may have to send its request to connect again, as TCP does, while the
+    // backlog is being taken in.
+    MuxSocket caller = TcpFrom(kCaller, port, 10000);
+    ASSERT_TRUE(caller.Valid());
+    Bytes request = Packet(a, 48);
+    Write(caller, request);
+    Bytes e;
+    ASSERT_TRUE(Fetch(MuxKind::Tcp, a, e));
+    ASSERT_EQ(Message(e), request);
+    EXPECT_EQ(os::GetLe32(e.data()), kCaller);
+    Bytes reply = Packet(1, 40);
+    ASSERT_EQ(engine.TCPSendBuffer(os::GetLe32(e.data() + 16), 1000, 40, Fill(reply)), MUX_S_OK);
+    Bytes got(40);
+    ASSERT_EQ(recv(caller.Fd(), got.data(), got.size(), MSG_WAITALL), 40);
+    EXPECT_EQ(got, reply);
+
+    RoundTrip(talker, a);
+    EXPECT_FALSE(ClosedByPeer(talker, 0));
+    EXPECT_EQ(engine.Tcp()->ConnectionCount(), MuxTcpManager::kEntries);
+    std::lock_guard g(logLock);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("127.0.0.2 holds 63 of the 64 TCP connections", 0), 0u) << logged[0];
 }
 
 TEST_F(MuxEngineNetTest, OpenedConnectionCarriesBothWaysAndClosesWithItsClient) {

@@ -30,7 +30,7 @@ class MuxEngineTest : public ::testing::Test {
 protected:
     test::FakeNamedObjects objects;
     std::uint32_t address = 0;  // no card: nothing goes on the network
-    MuxEngine engine{{&objects, [this] { return address; }, true}};
+    MuxEngine engine{{&objects, [this] { return address; }, true, {}}};
     int names = 0;
 
     std::uint8_t Start(std::uint8_t want = 0, int mcq = 100, int tcpq = 100) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "multiplexer/TravexInterface.h"
@@ -264,6 +266,75 @@ TEST(TravexProcess, ASendWithNoRoomInSharedMemoryFailsAndTheConnectionStays) {
     EXPECT_EQ(server.Output().find("closed"), std::string::npos) << server.Output();
     client.CloseInput();
     EXPECT_EQ(client.Wait(5000), 0);
+}
+
+// The names in the objects folder that belong to the clients `ids`: their events, queues
+// and receive or multicast send mappings (all three-digit ids, so no name is another's).
+std::vector<std::string> ObjectsOf(const TravexTestEnv& env, const std::vector<std::string>& ids) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(env.ObjectsDir(), ec)) {
+        const std::string name = e.path().filename().string();
+        for (const std::string& id : ids)
+            for (const char* object : {"TCPPacketArrived", "MCPacketArrived", "TravexTCPQueue",
+                                       "TravexMCQueue", "TCPGet", "MCGet", "MCSend"})
+                if (name.find("." + std::string(object) + id) != std::string::npos)
+                    found.push_back(name);
+    }
+    return found;
+}
+
+// Clients of one Travex talk to a server of the same Travex, which pushes its answers
+// straight into their queues, and are killed while their connections are open. The server
+// is never to send to them again (its keep-alive waits a minute), yet what it mapped of
+// them goes as soon as Travex has let them go, while it runs on and serves the next one.
+TEST(TravexProcess, KilledClientsOfALocalServerLeaveNoObjectsWhileTheServerRuns) {
+    IXO_REQUIRE_NETNS();
+    TravexTestEnv env("dead", 300, false);
+    ChildProcess server(Probe(nullptr, -1, env, {"tcp-server", "36510", "60000"}));
+    ASSERT_EQ(server.Expect("id "), "128");
+    ASSERT_EQ(server.Expect("ready "), "36510");
+    constexpr int kKilled = 30;
+    const std::vector<std::string> talk{"tcp-talk", "127.0.0.1", "36510", "128"};
+    std::vector<std::unique_ptr<ChildProcess>> clients;
+    std::vector<std::string> ids;
+    for (int i = 0; i < kKilled; ++i) {
+        clients.push_back(std::make_unique<ChildProcess>(Probe(nullptr, -1, env, talk)));
+        ids.push_back(clients.back()->Expect("id "));
+        ASSERT_EQ(ids.back().size(), 3u) << clients.back()->Output();
+        ASSERT_EQ(clients.back()->Expect("connected"), "");
+        clients.back()->WriteLine("send 100");
+        ASSERT_EQ(clients.back()->ReadLine(), "sent 03E80000");
+        ASSERT_EQ(clients.back()->ReadLine(), "echoed 100");
+    }
+    ASSERT_GE(ObjectsOf(env, ids).size(), 4u * kKilled);
+
+    // Every removal is told, so the wait below wakes on the clean-up.
+    os::UniqueFd removals(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    ASSERT_GE(removals.get(), 0);
+    ASSERT_GE(inotify_add_watch(removals.get(), env.ObjectsDir().c_str(), IN_DELETE), 0);
+    for (auto& client : clients) client->Kill(SIGKILL);
+    for (auto& client : clients) EXPECT_EQ(client->Wait(5000), 128 + SIGKILL);
+    const auto until = Clock::now() + 10s;
+    std::vector<std::string> left;
+    while (!(left = ObjectsOf(env, ids)).empty()) {
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        pollfd p{removals.get(), POLLIN, 0};
+        if (wait.count() <= 0 || poll(&p, 1, static_cast<int>(wait.count())) != 1)
+            break;
+        char events[4096];
+        while (read(removals.get(), events, sizeof events) > 0) {
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << left.front();
+    EXPECT_TRUE(server.Running());
+
+    ChildProcess next(Probe(nullptr, -1, env, talk));
+    ASSERT_EQ(next.Expect("connected"), "") << next.Output();
+    next.WriteLine("send 100");
+    EXPECT_EQ(next.ReadLine(), "sent 03E80000");
+    EXPECT_EQ(next.ReadLine(), "echoed 100");
 }
 
 // Runs `body` as another user ("nobody") in a process of its own; its exit code.

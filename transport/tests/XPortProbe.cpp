@@ -1,7 +1,9 @@
 // xport_probe: a client program of Travex for the tests, driven by its command line and
 // standard input, answering on standard output one line per event.
 //   mc-peer GROUP PORT          join; "got <source> <text>" per datagram; stdin "send TEXT"
-//   tcp-server PORT             listen; echo every message back; "msg <length> <sum>"
+//   tcp-server PORT [IDLE]      listen; echo every message back; "msg <length> <sum>";
+//                               IDLE: its connections' idle time and probe interval in ms
+//                               (default 1000)
 //   tcp-client ADDR PORT APP COUNT SIZE   connect, send COUNT messages, await the echoes
 //   tcp-talk ADDR PORT APP      connect; stdin "send SIZE": "sent <status>", then "echoed SIZE"
 //                               when the echo came; "closed" when the connection ends
@@ -111,10 +113,10 @@ struct Echo : CXConnCB, CXAcceptor {
     }
 };
 
-int TcpServer(CXPort& port, std::uint16_t listen) {
+int TcpServer(CXPort& port, std::uint16_t listen, std::uint32_t idleMs) {
     Echo echo;
     CXProtocol* channel =
-        port.createProtocol(9, listen, &echo, nullptr, false, 5000, 5000, 1000, 1000, 100);
+        port.createProtocol(9, listen, &echo, nullptr, false, 5000, 5000, idleMs, idleMs, 100);
     if (channel == nullptr)
         return 2;
     Say("ready " + std::to_string(channel->getLocalPort()));
@@ -259,8 +261,9 @@ int main(int argc, char** argv) {
     int r = 1;
     if (command == "mc-peer" && argc == 4)
         r = McPeer(port, Address(argv[2]), static_cast<std::uint16_t>(std::stoi(argv[3])));
-    else if (command == "tcp-server" && argc == 3)
-        r = TcpServer(port, static_cast<std::uint16_t>(std::stoi(argv[2])));
+    else if (command == "tcp-server" && (argc == 3 || argc == 4))
+        r = TcpServer(port, static_cast<std::uint16_t>(std::stoi(argv[2])),
+                      argc == 4 ? static_cast<std::uint32_t>(std::stoul(argv[3])) : 1000);
     else if (command == "tcp-client" && argc == 7)
         r = TcpClient(port, Address(argv[2]), static_cast<std::uint16_t>(std::stoi(argv[3])),
                       static_cast<std::uint8_t>(std::stoi(argv[4])), std::stoi(argv[5]),
