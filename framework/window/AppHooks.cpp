@@ -10,6 +10,7 @@
 #include "framework/window/WindowPrivate.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -35,7 +36,7 @@ public:
             return true;
         switch (e->type()) {
             case QEvent::FocusOut:
-                FocusOut(obj);
+                FocusOut(obj, static_cast<QFocusEvent*>(e)->reason());
                 break;
             case QEvent::FocusIn:
                 FocusIn(obj);
@@ -62,7 +63,7 @@ private:
     // or leaves it as a whole (moving between the parts of one control says nothing). Windows
     // above the old one that asked for it hear when the focus goes to a window outside them,
     // nearest first, after the old window.
-    void FocusOut(QObject* obj) {
+    void FocusOut(QObject* obj, Qt::FocusReason reason) {
         auto* w = qobject_cast<QWidget*>(obj);
         if (!w)
             return;
@@ -71,11 +72,18 @@ private:
         Window* newOwner = Window::FromWidget(QApplication::focusWidget());
         if (!oldOwner || oldOwner == newOwner)
             return;
+        // Another window of the program made active takes the focus away too, unless it is one
+        // that the old window's own window opened (a control's drop-down or pop-up, which goes
+        // on with the edit): windows above the old one that asked hear of it.
+        QWidget* active = QApplication::activeWindow();
+        const bool toAnotherWindow = !newOwner && reason == Qt::ActiveWindowFocusReason && active &&
+                                     !Owns(w->window(), active);
         const WPARAM next = newOwner ? newOwner->Handle().value : 0;
         std::vector<QPointer<Window>> above;
-        for (Window* a = newOwner ? oldOwner->GetParentWindow() : nullptr; a;
+        for (Window* a = newOwner || toAnotherWindow ? oldOwner->GetParentWindow() : nullptr; a;
              a = a->GetParentWindow()) {
-            if (a->GetChildFocusLossNotify() && a != newOwner && !newOwner->IsChildOf(a))
+            if (a->GetChildFocusLossNotify() && a != newOwner &&
+                !(newOwner && newOwner->IsChildOf(a)))
                 above.emplace_back(a);
         }
         oldOwner->SendMessage(WM_KILLFOCUS, next);
@@ -83,6 +91,15 @@ private:
             if (a)
                 a->SendMessage(WM_KILLFOCUS, next);
         }
+    }
+
+    // Whether `window` is `owner` or was opened by it (or by a window it opened), across
+    // top-level windows.
+    static bool Owns(const QWidget* owner, const QWidget* window) {
+        for (const QWidget* p = window; p; p = p->parentWidget())
+            if (p == owner)
+                return true;
+        return false;
     }
 
     void FocusIn(QObject* obj) {

@@ -24,8 +24,9 @@ using sessions::ActionKind;
 // seed listed under two faults passes only when both are fixed.
 using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
 const KnownOpen kGridKnownOpen = {
-    // Another window made active while a cell is being edited: the text typed is neither
-    // stored nor kept (the focus moving to another field of the same window stores it).
+    // The harness's other window made active right after the first key of a session: the
+    // edit is neither stored nor kept (a test window made active after a click and typing
+    // stores it: TypedInputKept.AnotherWindowMadeActiveStoresTheTypedText).
     {"focus leaving an edited cell for another window does not store it", {3, 4}},
 };
 

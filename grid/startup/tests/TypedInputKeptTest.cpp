@@ -2,7 +2,8 @@
 // would store it, with the library started as a program starts it: a text pasted into a cell
 // that is not being edited goes in as if typed into that cell; a date-time cell stores the
 // date it shows when the user leaves it, also while a field waits for a second digit; a cell
-// being edited is stored when the focus goes to another field of the window.
+// being edited is stored when the focus goes to another field of the window or to another
+// window.
 #include "framework/controls/Edit.h"
 #include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXComboBox.h"
@@ -20,6 +21,7 @@
 #include "grid/startup/GXLibraryStartup.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -261,6 +263,30 @@ TEST_F(FocusLeavingTheGrid, AClickIntoAnotherFieldStoresTheTypedText) {
         EXPECT_FALSE(control->IsActive());
         wnd_->SetFocus();
     }
+}
+
+}  // namespace typed_input_kept
+
+namespace typed_input_kept {
+
+// Text typed into a cell, then another window of the program made active: the cell stores the
+// text, as it does when the focus goes to a field of its own window.
+TEST_F(TypedInputKept, AnotherWindowMadeActiveStoresTheTypedText) {
+    QLineEdit other;
+    other.setGeometry(0, 300, 200, 30);
+    other.show();
+    const fw::Rect r = wnd_->CalcRectFromRowCol(1, 1);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(wnd_->IsCurrentCell(1, 1));
+    Type("abc");
+    CGXControl* control = wnd_->GetCurrentCellControl();
+    ASSERT_TRUE(control && control->IsActive());
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(1, 1), "abc");
+    EXPECT_FALSE(control->IsActive());
 }
 
 }  // namespace typed_input_kept
