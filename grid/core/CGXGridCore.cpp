@@ -4,6 +4,7 @@
 #include "grid/core/CGXGridHint.h"
 #include "grid/core/GXFlagScope.h"
 
+#include "framework/dialogs/MessageBox.h"
 #include "framework/docview/Document.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/Window.h"
@@ -381,6 +382,9 @@ void CGXGridCore::OnReplaceAll(const std::string& find, const std::string& repla
 void CGXGridCore::OnFindReplace(void* dialog) {
     if (auto* f = GetFindReplaceImp())
         f->OnDialogNotify(this, dialog);
+}
+void CGXGridCore::OnTextNotFound(const std::string& text) {
+    fw::AppMessageBox("Cannot find \"" + text + "\".", fw::MB_ICONINFORMATION);
 }
 bool CGXGridCore::FindText(bool setCurrentCell) {
     auto* f = GetFindReplaceImp();
