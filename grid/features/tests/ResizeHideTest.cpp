@@ -1,5 +1,7 @@
 // Hidden rows and columns and resizing with the mouse: real mouse events on the headers of an
 // offscreen grid, and the undo of each change.
+#include "framework/app/Application.h"
+#include "framework/window/Cursor.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXProperties.h"
@@ -467,6 +469,22 @@ TEST_F(MarkHeaderTest, TheCurrentCellsHeadersAreMarkedAndFollowIt) {
     EXPECT_TRUE(Core().IsMarkedHeaderCell(0, 2));
 }
 
+// In a row-selection mode the current row is drawn selected as a whole: its header is not marked
+// as well; the column header still is.
+TEST_F(MarkHeaderTest, RowSelectionModesLeaveTheRowHeaderUnmarked) {
+    for (std::uint16_t mode : {0x01, 0x02}) {
+        SCOPED_TRACE(mode);
+        Param().SetSelectionMode(mode);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(R(3, 2).left + 10, R(3, 2).top + 5));
+        ASSERT_TRUE(Core().IsCurrentCell(3, 2));
+        EXPECT_FALSE(Core().IsMarkedHeaderCell(3, 0));
+        EXPECT_TRUE(Core().IsMarkedHeaderCell(0, 2));
+    }
+    Param().SetSelectionMode(0);
+    EXPECT_TRUE(Core().IsMarkedHeaderCell(3, 0));
+}
+
 TEST_F(MarkHeaderTest, TheHeaderOfAColumnBeingResizedCountsAsMarked) {
     // The default mask 0xB2 has bit 0x10: no marking while resizing.
     QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(5));
@@ -674,6 +692,27 @@ TEST_F(FreezeTest, TheGridsFreezeOperationsReachTheHelper) {
     ASSERT_TRUE(Core().FreezeRows());
     EXPECT_TRUE(Core().IsRowsFrozen());
     EXPECT_EQ(V(1, 2), "4.2");
+}
+
+// Freezing moves whole rows or columns: the wait cursor shows while it runs, and goes after.
+TEST_F(FreezeTest, FreezingShowsTheWaitCursorWhileItRuns) {
+    struct Watching : CGXGridWnd {
+        bool waitSeen = false;
+        void OnSelectionChanged() override {
+            waitSeen = waitSeen || fw::IsWaitCursorShown();
+            CGXGridWnd::OnSelectionChanged();
+        }
+    };
+    Watching grid;
+    grid.Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
+    grid.Initialize();
+    grid.SetRowCount(10, 0);
+    grid.SetColCount(8, 0);
+    grid.SelectRange(CGXRange().SetCols(5, 6));
+    grid.waitSeen = false;
+    ASSERT_TRUE(grid.FreezeCols());
+    EXPECT_TRUE(grid.waitSeen);
+    EXPECT_FALSE(fw::IsWaitCursorShown());
 }
 
 TEST_F(FreezeTest, TwoSeparateBlocksCannotBeFrozen) {
