@@ -115,6 +115,9 @@ void CGXGridCore::OnGridInitialUpdate() {
         m_pParam->SetProperties(properties, true);
     }
     m_pAppData->RegisterGridObject(m_pParam->GetProperties(), this);
+    // The zoom is kept with the properties: a grid joining them shows what they hold.
+    if (const int zoom = m_pParam->GetProperties()->GetZoom(); zoom > 0)
+        m_nZoom = zoom;
     if (!m_pParam->GetStylesMap()) {
         auto* map = new CGXStylesMap(m_pStyleClass);
         map->CreateStandardStyles();
