@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -201,6 +202,47 @@ TEST_F(ResizeHideTest, UndoAndRedoOfAHideRedrawTheGrid) {
 }
 
 // ----- resizing with the mouse -------------------------------------------------------------------
+
+// Each zone of the grid shows the grid's own cursor for what a press there would do: the
+// boundaries of hidden lines, the headers that select, the selection's edge and its fill handle.
+TEST_F(ResizeHideTest, TheGridsOwnCursorsShowOverItsZones) {
+    Core().SetColWidth(3, 3, 0, nullptr, 0);
+    Core().SetRowHeight(4, 4, 0, nullptr, 0);
+    Param().m_bExcelLikeFill = true;
+    Core().SelectRange(CGXRange(6, 1, 7, 2), true, false);
+    const fw::Rect col4 = R(0, 4), row5 = R(5, 0), sel = R(7, 2), selTop = R(6, 1);
+    struct Case {
+        const char* name;
+        QPoint pt;
+        int id;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {"hidden column", {col4.left + 1, col4.top + 5}, GX_IDC_HIDEWIDTH, Qt::SplitHCursor},
+        {"hidden row", {row5.left + 5, row5.top + 1}, GX_IDC_HIDEHEIGHT, Qt::SplitVCursor},
+        {"selection edge", {selTop.left + 10, selTop.top + 1}, GX_IDC_SELEDGE, Qt::SizeAllCursor},
+        {"fill handle", {sel.right - 2, sel.bottom - 2}, GX_IDC_FILLHANDLE, Qt::CrossCursor},
+        {"column header", {R(0, 5).left + 10, R(0, 5).top + 5}, GX_IDC_SELCOL, Qt::BitmapCursor},
+        {"row header", {R(9, 0).left + 5, R(9, 0).top + 5}, GX_IDC_SELROW, Qt::BitmapCursor},
+    };
+    QImage sheet(40 * 6, 40, QImage::Format_ARGB32);
+    sheet.fill(Qt::lightGray);
+    QPainter painter(&sheet);
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(wnd_.get(), c.pt);
+        EXPECT_EQ(Core().GetGridCursorId(), c.id);
+        const fw::Cursor shown = fw::GetCursor();
+        EXPECT_EQ(shown.id, c.id);  // the grid's own, not the arrow it falls back to
+        EXPECT_EQ(shown.shape.shape(), c.shape);
+        if (c.shape == Qt::BitmapCursor)
+            painter.drawPixmap(x + 4, 4, shown.shape.pixmap());
+        x += 40;
+    }
+    painter.end();
+    sheet.save(QString(GRID_FEATURES_BUILD_DIR) + "/grid_header_cursors.png");
+}
 
 TEST_F(ResizeHideTest, DraggingAColumnEdgeResizesAndUndoes) {
     const int w = W(2);
