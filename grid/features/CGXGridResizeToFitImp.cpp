@@ -115,12 +115,6 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
     range.ResolveToCells(0, 0, grid->GetRowCount(), grid->GetColCount());
     range.bottom = std::min(range.bottom, grid->GetRowCount());
     range.right = std::min(range.right, grid->GetColCount());
-    // Spans are worked out for what was painted only: a merged or floated run off screen must be
-    // known before it is measured, or each of its cells counts alone with the whole text.
-    {
-        CGXRange merged, floated;
-        grid->EvalSpans(range, merged, floated);
-    }
     const std::string label = rows ? Text(20172, "Resizing Rows") : Text(20173, "Resizing Columns");
     CGXLongOperation op;
     op.SetStatusText(label);
