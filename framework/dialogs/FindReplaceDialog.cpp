@@ -25,7 +25,7 @@ bool FindReplaceDialog::Create(bool findOnly, std::string_view findWhat,
     findOnly_ = findOnly;
     findWhat_ = std::string(findWhat);
     replaceWith_ = std::string(replaceWith);
-    flags_ = flags & (FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE);
+    flags_ = flags & (FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE | FR_HIDEWHOLEWORD);
     notifyOwner_ = owner;
     SetTemplate(findOnly ? "Find" : "Replace", 230, findOnly ? 62 : 94);
     return CreateModeless(owner);
@@ -40,14 +40,19 @@ void FindReplaceDialog::CreateControls() {
         Add<Edit>(IDC_FR_REPLACEWITH, {52, 22, 170, 34})->SetWindowText(replaceWith_);
         y = 40;
     }
-    Add<Button>(IDC_FR_WHOLEWORD, "Match &whole word only", {5, y, 120, y + 10}, BS_AUTOCHECKBOX)
-        ->SetCheck(MatchWholeWord() ? BST_CHECKED : BST_UNCHECKED);
-    Add<Button>(IDC_FR_MATCHCASE, "Match &case", {5, y + 14, 120, y + 24}, BS_AUTOCHECKBOX)
+    const bool wholeWord = !(flags_ & FR_HIDEWHOLEWORD);
+    if (wholeWord)
+        Add<Button>(IDC_FR_WHOLEWORD, "Match &whole word only", {5, y, 120, y + 10},
+                    BS_AUTOCHECKBOX)
+            ->SetCheck(MatchWholeWord() ? BST_CHECKED : BST_UNCHECKED);
+    const int caseY = wholeWord ? y + 14 : y;
+    Add<Button>(IDC_FR_MATCHCASE, "Match &case", {5, caseY, 80, caseY + 10}, BS_AUTOCHECKBOX)
         ->SetCheck(MatchCase() ? BST_CHECKED : BST_UNCHECKED);
     if (findOnly_) {
-        Add<Button>(IDC_FR_UP, "&Up", {125, y, 150, y + 10}, BS_AUTORADIOBUTTON | WS_GROUP)
+        // Left of the buttons' column, each wide enough for its whole label.
+        Add<Button>(IDC_FR_UP, "&Up", {100, y, 130, y + 10}, BS_AUTORADIOBUTTON | WS_GROUP)
             ->SetCheck(SearchDown() ? BST_UNCHECKED : BST_CHECKED);
-        Add<Button>(IDC_FR_DOWN, "&Down", {152, y, 180, y + 10}, BS_AUTORADIOBUTTON)
+        Add<Button>(IDC_FR_DOWN, "&Down", {132, y, 172, y + 10}, BS_AUTORADIOBUTTON)
             ->SetCheck(SearchDown() ? BST_CHECKED : BST_UNCHECKED);
     }
     Add<Button>(IDOK, "&Find Next", {176, 5, 226, 19}, BS_DEFPUSHBUTTON | WS_GROUP);
@@ -65,7 +70,7 @@ void FindReplaceDialog::ReadControls() {
     if (!findOnly_)
         replaceWith_ = GetDlgItemText(IDC_FR_REPLACEWITH);
     flags_ &= ~(FR_WHOLEWORD | FR_MATCHCASE);
-    if (IsDlgButtonChecked(IDC_FR_WHOLEWORD) == BST_CHECKED)
+    if (!(flags_ & FR_HIDEWHOLEWORD) && IsDlgButtonChecked(IDC_FR_WHOLEWORD) == BST_CHECKED)
         flags_ |= FR_WHOLEWORD;
     if (IsDlgButtonChecked(IDC_FR_MATCHCASE) == BST_CHECKED)
         flags_ |= FR_MATCHCASE;

@@ -18,6 +18,8 @@ inline constexpr DWORD FR_FINDNEXT = 0x0008;
 inline constexpr DWORD FR_REPLACE = 0x0010;
 inline constexpr DWORD FR_REPLACEALL = 0x0020;
 inline constexpr DWORD FR_DIALOGTERM = 0x0040;
+// The "Match whole word only" box is left out (its owner does not match whole words).
+inline constexpr DWORD FR_HIDEWHOLEWORD = 0x10000;
 
 inline constexpr const char* FINDMSGSTRING = "commdlg_FindReplace";
 UINT FindReplaceMessage();

@@ -1,6 +1,7 @@
 #include "framework/printing/Printing.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -141,6 +142,13 @@ bool RunPrintDialog(QPrinter& printer, PrintInfo& info, QWidget* parent) {
     if (info.setupOnly) {
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        // A setup chooses a printer and prints nothing: it says so in its title and button,
+        // and offers no output file.
+        dialog.setWindowTitle(QObject::tr("Print Setup"));
+        for (auto* box : dialog.findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                ok->setText(QObject::tr("OK"));
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     }
     dialog.setOption(QAbstractPrintDialog::PrintSelection, !info.setupOnly);
     if (dialog.exec() != QDialog::Accepted)

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -258,14 +260,26 @@ TEST_F(PrintingTest, ThePrintSetupDialogOffersNoPagesOrSelection) {
     SetPrintDialogHook({});
     struct Offered {
         bool pageRange, selection;
+        QString title, okText;
+        bool fileField;  // a text field for an output file is shown
     };
     auto offered = [](bool setupOnly) {
         std::optional<Offered> seen;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && dialog->isVisible()) {
+                    QString ok;
+                    for (auto* box : dialog->findChildren<QDialogButtonBox*>())
+                        if (QPushButton* b = box->button(QDialogButtonBox::Ok))
+                            ok = b->text();
+                    bool field = false;
+                    for (auto* edit : dialog->findChildren<QLineEdit*>())
+                        field = field || (edit->isVisible() &&
+                                          !edit->parent()->inherits("QAbstractSpinBox"));
                     seen = Offered{dialog->testOption(QAbstractPrintDialog::PrintPageRange),
-                                   dialog->testOption(QAbstractPrintDialog::PrintSelection)};
+                                   dialog->testOption(QAbstractPrintDialog::PrintSelection),
+                                   dialog->windowTitle(), ok, field};
+                    dialog->grab().save(setupOnly ? "/tmp/G_print_setup.png" : "/tmp/G_print.png");
                     dialog->reject();
                 }
         });
@@ -283,6 +297,11 @@ TEST_F(PrintingTest, ThePrintSetupDialogOffersNoPagesOrSelection) {
     ASSERT_TRUE(setup);
     EXPECT_FALSE(setup->pageRange);
     EXPECT_FALSE(setup->selection);
+    // Named and labelled as a setup, with no file to print to.
+    EXPECT_EQ(print->title, "Print");
+    EXPECT_EQ(setup->title, "Print Setup");
+    EXPECT_EQ(setup->okText, "OK");
+    EXPECT_FALSE(setup->fileField);
 }
 
 TEST(PrinterSettings, BlocksHoldThePrinterAndItsSettings) {

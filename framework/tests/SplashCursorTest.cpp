@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 
 namespace fw {
@@ -43,6 +46,45 @@ TEST(Splash, AClickOnlyDismissesItAndTheTimerEndsIt) {
 
     ASSERT_TRUE(SplashWindow::Show(std::make_unique<Picture>(), &main, {50, 50}, 1));
     ASSERT_TRUE(test::PumpUntil([] { return SplashWindow::Current() == nullptr; }));
+}
+
+// A splash that is not on screen (not shown, or not yet mapped) was never seen: a press goes
+// through to its target, and the splash goes all the same.
+TEST(Splash, APressTheSplashDoesNotShowGoesThrough) {
+    Application app("Splash");
+    test::RecordingWindow main;
+    main.only = {WM_LBUTTONDOWN};
+    main.Create(nullptr, {0, 0, 300, 200}, 0, WS_VISIBLE);
+    ASSERT_TRUE(SplashWindow::Show(std::make_unique<Picture>(), &main, {120, 80}, 60000));
+    SplashWindow::Current()->hide();
+    QTest::mouseClick(&main, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(SplashWindow::Current(), nullptr);
+    EXPECT_EQ(main.seen.size(), 1u);
+}
+
+// Under a window manager the main window, shown and raised after the splash, must not cover
+// it: what the screen shows at the splash's centre is the splash. Runs on a real X display
+// with a window manager (the "splash-stack" test starts both); elsewhere it has nothing to see.
+TEST(SplashStack, StaysAboveTheMainWindowUnderAWindowManager) {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display with a window manager";
+    Application app("Splash");
+    Window main;
+    main.SetBackgroundColor(Qt::white);
+    ASSERT_TRUE(main.Create(nullptr, {0, 0, 400, 300}, 0, WS_VISIBLE | WS_CAPTION));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(SplashWindow::Show(std::make_unique<Picture>(), &main, {120, 80}, 60000));
+    // The main window comes to the front as a program's main window does once it is made.
+    main.raise();
+    main.activateWindow();
+    const QPoint centre = main.mapToGlobal(main.rect().center());
+    auto shownThere = [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return screen.pixelColor(centre) == QColor(0, 0, 128);
+    };
+    // The window manager stacks in its own time: the screen is read until it has.
+    EXPECT_TRUE(test::PumpUntil(shownThere));
+    SplashWindow::Hide();
 }
 
 TEST(Cursors, ResourceIdsFallBackToSystemCursors) {

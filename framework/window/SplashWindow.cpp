@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace fw {
 namespace {
@@ -35,6 +36,12 @@ bool SplashWindow::Show(std::unique_ptr<SplashWindow> splash, Window* parent, Si
     r.Offset(over.center().x() - size.cx / 2, over.center().y() - size.cy / 2);
     if (!splash->Create(parent, r, 0, WS_POPUP | WS_VISIBLE))
         return false;
+    // A window manager stacks the main window, shown after the splash, above it: the splash
+    // asks to be kept above while it is up (and is no window to switch to or take the focus).
+    splash->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus);
+    splash->show();
+    splash->raise();
     splash->SetTimer(kHideTimer, ms);
     splash->UpdateWindow();
     Under() = parent;
@@ -67,9 +74,15 @@ bool SplashWindow::PreTranslateAppMessage(const Message& msg) {
         case WM_SYSKEYDOWN:
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            // Only a splash the user can see takes the press; one not yet on screen goes and
+            // lets the press through to what the user aimed at.
+            SplashWindow* splash = Splash().get();
+            const bool seen = splash->isVisible() && splash->windowHandle() &&
+                              splash->windowHandle()->isExposed();
             Hide();
-            return true;
+            return seen;
+        }
         default:
             return false;
     }

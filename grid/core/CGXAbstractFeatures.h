@@ -432,6 +432,12 @@ public:
     virtual void RedrawSelection(CGXGridCore* grid) = 0;
     virtual bool OnCtrlClickHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col,
                                    unsigned keyFlags) = 0;
+    // A press and release on the same cell without moving off it: Ctrl+click toggles the cell in
+    // the selection. TRUE when the selection changed.
+    virtual bool OnSelectClick(CGXGridCore* grid, ROWCOL row, ROWCOL col, unsigned keyFlags) {
+        (void)grid, (void)row, (void)col, (void)keyFlags;
+        return false;
+    }
     // After rows (columns) first..last were removed and the selected ranges cut: drops the
     // ranges that went with them and moves the range in progress, the anchor and the last cell
     // along.

@@ -4,6 +4,7 @@
 #include "grid/core/CGXGridHint.h"
 #include "grid/core/GXFlagScope.h"
 
+#include "framework/dialogs/MessageBox.h"
 #include "framework/docview/Document.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/Window.h"
@@ -114,6 +115,9 @@ void CGXGridCore::OnGridInitialUpdate() {
         m_pParam->SetProperties(properties, true);
     }
     m_pAppData->RegisterGridObject(m_pParam->GetProperties(), this);
+    // The zoom is kept with the properties: a grid joining them shows what they hold.
+    if (const int zoom = m_pParam->GetProperties()->GetZoom(); zoom > 0)
+        m_nZoom = zoom;
     if (!m_pParam->GetStylesMap()) {
         auto* map = new CGXStylesMap(m_pStyleClass);
         map->CreateStandardStyles();
@@ -381,6 +385,9 @@ void CGXGridCore::OnReplaceAll(const std::string& find, const std::string& repla
 void CGXGridCore::OnFindReplace(void* dialog) {
     if (auto* f = GetFindReplaceImp())
         f->OnDialogNotify(this, dialog);
+}
+void CGXGridCore::OnTextNotFound(const std::string& text) {
+    fw::AppMessageBox("Cannot find \"" + text + "\".", fw::MB_ICONINFORMATION);
 }
 bool CGXGridCore::FindText(bool setCurrentCell) {
     auto* f = GetFindReplaceImp();

@@ -344,8 +344,9 @@ public:
     // The find/replace dialog's buttons (its registered message); `dialog` is the
     // fw::FindReplaceDialog that sent it.
     virtual void OnFindReplace(void* dialog);
-    // Nothing was found for a search or a replacement (the grid does nothing by default).
-    virtual void OnTextNotFound(const std::string& text) { (void)text; }
+    // Nothing was found for a search or a replacement: the user is told in a box naming the
+    // text, as a find in any editor does.
+    virtual void OnTextNotFound(const std::string& text);
     virtual bool FindText(bool setCurrentCell);
     virtual bool FindTextFrom(ROWCOL row, ROWCOL col, bool setCurrentCell);
     // Clipboard (slot 27); the single-range forms copy the range into a list of its own.

@@ -688,6 +688,10 @@ bool CGXGridCore::OnCellMouseAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWCOL
         return control && control->m_bInit ? control : nullptr;
     };
     if (action & GX_MABUTTONUP) {
+        // A click that never left its cell: Ctrl+click toggles the cell in the selection.
+        if (row == pressedRow && col == pressedCol && !m_bMouseMoved)
+            if (auto* f = GetUserSelectRangeImp())
+                f->OnSelectClick(this, row, col, flags);
         CGXControl* control = boundControl();
         if (control) {
             control->LButtonUp(flags, pt, action);

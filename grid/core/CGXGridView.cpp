@@ -36,6 +36,7 @@ void CGXView::SetPrintDevice(CGXPrintDevice* device, bool mustDelete) {
         static_cast<void>(m_pOwnedPrintDevice.release());
     m_pOwnedPrintDevice.reset(mustDelete ? device : nullptr);
     m_pPrintDevice = device;
+    m_bParamPrintDevice = false;
 }
 
 bool CGXView::OnPreparePrinting(fw::PrintInfo& info) {
@@ -88,7 +89,7 @@ CGXGridView::CGXGridView() : CGXGridCore(nullptr, nullptr, false) {
 CGXGridView::~CGXGridView() = default;
 
 CGXPrintDevice* CGXGridView::GetPrintDevice() const {
-    if (m_pPrintDevice && m_pPrintDevice == m_pParamPrintDevice)
+    if (m_bParamPrintDevice)
         return GetParam() ? GetParam()->GetPrintDevice() : nullptr;
     return CGXView::GetPrintDevice();
 }
@@ -127,12 +128,11 @@ void CGXGridView::OnInitialUpdate() {
     OnGridInitialUpdate();
     CGXView::OnInitialUpdate();
     // The view prints on the parameter object's printer, which the first view creates.
-    const bool fromParam = m_pPrintDevice && m_pPrintDevice == m_pParamPrintDevice;
-    if ((!m_pPrintDevice || fromParam) && GetParam()) {
+    if ((!m_pPrintDevice || m_bParamPrintDevice) && GetParam()) {
         if (!GetParam()->GetPrintDevice())
             GetParam()->SetPrintDevice(new CGXPrintDevice(), true);
         SetPrintDevice(GetParam()->GetPrintDevice(), false);
-        m_pParamPrintDevice = m_pPrintDevice;
+        m_bParamPrintDevice = true;
     }
     TakeSplitterPosition();
     UpdateScrollbars(true, false);

@@ -37,6 +37,9 @@ public:
 protected:
     CGXPrintDevice* m_pPrintDevice = nullptr;
     std::unique_ptr<CGXPrintDevice> m_pOwnedPrintDevice;  // when the view owns its device
+    // The view prints on whatever printer its parameter object holds now, not on the one it
+    // held when the view took it: that one may be gone, and its address given to another.
+    bool m_bParamPrintDevice = false;
 };
 
 class CGXGridView : public CGXView, public CGXGridCore {
@@ -78,7 +81,4 @@ protected:
 private:
     void MapEditCommands();
     void TakeSplitterPosition();
-
-    // The parameter object's printer as the view took it (compared, never used).
-    const CGXPrintDevice* m_pParamPrintDevice = nullptr;
 };

@@ -3,8 +3,13 @@
 
 #include "framework/dialogs/Dialog.h"
 #include "framework/drawing/PaintContext.h"
+#include "framework/window/WindowStyles.h"
+#include "grid/core/CGXDrawingAndFormatting.h"
+#include "grid/core/GXColor.h"
 #include "grid/core/GXGridMessageRouting.h"
 #include "grid/core/GXLibraryState.h"
+
+#include <QEvent>
 
 #include <atomic>
 #include <memory>
@@ -53,6 +58,29 @@ void CGXGridWnd::Initialize() {
         SetScrollBarMode(fw::SB_HORZ, (style & fw::WS_HSCROLL) ? 10 : 0, false);
     }
     OnInitialUpdate();
+    // The frame lies outside the window, in the parent's client area: the parent's paint
+    // shows it.
+    if (QWidget* parent = parentWidget())
+        parent->installEventFilter(this);
+}
+
+bool CGXGridWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == parentWidget())
+        DrawFrame3dOnParent();
+    return fw::Window::eventFilter(watched, event);
+}
+
+void CGXGridWnd::DrawFrame3dOnParent() {
+    auto* parent = dynamic_cast<fw::Window*>(parentWidget());
+    if (!parent || !isVisible() || !(m_bDrawFrame3d || (GetExStyle() & fw::WS_EX_CLIENTEDGE)))
+        return;
+    // The parent's paint has filled its image by now; the frame goes on top, sunken: shadow
+    // above and left, light below and right.
+    const QRect g = geometry();
+    fw::DeviceContext dc(&parent->BackingImage());
+    CGXDrawingAndFormatting::GetInstance().DrawFrame(
+        dc, g.left() - 2, g.top() - 2, g.left() + g.width() + 3, g.top() + g.height() + 3, 2,
+        GXGetSysColor(fw::COLOR_BTNSHADOW), GXGetSysColor(fw::COLOR_BTNHIGHLIGHT));
 }
 
 void CGXGridWnd::OnPaint() {

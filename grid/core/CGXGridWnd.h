@@ -38,13 +38,16 @@ public:
     }
     virtual void OnInitialUpdate() { OnGridInitialUpdate(); }
 
-    // A 3-D frame around the window (drawn by the parent's paint).
+    // A 3-D frame around the window (drawn by the parent's paint), as with WS_EX_CLIENTEDGE.
     bool m_bDrawFrame3d = false;
+    // Draws that frame into the parent's client area (its backing image) when asked for.
+    void DrawFrame3dOnParent();
 
     // The program's pre-translation reaches the grid (and the current cell's control).
     bool PreTranslateMessage(fw::Message& msg) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     fw::LRESULT WindowProc(fw::Message& msg) override;
     void OnPaint() override;
     bool OnEraseBkgnd(fw::PaintContext& dc) override;

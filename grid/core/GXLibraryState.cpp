@@ -10,6 +10,7 @@
 #include "grid/core/CGXDrawingAndFormatting.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXSysColorCache.h"
+#include "grid/core/GXGridCursors.h"
 #include "os/Paths.h"
 
 #include <QCoreApplication>
@@ -197,6 +198,7 @@ void GXInitLibrary(std::unique_ptr<CGXAbstractControlFactory> factory) {
     GXAddLibraryStrings();
     GXLoadLibraryTexts(state);
     RegisterLibraryClasses(state);
+    GXRegisterGridCursors();
 
     CGXSysColorCache::Instance().Update();
     CGXSysColorCache::RefreshDateTimeSettings();

@@ -397,7 +397,9 @@ void CGXGridFindReplaceImp::ShowDialog(CGXGridCore* grid, bool findOnly) {
         s.dialog->DestroyWindow();
     s.dialog = std::make_unique<fw::FindReplaceDialog>();
     s.findOnly = findOnly;
-    const fw::DWORD flags = (s.down ? fw::FR_DOWN : 0) | (s.matchCase ? fw::FR_MATCHCASE : 0);
+    // Matching is by sub-string only: the whole-word box would be a promise not kept.
+    const fw::DWORD flags =
+        fw::FR_HIDEWHOLEWORD | (s.down ? fw::FR_DOWN : 0) | (s.matchCase ? fw::FR_MATCHCASE : 0);
     if (!s.dialog->Create(findOnly, initial, s.replaceText, flags, grid->GridWnd()))
         s.dialog.reset();
 }

@@ -1,5 +1,6 @@
 #include "grid/features/CGXGridFreezeMenuHelperImp.h"
 
+#include "framework/app/Application.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -73,6 +74,8 @@ bool Freeze(const Axis& a) {
     if (from > last[0])
         return false;
     const ROWCOL count = last[0] - from + 1;
+    // Moving the block may take a while on a large table.
+    fw::WaitCursor wait;
     Locked(a, [&] {
         a.g->SetSelection(nullptr);
         if (from != front)

@@ -60,7 +60,9 @@ bool CGXGridMarkEditHeaderImp::IsMarkedHeaderCell(CGXGridCore* grid, ROWCOL row,
     ROWCOL cr = 0, cc = 0;
     if (!grid->GetCurrentCell(cr, cc) || cr <= headerRows || cc <= headerCols)
         return false;
-    if (col <= headerCols && row == cr && props->GetMarkRowHeader())
+    // In a row-selection mode the whole row shows as selected: its header is not marked too.
+    if (col <= headerCols && row == cr && props->GetMarkRowHeader() &&
+        !param->IsSelectionMode(0x01 | 0x02))
         return true;
     return row <= headerRows && col == cc && props->GetMarkColHeader();
 }

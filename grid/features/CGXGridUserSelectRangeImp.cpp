@@ -204,6 +204,9 @@ bool CGXGridUserSelectRangeImp::OnSelectButtonDown(CGXGridCore* grid, ROWCOL row
     CGXRangeList& list = p->m_SelRects;
     const CGXRangeList old = list;
     m_bPressWithKeys = shift || ctrl;
+    m_bCtrlCellPress =
+        ctrl && !shift && !multi && row > grid->GetHeaderRows() && col > grid->GetHeaderCols();
+    m_bPressedCellWasSelected = list.ContainsCell(row, col);
 
     if (row == 0 && col == 0) {
         if (!p->IsEnableSelection(kSelTable))
@@ -461,6 +464,25 @@ bool CGXGridUserSelectRangeImp::OnCtrlClickHeader(CGXGridCore* grid, ROWCOL row,
     else
         return false;
     return SelectRange(grid, cut, false, true);
+}
+
+bool CGXGridUserSelectRangeImp::OnSelectClick(CGXGridCore* grid, ROWCOL row, ROWCOL col,
+                                              unsigned keyFlags) {
+    CGXGridParam* p = grid->GetParam();
+    if (!p || !m_bCtrlCellPress || !(keyFlags & kCtrl))
+        return false;
+    m_bCtrlCellPress = false;
+    // The cell's state before the press decides: the release may already have selected it (the
+    // keep-single-cell option), which must not turn the toggle into a no-op.
+    const bool select = !m_bPressedCellWasSelected;
+    if (p->m_SelRects.ContainsCell(row, col) == select)
+        return false;
+    if (!SelectRange(grid, CGXRange(row, col), select, true))
+        return false;
+    // Shift+click goes on from the toggled cell.
+    grid->m_nAnchorRow = grid->m_nLastSelRow = row;
+    grid->m_nAnchorCol = grid->m_nLastSelCol = col;
+    return true;
 }
 
 namespace {

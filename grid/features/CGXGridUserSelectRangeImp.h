@@ -24,6 +24,7 @@ public:
     virtual void RedrawRangeChange(CGXGridCore* grid, const CGXRange& before);
     void RedrawSelection(CGXGridCore* grid) override;
     bool OnCtrlClickHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col, unsigned keyFlags) override;
+    bool OnSelectClick(CGXGridCore* grid, ROWCOL row, ROWCOL col, unsigned keyFlags) override;
     void RowsRemoved(CGXGridCore* grid, ROWCOL first, ROWCOL last) override;
     void ColsRemoved(CGXGridCore* grid, ROWCOL first, ROWCOL last) override;
 
@@ -32,6 +33,10 @@ private:
     bool SetRangeInProgress(CGXGridCore* grid, const CGXRange& range, bool dragging);
 
     bool m_bPressWithKeys = false;  // the last press held Shift or Ctrl (as the modes count them)
+    // The last press was a Ctrl press on an ordinary cell outside the row modes, and whether that
+    // cell was selected before it: the click toggles that state.
+    bool m_bCtrlCellPress = false;
+    bool m_bPressedCellWasSelected = false;
 };
 
 // Removes `cut` from every range of the list that meets it, leaving up to four remainders.

@@ -2,6 +2,8 @@
 
 #include "grid/core/GXLibraryState.h"
 
+#include <QLocale>
+
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -13,10 +15,20 @@ std::function<GXDateLocaleTexts()>& LocaleSource() {
     return source;
 }
 
+// The user's locale: its short date format (such as "dd.MM.yy") and the first character between
+// the fields of its short time format (such as ":" in "HH:mm").
 GXDateLocaleTexts ReadLocale() {
     if (LocaleSource())
         return LocaleSource()();
-    return {"M/d/yyyy", ":"};
+    const QLocale locale;
+    GXDateLocaleTexts texts{locale.dateFormat(QLocale::ShortFormat).toStdString(), ""};
+    const QString time = locale.timeFormat(QLocale::ShortFormat);
+    for (QChar c : time)
+        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace()) {
+            texts.timeSeparator = QString(c).toStdString();
+            break;
+        }
+    return texts;
 }
 
 std::string_view TrimLeft(std::string_view s) {

@@ -15,7 +15,8 @@ struct GXDateLocaleTexts {
 
 class CGXNoOleDateTimeImp : public CGXAbstractDateTimeImp {
 public:
-    // Where the locale texts come from; the default is the month-first "M/d/yyyy" and ":".
+    // Where the locale texts come from; the default reads the user's locale (the program's
+    // default locale, the system's unless the program set another).
     static void SetLocaleSource(std::function<GXDateLocaleTexts()> source);
 
     void RefreshSettings() override;

@@ -405,7 +405,12 @@ TEST_F(FirstHour, CtrlHReplacesLocationsOneNodeAtATime) {
     };
     s.dialog->PressReplace();
     EXPECT_EQ(current(), RowOfNode(4));
-    s.dialog->PressReplace();
+    {
+        // Nothing after the last node: the user is told so.
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
+        s.dialog->PressReplace();
+        EXPECT_EQ(notFound.asked.size(), 1u);
+    }
     // The last replacement is in the cell's edit window; going to another cell stores it.
     View().SetCurrentCell(RowOfNode(3), entry->column);
     const std::vector<std::string> after = {"aa", "x", "aa"};

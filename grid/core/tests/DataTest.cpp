@@ -108,6 +108,9 @@ TEST_F(StylesMapTest, RegisteringNamesAndIds) {
     EXPECT_EQ(copy.LookupStyle(2)->GetValue(), "r");              // the copy is deep
 }
 
+// Departure: registering a style always stores it by the rule as written; a style whose base
+// chain leads back to its own id is refused instead (GX_NO_STYLE_ID, nothing stored), since
+// composing a cell on such a chain would never end.
 TEST_F(StylesMapTest, BaseStyleCyclesAreRefused) {
     CGXStylesMap map;
     CGXStyle a = Value("a");
@@ -190,7 +193,10 @@ TEST(CellStore, RowCountsAndRemoval) {
     }
     d.RemoveRows(11, 12);
     EXPECT_EQ(d.GetRowCount(), 10u);
-    d.RemoveRows(8, 20);  // only rows 8..10 exist: the count drops by 3, not by 10
+    // Departure: the rule "lower the count by min(to - from + 1, count)" would drop it by 10 to 0
+    // here, losing rows 1..7 that nobody removed. Only rows 8..10 exist and go: the count drops
+    // by the 3 rows removed.
+    d.RemoveRows(8, 20);
     EXPECT_EQ(d.GetRowCount(), 7u);
     EXPECT_EQ(ValueAt(d, 7, 1), "7");
     d.SetRowCount(3);

@@ -106,6 +106,40 @@ TEST_F(DateTimeTest, TextsParseToRecordsAndShowInTheLocaleOrder) {
     }
 }
 
+// Without a source of its own the component reads the user's locale: German dates are day
+// first with points. A date of two numbers has no year: the component takes none of its own
+// choosing (the day of entry would decide what a stored sheet holds), so it is refused.
+TEST_F(DateTimeTest, TheUsersLocaleGivesTheOrderAndSeparators) {
+    const QLocale saved;
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* fields;  // "" when refused
+        const char* shown;
+    } cases[] = {
+        {"de_DE", "31.01.1999", "1999-1-31 0:0:0", "31.01.99"},
+        {"de_DE", "31.01.1999 14:30", "1999-1-31 14:30:0", "31.01.99 14:30:00"},
+        {"de_DE", "01.31.1999", "", ""},
+        {"de_DE", "31.01", "", ""},
+        {"en_US", "1/31/1999", "1999-1-31 0:0:0", "01/31/99"},
+        {"en_US", "31/1/1999", "", ""},
+        {"sv_SE", "1999-01-31", "1999-1-31 0:0:0", "1999-01-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        QLocale::setDefault(QLocale(QString(c.locale)));
+        imp_.RefreshSettings();
+        GXDateTimeRecord r;
+        const bool ok = imp_.ParseDateTime(r, c.text);
+        EXPECT_EQ(ok, *c.fields != 0);
+        if (!ok)
+            continue;
+        EXPECT_EQ(Fields(r), c.fields);
+        EXPECT_EQ(imp_.FormatDateTime(r), c.shown);
+    }
+    QLocale::setDefault(saved);
+}
+
 // Stored sheets hold hour 24 and two-digit years of the 1900s; they read as they always did.
 TEST_F(DateTimeTest, HourTwentyFourAndTwoDigitYearsKeepTheirOldMeaning) {
     CGXNoOleDateTimeImp& imp = With({"M/d/yy", ":"});

@@ -1,7 +1,9 @@
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QTest>
 
 #include "framework/dialogs/FindReplaceDialog.h"
+#include "framework/dialogs/MessageBox.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
@@ -223,7 +225,11 @@ TEST(FindReplaceDialog, ReplaceMovesOnBehindAReplacementHoldingTheFindText) {
     s.dialog->PressReplace();
     EXPECT_EQ(current(), 4u);
     EXPECT_EQ(wnd->GetValueRowCol(3, 2), "b aa b aa");
-    s.dialog->PressReplace();  // row 4, and nothing after it
+    {
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
+        s.dialog->PressReplace();  // row 4, and nothing after it
+        EXPECT_EQ(notFound.asked.size(), 1u);
+    }
     wnd->SetCurrentCell(1, 1);
     EXPECT_EQ(wnd->GetValueRowCol(4, 2), "aa");
     EXPECT_EQ(wnd->GetValueRowCol(2, 2), "aa");
@@ -231,6 +237,59 @@ TEST(FindReplaceDialog, ReplaceMovesOnBehindAReplacementHoldingTheFindText) {
     QTest::keyClick(s.dialog.get(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(s.dialog, nullptr);
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// The find dialog as the user meets it: no whole-word box (the search matches parts of words,
+// so "cat" is found in "concatenate"), each label shown whole, and a text that is nowhere
+// is said so in a box naming it.
+TEST(FindReplaceDialog, OffersOnlyWhatTheSearchDoesAndSaysWhenNothingIsFound) {
+    auto wnd = OpenGridWnd();
+    wnd->SetValueRange(CGXRange(3, 2), std::string("concatenate"), gxOverride, 0);
+    wnd->SetCurrentCell(1, 2);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->ShowFindReplaceDialog(true);
+    ASSERT_NE(s.dialog, nullptr);
+    fw::FindReplaceDialog& dlg = *s.dialog;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.GetDlgItem(fw::IDC_FR_WHOLEWORD), nullptr);
+    const std::vector<fw::UINT> ids = {
+        fw::IDC_FR_FINDWHAT, fw::IDC_FR_MATCHCASE, fw::IDC_FR_UP, fw::IDC_FR_DOWN, fw::IDOK,
+        fw::IDCANCEL};
+    for (fw::UINT id : ids) {
+        SCOPED_TRACE(id);
+        fw::Window* item = dlg.GetDlgItem(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_GE(item->width(), item->sizeHint().width());
+        EXPECT_TRUE(dlg.rect().contains(item->geometry()));
+        for (fw::UINT other : ids) {
+            if (other != id) {
+                EXPECT_FALSE(item->geometry().intersects(dlg.GetDlgItem(other)->geometry()))
+                    << other;
+            }
+        }
+    }
+    dlg.grab().save("/tmp/G_find_dialog.png");
+
+    auto* findNext = dlg.GetDlgItem(fw::IDOK)->findChild<QAbstractButton*>();
+    ASSERT_NE(findNext, nullptr);
+    dlg.SetDlgItemText(fw::IDC_FR_FINDWHAT, "cat");
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    EXPECT_EQ(CurrentRow(*wnd), 3u);
+    {
+        fw::ScopedMessageBoxAnswers answers({fw::IDOK});
+        dlg.SetDlgItemText(fw::IDC_FR_FINDWHAT, "dog");
+        QTest::mouseClick(findNext, Qt::LeftButton);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_NE(answers.asked[0].text.find("\"dog\""), std::string::npos);
+    }
+    EXPECT_EQ(CurrentRow(*wnd), 3u);
+    s.dialog.reset();
     wnd.reset();
     GXTerminateLibrary();
 }

@@ -807,4 +807,28 @@ TEST(PrintViewTest, AGridViewFollowsItsParametersToThePrinterTheyHoldNow) {
     GXTerminateLibrary();
 }
 
+// The parameters' printer replaced, and a printer of the view's own made at once: the heap hands
+// the new one the address the replaced one had. The view prints on its own printer all the
+// same, not on the parameters' (a view that knew the parameters' printer by its address took
+// the one for the other).
+TEST(PrintViewTest, AViewsOwnPrinterAtTheAddressOfAReplacedOneStaysItsOwn) {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    fw::Document doc;
+    auto frame = std::make_unique<fw::FrameWnd>();
+    ASSERT_TRUE(frame->LoadFrame("Grid", fw::WS_OVERLAPPEDWINDOW));
+    auto* view = static_cast<CGXGridView*>(frame->SetView(std::make_unique<CGXGridView>()));
+    view->SetDocument(&doc);
+    frame->InitialUpdateFrame(&doc, true);
+    const CGXPrintDevice* first = view->GetPrintDevice();
+    ASSERT_EQ(first, view->GetParam()->GetPrintDevice());
+    view->GetParam()->SetPrintDevice(new CGXPrintDevice(), true);  // `first` is deleted
+    auto* own = new CGXPrintDevice();
+    view->SetPrintDevice(own, true);
+    EXPECT_EQ(view->GetPrintDevice(), own) << (own == first ? "at the replaced address" : "");
+    view->SetDocument(nullptr);
+    frame.reset();
+    GXTerminateLibrary();
+}
+
 }  // namespace

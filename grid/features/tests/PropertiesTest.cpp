@@ -1,6 +1,8 @@
 #include "framework/drawing/DeviceContext.h"
 #include "framework/persist/Profile.h"
 #include "grid/core/CGXData.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXStyle.h"
 #include "grid/core/CGXSysColorCache.h"
@@ -8,6 +10,7 @@
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXGridParamCopyOperatorImp.h"
 #include "grid/features/CGXGridProfileImp.h"
+#include "grid/features/GXFeatureInstall.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +260,39 @@ TEST_F(PropertiesProfileTest, ColoursAndTheChoiceRoundTripInTheirOwnSection) {
     ASSERT_TRUE(in.ReadProfile());
     EXPECT_EQ(in.Colors(), out.Colors());
     EXPECT_EQ(in.GetUserProperty(GX_IDS_UA_CURRENTCELL).GetValue(), "Thick Border.");
+}
+
+}  // namespace
+
+namespace {
+
+// A grid that joins a parameter object takes the zoom its properties hold, and shows its cells
+// at that size.
+TEST(PropertiesZoom, AGridStartsAtThePropertiesZoom) {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    auto open = [](int zoom) {
+        auto param = std::make_unique<CGXGridParam>();
+        auto props = std::make_unique<CGXProperties>();
+        props->SetZoom(zoom);
+        param->SetProperties(props.release());
+        auto wnd = std::make_unique<CGXGridWnd>();
+        wnd->SetParam(param.release(), true);
+        wnd->Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
+        wnd->Initialize();
+        wnd->SetRowCount(10, 0);
+        wnd->SetColCount(4, 0);
+        return wnd;
+    };
+    auto plain = open(100);
+    auto zoomed = open(150);
+    EXPECT_EQ(plain->GetZoom(), 100);
+    EXPECT_EQ(zoomed->GetZoom(), 150);
+    EXPECT_EQ(zoomed->GetParam()->GetProperties()->GetZoom(), 150);
+    EXPECT_GT(zoomed->CalcRectFromRowCol(1, 1).Height(), plain->CalcRectFromRowCol(1, 1).Height());
+    zoomed.reset();
+    plain.reset();
+    GXTerminateLibrary();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Hidden rows and columns and resizing with the mouse: real mouse events on the headers of an
 // offscreen grid, and the undo of each change.
+#include "framework/app/Application.h"
+#include "framework/window/Cursor.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXProperties.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -199,6 +202,47 @@ TEST_F(ResizeHideTest, UndoAndRedoOfAHideRedrawTheGrid) {
 }
 
 // ----- resizing with the mouse -------------------------------------------------------------------
+
+// Each zone of the grid shows the grid's own cursor for what a press there would do: the
+// boundaries of hidden lines, the headers that select, the selection's edge and its fill handle.
+TEST_F(ResizeHideTest, TheGridsOwnCursorsShowOverItsZones) {
+    Core().SetColWidth(3, 3, 0, nullptr, 0);
+    Core().SetRowHeight(4, 4, 0, nullptr, 0);
+    Param().m_bExcelLikeFill = true;
+    Core().SelectRange(CGXRange(6, 1, 7, 2), true, false);
+    const fw::Rect col4 = R(0, 4), row5 = R(5, 0), sel = R(7, 2), selTop = R(6, 1);
+    struct Case {
+        const char* name;
+        QPoint pt;
+        int id;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {"hidden column", {col4.left + 1, col4.top + 5}, GX_IDC_HIDEWIDTH, Qt::SplitHCursor},
+        {"hidden row", {row5.left + 5, row5.top + 1}, GX_IDC_HIDEHEIGHT, Qt::SplitVCursor},
+        {"selection edge", {selTop.left + 10, selTop.top + 1}, GX_IDC_SELEDGE, Qt::SizeAllCursor},
+        {"fill handle", {sel.right - 2, sel.bottom - 2}, GX_IDC_FILLHANDLE, Qt::CrossCursor},
+        {"column header", {R(0, 5).left + 10, R(0, 5).top + 5}, GX_IDC_SELCOL, Qt::BitmapCursor},
+        {"row header", {R(9, 0).left + 5, R(9, 0).top + 5}, GX_IDC_SELROW, Qt::BitmapCursor},
+    };
+    QImage sheet(40 * 6, 40, QImage::Format_ARGB32);
+    sheet.fill(Qt::lightGray);
+    QPainter painter(&sheet);
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(wnd_.get(), c.pt);
+        EXPECT_EQ(Core().GetGridCursorId(), c.id);
+        const fw::Cursor shown = fw::GetCursor();
+        EXPECT_EQ(shown.id, c.id);  // the grid's own, not the arrow it falls back to
+        EXPECT_EQ(shown.shape.shape(), c.shape);
+        if (c.shape == Qt::BitmapCursor)
+            painter.drawPixmap(x + 4, 4, shown.shape.pixmap());
+        x += 40;
+    }
+    painter.end();
+    sheet.save(QString(GRID_FEATURES_BUILD_DIR) + "/grid_header_cursors.png");
+}
 
 TEST_F(ResizeHideTest, DraggingAColumnEdgeResizesAndUndoes) {
     const int w = W(2);
@@ -467,6 +511,22 @@ TEST_F(MarkHeaderTest, TheCurrentCellsHeadersAreMarkedAndFollowIt) {
     EXPECT_TRUE(Core().IsMarkedHeaderCell(0, 2));
 }
 
+// In a row-selection mode the current row is drawn selected as a whole: its header is not marked
+// as well; the column header still is.
+TEST_F(MarkHeaderTest, RowSelectionModesLeaveTheRowHeaderUnmarked) {
+    for (std::uint16_t mode : {0x01, 0x02}) {
+        SCOPED_TRACE(mode);
+        Param().SetSelectionMode(mode);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(R(3, 2).left + 10, R(3, 2).top + 5));
+        ASSERT_TRUE(Core().IsCurrentCell(3, 2));
+        EXPECT_FALSE(Core().IsMarkedHeaderCell(3, 0));
+        EXPECT_TRUE(Core().IsMarkedHeaderCell(0, 2));
+    }
+    Param().SetSelectionMode(0);
+    EXPECT_TRUE(Core().IsMarkedHeaderCell(3, 0));
+}
+
 TEST_F(MarkHeaderTest, TheHeaderOfAColumnBeingResizedCountsAsMarked) {
     // The default mask 0xB2 has bit 0x10: no marking while resizing.
     QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(5));
@@ -665,6 +725,27 @@ TEST_F(FreezeTest, TheGridsFreezeOperationsReachTheHelper) {
     ASSERT_TRUE(Core().FreezeRows());
     EXPECT_TRUE(Core().IsRowsFrozen());
     EXPECT_EQ(V(1, 2), "4.2");
+}
+
+// Freezing moves whole rows or columns: the wait cursor shows while it runs, and goes after.
+TEST_F(FreezeTest, FreezingShowsTheWaitCursorWhileItRuns) {
+    struct Watching : CGXGridWnd {
+        bool waitSeen = false;
+        void OnSelectionChanged() override {
+            waitSeen = waitSeen || fw::IsWaitCursorShown();
+            CGXGridWnd::OnSelectionChanged();
+        }
+    };
+    Watching grid;
+    grid.Create(nullptr, {0, 0, 400, 300}, 0, fw::WS_VISIBLE);
+    grid.Initialize();
+    grid.SetRowCount(10, 0);
+    grid.SetColCount(8, 0);
+    grid.SelectRange(CGXRange().SetCols(5, 6));
+    grid.waitSeen = false;
+    ASSERT_TRUE(grid.FreezeCols());
+    EXPECT_TRUE(grid.waitSeen);
+    EXPECT_FALSE(fw::IsWaitCursorShown());
 }
 
 TEST_F(FreezeTest, TwoSeparateBlocksCannotBeFrozen) {

@@ -109,19 +109,34 @@ TEST_F(SelectionTest, DraggingSelectsCellsAndCtrlAddsAFurtherRange) {
     EXPECT_TRUE(Sel().IsEmpty());
 }
 
-// Releasing a click on the cell it was pressed on: without keys the selection goes; a Ctrl+click
-// keeps the selection it was pressed to add to, even though it too ended on its own cell (a
-// release rule read literally would clear it and undo what Ctrl promised at the press).
-TEST_F(SelectionTest, ACtrlClickWithoutDraggingKeepsTheSelection) {
-    Drag(2, 2, 4, 3);
-    Drag(6, 1, 7, 1, Qt::ControlModifier);
-    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ControlModifier, At(9, 5));
-    ASSERT_EQ(Sel().GetCount(), 2u);
-    for (const CGXRange& kept : {CGXRange(2, 2, 4, 3), CGXRange(6, 1, 7, 1)})
-        EXPECT_NE(std::find(Sel().begin(), Sel().end(), kept), Sel().end());
+// Ctrl+click toggles the clicked cell: the first one also keeps the cell that was current, a
+// click inside a selected block takes that one cell out, and a second click puts it back.
+TEST_F(SelectionTest, CtrlClickTogglesTheClickedCell) {
+    auto selected = [&] {
+        std::vector<std::pair<ROWCOL, ROWCOL>> cells;
+        for (ROWCOL r = 1; r <= 12; ++r)
+            for (ROWCOL c = 1; c <= 6; ++c)
+                if (Sel().ContainsCell(r, c))
+                    cells.emplace_back(r, c);
+        return cells;
+    };
+    using Cells = std::vector<std::pair<ROWCOL, ROWCOL>>;
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+    for (auto [r, c] : Cells{{4, 4}, {6, 3}, {8, 1}})
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ControlModifier, At(r, c));
+    EXPECT_EQ(selected(), (Cells{{2, 2}, {4, 4}, {6, 3}, {8, 1}}));
     EXPECT_FALSE(Grid().m_bMouseSelecting);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ControlModifier, At(6, 3));
+    EXPECT_EQ(selected(), (Cells{{2, 2}, {4, 4}, {8, 1}}));
+
+    Drag(2, 2, 4, 3);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ControlModifier, At(3, 2));
+    EXPECT_EQ(selected(), (Cells{{2, 2}, {2, 3}, {3, 3}, {4, 2}, {4, 3}}));
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ControlModifier, At(3, 2));
+    EXPECT_EQ(selected(), (Cells{{2, 2}, {2, 3}, {3, 2}, {3, 3}, {4, 2}, {4, 3}}));
     // The keep-selection option does not stop a plain press from clearing: only the release
     // leaves the selection to it.
+    Drag(2, 2, 4, 3);
     Param().m_bKeepSelection = true;
     QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(12, 4));
     EXPECT_TRUE(Sel().IsEmpty());

@@ -6,6 +6,7 @@
 // All in masked, rich-text and tabbed-list cells stores what their controls read back (the
 // typed characters, the document with its formats, the line's key), find selects a match in a
 // rich-text or combo-window cell, and fitting measures each cell with its own control.
+#include "framework/dialogs/MessageBox.h"
 #include "framework/drawing/PaintContext.h"
 #include "framework/persist/Clipboard.h"
 #include "framework/window/SystemMetrics.h"
@@ -105,6 +106,8 @@ TEST_F(CellsWithFeatures, FindInCurrencyCellsLeavesTheSymbolOutAndReplaceStoresA
 // the found cell's window selects the whole amount and searching on does not find it again;
 // Replace All puts the replacement as the new amount of each matching cell.
 TEST_F(CellsWithFeatures, CurrencyCellsCanCompareWholeAmounts) {
+    // Searches that find nothing say so in a box; it is answered here.
+    fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
     Money(2, "112");
     Money(3, "12.4");
     Money(4, "1234.5");
@@ -133,6 +136,8 @@ TEST_F(CellsWithFeatures, CurrencyCellsCanCompareWholeAmounts) {
 // Replace All in date-time cells replaces whole fields: "1" is the day 1, not the 1 inside the
 // year 2021, and a month name is replaced as a whole; a date that does not exist is not stored.
 TEST_F(CellsWithFeatures, ReplaceAllInDateTimeCellsReplacesWholeFields) {
+    // Searches that find nothing say so in a box; it is answered here.
+    fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
     const auto ole = [](int y, int m, int d) {
         return std::to_string(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
     };
@@ -321,6 +326,8 @@ TEST_F(ControlsThroughTheGrid, ReplaceAllInAnEditedComboCellReplacesTheTypedText
 // edited current cell with the match selected, the next search goes on behind it, then to the
 // cells below; Replace replaces the selected match only, and the cell stores the result.
 TEST_F(ControlsThroughTheGrid, FindAndReplaceInComboCellsSelectEachMatch) {
+    // Searches that find nothing say so in a box; it is answered here.
+    fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
     Put(2, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWN), "one two one");
     Put(4, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Blue");
     wnd_->SetCurrentCell(1, 1);
@@ -394,6 +401,8 @@ TEST_F(ControlsThroughTheGrid, FittingMeasuresCheckBoxesAndRadioButtons) {
 // Replace in a drop-down list cell: a replaced text that names another line chooses it; one
 // that names no line leaves the cell's choice (the list holds its lines only).
 TEST_F(ControlsThroughTheGrid, ReplaceInADropDownListCellChoosesOnlyItsLines) {
+    // Searches that find nothing say so in a box; it is answered here.
+    fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
     for (const auto& [with, stored] : {std::pair{"Blue", "Blue"}, std::pair{"Rot", "Red"}}) {
         SCOPED_TRACE(with);
         Put(4, 1, Combo(GX_IDS_CTRL_CBS_DROPDOWNLIST), "Red");
