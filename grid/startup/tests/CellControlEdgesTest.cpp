@@ -23,6 +23,7 @@
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
+#include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,28 +53,9 @@ public:
     }
 };
 
-class CellControlEdges : public ::testing::Test {
+class CellControlEdges : public started_grid::StartedGridT<CheckingGrid> {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        GXTerminateLibrary();
-        GXInitWithControlFactory(0, 0, 0);
-        wnd_ = std::make_unique<CheckingGrid>();
-        wnd_->Create(nullptr, {0, 0, 480, 260}, 0, fw::WS_VISIBLE);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
-        wnd_->Initialize();
-        SetTestStandardFont(*wnd_);
-        wnd_->SetRowCount(6, 0);
-        wnd_->SetColCount(3, 0);
-        wnd_->SetColWidth(1, 3, 130);
-        wnd_->SetFocus();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        GXTerminateLibrary();
-        QLocale::setDefault(QLocale::system());
-    }
+    void SetUp() override { StartGrid({6, 3, 130, {0, 0, 480, 260}}); }
     // Each key goes where the keyboard focus is, as the user's keys do.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();
@@ -120,7 +102,6 @@ protected:
         wnd_->GetControl(row, col)->GetValue(text);
         return text;
     }
-    std::unique_ptr<CheckingGrid> wnd_;
 };
 
 CGXStyle WithControl(unsigned id) {

@@ -27,6 +27,7 @@
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
+#include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
 #include <QDate>
@@ -35,28 +36,9 @@
 
 namespace {
 
-class CellsWithFeatures : public ::testing::Test {
+class CellsWithFeatures : public started_grid::StartedGrid {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        GXTerminateLibrary();
-        GXInitWithControlFactory(0, 0, 0);
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
-        wnd_->Initialize();
-        SetTestStandardFont(*wnd_);
-        wnd_->SetRowCount(6, 0);
-        wnd_->SetColCount(3, 0);
-        wnd_->SetColWidth(1, 3, 120);
-        wnd_->SetFocus();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        GXTerminateLibrary();
-        QLocale::setDefault(QLocale::system());
-    }
+    void SetUp() override { StartGrid(); }
     void Money(ROWCOL row, const char* value) {
         CGXStyle s;
         s.SetControl(GX_IDS_CTRL_CURRENCY)
@@ -75,7 +57,6 @@ protected:
     CGXCurrencyEdit& Currency() {
         return static_cast<CGXCurrencyEdit&>(*wnd_->GetRegisteredControl(GX_IDS_CTRL_CURRENCY));
     }
-    std::unique_ptr<CGXGridWnd> wnd_;
 };
 
 // "$234" finds the amount shown "$1,234.50": the cell becomes current and its window shows the

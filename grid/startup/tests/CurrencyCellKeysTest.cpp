@@ -7,6 +7,7 @@
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/startup/GXLibraryStartup.h"
+#include "grid/startup/tests/StartedGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +19,9 @@
 
 namespace {
 
-class CurrencyCellKeys : public ::testing::Test {
+class CurrencyCellKeys : public started_grid::StartedGrid {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        GXTerminateLibrary();
-        GXInitWithControlFactory(0, 0, 0);
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
-        wnd_->Initialize();
-        SetTestStandardFont(*wnd_);
-        wnd_->SetRowCount(4, 0);
-        wnd_->SetColCount(2, 0);
-        wnd_->SetColWidth(1, 2, 120);
-        wnd_->SetFocus();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        GXTerminateLibrary();
-        QLocale::setDefault(QLocale::system());
-    }
+    void SetUp() override { StartGrid({4, 2, 120}); }
     void Money(ROWCOL row, const char* value) {
         CGXStyle s;
         s.SetControl(GX_IDS_CTRL_CURRENCY)
@@ -69,7 +51,6 @@ protected:
             QTest::keyClick(target, s.key, s.modifiers);
         wnd_->UpdateWindow();
     }
-    std::unique_ptr<CGXGridWnd> wnd_;
 };
 
 TEST_F(CurrencyCellKeys, SignAndRefusedDeleteLeaveAnAmountThatEnterStores) {

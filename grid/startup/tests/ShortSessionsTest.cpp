@@ -13,6 +13,7 @@
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/startup/GXLibraryStartup.h"
+#include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,28 +24,9 @@
 
 namespace {
 
-class ShortSessions : public ::testing::Test {
+class ShortSessions : public started_grid::StartedGrid {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        GXTerminateLibrary();
-        GXInitWithControlFactory(0, 0, 0);
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 400, 240}, 0, fw::WS_VISIBLE);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
-        wnd_->Initialize();
-        SetTestStandardFont(*wnd_);
-        wnd_->SetRowCount(6, 0);
-        wnd_->SetColCount(3, 0);
-        wnd_->SetColWidth(1, 3, 120);
-        wnd_->SetFocus();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        GXTerminateLibrary();
-        QLocale::setDefault(QLocale::system());
-    }
+    void SetUp() override { StartGrid(); }
     // Each key goes where the keyboard focus is, as the user's keys do.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();
@@ -69,7 +51,6 @@ protected:
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         wnd_->UpdateWindow();
     }
-    std::unique_ptr<CGXGridWnd> wnd_;
 };
 
 CGXStyle WithControl(unsigned id) {

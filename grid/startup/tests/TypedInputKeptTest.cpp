@@ -19,6 +19,7 @@
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
+#include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,32 +29,9 @@
 // Named, not anonymous: the test files of a folder are built together.
 namespace typed_input_kept {
 
-class TypedInputKept : public ::testing::Test {
+class TypedInputKept : public started_grid::StartedGrid {
 protected:
-    void SetUp() override { StartGrid(nullptr); }
-    // The grid as a window of its own, or as a child of `host` (the active window then).
-    void StartGrid(fw::Window* host) {
-        QLocale::setDefault(QLocale::c());
-        GXTerminateLibrary();
-        GXInitWithControlFactory(0, 0, 0);
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(host, {0, 0, 400, 240}, 1,
-                     host ? fw::WS_CHILD | fw::WS_VISIBLE : fw::WS_VISIBLE);
-        QWidget* active = host ? static_cast<QWidget*>(host) : wnd_.get();
-        active->activateWindow();
-        QApplication::setActiveWindow(active);
-        wnd_->Initialize();
-        SetTestStandardFont(*wnd_);
-        wnd_->SetRowCount(6, 0);
-        wnd_->SetColCount(3, 0);
-        wnd_->SetColWidth(1, 3, 120);
-        wnd_->SetFocus();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        GXTerminateLibrary();
-        QLocale::setDefault(QLocale::system());
-    }
+    void SetUp() override { StartGrid(); }
     void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
         style.SetValue(value);
         wnd_->SetStyleRange(CGXRange(row, col), &style);
@@ -85,7 +63,6 @@ protected:
     void Type(const char* text) {
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
     }
-    std::unique_ptr<CGXGridWnd> wnd_;
 };
 
 CGXStyle Mask() {
@@ -220,7 +197,7 @@ protected:
         host_.Create(nullptr, {0, 0, 520, 260}, 0, fw::WS_VISIBLE);
         field_.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP, {410, 10, 510, 34}, &host_,
                       2);
-        StartGrid(&host_);
+        StartGrid({}, &host_);
     }
     void ClickCell(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);

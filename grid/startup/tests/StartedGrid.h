@@ -1,0 +1,58 @@
+// A grid window with the library started as a program starts it (every cell control, feature
+// and component), in the C locale, active and holding the keyboard; the library is stopped
+// again after each test. The grid is a window of its own, or a child of a host window (which
+// is then the active one).
+#pragma once
+
+#include "framework/window/Window.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/GXLibraryState.h"
+#include "grid/core/tests/GridFixture.h"
+#include "grid/startup/GXLibraryStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+
+#include <memory>
+
+namespace started_grid {
+
+struct GridShape {
+    ROWCOL rows = 6;
+    ROWCOL cols = 3;
+    int colWidth = 120;  // of columns 1 to cols
+    fw::Rect rect{0, 0, 400, 240};
+};
+
+template <class Grid = CGXGridWnd>
+class StartedGridT : public ::testing::Test {
+protected:
+    void StartGrid(const GridShape& shape = {}, fw::Window* host = nullptr) {
+        QLocale::setDefault(QLocale::c());
+        GXTerminateLibrary();
+        GXInitWithControlFactory(0, 0, 0);
+        wnd_ = std::make_unique<Grid>();
+        wnd_->Create(host, shape.rect, host ? 1 : 0,
+                     host ? fw::WS_CHILD | fw::WS_VISIBLE : fw::WS_VISIBLE);
+        QWidget* active = host ? static_cast<QWidget*>(host) : wnd_.get();
+        active->activateWindow();
+        QApplication::setActiveWindow(active);
+        wnd_->Initialize();
+        SetTestStandardFont(*wnd_);
+        wnd_->SetRowCount(shape.rows, 0);
+        wnd_->SetColCount(shape.cols, 0);
+        wnd_->SetColWidth(1, shape.cols, shape.colWidth);
+        wnd_->SetFocus();
+    }
+    void TearDown() override {
+        wnd_.reset();
+        GXTerminateLibrary();
+        QLocale::setDefault(QLocale::system());
+    }
+    std::unique_ptr<Grid> wnd_;
+};
+using StartedGrid = StartedGridT<>;
+
+}  // namespace started_grid
