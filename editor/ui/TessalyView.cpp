@@ -1090,14 +1090,14 @@ xmldom::Node CTessalyView::NodeOfRow(ROWCOL row) {
         return index < 0 ? xmldom::Node() : nodeRows_[static_cast<size_t>(index)].node;
     }
     const CGXStyle* header = StoredCell(row, 0);
-    if (!header || !header->GetItemDataPtr())
+    if (!header || !header->GetIncludeItemDataPtr() || !header->GetItemDataPtr())
         return {};
     return *static_cast<xmldom::Node*>(header->GetItemDataPtr());
 }
 
 xmldom::Node CTessalyView::ElementOfCell(ROWCOL row, ROWCOL col) {
     const CGXStyle* cell = StoredCell(row, col);
-    if (!cell || !cell->GetItemDataPtr())
+    if (!cell || !cell->GetIncludeItemDataPtr() || !cell->GetItemDataPtr())
         return {};
     return *static_cast<xmldom::Node*>(cell->GetItemDataPtr());
 }

@@ -60,6 +60,15 @@ void CTessalyView::ReportInvalid(const std::string& text) {
 bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
                                     GXModifyType type, int styleType) {
     CTessalyDoc* doc = Doc();
+    // A pasted style brings a cell's look and value, never the cell's tie to its element: that
+    // tie is the view's own, and one read back from the clipboard points nowhere.
+    CGXStyle unbound;
+    if (storingEnabled_ && style && style->GetIncludeItemDataPtr() &&
+        (type == gxCopy || pasting_)) {
+        unbound = *style;
+        unbound.SetItemDataPtr(nullptr).SetIncludeItemDataPtr(false);
+        style = &unbound;
+    }
     if (!storingEnabled_ || col == 0 || row <= headerRows_ || !doc || !style)
         return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
     const bool pasted = type == gxCopy || (pasting_ && !inDependentUpdate_);
@@ -67,7 +76,9 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
         return false;
     CGXStyle current;
     GetStyleRowCol(row, col, current);
-    auto* element = static_cast<xmldom::Node*>(current.GetItemDataPtr());
+    auto* element = current.GetIncludeItemDataPtr()
+                        ? static_cast<xmldom::Node*>(current.GetItemDataPtr())
+                        : nullptr;
     if (!style->GetIncludeValue() || !element || !*element)
         return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
 

@@ -164,6 +164,17 @@ void Replay(sessions::Target& target) {
     EXPECT_TRUE(out.ok) << out.fault;
 }
 
+// Found by the sessions: a node's rows copied and pasted onto themselves (a double click on
+// the row header selects them) left a cell with a tie to its element read back from the
+// clipboard, and undoing every step then crashed on it.
+TEST(TessalySessions, UndoingAPasteOfANodesRowsOntoThemselvesEndsCleanly) {
+    sessions::TessalyTarget target;
+    const sessions::Outcome out = sessions::RunIsolated(
+        target, {*sessions::FromLine("dblclick 3 0"), *sessions::FromLine("key Ctrl+C"),
+                 *sessions::FromLine("key Ctrl+V")});
+    EXPECT_TRUE(out.ok) << out.fault;
+}
+
 // Found by the sessions (seed 1): a name typed as one blank was saved, and read back empty.
 TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
     sessions::TessalyTarget target;
