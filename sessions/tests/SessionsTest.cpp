@@ -24,9 +24,10 @@ using sessions::ActionKind;
 // seed listed under two faults passes only when both are fixed.
 using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
 const KnownOpen kGridKnownOpen = {
-    // The harness's other window made active right after the first key of a session: the
-    // edit is neither stored nor kept (a test window made active after a click and typing
-    // stores it: TypedInputKept.AnotherWindowMadeActiveStoresTheTypedText).
+    // The harness's other window made active and the grid's made active again at once, while
+    // a plain edit cell is edited: the edit is neither stored nor kept (known-open list
+    // grid-focus-leaving-an-edit-does-not-store.txt). A test window made active after a click
+    // and typing does store it (TypedInputKept.AnotherWindowMadeActiveStoresTheTypedText).
     {"focus leaving an edited cell for another window does not store it", {3, 4}},
 };
 
