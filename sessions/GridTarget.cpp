@@ -1,4 +1,5 @@
 #include "sessions/GridTarget.h"
+#include "sessions/ActionGen.h"
 #include "sessions/Input.h"
 
 #include "framework/dialogs/MessageBox.h"
@@ -558,12 +559,6 @@ private:
     std::string first_;
 };
 
-Action Make(ActionKind k) {
-    Action a;
-    a.kind = k;
-    return a;
-}
-
 }  // namespace
 
 int GridTarget::Rows() {
@@ -591,72 +586,17 @@ rc::Gen<Action> GridTarget::Actions() const {
     const auto col = gen::inRange(0, kCols + 1);
     const auto bodyCol = gen::inRange(1, kCols + 1);
     return gen::weightedOneOf<Action>({
-        {6, gen::map(anyText,
-                     [](std::string t) {
-                         auto a = Make(ActionKind::Type);
-                         a.text = t;
-                         return a;
-                     })},
-        {10, gen::map(keys,
-                      [](std::string k) {
-                          auto a = Make(ActionKind::Key);
-                          a.key = k;
-                          return a;
-                      })},
-        {5, gen::map(gen::pair(bodyRow, bodyCol),
-                     [](std::pair<int, int> p) {
-                         auto a = Make(ActionKind::Click);
-                         a.row = p.first;
-                         a.col = p.second;
-                         return a;
-                     })},
-        {1, gen::map(gen::pair(row, col),
-                     [](std::pair<int, int> p) {
-                         auto a = Make(ActionKind::Click);
-                         a.row = p.first;
-                         a.col = p.second;
-                         return a;
-                     })},
-        {1, gen::map(gen::pair(row, col),
-                     [](std::pair<int, int> p) {
-                         auto a = Make(ActionKind::DoubleClick);
-                         a.row = p.first;
-                         a.col = p.second;
-                         return a;
-                     })},
-        {2, gen::map(gen::pair(bodyRow, bodyCol),
-                     [](std::pair<int, int> p) {
-                         auto a = Make(ActionKind::ClickButton);
-                         a.row = p.first;
-                         a.col = p.second;
-                         return a;
-                     })},
-        {1, gen::map(gen::tuple(row, col, row, col),
-                     [](std::tuple<int, int, int, int> t) {
-                         auto a = Make(ActionKind::Drag);
-                         std::tie(a.row, a.col, a.row2, a.col2) = t;
-                         return a;
-                     })},
-        {1, gen::map(anyText,
-                     [](std::string t) {
-                         auto a = Make(ActionKind::OutsideText);
-                         a.text = t;
-                         return a;
-                     })},
-        {1, gen::just(Make(ActionKind::FocusAway))},
-        {1, gen::map(texts,
-                     [](std::string t) {
-                         auto a = Make(ActionKind::Find);
-                         a.text = t;
-                         return a;
-                     })},
-        {1, gen::map(gen::pair(texts, texts),
-                     [](std::pair<std::string, std::string> p) {
-                         auto a = Make(ActionKind::ReplaceAll);
-                         a.text = p.first;
-                         a.text2 = p.second;
-                         return a;
-                     })},
+        {6, TextAction(ActionKind::Type, anyText)},
+        {10, KeyAction(keys)},
+        {5, CellAction(ActionKind::Click, bodyRow, bodyCol)},
+        {1, CellAction(ActionKind::Click, row, col)},
+        {1, CellAction(ActionKind::DoubleClick, row, col)},
+        {2, CellAction(ActionKind::ClickButton, bodyRow, bodyCol)},
+        {1, DragAction(row, col)},
+        {1, TextAction(ActionKind::OutsideText, anyText)},
+        {1, gen::just(MakeAction(ActionKind::FocusAway))},
+        {1, TextAction(ActionKind::Find, texts)},
+        {1, ReplaceAllAction(texts)},
     });
 }
 

@@ -1,4 +1,5 @@
 #include "sessions/tests/TessalyTarget.h"
+#include "sessions/ActionGen.h"
 
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
@@ -322,12 +323,6 @@ private:
     std::string first_;
 };
 
-Action Make(ActionKind k) {
-    Action a;
-    a.kind = k;
-    return a;
-}
-
 }  // namespace
 
 rc::Gen<Action> TessalyTarget::Actions() const {
@@ -344,59 +339,15 @@ rc::Gen<Action> TessalyTarget::Actions() const {
     const auto row = gen::inRange(0, 36);
     const auto col = gen::inRange(0, 24);
     return gen::weightedOneOf<Action>({
-        {6, gen::map(texts,
-                     [](std::string t) {
-                         auto a = Make(ActionKind::Type);
-                         a.text = t;
-                         return a;
-                     })},
-        {10, gen::map(keys,
-                      [](std::string k) {
-                          auto a = Make(ActionKind::Key);
-                          a.key = k;
-                          return a;
-                      })},
-        {6, gen::map(gen::pair(row, col),
-                     [](std::pair<int, int> p) {
-                         auto a = Make(ActionKind::Click);
-                         a.row = p.first;
-                         a.col = p.second;
-                         return a;
-                     })},
-        {1, gen::map(gen::pair(row, col),
-                     [](std::pair<int, int> p) {
-                         auto a = Make(ActionKind::DoubleClick);
-                         a.row = p.first;
-                         a.col = p.second;
-                         return a;
-                     })},
-        {1, gen::map(gen::pair(row, col),
-                     [](std::pair<int, int> p) {
-                         auto a = Make(ActionKind::ClickButton);
-                         a.row = p.first;
-                         a.col = p.second;
-                         return a;
-                     })},
-        {1, gen::map(texts,
-                     [](std::string t) {
-                         auto a = Make(ActionKind::OutsideText);
-                         a.text = t;
-                         return a;
-                     })},
-        {1, gen::just(Make(ActionKind::FocusAway))},
-        {1, gen::map(gen::pair(texts, texts),
-                     [](std::pair<std::string, std::string> p) {
-                         auto a = Make(ActionKind::ReplaceAll);
-                         a.text = p.first;
-                         a.text2 = p.second;
-                         return a;
-                     })},
-        {3, gen::map(menus,
-                     [](std::string m) {
-                         auto a = Make(ActionKind::Menu);
-                         a.text = m;
-                         return a;
-                     })},
+        {6, TextAction(ActionKind::Type, texts)},
+        {10, KeyAction(keys)},
+        {6, CellAction(ActionKind::Click, row, col)},
+        {1, CellAction(ActionKind::DoubleClick, row, col)},
+        {1, CellAction(ActionKind::ClickButton, row, col)},
+        {1, TextAction(ActionKind::OutsideText, texts)},
+        {1, gen::just(MakeAction(ActionKind::FocusAway))},
+        {1, ReplaceAllAction(texts)},
+        {3, TextAction(ActionKind::Menu, menus)},
     });
 }
 

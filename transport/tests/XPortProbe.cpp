@@ -148,12 +148,12 @@ struct ClientWaiter : CXConnCB {
     }
 };
 
-int TcpClient(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_t app, int count,
-              std::uint32_t size) {
-    CXProtocol* channel =
-        port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 5000, 5000, 1000, 1000, 0);
-    CXConn* c = channel ? channel->createConnection(0) : nullptr;
-    ClientWaiter waiter;
+// A client connection to `address`:`to`, application `app`, that wakes `waiter`; 0 once it
+// is up ("connected" said), else the exit code (2 not made, 3 not up in time).
+int Connect(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_t app,
+            ClientWaiter& waiter, CXProtocol*& channel, CXConn*& c) {
+    channel = port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 5000, 5000, 1000, 1000, 0);
+    c = channel ? channel->createConnection(0) : nullptr;
     if (c != nullptr) {
         c->setCallback(nullptr, &waiter);
         c->setNotifyEvent(&waiter.arrived);
@@ -163,6 +163,24 @@ int TcpClient(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_
     if (!ClientWaiter::Await(waiter.changed, 5000, [&] { return c->isConnected(); }))
         return 3;
     Say("connected");
+    return 0;
+}
+
+void Disconnect(CXPort& port, CXProtocol* channel, CXConn* c) {
+    c->setNotifyEvent(nullptr);
+    c->setCallback(nullptr, nullptr);
+    c->close();
+    channel->destroyConnection(c);
+    port.releaseProtocol(channel);
+}
+
+int TcpClient(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_t app, int count,
+              std::uint32_t size) {
+    ClientWaiter waiter;
+    CXProtocol* channel = nullptr;
+    CXConn* c = nullptr;
+    if (const int failed = Connect(port, address, to, app, waiter, channel, c))
+        return failed;
     for (int i = 0; i < count; ++i) {
         Bytes m(size);
         for (std::uint32_t k = 0; k < size; ++k) m[k] = static_cast<std::uint8_t>(i + k);
@@ -182,11 +200,7 @@ int TcpClient(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_
     if (outOfOrder)
         return 5;
     Say("echoed " + std::to_string(echoed));
-    c->setNotifyEvent(nullptr);
-    c->setCallback(nullptr, nullptr);
-    c->close();
-    channel->destroyConnection(c);
-    port.releaseProtocol(channel);
+    Disconnect(port, channel, c);
     return echoed == count ? 0 : 6;
 }
 
@@ -198,19 +212,11 @@ std::string Hex(XPortStatus s) {
 }
 
 int TcpTalk(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_t app) {
-    CXProtocol* channel =
-        port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 5000, 5000, 1000, 1000, 0);
-    CXConn* c = channel ? channel->createConnection(0) : nullptr;
     ClientWaiter waiter;
-    if (c != nullptr) {
-        c->setCallback(nullptr, &waiter);
-        c->setNotifyEvent(&waiter.arrived);
-    }
-    if (c == nullptr || XPortFailed(c->connect(address, to, app)))
-        return 2;
-    if (!ClientWaiter::Await(waiter.changed, 5000, [&] { return c->isConnected(); }))
-        return 3;
-    Say("connected");
+    CXProtocol* channel = nullptr;
+    CXConn* c = nullptr;
+    if (const int failed = Connect(port, address, to, app, waiter, channel, c))
+        return failed;
     std::string line;
     while (std::getline(std::cin, line) && line.rfind("send ", 0) == 0) {
         const auto size = static_cast<std::uint32_t>(std::stoul(line.substr(5)));
@@ -224,11 +230,7 @@ int TcpTalk(CXPort& port, std::uint32_t address, std::uint16_t to, std::uint8_t 
         if (!c->isConnected())
             Say("closed");
     }
-    c->setNotifyEvent(nullptr);
-    c->setCallback(nullptr, nullptr);
-    c->close();
-    channel->destroyConnection(c);
-    port.releaseProtocol(channel);
+    Disconnect(port, channel, c);
     return 0;
 }
 

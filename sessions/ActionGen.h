@@ -1,0 +1,67 @@
+// The generators of actions the session targets share: an action of a kind with a generated
+// text, key or cell.
+#pragma once
+
+#include "sessions/Action.h"
+
+#include <rapidcheck.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace sessions {
+
+inline Action MakeAction(ActionKind kind) {
+    Action a;
+    a.kind = kind;
+    return a;
+}
+
+// `kind` with a generated text (Type, OutsideText, Find, Menu).
+inline rc::Gen<Action> TextAction(ActionKind kind, rc::Gen<std::string> texts) {
+    return rc::gen::map(std::move(texts), [kind](std::string t) {
+        Action a = MakeAction(kind);
+        a.text = std::move(t);
+        return a;
+    });
+}
+
+inline rc::Gen<Action> KeyAction(rc::Gen<std::string> keys) {
+    return rc::gen::map(std::move(keys), [](std::string k) {
+        Action a = MakeAction(ActionKind::Key);
+        a.key = std::move(k);
+        return a;
+    });
+}
+
+// `kind` on a generated cell (Click, DoubleClick, ClickButton).
+inline rc::Gen<Action> CellAction(ActionKind kind, rc::Gen<int> rows, rc::Gen<int> cols) {
+    return rc::gen::map(rc::gen::pair(std::move(rows), std::move(cols)),
+                        [kind](std::pair<int, int> p) {
+                            Action a = MakeAction(kind);
+                            a.row = p.first;
+                            a.col = p.second;
+                            return a;
+                        });
+}
+
+inline rc::Gen<Action> DragAction(rc::Gen<int> rows, rc::Gen<int> cols) {
+    return rc::gen::map(rc::gen::tuple(rows, cols, rows, cols),
+                        [](std::tuple<int, int, int, int> t) {
+                            Action a = MakeAction(ActionKind::Drag);
+                            std::tie(a.row, a.col, a.row2, a.col2) = t;
+                            return a;
+                        });
+}
+
+inline rc::Gen<Action> ReplaceAllAction(rc::Gen<std::string> texts) {
+    return rc::gen::map(rc::gen::pair(texts, texts), [](std::pair<std::string, std::string> p) {
+        Action a = MakeAction(ActionKind::ReplaceAll);
+        a.text = std::move(p.first);
+        a.text2 = std::move(p.second);
+        return a;
+    });
+}
+
+}  // namespace sessions
