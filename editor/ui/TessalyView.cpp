@@ -508,6 +508,7 @@ void CTessalyView::FillRows() {
     // asked for, up to then they are those its groups give, which a node made from the
     // template has. A node that differs has the nodes after it laid out again.
     ResetTemplateEdits();
+    rowsOfType_.clear();
     xmldom::Node node;
     while (doc->GetNextNode(node)) nodeRows_.push_back(NodeRows{0, 1, node});
     // The status of all nodes is stored in the document by batches of nodes, each right
@@ -771,6 +772,41 @@ uint32_t CTessalyView::ChildStep(PathSteps& steps, uint32_t step, const char* na
 }
 
 void CTessalyView::ExpectNodeRows(std::span<NodeRows> nodes) {
+    // A node made from the template has the groups of its type: its type's rows are worked
+    // out once, from the template, and a node of that type needs only its name read. A node
+    // of another name has its own groups read.
+    for (const NodeRows& node : nodes) __builtin_prefetch(node.node.Raw().name());
+    std::vector<xmldom::Node> others;
+    std::vector<size_t> places;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        if (const ROWCOL rows = RowsOfType(nodes[k].node.Raw().name()); rows != 0) {
+            nodes[k].rows = rows;
+        } else {
+            others.push_back(nodes[k].node);
+            places.push_back(k);
+        }
+    }
+    if (others.empty())
+        return;
+    std::vector<ROWCOL> rows(others.size(), 1);
+    ScanGroups(others, rows.data());
+    for (size_t k = 0; k < places.size(); ++k) nodes[places[k]].rows = rows[k];
+}
+
+ROWCOL CTessalyView::RowsOfType(const char* name) {
+    for (const auto& [type, rows] : rowsOfType_)
+        if (std::strcmp(type.c_str(), name) == 0)
+            return rows;
+    ROWCOL rows = 0;
+    const xmldom::Node type = Doc()->GetTemplateNodesElement().ChildElement(name);
+    if (type && rowsOfType_.size() < 64)
+        ScanGroups(std::span(&type, 1), &rows);
+    if (rowsOfType_.size() < 64)
+        rowsOfType_.emplace_back(name, rows);
+    return rows;
+}
+
+void CTessalyView::ScanGroups(std::span<const xmldom::Node> nodes, ROWCOL* rows) {
     // A node has few groups, most of them once: the counts of the repeated ones are kept by
     // step in a short list. The nodes' elements are far apart in memory and not read since
     // the document was loaded: a batch of nodes is walked side by side, each element asked
@@ -791,7 +827,7 @@ void CTessalyView::ExpectNodeRows(std::span<NodeRows> nodes) {
         const size_t count = std::min(kBatch, nodes.size() - begin);
         Cursor cursors[kBatch];
         for (size_t k = 0; k < count; ++k) {
-            cursors[k].child = nodes[begin + k].node.Raw().first_child();
+            cursors[k].child = nodes[begin + k].Raw().first_child();
             fetch(cursors[k].child);
         }
         for (bool more = true; more;) {
@@ -823,9 +859,8 @@ void CTessalyView::ExpectNodeRows(std::span<NodeRows> nodes) {
             }
         }
         for (size_t k = 0; k < count; ++k)
-            nodes[begin + k].rows = cursors[k].unusual
-                                        ? CountNodeRows(nodes[begin + k].node, pathSteps_)
-                                        : cursors[k].rows;
+            rows[begin + k] =
+                cursors[k].unusual ? CountNodeRows(nodes[begin + k], pathSteps_) : cursors[k].rows;
     }
 }
 
@@ -1103,10 +1138,17 @@ void CTessalyView::ResetTemplateEdits() {
     placedEdits_.clear();
     lastParent_ = nullptr;
     parentPathNumber_.clear();
-    placeNumbers_.clear();
-    editsUnder_.clear();
-    stepsUnder_.clear();
     stepCursor_ = 0;
+    // The edits by template place are the template's, which a document keeps from its
+    // creation on: they stay for the next configuration the same document opens.
+    const void* templateNodes =
+        Doc() ? Doc()->GetTemplateNodesElement().Raw().internal_object() : nullptr;
+    if (templateNodes != editsTemplate_ || !templateNodes) {
+        editsTemplate_ = templateNodes;
+        placeNumbers_.clear();
+        editsUnder_.clear();
+        stepsUnder_.clear();
+    }
 }
 
 bool CTessalyView::CellHasLook(ROWCOL row, ROWCOL col, const CGXStyle& look) const {
@@ -1378,6 +1420,18 @@ void CTessalyView::StoreStatusOfNodes(std::span<const NodeRows> nodes) {
     bool online = false;
     std::string text;
     CIPAddress address;
+    // The address goes to the node's first element ("Online_IP" in a node made from the
+    // template): for the batch, it and then its name and text are asked for from memory
+    // before they are read.
+    for (const NodeRows& node : nodes)
+        if (const pugi::xml_node first = node.node.Raw().first_child())
+            __builtin_prefetch(first.internal_object());
+    for (const NodeRows& node : nodes)
+        if (const pugi::xml_node first = node.node.Raw().first_child()) {
+            __builtin_prefetch(first.name());
+            if (const pugi::xml_node text = first.first_child())
+                __builtin_prefetch(text.internal_object());
+        }
     for (const NodeRows& node : nodes) {
         StatusOfNode(node.node, online, text, &address);
         doc->SetNodeOnlineIp(node.node, address.GetValue());

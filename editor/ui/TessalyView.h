@@ -177,6 +177,10 @@ private:
     // The rows each node takes when each of its groups holds each property once: the most
     // groups of one name. Read from the nodes' own children only.
     void ExpectNodeRows(std::span<NodeRows> nodes);
+    // The rows of each node by its own groups.
+    void ScanGroups(std::span<const xmldom::Node> nodes, ROWCOL* rows);
+    // The rows of a node of the template's node type of that name (0: no such type).
+    ROWCOL RowsOfType(const char* name);
     // Whether a column shows the step's property or one below it.
     bool StepHasColumn(uint32_t step);
     // Counts the nodes up to the one with that index, in order. A node whose rows differ from
@@ -347,17 +351,20 @@ private:
     // The nodes before this one have their rows counted; the rows of the others are those
     // expected from their groups (ExpectedNodeRows), and none of them is written yet.
     size_t countedNodes_ = 0;
+    // The rows of the template's node types met while the rows are laid out, by type name.
+    std::vector<std::pair<std::string, ROWCOL>> rowsOfType_;
     // After a sort, each node's rows by node index (empty until the grid is sorted).
     std::vector<std::vector<ROWCOL>> rowsAfterSort_;
     ROWCOL placeLimit_ = 0;               // while a counted node is written: its rows (0: no limit)
     CGXUserAttributeMap nodeAttributes_;  // the node index of the cells being placed
     int nodeAttributesIndex_ = -1;
-    // The template's "edit" attribute by template place, from a rebuild to the next: the same
-    // few properties repeat on every node. The parents of properties are numbered by their
-    // template place; under each number, the edits by the property's step.
+    // The template's "edit" attribute by template place, kept while the document's template
+    // stays: the same few properties repeat on every node. The parents of properties are numbered
+    // by their template place; under each number, the edits by the property's step.
     using EditsByStep =
         std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>>;
     bool cacheTemplateEdits_ = false;
+    const void* editsTemplate_ = nullptr;  // the template the edits by place were read from
     std::unordered_map<const void*, size_t> parentPathNumber_;
     // Template places by (the number of the parent's place + 1, or 0 at the root; step).
     std::map<std::pair<size_t, std::string>, size_t> placeNumbers_;
