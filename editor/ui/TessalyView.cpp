@@ -567,24 +567,32 @@ std::vector<ROWCOL> CTessalyView::CountRowsOfNodes(const std::vector<xmldom::Nod
 }
 
 void CTessalyView::SupplyRows(ROWCOL row) {
-    // A screen shows several nodes, and the nodes around one shown are likely shown next: the
-    // pending nodes of its block are written together, and their rows fitted in one pass that
-    // measures each text once.
-    constexpr size_t kNodesPerBlock = 16;
-    auto blockOf = [&](int index) {
-        const size_t begin = static_cast<size_t>(index) / kNodesPerBlock * kNodesPerBlock;
-        return std::pair(begin, std::min(nodeRows_.size(), begin + kNodesPerBlock));
+    // A node shown is most often shown with the nodes below it, as far as the screen reaches:
+    // the pending ones among them are written together, and their rows fitted in one pass
+    // that measures each text once. Nodes beyond the screen wait until they are shown.
+    const int height = GetGridRect().Height();
+    const ROWCOL screenRows =
+        height > 0 ? static_cast<ROWCOL>(height / std::max(1, GetDefaultRowHeight()) + 1) : 40;
+    constexpr size_t kMostNodes = 64;
+    auto reach = [&](size_t from) {
+        size_t end = from;
+        for (ROWCOL rows = 0; end < nodeRows_.size() && end - from < kMostNodes &&
+                              (end == from || rows < screenRows);
+             ++end)
+            rows += nodeRows_[end].rows;
+        return end;
     };
     int index = NodeIndexByRows(row);
     if (index >= 0) {
         // Counting may lay out the rows again: the node at the row is then found anew.
-        CountNodesThrough(blockOf(index).second - 1);
+        CountNodesThrough(reach(static_cast<size_t>(index)) - 1);
         index = NodeIndexByRows(row);
     }
     CGXData* data = GetData();
     if (index < 0 || !data)
         return;
-    const auto [begin, end] = blockOf(index);
+    const size_t begin = static_cast<size_t>(index);
+    const size_t end = reach(begin);
     std::vector<size_t> written;
     for (size_t i = begin; i < end; ++i) {
         const NodeRows& node = nodeRows_[i];
