@@ -1,8 +1,6 @@
 #include "editor/ui/TessalyView.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -498,21 +496,21 @@ int CTessalyView::MeasuredWidth(const ColumnEntry& entry) {
 // ---- Rows -------------------------------------------------------------------------------------
 
 void CTessalyView::FillRows() {
-    // Only the nodes' rows are counted here; each node's cells are written when its rows are
+    // Only the nodes' rows are laid out here; each node's cells are written when its rows are
     // first shown or read (SupplyRows), so that opening thousands of nodes costs what the
-    // screen shows. The template's edits stay remembered until the next rebuild.
+    // screen shows. Nor are the rows counted yet: a node's rows are counted when it is first
+    // written or asked for; up to then they are those of its type in the template, which a
+    // node made from the template has. A node that differs has the nodes after it laid out
+    // again (CountNodesThrough).
     CTessalyDoc* doc = Doc();
     if (CErrorHandler* errors = CErrorHandler::GetInstance())
         errors->Sink().SetMessageText(LoadEditorString(IDS_DOCUMENT_LOADING));
-    // Nor are all of them counted: a node's rows are counted when it is first written or
-    // asked for, up to then they are those its groups give, which a node made from the
-    // template has. A node that differs has the nodes after it laid out again.
     ResetTemplateEdits();
     rowsOfType_.clear();
     xmldom::Node node;
     while (doc->GetNextNode(node)) nodeRows_.push_back(NodeRows{0, 1, node});
-    // The status of all nodes is stored in the document by batches of nodes, each right
-    // after its nodes' groups were read, while their elements are at hand.
+    // The status of all nodes is stored in the document by batches of nodes, as they are laid
+    // out (none of them is shown yet: their rows show it when written).
     constexpr size_t kBatch = 64;
     for (size_t begin = 0; begin < nodeRows_.size(); begin += kBatch) {
         const std::span<NodeRows> batch =
@@ -1437,8 +1435,8 @@ void CTessalyView::StoreStatusOfNodes(std::span<const NodeRows> nodes) {
     for (const NodeRows& node : nodes)
         if (const pugi::xml_node first = node.node.Raw().first_child()) {
             __builtin_prefetch(first.name());
-            if (const pugi::xml_node text = first.first_child())
-                __builtin_prefetch(text.internal_object());
+            if (const pugi::xml_node value = first.first_child())
+                __builtin_prefetch(value.internal_object());
         }
     for (const NodeRows& node : nodes) {
         StatusOfNode(node.node, online, text, &address);

@@ -174,10 +174,11 @@ private:
     ROWCOL CountNodeRows(xmldom::Node node, PathSteps& steps) const;
     struct NodeRows;
     std::vector<ROWCOL> CountRowsOfNodes(const std::vector<xmldom::Node>& nodes);
-    // The rows each node takes when each of its groups holds each property once: the most
-    // groups of one name. Read from the nodes' own children only.
+    // The rows each node takes when it has the groups of its type in the template (a node of
+    // no such type: its own groups) and each group holds each property once.
     void ExpectNodeRows(std::span<NodeRows> nodes);
-    // The rows of each node by its own groups.
+    // The rows of each node by its own groups: the most groups of one name. Reads the nodes'
+    // own children only.
     void ScanGroups(std::span<const xmldom::Node> nodes, ROWCOL* rows);
     // The rows of a node of the template's node type of that name (0: no such type).
     ROWCOL RowsOfType(const char* name);
@@ -349,7 +350,7 @@ private:
     };
     std::vector<NodeRows> nodeRows_;
     // The nodes before this one have their rows counted; the rows of the others are those
-    // expected from their groups (ExpectedNodeRows), and none of them is written yet.
+    // expected from their groups (ExpectNodeRows), and none of them is written yet.
     size_t countedNodes_ = 0;
     // The rows of the template's node types met while the rows are laid out, by type name.
     std::vector<std::pair<std::string, ROWCOL>> rowsOfType_;
