@@ -1,8 +1,9 @@
 // Pastes 10,000 rows of 10 tab-separated cells (100,000 cells) from the clipboard into a grid,
 // undoes the paste, and measures beside it, in the same run:
-//   - LibreOffice Calc (headless) reading the same text into a sheet (its import time is the
-//     conversion of the big text less the conversion of a one-cell text, so that its start-up
-//     does not count), when soffice is installed;
+//   - LibreOffice Calc (headless) reading the same text into a sheet, clocked inside one office
+//     process: the big text's load less a one-cell text's load, each the median of several
+//     loads; where soffice is missing or the difference is within the loads' noise, it says
+//     that this baseline could not be measured;
 //   - Qt alone parsing the same text into a QStandardItemModel of 10,000 x 10 items.
 // Each figure is the median of its runs; the ratios grid / baseline are printed (below 1: the
 // grid is faster).
@@ -37,6 +38,7 @@ using bench::Ms;
 constexpr int kRows = 10000;
 constexpr int kCols = 10;
 constexpr int kRepeats = 5;
+constexpr int kCalcRounds = 7;
 
 std::string MakeText() {
     std::string text;
@@ -105,42 +107,57 @@ int main(int argc, char** argv) {
     std::printf("ratio paste / Qt baseline: %.2f; undo / Qt baseline: %.2f\n", tPaste / tQt,
                 tUndo / tQt);
 
-    if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
-        namespace fs = std::filesystem;
-        const fs::path dir =
-            fs::temp_directory_path() / ("ixo-paste-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        std::ofstream(dir / "big.csv", std::ios::binary) << text;
-        std::ofstream(dir / "one.csv", std::ios::binary) << "x\r\n";
-        const fs::path profile =
-            fs::temp_directory_path() / ("ixo-calc-profile-" + std::to_string(::getuid()));
-        auto convert = [&](const char* name) {
-            const std::string cmd = "soffice -env:UserInstallation=file://" + profile.string() +
-                                    " --headless --norestore "
-                                    "--infilter='Text - txt - csv (StarCalc)':9,34,76,1 "
-                                    "--convert-to ods --outdir " +
-                                    dir.string() + " " + (dir / name).string() + " >/dev/null 2>&1";
-            return Ms([&] {
-                if (std::system(cmd.c_str()) != 0)
-                    std::fprintf(stderr, "soffice failed\n");
-            });
-        };
-        convert("one.csv");  // the profile exists from here on
-        std::vector<double> big, one;
-        for (int i = 0; i < 3; ++i) {
-            one.push_back(convert("one.csv"));
-            big.push_back(convert("big.csv"));
+    // LibreOffice Calc reading the same text into a sheet, clocked inside one office process
+    // (bench/gridfeatures/lo_paste.py): its start-up, seconds long and never the same twice,
+    // does not count. Its import is the big text's load less a one-cell text's load.
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("ixo-paste-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "big.txt", std::ios::binary) << text;
+    std::ofstream(dir / "one.txt", std::ios::binary) << "x\r\n";
+    const std::string command = "/usr/bin/python3 " IXO_LO_PASTE_SCRIPT " " +
+                                (dir / "big.txt").string() + " " + (dir / "one.txt").string() +
+                                " " + std::to_string(kCalcRounds) + " 2>&1";
+    std::vector<double> big, one;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, out) != nullptr) {
+            char kind[8];
+            double ms = 0;
+            if (std::sscanf(line, "%7s %lf", kind, &ms) == 2 && std::string(kind) == "big")
+                big.push_back(ms);
+            else if (std::sscanf(line, "%7s %lf", kind, &ms) == 2 && std::string(kind) == "one")
+                one.push_back(ms);
+            else
+                std::printf("LibreOffice Calc: %s", line);
         }
-        const double calc = std::max(1.0, Median(big) - Median(one));
+        pclose(out);
+    }
+    fs::remove_all(dir);
+    auto range = [](std::vector<double> v) {
+        return v.empty()
+                   ? 0.0
+                   : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+    };
+    const double calc = Median(big) - Median(one);
+    // The import stands out of the noise when it is larger than the two loads' swings
+    // together (the office's clock counts whole milliseconds).
+    const double noise = range(big) + range(one) + 2;
+    if (big.size() < 3 || one.size() < 3 || calc <= noise) {
         std::printf(
-            "baseline LibreOffice Calc reading the text into a sheet: %.1f ms "
-            "(%.1f ms with start-up)\n",
-            calc, Median(big));
+            "baseline LibreOffice Calc: could not be measured (%zu and %zu loads, %.1f ms "
+            "against %.1f ms of noise)\n",
+            big.size(), one.size(), calc, noise);
+    } else {
+        std::printf(
+            "baseline LibreOffice Calc reading the text into a sheet: %.1f ms (median of %zu "
+            "loads %.0f ms, %.0f .. %.0f, less a one-cell load %.0f ms, %.0f .. %.0f)\n",
+            calc, big.size(), Median(big), *std::min_element(big.begin(), big.end()),
+            *std::max_element(big.begin(), big.end()), Median(one),
+            *std::min_element(one.begin(), one.end()), *std::max_element(one.begin(), one.end()));
         std::printf("ratio paste / Calc baseline: %.2f; undo / Calc baseline: %.2f\n",
                     tPaste / calc, tUndo / calc);
-        fs::remove_all(dir);
-    } else {
-        std::printf("LibreOffice Calc not installed: only the Qt baseline\n");
     }
     GXTerminateLibrary();
     return 0;

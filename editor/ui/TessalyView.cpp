@@ -219,7 +219,12 @@ void CTessalyView::RebuildGrid() {
     FillRows();
     ApplyColumnVisibility();
     rebuilding_ = false;
-    RefreshAllNodes();
+    // Every node's status was stored as its rows were laid out (none is shown yet); a
+    // refresh asked for meanwhile is done now.
+    if (refreshDeferred_)
+        RefreshAllNodes();
+    else
+        ++fullRefreshes_;
 
     FitWrittenRows();
     param->m_bLockUpdate = oldLock;
@@ -491,23 +496,34 @@ int CTessalyView::MeasuredWidth(const ColumnEntry& entry) {
 // ---- Rows -------------------------------------------------------------------------------------
 
 void CTessalyView::FillRows() {
-    // Only the nodes' rows are counted here; each node's cells are written when its rows are
+    // Only the nodes' rows are laid out here; each node's cells are written when its rows are
     // first shown or read (SupplyRows), so that opening thousands of nodes costs what the
-    // screen shows. The template's edits stay remembered until the next rebuild.
+    // screen shows. Nor are the rows counted yet: a node's rows are counted when it is first
+    // written or asked for; up to then they are those of its type in the template, which a
+    // node made from the template has. A node that differs has the nodes after it laid out
+    // again (CountNodesThrough).
     CTessalyDoc* doc = Doc();
     if (CErrorHandler* errors = CErrorHandler::GetInstance())
         errors->Sink().SetMessageText(LoadEditorString(IDS_DOCUMENT_LOADING));
-    ROWCOL next = headerRows_ + 1;
     ResetTemplateEdits();
-    std::vector<xmldom::Node> nodes;
+    rowsOfType_.clear();
     xmldom::Node node;
-    while (doc->GetNextNode(node)) nodes.push_back(node);
-    const std::vector<ROWCOL> rows = CountRowsOfNodes(nodes);
-    nodeRows_.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        nodeRows_.push_back(NodeRows{next, rows[i], nodes[i]});
-        next += rows[i];
+    while (doc->GetNextNode(node)) nodeRows_.push_back(NodeRows{0, 1, node});
+    // The status of all nodes is stored in the document by batches of nodes, as they are laid
+    // out (none of them is shown yet: their rows show it when written).
+    constexpr size_t kBatch = 64;
+    for (size_t begin = 0; begin < nodeRows_.size(); begin += kBatch) {
+        const std::span<NodeRows> batch =
+            std::span(nodeRows_).subspan(begin, std::min(kBatch, nodeRows_.size() - begin));
+        ExpectNodeRows(batch);
+        StoreStatusOfNodes(batch);
     }
+    ROWCOL next = headerRows_ + 1;
+    for (NodeRows& each : nodeRows_) {
+        each.first = next;
+        next += each.rows;
+    }
+    countedNodes_ = 0;
     nodeCount_ = static_cast<int>(nodeRows_.size()) + 1;
     lastRow_ = next - 1;
     SetRowCount(std::max(lastRow_, headerRows_), 0);
@@ -549,16 +565,32 @@ std::vector<ROWCOL> CTessalyView::CountRowsOfNodes(const std::vector<xmldom::Nod
 }
 
 void CTessalyView::SupplyRows(ROWCOL row) {
-    const int index = NodeIndexByRows(row);
+    // A node shown is most often shown with the nodes below it, as far as the screen reaches:
+    // the pending ones among them are written together, and their rows fitted in one pass
+    // that measures each text once. Nodes beyond the screen wait until they are shown.
+    const int height = GetGridRect().Height();
+    const ROWCOL screenRows =
+        height > 0 ? static_cast<ROWCOL>(height / std::max(1, GetDefaultRowHeight()) + 1) : 40;
+    constexpr size_t kMostNodes = 64;
+    auto reach = [&](size_t from) {
+        size_t end = from;
+        for (ROWCOL rows = 0; end < nodeRows_.size() && end - from < kMostNodes &&
+                              (end == from || rows < screenRows);
+             ++end)
+            rows += nodeRows_[end].rows;
+        return end;
+    };
+    int index = NodeIndexByRows(row);
+    if (index >= 0) {
+        // Counting may lay out the rows again: the node at the row is then found anew.
+        CountNodesThrough(reach(static_cast<size_t>(index)) - 1);
+        index = NodeIndexByRows(row);
+    }
     CGXData* data = GetData();
     if (index < 0 || !data)
         return;
-    // A screen shows several nodes, and the nodes around one shown are likely shown next: the
-    // pending nodes of its block are written together, and their rows fitted in one pass that
-    // measures each text once.
-    constexpr size_t kNodesPerBlock = 16;
-    const size_t begin = static_cast<size_t>(index) / kNodesPerBlock * kNodesPerBlock;
-    const size_t end = std::min(nodeRows_.size(), begin + kNodesPerBlock);
+    const size_t begin = static_cast<size_t>(index);
+    const size_t end = reach(begin);
     std::vector<size_t> written;
     for (size_t i = begin; i < end; ++i) {
         const NodeRows& node = nodeRows_[i];
@@ -745,6 +777,198 @@ uint32_t CTessalyView::ChildStep(PathSteps& steps, uint32_t step, const char* na
     return index;
 }
 
+void CTessalyView::ExpectNodeRows(std::span<NodeRows> nodes) {
+    // A node made from the template has the groups of its type: its type's rows are worked
+    // out once, from the template, and a node of that type needs only its name read. A node
+    // of another name has its own groups read.
+    for (const NodeRows& node : nodes) __builtin_prefetch(node.node.Raw().name());
+    std::vector<xmldom::Node> others;
+    std::vector<size_t> places;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        if (const ROWCOL rows = RowsOfType(nodes[k].node.Raw().name()); rows != 0) {
+            nodes[k].rows = rows;
+        } else {
+            others.push_back(nodes[k].node);
+            places.push_back(k);
+        }
+    }
+    if (others.empty())
+        return;
+    std::vector<ROWCOL> rows(others.size(), 1);
+    ScanGroups(others, rows.data());
+    for (size_t k = 0; k < places.size(); ++k) nodes[places[k]].rows = rows[k];
+}
+
+ROWCOL CTessalyView::RowsOfType(const char* name) {
+    for (const auto& [type, rows] : rowsOfType_)
+        if (std::strcmp(type.c_str(), name) == 0)
+            return rows;
+    ROWCOL rows = 0;
+    const xmldom::Node type = Doc()->GetTemplateNodesElement().ChildElement(name);
+    if (type && rowsOfType_.size() < 64)
+        ScanGroups(std::span(&type, 1), &rows);
+    if (rowsOfType_.size() < 64)
+        rowsOfType_.emplace_back(name, rows);
+    return rows;
+}
+
+void CTessalyView::ScanGroups(std::span<const xmldom::Node> nodes, ROWCOL* rows) {
+    // A node has few groups, most of them once: the counts of the repeated ones are kept by
+    // step in a short list. The nodes' elements are far apart in memory and not read since
+    // the document was loaded: a batch of nodes is walked side by side, each element asked
+    // for a round before it is read, so that the waits for memory overlap.
+    struct Cursor {
+        pugi::xml_node child;
+        std::pair<uint32_t, ROWCOL> seen[8];
+        size_t kinds = 0;
+        ROWCOL rows = 1;
+        bool unusual = false;  // more kinds of groups than the list holds
+    };
+    auto fetch = [](pugi::xml_node node) {
+        if (node)
+            __builtin_prefetch(node.internal_object());
+    };
+    constexpr size_t kBatch = 32;
+    for (size_t begin = 0; begin < nodes.size(); begin += kBatch) {
+        const size_t count = std::min(kBatch, nodes.size() - begin);
+        Cursor cursors[kBatch];
+        for (size_t k = 0; k < count; ++k) {
+            cursors[k].child = nodes[begin + k].Raw().first_child();
+            fetch(cursors[k].child);
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t k = 0; k < count; ++k)
+                if (cursors[k].child)
+                    __builtin_prefetch(cursors[k].child.name());
+            for (size_t k = 0; k < count; ++k) {
+                Cursor& cursor = cursors[k];
+                if (!cursor.child)
+                    continue;
+                if (cursor.child.type() == pugi::node_element && !cursor.unusual) {
+                    const uint32_t step = ChildStep(pathSteps_, 0, cursor.child.name());
+                    if (StepHasColumn(step)) {
+                        size_t kind = 0;
+                        while (kind < cursor.kinds && cursor.seen[kind].first != step) ++kind;
+                        if (kind == std::size(cursor.seen)) {
+                            cursor.unusual = true;
+                        } else {
+                            if (kind == cursor.kinds)
+                                cursor.seen[cursor.kinds++] = {step, 0};
+                            cursor.rows = std::max(cursor.rows, ++cursor.seen[kind].second);
+                        }
+                    }
+                }
+                cursor.child = cursor.child.next_sibling();
+                fetch(cursor.child);
+                more = more || cursor.child;
+            }
+        }
+        for (size_t k = 0; k < count; ++k)
+            rows[begin + k] =
+                cursors[k].unusual ? CountNodeRows(nodes[begin + k], pathSteps_) : cursors[k].rows;
+    }
+}
+
+bool CTessalyView::StepHasColumn(uint32_t step) {
+    PathStep& known = pathSteps_[step];
+    if (known.hasColumn < 0) {
+        const std::string& path = known.path;
+        known.hasColumn = 0;
+        for (const ColumnEntry& entry : columns_) {
+            const std::string& column = entry.path;
+            if (entry.column != 0 && entry.column < entryOfColumn_.size() &&
+                column.starts_with(path) &&
+                (column.size() == path.size() || column[path.size()] == '.')) {
+                known.hasColumn = 1;
+                break;
+            }
+        }
+    }
+    return known.hasColumn != 0;
+}
+
+void CTessalyView::CountNodesThrough(size_t index) {
+    index = std::min(index, nodeRows_.size() - 1);
+    // Many nodes at once (a move to the last row, a sort) are counted side by side.
+    constexpr size_t kManyNodes = 256;
+    if (index < nodeRows_.size() && index + 1 >= countedNodes_ + kManyNodes) {
+        std::vector<xmldom::Node> nodes;
+        for (size_t i = countedNodes_; i <= index; ++i) nodes.push_back(nodeRows_[i].node);
+        const std::vector<ROWCOL> rows = CountRowsOfNodes(nodes);
+        size_t same = 0;
+        while (same < rows.size() && rows[same] == nodeRows_[countedNodes_ + same].rows) ++same;
+        countedNodes_ += same;
+        if (same < rows.size())
+            CountRemainingNodes();
+        return;
+    }
+    while (countedNodes_ <= index && countedNodes_ < nodeRows_.size()) {
+        const NodeRows& node = nodeRows_[countedNodes_];
+        if (CountNodeRows(node.node, pathSteps_) != node.rows) {
+            CountRemainingNodes();
+            return;
+        }
+        ++countedNodes_;
+    }
+}
+
+void CTessalyView::CountAllNodes() {
+    if (!nodeRows_.empty())
+        CountNodesThrough(nodeRows_.size() - 1);
+}
+
+void CTessalyView::CountRemainingNodes() {
+    // One node is not as its groups say: rather than find the next such node as each is
+    // shown, the rest are counted now and their rows laid out once. None of them is written
+    // yet, so their rows hold nothing that would have to move.
+    const size_t from = countedNodes_;
+    if (from >= nodeRows_.size())
+        return;
+    std::vector<xmldom::Node> nodes;
+    nodes.reserve(nodeRows_.size() - from);
+    for (size_t i = from; i < nodeRows_.size(); ++i) nodes.push_back(nodeRows_[i].node);
+    const std::vector<ROWCOL> rows = CountRowsOfNodes(nodes);
+    countedNodes_ = nodeRows_.size();
+    ROWCOL next = nodeRows_[from].first;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        nodeRows_[from + k].first = next;
+        nodeRows_[from + k].rows = rows[k];
+        next += rows[k];
+    }
+    CGXGridParam* param = GetParam();
+    const bool undo = param->IsEnableUndo();
+    param->EnableUndo(false);
+    {
+        GXFlagScope locked(param->m_bLockUpdate, true);
+        GXFlagScope storing(storingEnabled_, false);
+        lastRow_ = next - 1;
+        SetRowCount(std::max(lastRow_, headerRows_), 0);
+        if (CGXData* data = GetData(); data && lastRow_ >= nodeRows_[from].first)
+            data->MarkRowsPending(nodeRows_[from].first, lastRow_);
+    }
+    param->EnableUndo(undo);
+    // The scroll bars follow the new count of rows.
+    Redraw(GX_INVALIDATE);
+}
+
+bool CTessalyView::MoveCurrentCell(int direction, unsigned count, bool moveFlag) {
+    // These moves go to the last row by the count of rows: every node's rows are counted
+    // before, so that it is the last row of the last node.
+    if (direction == GX_BOTTOM || direction == GX_BOTTOMRIGHT)
+        CountAllNodes();
+    return CGXGridView::MoveCurrentCell(direction, count, moveFlag);
+}
+
+int CTessalyView::CountedNodeIndex(ROWCOL row) {
+    int index = NodeIndexByRows(row);
+    if (index >= 0 && static_cast<size_t>(index) >= countedNodes_) {
+        CountNodesThrough(static_cast<size_t>(index));
+        index = NodeIndexByRows(row);
+    }
+    return index;
+}
+
 ROWCOL CTessalyView::CountNodeRows(xmldom::Node node, PathSteps& steps) const {
     ROWCOL rows = 1;
     auto count = [&rows](xmldom::Node, xmldom::Node, const ColumnEntry&, ROWCOL slot) {
@@ -920,10 +1144,17 @@ void CTessalyView::ResetTemplateEdits() {
     placedEdits_.clear();
     lastParent_ = nullptr;
     parentPathNumber_.clear();
-    placeNumbers_.clear();
-    editsUnder_.clear();
-    stepsUnder_.clear();
     stepCursor_ = 0;
+    // The edits by template place are the template's, which a document keeps from its
+    // creation on: they stay for the next configuration the same document opens.
+    const void* templateNodes =
+        Doc() ? Doc()->GetTemplateNodesElement().Raw().internal_object() : nullptr;
+    if (templateNodes != editsTemplate_ || !templateNodes) {
+        editsTemplate_ = templateNodes;
+        placeNumbers_.clear();
+        editsUnder_.clear();
+        stepsUnder_.clear();
+    }
 }
 
 bool CTessalyView::CellHasLook(ROWCOL row, ROWCOL col, const CGXStyle& look) const {
@@ -1046,6 +1277,7 @@ void CTessalyView::SupplyAllRows() {
     const CGXData* data = GetData();
     if (!data || !data->HasPendingRows())
         return;
+    CountAllNodes();
     for (const NodeRows& node : nodeRows_) data->SupplyRow(node.first);
 }
 
@@ -1075,7 +1307,7 @@ int CTessalyView::NodeIndexOfRow(ROWCOL row) {
         return -1;
     // A pending row's header would carry its node's index: no need to write the row for it.
     if (RowPending(row))
-        return NodeIndexByRows(row);
+        return CountedNodeIndex(row);
     const CGXStyle* header = StoredCell(row, 0);
     if (!header || !header->GetIncludeItemDataPtr())
         return -1;
@@ -1086,7 +1318,7 @@ xmldom::Node CTessalyView::NodeOfRow(ROWCOL row) {
     if (row <= headerRows_ || row > lastRow_)
         return {};
     if (RowPending(row)) {
-        const int index = NodeIndexByRows(row);
+        const int index = CountedNodeIndex(row);
         return index < 0 ? xmldom::Node() : nodeRows_[static_cast<size_t>(index)].node;
     }
     const CGXStyle* header = StoredCell(row, 0);
@@ -1165,6 +1397,7 @@ void CTessalyView::RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool on
         VavMacAddress nodeMac;
         if (!node.node || !doc->GetNodeMac(node.node, nodeMac) || !(nodeMac == *mac))
             continue;
+        CountNodesThrough(i);
         // The node's own rows first, so that the state set now stands over what they show.
         if (const CGXData* data = GetData())
             data->SupplyRow(node.first);
@@ -1178,12 +1411,37 @@ void CTessalyView::StatusOfNode(xmldom::Node node, bool& online, std::string& te
                                 CIPAddress* address) {
     VavMacAddress mac;
     CIPAddress known;
-    online = Doc()->GetNodeMac(node, mac) && CKoltInterface::GetInstance()->GetNodeIp(mac, known);
+    // Off line, the facade knows no node: the node's address is not read for it.
+    const CKoltInterface* facade = CKoltInterface::GetInstance();
+    online = facade->IsConnected() && Doc()->GetNodeMac(node, mac) && facade->GetNodeIp(mac, known);
     if (!online)
         known.SetValue(0);
     text = online ? known.GetString() : "0.0.0.0";
     if (address)
         *address = known;
+}
+
+void CTessalyView::StoreStatusOfNodes(std::span<const NodeRows> nodes) {
+    CTessalyDoc* doc = Doc();
+    bool online = false;
+    std::string text;
+    CIPAddress address;
+    // The address goes to the node's first element ("Online_IP" in a node made from the
+    // template): for the batch, it and then its name and text are asked for from memory
+    // before they are read.
+    for (const NodeRows& node : nodes)
+        if (const pugi::xml_node first = node.node.Raw().first_child())
+            __builtin_prefetch(first.internal_object());
+    for (const NodeRows& node : nodes)
+        if (const pugi::xml_node first = node.node.Raw().first_child()) {
+            __builtin_prefetch(first.name());
+            if (const pugi::xml_node value = first.first_child())
+                __builtin_prefetch(value.internal_object());
+        }
+    for (const NodeRows& node : nodes) {
+        StatusOfNode(node.node, online, text, &address);
+        doc->SetNodeOnlineIp(node.node, address.GetValue());
+    }
 }
 
 void CTessalyView::RefreshAllNodes() {
@@ -1224,6 +1482,8 @@ void CTessalyView::InsertNode(unsigned commandId) {
     const bool oldLock = param->m_bLockUpdate;
     param->m_bLockUpdate = true;
     storingEnabled_ = false;
+    // The new node goes after the last node's rows: every node's rows are counted.
+    CountAllNodes();
     UnmergeNodeCells();
     const ROWCOL first = lastRow_ + 1;
     if (GetRowCount() <= lastRow_ + 10)
@@ -1235,6 +1495,7 @@ void CTessalyView::InsertNode(unsigned commandId) {
     for (ROWCOL r = first; r < first + rows; ++r) ColourPortRow(r);
     placedEdits_.clear();
     nodeRows_.push_back(NodeRows{first, rows, added});
+    countedNodes_ = nodeRows_.size();
     if (!rowsAfterSort_.empty()) {
         std::vector<ROWCOL> run;
         for (ROWCOL r = first; r < first + rows; ++r) run.push_back(r);

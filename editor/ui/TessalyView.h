@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,6 +123,7 @@ public:
     // them: the bars are sized again as those rows are written.
     void UpdateScrollbars(bool redraw = true, bool onlyWhenChanged = false) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
+    bool MoveCurrentCell(int direction, unsigned count = 1, bool moveFlag = true) override;
 
     // ---- Reading the grid (tests and the commands) ----------------------------------------
     const std::vector<ColumnEntry>& Columns() const { return columns_; }
@@ -170,7 +172,25 @@ private:
     ROWCOL FillNode(xmldom::Node node, int index, ROWCOL firstRow);
     // The rows a node's cells take, found as FillNode places them, without placing them.
     ROWCOL CountNodeRows(xmldom::Node node, PathSteps& steps) const;
+    struct NodeRows;
     std::vector<ROWCOL> CountRowsOfNodes(const std::vector<xmldom::Node>& nodes);
+    // The rows each node takes when it has the groups of its type in the template (a node of
+    // no such type: its own groups) and each group holds each property once.
+    void ExpectNodeRows(std::span<NodeRows> nodes);
+    // The rows of each node by its own groups: the most groups of one name. Reads the nodes'
+    // own children only.
+    void ScanGroups(std::span<const xmldom::Node> nodes, ROWCOL* rows);
+    // The rows of a node of the template's node type of that name (0: no such type).
+    ROWCOL RowsOfType(const char* name);
+    // Whether a column shows the step's property or one below it.
+    bool StepHasColumn(uint32_t step);
+    // Counts the nodes up to the one with that index, in order. A node whose rows differ from
+    // those expected has every node after it counted and laid out anew.
+    void CountNodesThrough(size_t index);
+    void CountAllNodes();
+    void CountRemainingNodes();
+    // The node whose rows hold `row`, counted (-1: none).
+    int CountedNodeIndex(ROWCOL row);
     // Writes the pending node that holds `row`: its cells, looks, merges and status, and fits
     // its rows' heights.
     void SupplyRows(ROWCOL row) override;
@@ -234,6 +254,9 @@ private:
     void MergeNodeCells();
     void UnmergeNodeCells();
     void RefreshAllNodes();
+    // Stores the status of nodes not shown yet in the document (their rows show it when
+    // written).
+    void StoreStatusOfNodes(std::span<const NodeRows> nodes);
     void SetStatusCells(ROWCOL row, int index, bool online, const std::string& address);
     xmldom::Node* Keep(xmldom::Node node);
 
@@ -326,17 +349,23 @@ private:
         xmldom::Node node;
     };
     std::vector<NodeRows> nodeRows_;
+    // The nodes before this one have their rows counted; the rows of the others are those
+    // expected from their groups (ExpectNodeRows), and none of them is written yet.
+    size_t countedNodes_ = 0;
+    // The rows of the template's node types met while the rows are laid out, by type name.
+    std::vector<std::pair<std::string, ROWCOL>> rowsOfType_;
     // After a sort, each node's rows by node index (empty until the grid is sorted).
     std::vector<std::vector<ROWCOL>> rowsAfterSort_;
     ROWCOL placeLimit_ = 0;               // while a counted node is written: its rows (0: no limit)
     CGXUserAttributeMap nodeAttributes_;  // the node index of the cells being placed
     int nodeAttributesIndex_ = -1;
-    // The template's "edit" attribute by template place, from a rebuild to the next: the same
-    // few properties repeat on every node. The parents of properties are numbered by their
-    // template place; under each number, the edits by the property's step.
+    // The template's "edit" attribute by template place, kept while the document's template
+    // stays: the same few properties repeat on every node. The parents of properties are numbered
+    // by their template place; under each number, the edits by the property's step.
     using EditsByStep =
         std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>>;
     bool cacheTemplateEdits_ = false;
+    const void* editsTemplate_ = nullptr;  // the template the edits by place were read from
     std::unordered_map<const void*, size_t> parentPathNumber_;
     // Template places by (the number of the parent's place + 1, or 0 at the root; step).
     std::map<std::pair<size_t, std::string>, size_t> placeNumbers_;
@@ -360,6 +389,7 @@ private:
         std::string name;
         std::string path;                    // ".Group.Property"
         const ColumnEntry* entry = nullptr;  // null: not shown
+        int hasColumn = -1;                  // StepHasColumn, -1 until asked
         std::vector<uint32_t> children;
         uint32_t next = 0;  // the child expected next: the one after the last met
     };

@@ -1336,6 +1336,77 @@ TEST_F(MainWindow, TheScrollBarAtItsEndShowsTheLastRowOfALargeConfigurationWhole
     Screenshot(view, "tessaly-last-rows");
 }
 
+// A large configuration opens with its nodes' rows taken from their groups (one row per port
+// group); a node whose groups do not say its rows, read in a file written by hand, still
+// takes the rows its properties need, however the user comes to it.
+TEST_F(MainWindow, ANodeUnlikeItsGroupsTakesTheRowsItsPropertiesNeed) {
+    struct Case {
+        const char* what;
+        std::function<void(xmldom::Node)> change;  // to a two-port node
+        ROWCOL rows;
+    };
+    const Case cases[] = {
+        {"a port's input settings twice",
+         [](xmldom::Node node) {
+             xmldom::Node port = node.ChildElement("DMX_Port_Properties").NextSiblingElement();
+             port.AppendCopy(port.ChildElement("DMX_Input_Port_Properties"));
+         },
+         3},
+        {"a port group of no known property",
+         [](xmldom::Node node) {
+             node.AppendElement("DMX_Port_Properties").AppendElement("Unknown_Setting");
+         },
+         2},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Doc().OnNewDocument());
+        // Far enough down that its rows are not on the first screen.
+        constexpr int kOdd = 60, kNodes = 100;
+        for (int i = 0; i < kNodes; ++i) ASSERT_TRUE(Doc().AddNodeOfType(i == kOdd ? 8582 : 8581));
+        xmldom::Node odd;
+        for (int i = 0; i <= kOdd; ++i) ASSERT_TRUE(Doc().GetNextNode(odd));
+        c.change(odd);
+        CTessalyView& view = View();
+        view.RebuildGrid();
+        QApplication::processEvents();
+        const ROWCOL first = view.HeaderRows() + 1 + kOdd;
+        ASSERT_TRUE(view.GetData()->IsRowPending(first));
+        // A click on the first node's name, then to the last row by the keyboard.
+        ASSERT_NO_FATAL_FAILURE(FocusGrid());
+        const CTessalyView::ColumnEntry* name = view.EntryForPath(".Node_Properties.Name");
+        ASSERT_NE(name, nullptr);
+        const fw::Rect cell = view.CalcRectFromRowCol(view.HeaderRows() + 1, name->column);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        QApplication::processEvents();
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
+        QApplication::processEvents();
+        const ROWCOL last = view.HeaderRows() + kNodes - 1 + c.rows;
+        EXPECT_EQ(view.GetRowCount(), last);
+        EXPECT_EQ(view.LastRow(), last);
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(view.GetCurrentCell(row, col));
+        EXPECT_EQ(row, last);
+        EXPECT_EQ(view.NodeIndexOfRow(last), kNodes - 1);
+        // Each row belongs to its node: one row for each other node, the node's own rows.
+        for (ROWCOL r = view.HeaderRows() + 1; r <= last; ++r) {
+            const int expected = r < first ? static_cast<int>(r - view.HeaderRows() - 1)
+                                 : r < first + c.rows
+                                     ? kOdd
+                                     : static_cast<int>(r - view.HeaderRows() - c.rows);
+            ASSERT_EQ(view.NodeIndexOfRow(r), expected) << r;
+            EXPECT_EQ(view.GetValueRowCol(r, 0), std::to_string(expected)) << r;
+        }
+        // Each copy of the input settings shows on a row of its own.
+        const int start = view.PortColumn(PortRole::EdmxStart, true);
+        ASSERT_GT(start, 0);
+        for (ROWCOL r = first; r < first + c.rows; ++r) EXPECT_NE(Cell(r, start), "") << r;
+    }
+}
+
 TEST_F(MainWindow, ANodeNotYetShownShowsItsStatusWhenRead) {
     Start();
     // Enough nodes around the one on line that its rows are neither on the first screen nor
