@@ -93,6 +93,10 @@ public:
                     std::string& key) override;
     // A hidden column is not the user's to open: it cannot be dragged or double-clicked open.
     bool CanResizeCol(ROWCOL col) override;
+    // Undoing or redoing a sort moves the rows back or again, their node-level merges with
+    // them.
+    bool MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order, unsigned flags,
+                      int ctCmd) override;
     bool OnStartSelection(const CGXRange& range, bool, unsigned) override;
     bool OnDeleteCell(ROWCOL row, ROWCOL col) override;
     // Delete with whole node rows selected and no current cell (no cell to ask) deletes the

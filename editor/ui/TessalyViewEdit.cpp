@@ -384,15 +384,37 @@ void CTessalyView::SortByColumn(ROWCOL col) {
     const bool undo = param->IsEnableUndo();
     param->EnableUndo(false);
     UnmergeNodeCells();
+    // The sort is one undo step: undoing it puts the rows back where the steps recorded
+    // before it find their cells (an edit the sort committed among them).
+    param->EnableUndo(undo);
     SortRows(CGXRange().SetRows(headerRows_ + 1, lastRow_), keys, GX_INVALIDATE);
+    param->EnableUndo(false);
     RecordRowsAfterSort();
     MergeNodeCells();
-    // The sort is the view's, not the configuration's: nothing of it is undone, and what was
-    // recorded before it names cells that now hold other nodes.
-    ForgetUndoSteps();
     param->EnableUndo(undo);
     SelectRange(CGXRange().SetCols(col, col), true, true);
     Redraw(GX_INVALIDATE);
+}
+
+bool CTessalyView::MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order,
+                                unsigned flags, int ctCmd) {
+    // Undoing or redoing a sort: the node-level cells are merged over each node's rows again
+    // where the rows now stand. Only the rows move in the undo history, not the merges.
+    CGXGridParam* param = GetParam();
+    if (!param)
+        return CGXGridCore::MoveDataRows(range, order, flags, ctCmd);
+    SupplyAllRows();
+    const bool undo = param->IsEnableUndo();
+    param->EnableUndo(false);
+    UnmergeNodeCells();
+    param->EnableUndo(undo);
+    const bool moved = CGXGridCore::MoveDataRows(range, order, flags, ctCmd);
+    param->EnableUndo(false);
+    RecordRowsAfterSort();
+    MergeNodeCells();
+    param->EnableUndo(undo);
+    Redraw(GX_INVALIDATE);
+    return moved;
 }
 
 void CTessalyView::GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& sortInfo,

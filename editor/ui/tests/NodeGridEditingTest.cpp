@@ -153,10 +153,12 @@ TEST_F(NodeGridEditing, EmptyNumbersSortBeforeZero) {
 }
 
 // An edit made before the rows moved (a sort, a node deleted above it) is not undone into the
-// node that now stands where it was: the steps are forgotten when the rows move.
+// node that now stands where it was: a sort is a step of its own, undone first, which puts the
+// rows back; a deletion, which cannot be undone, forgets the steps before it.
 struct RowsMove {
     const char* what;
     void (NodeGridEditing::*move)();
+    bool undone;  // the move is undone as a step of its own
 };
 
 class EditBeforeRowsMove : public NodeGridEditing,
@@ -175,6 +177,18 @@ TEST_P(EditBeforeRowsMove, IsNeverUndoneIntoAnotherNode) {
     ASSERT_EQ(DocText(nodes["Alpha"], kLocation), "Dock");
     (this->*GetParam().move)();
     ASSERT_EQ(RowOfNode(5), alpha);
+    if (GetParam().undone) {
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(RowOfNode(4), alpha);
+        EXPECT_EQ(DocText(nodes["Alpha"], kLocation), "Dock");
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(DocText(nodes["Alpha"], kLocation), "at Alpha");
+        EXPECT_EQ(DocText(nodes["Charlie"], kLocation), "at Charlie");
+        EXPECT_EQ(Cell(alpha, static_cast<int>(Column(kLocation))), "at Alpha");
+        return;
+    }
     EXPECT_FALSE(Frame().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(true));
     QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
@@ -185,9 +199,42 @@ TEST_P(EditBeforeRowsMove, IsNeverUndoneIntoAnotherNode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, EditBeforeRowsMove,
-    ::testing::Values(RowsMove{"SortedByName", &NodeGridEditing::SortByName},
-                      RowsMove{"NodeAboveDeleted", &NodeGridEditing::DeleteFirstNode}),
+    ::testing::Values(RowsMove{"SortedByName", &NodeGridEditing::SortByName, true},
+                      RowsMove{"NodeAboveDeleted", &NodeGridEditing::DeleteFirstNode, false}),
     [](const ::testing::TestParamInfo<RowsMove>& info) { return std::string(info.param.what); });
+
+// A name typed and committed by the double click on a header that sorts is a step like any
+// other: undoing every step gives the first names and order back, redoing them the last.
+TEST_F(NodeGridEditing, AnEditCommittedBySortingIsUndoneAndRedone) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    const ROWCOL name = Column(kName);
+    const std::vector<std::string> first = ColumnTexts(name);
+    View().SetFocus();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(RowOfNode(3), name));
+    TypeKeys("x");
+    DoubleClickHeader(name);
+    ASSERT_EQ(DocText(nodes["Bravo"], kName), "x");
+    const std::vector<std::string> last = ColumnTexts(name);
+    ASSERT_EQ(last, (std::vector<std::string>{"Alpha", "Alpha", "Charlie", "Delta", "Delta", "x"}));
+    auto press = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(KeyTarget(), key, Qt::ControlModifier);
+            QApplication::processEvents();
+        }
+    };
+    press(Qt::Key_Z, 2);
+    EXPECT_EQ(DocText(nodes["Bravo"], kName), "Bravo");
+    EXPECT_EQ(ColumnTexts(name), first);
+    EXPECT_FALSE(Frame().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(true));
+    press(Qt::Key_Y, 2);
+    EXPECT_EQ(DocText(nodes["Bravo"], kName), "x");
+    EXPECT_EQ(ColumnTexts(name), last);
+    // Each node's rows are one node again, one cell of its name over them.
+    CGXRange covered;
+    ASSERT_NE(View().GetCoveredCellsRowCol(View().HeaderRows() + 1, name, covered), nullptr);
+    EXPECT_EQ(covered.bottom, View().HeaderRows() + 2);
+}
 
 // A hidden column (one the template's view leaves out) is not the user's to open: neither a
 // drag nor a double click on its boundary shows it. Rows keep their fitted height.
