@@ -116,9 +116,11 @@ public:
     bool Undo() override;
     bool Redo() override;
     void Rollback() override;
-    // A value refused in many cells by a Replace All is told once, with the count of cells.
+    // One action over many cells (Replace All, a paste, Delete over a selection) tells what
+    // it refused once, with the count of cells, not once per cell.
     void OnReplaceAll(const std::string& find, const std::string& replacement,
                       bool matchCase) override;
+    bool Clear(bool styles = false) override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     // Sizes the scroll bars with the rows not written yet at the height they have now, so
@@ -296,9 +298,11 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
-    bool restoring_ = false;            // undo, redo or a roll-back runs
-    RefusedValues* refused_ = nullptr;  // collects the refusals of a Replace All
-    bool selectingNode_ = false;        // a node's rows are selected as one range
+    bool restoring_ = false;  // undo, redo or a roll-back runs
+    // Set while one user action runs over many cells (see OneReport).
+    class OneReport;
+    OneReport* report_ = nullptr;
+    bool selectingNode_ = false;  // a node's rows are selected as one range
     bool menusBuilt_ = false;
     bool rebuilding_ = false;
     bool greyUnderCells_ = false;  // placed cells take the grey of their new rows

@@ -1,7 +1,10 @@
 // The node grid's write-through: every stored cell value goes into the document at once, and
 // the rules of NodeGridRules keep the row consistent.
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -50,7 +53,86 @@ const char* WhyRefused(CellTextError error) {
     return "";
 }
 
+// The errors reported while one action runs, each text once with the times it came.
+class GatheringSink : public IErrorSink {
+public:
+    explicit GatheringSink(IErrorSink& outer) : outer_(outer) {}
+    void ShowError(const std::string&, const std::string& text) override {
+        for (auto& [seen, count] : errors_)
+            if (seen == text) {
+                ++count;
+                return;
+            }
+        errors_.emplace_back(text, 1);
+    }
+    IErrorSink& Outer() const { return outer_; }
+    bool SetMessageText(const std::string& text) override { return outer_.SetMessageText(text); }
+    int AskAbortRetryIgnore(const std::string& title, const std::string& text) override {
+        return outer_.AskAbortRetryIgnore(title, text);
+    }
+    // Each text, with the count of cells when it came for more than one.
+    std::string Text() const {
+        std::string all;
+        for (const auto& [text, count] : errors_) {
+            all += (all.empty() ? "" : "\n") + text;
+            if (count > 1)
+                all += " (" + std::to_string(count) + " cells)";
+        }
+        return all;
+    }
+
+private:
+    IErrorSink& outer_;
+    std::vector<std::pair<std::string, int>> errors_;
+};
+
 }  // namespace
+
+// One user action that stores into many cells tells the user once what it refused: the
+// refusals of the column rules, the errors of the document and the warnings are gathered while
+// it runs and shown in one box when it ends. Inside another, it leaves the gathering to that
+// one.
+class CTessalyView::OneReport {
+public:
+    explicit OneReport(CTessalyView& view)
+        : view_(view), outer_(view.report_), handler_(CErrorHandler::GetInstance()) {
+        if (outer_ || !handler_)
+            return;
+        sink_.emplace(handler_->Sink());
+        handler_->SetSink(&*sink_);
+        view_.report_ = this;
+    }
+    ~OneReport() {
+        if (view_.report_ != this)
+            return;
+        view_.report_ = nullptr;
+        handler_->SetSink(&sink_->Outer());
+        std::string text = refused_.Message();
+        for (const std::string& more : {sink_->Text(), warnings_})
+            if (!more.empty())
+                text += (text.empty() ? "" : "\n") + more;
+        if (refused_.Empty() && sink_->Text().empty() && !warnings_.empty())
+            fw::AppMessageBox(warnings_, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        else if (!text.empty())
+            handler_->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__, text);
+    }
+    OneReport(const OneReport&) = delete;
+    OneReport& operator=(const OneReport&) = delete;
+
+    RefusedValues& Refused() { return refused_; }
+    void Warn(const std::string& text) {
+        if (warnings_.find(text) == std::string::npos)
+            warnings_ += (warnings_.empty() ? "" : "\n") + text;
+    }
+
+private:
+    CTessalyView& view_;
+    OneReport* outer_;
+    CErrorHandler* handler_;
+    std::optional<GatheringSink> sink_;
+    RefusedValues refused_;
+    std::string warnings_;
+};
 
 void CTessalyView::ReportInvalid(const std::string& text) {
     CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
@@ -89,13 +171,15 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
         return false;
     // Whatever the user does (types, pastes, clears), the value meets the column's bounds: the
     // document never holds what the typing could not have given it. An address typed wrong is
-    // the exception the rules name: shown in the cell, reported, not written. The rules' own
-    // writes and what undo puts back are the document's values already.
+    // the exception the rules name: shown in the cell, reported, not written; one action over
+    // many cells (a Delete over a column of addresses) refuses it like any other value, so that
+    // no cell shows what the configuration does not hold. The rules' own writes and what undo
+    // puts back are the document's values already.
     if (entry && !inDependentUpdate_ && !restoring_ &&
-        (pasted || entry->rule.type != PROPERTY_IPV4)) {
+        (pasted || report_ || entry->rule.type != PROPERTY_IPV4)) {
         const CellTextError error = CheckCellText(entry->rule, text);
-        if (error != CellTextError::None && refused_) {
-            refused_->Add(WhyRefused(error), text, element);
+        if (error != CellTextError::None && report_) {
+            report_->Refused().Add(WhyRefused(error), text, element);
             return false;
         }
         if (error != CellTextError::None) {
@@ -177,11 +261,14 @@ void CTessalyView::WarnSharedAddress(xmldom::Node property, const std::string& t
             continue;
         std::string name;
         doc->GetNodeName(node, name);
-        fw::AppMessageBox("The address " + CIPAddress(address).GetText() +
-                              " is already the address of the node \"" + name +
-                              "\". Two nodes with one address cannot both be reached: give one "
-                              "of them another address.",
-                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        const std::string warning = "The address " + CIPAddress(address).GetText() +
+                                    " is already the address of the node \"" + name +
+                                    "\". Two nodes with one address cannot both be reached: "
+                                    "give one of them another address.";
+        if (report_)
+            report_->Warn(warning);
+        else
+            fw::AppMessageBox(warning, fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }
 }
@@ -464,6 +551,7 @@ bool CTessalyView::Paste() {
                                                  fw::LoadString(IDS_PASTE_MULTIPLE));
         return false;
     }
+    OneReport report(*this);
     pasteWholeRows_ = ranges.GetHead().IsRows();
     pasting_ = true;
     const bool result = CGXGridCore::Paste();
@@ -562,18 +650,15 @@ void CTessalyView::OnReplaceAll(const std::string& find, const std::string& repl
                                 bool matchCase) {
     // One replacement goes into every node: a value the column refuses would otherwise open a
     // box per node, hundreds of them, before the user could do anything else.
-    RefusedValues refused;
-    {
-        struct Collecting {
-            RefusedValues*& slot;
-            RefusedValues* outer;
-            ~Collecting() { slot = outer; }
-        } collecting{refused_, std::exchange(refused_, &refused)};
-        CGXGridCore::OnReplaceAll(find, replacement, matchCase);
-    }
-    if (!refused.Empty())
-        CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
-                                                 refused.Message());
+    OneReport report(*this);
+    CGXGridCore::OnReplaceAll(find, replacement, matchCase);
+}
+
+bool CTessalyView::Clear(bool styles) {
+    // Delete over a selected column empties every node's cell in it: most columns refuse an
+    // empty value, which is told once.
+    OneReport report(*this);
+    return CGXGridCore::Clear(styles);
 }
 
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {

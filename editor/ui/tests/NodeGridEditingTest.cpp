@@ -4,9 +4,12 @@
 // cannot be resized; each node keeps its own status cells; Delete with nodes selected deletes
 // them.
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+
+#include <functional>
 
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
@@ -388,9 +391,9 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
         View().SetFocus();
     }
-    std::vector<std::string> Held() {
+    std::vector<std::string> Held(const char* path = kInterval) {
         std::vector<std::string> texts;
-        for (xmldom::Node n : nodes_) texts.push_back(DocText(n, kInterval));
+        for (xmldom::Node n : nodes_) texts.push_back(DocText(n, path));
         return texts;
     }
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -408,6 +411,26 @@ protected:
         QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
         QApplication::processEvents();
         return *d;
+    }
+    // Delete over the column that a double click on its title sorted and selected.
+    void DeleteOverTheColumn(const char* path) {
+        View().ScrollCellInView(View().HeaderRows() + 1, Column(path));
+        QApplication::processEvents();
+        const fw::Rect r = View().CalcRectFromRowCol(View().HeaderRows(), Column(path));
+        QTest::mouseDClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+        Press(Qt::Key_Delete);
+    }
+    // Ctrl+V over the column's cells, selected by a drag from the first node's to the last's:
+    // one line of the clipboard goes into each node.
+    void Paste(const char* lines) {
+        QApplication::clipboard()->setText(lines);
+        const ROWCOL col = Column(kInterval);
+        View().ScrollCellInView(View().HeaderRows() + 1, col);
+        QApplication::processEvents();
+        Drag(Centre(View().HeaderRows() + 1, col), Centre(View().LastRow(), col));
+        Press(Qt::Key_V, Qt::ControlModifier);
     }
     void CloseDialog(fw::FindReplaceDialog& d) {
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -462,6 +485,55 @@ TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
               "The value (abc) was not stored in 2 cells: it is not a whole number.");
     EXPECT_EQ(Held(), held);
     CloseDialog(d);
+}
+
+// Delete over a column, or a paste of a line into each node, that the column refuses says so
+// once, with the count of cells it was refused in; what it accepts is stored as before. Delete
+// stops at the first cell refused; an address column refuses an empty value like any other
+// column does, so that no cell shows an address the configuration does not hold.
+TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
+    static constexpr const char* kAddress = ".Node_Properties.IP_Address";
+    const std::vector<std::string> held = {"1500", "1250", "2500"};
+    const struct {
+        const char* what;
+        const char* path;
+        std::function<void()> act;
+        const char* told;
+        std::vector<std::string> after;  // empty: as before
+    } cases[] = {
+        {"Delete",
+         kAddress,
+         [this] { DeleteOverTheColumn(kAddress); },
+         "An empty value was not stored: it is not an IP address.",
+         {}},
+        {"paste",
+         kInterval,
+         [this] { Paste("abc\r\nabc\r\nabc\r\n"); },
+         "The value (abc) was not stored in 3 cells: it is not a whole number.",
+         {}},
+        {"paste, one line accepted",
+         kInterval,
+         [this] { Paste("abc\r\n3\r\nx\r\n"); },
+         "The values (abc, x) were not stored in 2 cells: it is not a whole number.",
+         {"1500", "3000", "2500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Hold(held));
+        const std::vector<std::string> before = Held(c.path);
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        c.act();
+        ASSERT_EQ(told.asked.size(), 1u);
+        EXPECT_EQ(told.asked[0].text, c.told);
+        EXPECT_EQ(Held(c.path), c.after.empty() ? before : c.after);
+        // Each node's cell shows what the configuration holds.
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            const int col = static_cast<int>(Column(c.path));
+            const std::string shown = Cell(RowOfNode(static_cast<int>(i) + 2), col);
+            EXPECT_EQ(shown, c.path == kAddress ? Held(c.path)[i]
+                                                : std::to_string(std::stoi(Held()[i]) / 1000));
+        }
+    }
 }
 
 }  // namespace
