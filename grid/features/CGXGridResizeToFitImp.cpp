@@ -115,17 +115,17 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
     range.ResolveToCells(0, 0, grid->GetRowCount(), grid->GetColCount());
     range.bottom = std::min(range.bottom, grid->GetRowCount());
     range.right = std::min(range.right, grid->GetColCount());
-    // Merged runs and floated texts are measured as the blocks they are drawn as: those within
-    // the range are worked out first, also where nothing has been painted yet. No cell outside
-    // it is read (a grid that writes its rows when first read would write them all).
-    if (range.top <= range.bottom && range.left <= range.right)
-        grid->UpdateSpannedCellsWithin(range);
     const std::string label = rows ? Text(20172, "Resizing Rows") : Text(20173, "Resizing Columns");
     CGXLongOperation op;
     op.SetStatusText(label);
     grid->BeginTrans(label.c_str());
     // Fitting stores no style: each column's own styles are merged once for all its cells.
     CGXColumnStyleCache columnStyles(grid);
+    // Merged runs and floated texts are measured as the blocks they are drawn as: those within
+    // the range are worked out first, also where nothing has been painted yet. No cell outside
+    // it is read (a grid that writes its rows when first read would write them all).
+    if (range.top <= range.bottom && range.left <= range.right)
+        grid->UpdateSpannedCellsWithin(range);
     const fw::Rect area = FitArea(grid);
     const int extent = rows ? area.Height() : area.Width();
     const ROWCOL frozen = rows ? grid->GetFrozenRows() : grid->GetFrozenCols();
