@@ -239,6 +239,31 @@ TEST_F(NodeGridEditing, AnEditCommittedBySortingIsUndoneAndRedone) {
     EXPECT_EQ(covered.bottom, View().HeaderRows() + 2);
 }
 
+// Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
+// click on the column's title) changes none of its cells, as a paste there changes none. (Found
+// by the randomized sessions: it emptied every node's MAC address.)
+TEST_F(NodeGridEditing, DeleteOverAReadOnlyColumnKeepsItsValues) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    const char* kMac = ".Node_Properties.MAC_Address";
+    const ROWCOL mac = Column(kMac);
+    const std::vector<std::string> shown = ColumnTexts(mac);
+    std::map<std::string, std::string> held;
+    for (const auto& [name, node] : nodes) held[name] = DocText(node, kMac);
+    View().SetFocus();
+    View().ScrollCellInView(View().HeaderRows() + 1, mac);
+    QApplication::processEvents();
+    // Page Down makes a cell current; a click on the column's title selects the column.
+    QTest::keyClick(KeyTarget(), Qt::Key_PageDown);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(1, mac));
+    fw::ScopedMessageBoxAnswers answers({fw::IDOK});
+    QTest::keyClick(KeyTarget(), Qt::Key_Delete);
+    QApplication::processEvents();
+    for (const auto& [name, node] : nodes) EXPECT_EQ(DocText(node, kMac), held[name]) << name;
+    EXPECT_EQ(ColumnTexts(mac), shown);
+}
+
 // A hidden column (one the template's view leaves out) is not the user's to open: neither a
 // drag nor a double click on its boundary shows it. Rows keep their fitted height.
 TEST_F(NodeGridEditing, HiddenColumnsStayHiddenAndRowsKeepTheirHeight) {
@@ -489,8 +514,9 @@ TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
 
 // Delete over a column, or a paste of a line into each node, that the column refuses says so
 // once, with the count of cells it was refused in; what it accepts is stored as before. Delete
-// stops at the first cell refused; an address column refuses an empty value like any other
-// column does, so that no cell shows an address the configuration does not hold.
+// stops at the first cell refused; an address column (open in network-address mode) refuses an
+// empty value like any other column does, so that no cell shows an address the configuration
+// does not hold.
 TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
     static constexpr const char* kAddress = ".Node_Properties.IP_Address";
     const std::vector<std::string> held = {"1500", "1250", "2500"};
@@ -503,7 +529,12 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
     } cases[] = {
         {"Delete",
          kAddress,
-         [this] { DeleteOverTheColumn(kAddress); },
+         [this] {
+             // The addresses are the user's to change in network-address mode.
+             Frame().SetPasswordGate([] { return true; });
+             Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+             DeleteOverTheColumn(kAddress);
+         },
          "An empty value was not stored: it is not an IP address.",
          {}},
         {"paste",
