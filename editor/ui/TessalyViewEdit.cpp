@@ -1,7 +1,6 @@
 // The node grid's write-through: every stored cell value goes into the document at once, and
 // the rules of NodeGridRules keep the row consistent.
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,68 +52,27 @@ const char* WhyRefused(CellTextError error) {
     return "";
 }
 
-// The errors reported while one action runs, each text once with the times it came.
-class GatheringSink : public IErrorSink {
-public:
-    explicit GatheringSink(IErrorSink& outer) : outer_(outer) {}
-    void ShowError(const std::string&, const std::string& text) override {
-        for (auto& [seen, count] : errors_)
-            if (seen == text) {
-                ++count;
-                return;
-            }
-        errors_.emplace_back(text, 1);
-    }
-    IErrorSink& Outer() const { return outer_; }
-    bool SetMessageText(const std::string& text) override { return outer_.SetMessageText(text); }
-    int AskAbortRetryIgnore(const std::string& title, const std::string& text) override {
-        return outer_.AskAbortRetryIgnore(title, text);
-    }
-    // Each text, with the count of cells when it came for more than one.
-    std::string Text() const {
-        std::string all;
-        for (const auto& [text, count] : errors_) {
-            all += (all.empty() ? "" : "\n") + text;
-            if (count > 1)
-                all += " (" + std::to_string(count) + " cells)";
-        }
-        return all;
-    }
-
-private:
-    IErrorSink& outer_;
-    std::vector<std::pair<std::string, int>> errors_;
-};
-
 }  // namespace
 
 // One user action that stores into many cells tells the user once what it refused: the
-// refusals of the column rules, the errors of the document and the warnings are gathered while
-// it runs and shown in one box when it ends. Inside another, it leaves the gathering to that
-// one.
+// refusals of the column rules and the warnings are gathered while it runs and shown in one box
+// when it ends. Inside another, it leaves the gathering to that one.
 class CTessalyView::OneReport {
 public:
-    explicit OneReport(CTessalyView& view)
-        : view_(view), outer_(view.report_), handler_(CErrorHandler::GetInstance()) {
-        if (outer_ || !handler_)
-            return;
-        sink_.emplace(handler_->Sink());
-        handler_->SetSink(&*sink_);
-        view_.report_ = this;
+    explicit OneReport(CTessalyView& view) : view_(view) {
+        if (!view_.report_)
+            view_.report_ = this;
     }
     ~OneReport() {
         if (view_.report_ != this)
             return;
         view_.report_ = nullptr;
-        handler_->SetSink(&sink_->Outer());
-        std::string text = refused_.Message();
-        for (const std::string& more : {sink_->Text(), warnings_})
-            if (!more.empty())
-                text += (text.empty() ? "" : "\n") + more;
-        if (refused_.Empty() && sink_->Text().empty() && !warnings_.empty())
+        if (!refused_.Empty())
+            CErrorHandler::GetInstance()->ReportText(
+                CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
+                refused_.Message() + (warnings_.empty() ? "" : "\n" + warnings_));
+        else if (!warnings_.empty())
             fw::AppMessageBox(warnings_, fw::MB_OK | fw::MB_ICONEXCLAMATION);
-        else if (!text.empty())
-            handler_->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__, text);
     }
     OneReport(const OneReport&) = delete;
     OneReport& operator=(const OneReport&) = delete;
@@ -127,9 +85,6 @@ public:
 
 private:
     CTessalyView& view_;
-    OneReport* outer_;
-    CErrorHandler* handler_;
-    std::optional<GatheringSink> sink_;
     RefusedValues refused_;
     std::string warnings_;
 };

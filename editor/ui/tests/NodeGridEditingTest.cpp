@@ -449,13 +449,20 @@ protected:
     }
     // Ctrl+V over the column's cells, selected by a drag from the first node's to the last's:
     // one line of the clipboard goes into each node.
-    void Paste(const char* lines) {
+    void Paste(const char* lines, const char* path = kInterval) {
         QApplication::clipboard()->setText(lines);
-        const ROWCOL col = Column(kInterval);
+        const ROWCOL col = Column(path);
         View().ScrollCellInView(View().HeaderRows() + 1, col);
         QApplication::processEvents();
         Drag(Centre(View().HeaderRows() + 1, col), Centre(View().LastRow(), col));
         Press(Qt::Key_V, Qt::ControlModifier);
+    }
+    // Network-address mode: the addresses are the user's to change.
+    void OpenAddresses() {
+        if (Doc().IsNetworkAddressMode())
+            return;
+        Frame().SetPasswordGate([] { return true; });
+        Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
     }
     void CloseDialog(fw::FindReplaceDialog& d) {
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -530,9 +537,7 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
         {"Delete",
          kAddress,
          [this] {
-             // The addresses are the user's to change in network-address mode.
-             Frame().SetPasswordGate([] { return true; });
-             Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+             OpenAddresses();
              DeleteOverTheColumn(kAddress);
          },
          "An empty value was not stored: it is not an IP address.",
@@ -547,6 +552,17 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
          [this] { Paste("abc\r\n3\r\nx\r\n"); },
          "The values (abc, x) were not stored in 2 cells: it is not a whole number.",
          {"1500", "3000", "2500"}},
+        // Not refused, but the same warning for two nodes: said once.
+        {"paste of one address",
+         kAddress,
+         [this] {
+             OpenAddresses();
+             Paste("10.0.0.2\r\n10.0.0.2\r\n10.0.0.2\r\n", kAddress);
+         },
+         "The address 010.000.000.002 is already the address of the node \"Node 2\". Two nodes "
+         "with one "
+         "address cannot both be reached: give one of them another address.",
+         {"010.000.000.002", "010.000.000.002", "010.000.000.002"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -554,8 +570,8 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
         const std::vector<std::string> before = Held(c.path);
         fw::ScopedMessageBoxAnswers told({fw::IDOK});
         c.act();
-        ASSERT_EQ(told.asked.size(), 1u);
-        EXPECT_EQ(told.asked[0].text, c.told);
+        EXPECT_EQ(told.asked.size(), 1u);
+        EXPECT_EQ(told.asked.empty() ? "" : told.asked[0].text, c.told);
         EXPECT_EQ(Held(c.path), c.after.empty() ? before : c.after);
         // Each node's cell shows what the configuration holds.
         for (size_t i = 0; i < nodes_.size(); ++i) {
