@@ -121,8 +121,9 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
 
     const ColumnEntry* entry = EntryForColumn(col);
     std::string text = style->GetValue();
-    // What the user cannot type into is not pasted, cleared or replaced over either.
-    if ((pasted || report_) &&
+    // What the user cannot type into is not pasted, cleared or replaced over either (the
+    // rules' own writes into their cells go through).
+    if ((pasted || (report_ && !inDependentUpdate_)) &&
         (doc->IsReadOnly(*element) || (current.GetIncludeEnabled() && !current.GetEnabled())))
         return false;
     // Whatever the user does (types, pastes, clears), the value meets the column's bounds: the
