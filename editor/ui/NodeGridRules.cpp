@@ -165,12 +165,16 @@ std::string RefusedValues::Message() const {
         if (!message.empty())
             message += "\n";
         const bool one = r.texts.size() == 1;
-        message += one ? "The value (" : "The values (";
-        for (size_t i = 0; i < r.texts.size() && i < kTextsNamed; ++i)
-            message += (i ? ", " : "") + r.texts[i];
-        if (r.texts.size() > kTextsNamed)
-            message += ", ...";
-        message += one ? ") was not stored" : ") were not stored";
+        if (one && r.texts[0].empty()) {
+            message += "An empty value was not stored";
+        } else {
+            message += one ? "The value (" : "The values (";
+            for (size_t i = 0; i < r.texts.size() && i < kTextsNamed; ++i)
+                message += (i ? ", " : "") + (r.texts[i].empty() ? "\"\"" : r.texts[i]);
+            if (r.texts.size() > kTextsNamed)
+                message += ", ...";
+            message += one ? ") was not stored" : ") were not stored";
+        }
         if (r.places.size() > 1)
             message += " in " + std::to_string(r.places.size()) + " cells";
         message += ": " + r.why + ".";

@@ -109,8 +109,9 @@ uint32_t ReadUnsigned(std::string_view text);
 enum class PortColumnKind : uint8_t { AipCell, Output, InputSetting, OtherInput };
 bool PortCellApplies(PortColumnKind kind, bool output, bool aip);
 
-// The values refused while one operation ran over many cells (a Replace All), told to the user
-// once: a line per reason, with the texts refused and the count of cells.
+// The values refused while one action ran over many cells (a Replace All, a paste, Delete over
+// a selection), told to the user once: a line per reason, with the texts refused and the count
+// of cells.
 class RefusedValues {
 public:
     // `where` names the value's place: a node-level value shown on each row of its node is

@@ -94,6 +94,10 @@ public:
                     std::string& key) override;
     // A hidden column is not the user's to open: it cannot be dragged or double-clicked open.
     bool CanResizeCol(ROWCOL col) override;
+    // Undoing or redoing a sort moves the rows back or again, their node-level merges with
+    // them.
+    bool MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order, unsigned flags,
+                      int ctCmd) override;
     bool OnStartSelection(const CGXRange& range, bool, unsigned) override;
     bool OnDeleteCell(ROWCOL row, ROWCOL col) override;
     // Delete with whole node rows selected and no current cell (no cell to ask) deletes the
@@ -113,9 +117,11 @@ public:
     bool Undo() override;
     bool Redo() override;
     void Rollback() override;
-    // A value refused in many cells by a Replace All is told once, with the count of cells.
+    // One action over many cells (Replace All, a paste, Delete over a selection) tells what
+    // it refused once, with the count of cells, not once per cell.
     void OnReplaceAll(const std::string& find, const std::string& replacement,
                       bool matchCase) override;
+    bool Clear(bool styles = false) override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     // Sizes the scroll bars with the rows not written yet at the height they have now, so
@@ -315,9 +321,11 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
-    bool restoring_ = false;            // undo, redo or a roll-back runs
-    RefusedValues* refused_ = nullptr;  // collects the refusals of a Replace All
-    bool selectingNode_ = false;        // a node's rows are selected as one range
+    bool restoring_ = false;  // undo, redo or a roll-back runs
+    // Set while one user action runs over many cells (see OneReport).
+    class OneReport;
+    OneReport* report_ = nullptr;
+    bool selectingNode_ = false;  // a node's rows are selected as one range
     bool menusBuilt_ = false;
     bool rebuilding_ = false;
     bool greyUnderCells_ = false;  // placed cells take the grey of their new rows

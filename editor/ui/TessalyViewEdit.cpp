@@ -1,7 +1,9 @@
 // The node grid's write-through: every stored cell value goes into the document at once, and
 // the rules of NodeGridRules keep the row consistent.
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -52,6 +54,41 @@ const char* WhyRefused(CellTextError error) {
 
 }  // namespace
 
+// One user action that stores into many cells tells the user once what it refused: the
+// refusals of the column rules and the warnings are gathered while it runs and shown in one box
+// when it ends. Inside another, it leaves the gathering to that one.
+class CTessalyView::OneReport {
+public:
+    explicit OneReport(CTessalyView& view) : view_(view) {
+        if (!view_.report_)
+            view_.report_ = this;
+    }
+    ~OneReport() {
+        if (view_.report_ != this)
+            return;
+        view_.report_ = nullptr;
+        if (!refused_.Empty())
+            CErrorHandler::GetInstance()->ReportText(
+                CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
+                refused_.Message() + (warnings_.empty() ? "" : "\n" + warnings_));
+        else if (!warnings_.empty())
+            fw::AppMessageBox(warnings_, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    }
+    OneReport(const OneReport&) = delete;
+    OneReport& operator=(const OneReport&) = delete;
+
+    RefusedValues& Refused() { return refused_; }
+    void Warn(const std::string& text) {
+        if (warnings_.find(text) == std::string::npos)
+            warnings_ += (warnings_.empty() ? "" : "\n") + text;
+    }
+
+private:
+    CTessalyView& view_;
+    RefusedValues refused_;
+    std::string warnings_;
+};
+
 void CTessalyView::ReportInvalid(const std::string& text) {
     CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
                                              Formatted(IDS_VALUE_INVALID, text));
@@ -84,18 +121,22 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
 
     const ColumnEntry* entry = EntryForColumn(col);
     std::string text = style->GetValue();
-    if (pasted &&
+    // What the user cannot type into is not pasted, cleared or replaced over either (the
+    // rules' own writes into their cells go through).
+    if ((pasted || (report_ && !inDependentUpdate_)) &&
         (doc->IsReadOnly(*element) || (current.GetIncludeEnabled() && !current.GetEnabled())))
         return false;
     // Whatever the user does (types, pastes, clears), the value meets the column's bounds: the
     // document never holds what the typing could not have given it. An address typed wrong is
-    // the exception the rules name: shown in the cell, reported, not written. The rules' own
-    // writes and what undo puts back are the document's values already.
+    // the exception the rules name: shown in the cell, reported, not written; one action over
+    // many cells (a Delete over a column of addresses) refuses it like any other value, so that
+    // no cell shows what the configuration does not hold. The rules' own writes and what undo
+    // puts back are the document's values already.
     if (entry && !inDependentUpdate_ && !restoring_ &&
-        (pasted || entry->rule.type != PROPERTY_IPV4)) {
+        (pasted || report_ || entry->rule.type != PROPERTY_IPV4)) {
         const CellTextError error = CheckCellText(entry->rule, text);
-        if (error != CellTextError::None && refused_) {
-            refused_->Add(WhyRefused(error), text, element);
+        if (error != CellTextError::None && report_) {
+            report_->Refused().Add(WhyRefused(error), text, element);
             return false;
         }
         if (error != CellTextError::None) {
@@ -177,11 +218,14 @@ void CTessalyView::WarnSharedAddress(xmldom::Node property, const std::string& t
             continue;
         std::string name;
         doc->GetNodeName(node, name);
-        fw::AppMessageBox("The address " + CIPAddress(address).GetText() +
-                              " is already the address of the node \"" + name +
-                              "\". Two nodes with one address cannot both be reached: give one "
-                              "of them another address.",
-                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        const std::string warning = "The address " + CIPAddress(address).GetText() +
+                                    " is already the address of the node \"" + name +
+                                    "\". Two nodes with one address cannot both be reached: "
+                                    "give one of them another address.";
+        if (report_)
+            report_->Warn(warning);
+        else
+            fw::AppMessageBox(warning, fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }
 }
@@ -384,15 +428,37 @@ void CTessalyView::SortByColumn(ROWCOL col) {
     const bool undo = param->IsEnableUndo();
     param->EnableUndo(false);
     UnmergeNodeCells();
+    // The sort is one undo step: undoing it puts the rows back where the steps recorded
+    // before it find their cells (an edit the sort committed among them).
+    param->EnableUndo(undo);
     SortRows(CGXRange().SetRows(headerRows_ + 1, lastRow_), keys, GX_INVALIDATE);
+    param->EnableUndo(false);
     RecordRowsAfterSort();
     MergeNodeCells();
-    // The sort is the view's, not the configuration's: nothing of it is undone, and what was
-    // recorded before it names cells that now hold other nodes.
-    ForgetUndoSteps();
     param->EnableUndo(undo);
     SelectRange(CGXRange().SetCols(col, col), true, true);
     Redraw(GX_INVALIDATE);
+}
+
+bool CTessalyView::MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order,
+                                unsigned flags, int ctCmd) {
+    // Undoing or redoing a sort: the node-level cells are merged over each node's rows again
+    // where the rows now stand. Only the rows move in the undo history, not the merges.
+    CGXGridParam* param = GetParam();
+    if (!param)
+        return CGXGridCore::MoveDataRows(range, order, flags, ctCmd);
+    SupplyAllRows();
+    const bool undo = param->IsEnableUndo();
+    param->EnableUndo(false);
+    UnmergeNodeCells();
+    param->EnableUndo(undo);
+    const bool moved = CGXGridCore::MoveDataRows(range, order, flags, ctCmd);
+    param->EnableUndo(false);
+    RecordRowsAfterSort();
+    MergeNodeCells();
+    param->EnableUndo(undo);
+    Redraw(GX_INVALIDATE);
+    return moved;
 }
 
 void CTessalyView::GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& sortInfo,
@@ -442,6 +508,7 @@ bool CTessalyView::Paste() {
                                                  fw::LoadString(IDS_PASTE_MULTIPLE));
         return false;
     }
+    OneReport report(*this);
     pasteWholeRows_ = ranges.GetHead().IsRows();
     pasting_ = true;
     const bool result = CGXGridCore::Paste();
@@ -540,18 +607,15 @@ void CTessalyView::OnReplaceAll(const std::string& find, const std::string& repl
                                 bool matchCase) {
     // One replacement goes into every node: a value the column refuses would otherwise open a
     // box per node, hundreds of them, before the user could do anything else.
-    RefusedValues refused;
-    {
-        struct Collecting {
-            RefusedValues*& slot;
-            RefusedValues* outer;
-            ~Collecting() { slot = outer; }
-        } collecting{refused_, std::exchange(refused_, &refused)};
-        CGXGridCore::OnReplaceAll(find, replacement, matchCase);
-    }
-    if (!refused.Empty())
-        CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
-                                                 refused.Message());
+    OneReport report(*this);
+    CGXGridCore::OnReplaceAll(find, replacement, matchCase);
+}
+
+bool CTessalyView::Clear(bool styles) {
+    // Delete over a selected column empties every node's cell in it: most columns refuse an
+    // empty value, which is told once.
+    OneReport report(*this);
+    return CGXGridCore::Clear(styles);
 }
 
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {

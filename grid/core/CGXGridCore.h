@@ -1099,6 +1099,11 @@ public:
     // Works the merged and floated spans of the range out again without redrawing; `merged` and
     // `floated` grow by the spans that changed. TRUE when any did.
     bool EvalSpans(const CGXRange& range, CGXRange& merged, CGXRange& floated);
+    // As UpdateSpannedCells, reading no cell outside the range: a run that may go on past its
+    // edge is left as it stands (a grid that writes its rows when first read writes no more).
+    bool UpdateSpannedCellsWithin(const CGXRange& range);
+    // The cells span evaluation may read while UpdateSpannedCellsWithin runs; null otherwise.
+    const CGXRange* GetSpanBound() const { return m_spanBound.IsValid() ? &m_spanBound : nullptr; }
     // After a change of styles: the merged and floated spans of the range's cells on screen
     // (the others wait, in the delayed modes, until they are shown).
     void ReevaluateSpans(const CGXRange& range);
@@ -1238,6 +1243,7 @@ public:
     // Set while spans are worked out and cells fitted: the current cell is looked up with the
     // text being edited as its value (everything else sees the value it holds).
     bool m_bLookupEditedValue = false;
+    CGXRange m_spanBound;  // see GetSpanBound
     // Set while a store's new value is loaded into the current cell's control.
     bool m_bReloadingCurrentCell = false;
     bool m_bDropDownOpen = false;  // flags that the controls set

@@ -7,6 +7,7 @@
 #include "grid/core/GXFlagScope.h"
 
 #include <algorithm>
+#include <utility>
 
 void CGXGridCore::NotifyChangedRange(const CGXRange& range) {
     OnCellChanged(range);
@@ -70,6 +71,19 @@ bool CGXGridCore::UpdateSpannedCells(const CGXRange& range) {
     if (floated.IsValid())
         UpdateFloatedCells(floated.top, floated.left, floated.bottom, floated.right, GX_INVALIDATE);
     return true;
+}
+
+bool CGXGridCore::UpdateSpannedCellsWithin(const CGXRange& range) {
+    CGXRange bound = range;
+    bound.ResolveToCells(0, 0, GetRowCount(), GetColCount());
+    bound.bottom = std::min(bound.bottom, GetRowCount());
+    bound.right = std::min(bound.right, GetColCount());
+    if (bound.top > bound.bottom || bound.left > bound.right)
+        return false;
+    const CGXRange outer = std::exchange(m_spanBound, bound);
+    const bool any = UpdateSpannedCells(bound);
+    m_spanBound = outer;
+    return any;
 }
 
 void CGXGridCore::DelaySpans(const CGXRange& range, ROWCOL rowLimit, ROWCOL colLimit) {

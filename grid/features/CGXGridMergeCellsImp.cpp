@@ -134,10 +134,12 @@ bool CGXGridMergeCellsImp::CanMergeCells(const CGXStyle& a, const CGXStyle& b) {
 bool CGXGridMergeCellsImp::CanPair(CGXGridCore* grid, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2,
                                    int direction) {
     // The second lookup may compose and cache afresh, dropping the first cell's cached style:
-    // the first is kept as a copy.
-    const CGXStyle a = grid->LookupStyleRowCol(r1, c1);
-    if (!CanMergeCell(grid, grid->GetRegisteredControl(a.GetControl()), r1, c1, a, direction))
+    // the first is kept as a copy, once it can merge at all (most cells cannot).
+    const CGXStyle& first = grid->LookupStyleRowCol(r1, c1);
+    if (!CanMergeCell(grid, grid->GetRegisteredControl(first.GetControl()), r1, c1, first,
+                      direction))
         return false;
+    const CGXStyle a = first;
     const CGXStyle& b = grid->LookupStyleRowCol(r2, c2);
     return CanMergeCell(grid, grid->GetRegisteredControl(b.GetControl()), r2, c2, b, direction) &&
            CanMergeCells(a, b);
@@ -147,6 +149,13 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
                                     ROWCOL line, ROWCOL from, ROWCOL to, CGXRange& changed) {
     const ROWCOL count = direction == 0 ? grid->GetColCount() : grid->GetRowCount();
     const ROWCOL first = (direction == 0 ? grid->GetHeaderCols() : grid->GetHeaderRows()) + 1;
+    // With a bound, no cell outside it is read: the line is worked out between its edges, and
+    // a run that may go on past an edge is left as it stands.
+    const CGXRange* bound = grid->GetSpanBound();
+    const ROWCOL lo = bound ? std::max(first, direction == 0 ? bound->left : bound->top) : first;
+    const ROWCOL hi =
+        bound ? std::min(count, direction == 0 ? bound->right : bound->bottom) : count;
+    const bool openBefore = lo > first, openAfter = hi < count;
     // In the delayed mode hidden lines are passed over: the cells on either side of them are
     // neighbours, and a run that joins them takes the hidden cells in. A hidden line itself
     // keeps its runs.
@@ -156,15 +165,15 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
     };
     if (passHidden && (direction == 0 ? grid->IsRowHidden(line) : grid->IsColHidden(line)))
         return false;
-    // The neighbours of cell i along the line (before `first` or past `count` when none).
+    // The neighbours of cell i along the line (before `lo` or past `hi` when none).
     auto next = [&](ROWCOL i) {
         do ++i;
-        while (i <= count && hidden(i));
+        while (i <= hi && hidden(i));
         return i;
     };
     auto prev = [&](ROWCOL i) {
         do --i;
-        while (i >= first && hidden(i));
+        while (i >= lo && hidden(i));
         return i;
     };
     auto pairs = [&](ROWCOL i, ROWCOL j) {
@@ -179,17 +188,17 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
         return direction == 0 ? (last ? r.right : r.left) : (last ? r.bottom : r.top);
     };
     // Runs that reach into the part from either side, stored or new, are worked out whole.
-    ROWCOL start = std::max(from, first);
-    start = std::max(first, std::min(start, stored(start, false)));
+    ROWCOL start = std::max(from, lo);
+    start = std::max(lo, std::min(start, stored(start, false)));
     if (hidden(start))
-        start = prev(start) >= first ? prev(start) : next(start);
-    if (start > count)
+        start = prev(start) >= lo ? prev(start) : next(start);
+    if (start > hi)
         return false;
-    for (ROWCOL p = prev(start); p >= first && pairs(p, start); p = prev(start)) start = p;
-    ROWCOL end = std::max(std::min(to, count), start);
-    end = std::max(end, stored(end, true));
+    for (ROWCOL p = prev(start); p >= lo && pairs(p, start); p = prev(start)) start = p;
+    ROWCOL end = std::max(std::min(to, hi), start);
+    end = std::min(hi, std::max(end, stored(end, true)));
     while (end > start && hidden(end)) --end;
-    for (ROWCOL n = next(end); n <= count && pairs(end, n); n = next(end)) end = n;
+    for (ROWCOL n = next(end); n <= hi && pairs(end, n); n = next(end)) end = n;
     std::vector<Run> fresh;
     for (ROWCOL i = start; i <= end; i = next(i)) {
         ROWCOL last = i;
@@ -203,6 +212,47 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
     if (!old.empty())
         reach = std::max(reach, old.back().last);
     old = StoredRuns(pool, direction, line, start, reach);
+    if (bound) {
+        // What lies at an open edge is not known whole: the runs stored there stay, and a run
+        // found there is not stored (nor one that would overlap a run that stays).
+        std::vector<Run> kept;
+        auto atEdge = [&](const Run& r) {
+            return (openBefore && r.first <= lo) || (openAfter && r.last >= hi);
+        };
+        const ROWCOL before = stored(start, false);
+        if (before < start)
+            kept.push_back({before, stored(start, true)});
+        std::erase_if(old, [&](const Run& r) {
+            if (!atEdge(r) && r.last <= hi)
+                return false;
+            kept.push_back(r);
+            return true;
+        });
+        std::vector<Run> open;
+        std::erase_if(fresh, [&](const Run& r) {
+            if (atEdge(r)) {
+                open.push_back(r);
+                return true;
+            }
+            return std::any_of(kept.begin(), kept.end(), [&](const Run& k) {
+                return k.first <= r.last && r.first <= k.last;
+            });
+        });
+        std::erase_if(old, [&](const Run& r) {
+            const bool underOpen = std::any_of(open.begin(), open.end(), [&](const Run& o) {
+                return o.first <= r.last && r.first <= o.last;
+            });
+            return underOpen;
+        });
+        // In the delayed mode the cells of a run left open wait for a whole evaluation.
+        if (CGXDelayedRangePool* delayed = passHidden ? MergeDelayPool(grid) : nullptr)
+            for (const Run& r : open)
+                delayed->AddDelayedRange(
+                    CGXRange(RowOf(direction, line, r.first), ColOf(direction, line, r.first),
+                             RowOf(direction, line, r.last), ColOf(direction, line, r.last)));
+        reach = end;
+        for (const Run& r : old) reach = std::max(reach, r.last);
+    }
     if (old == fresh)
         return false;
     for (const Run& r : old)

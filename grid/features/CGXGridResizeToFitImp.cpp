@@ -121,6 +121,11 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
     grid->BeginTrans(label.c_str());
     // Fitting stores no style: each column's own styles are merged once for all its cells.
     CGXColumnStyleCache columnStyles(grid);
+    // Merged runs and floated texts are measured as the blocks they are drawn as: those within
+    // the range are worked out first, also where nothing has been painted yet. No cell outside
+    // it is read (a grid that writes its rows when first read would write them all).
+    if (range.top <= range.bottom && range.left <= range.right)
+        grid->UpdateSpannedCellsWithin(range);
     const fw::Rect area = FitArea(grid);
     const int extent = rows ? area.Height() : area.Width();
     const ROWCOL frozen = rows ? grid->GetFrozenRows() : grid->GetFrozenCols();

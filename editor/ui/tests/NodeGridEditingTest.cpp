@@ -4,9 +4,12 @@
 // cannot be resized; each node keeps its own status cells; Delete with nodes selected deletes
 // them.
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+
+#include <functional>
 
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
@@ -153,10 +156,12 @@ TEST_F(NodeGridEditing, EmptyNumbersSortBeforeZero) {
 }
 
 // An edit made before the rows moved (a sort, a node deleted above it) is not undone into the
-// node that now stands where it was: the steps are forgotten when the rows move.
+// node that now stands where it was: a sort is a step of its own, undone first, which puts the
+// rows back; a deletion, which cannot be undone, forgets the steps before it.
 struct RowsMove {
     const char* what;
     void (NodeGridEditing::*move)();
+    bool undone;  // the move is undone as a step of its own
 };
 
 class EditBeforeRowsMove : public NodeGridEditing,
@@ -175,6 +180,18 @@ TEST_P(EditBeforeRowsMove, IsNeverUndoneIntoAnotherNode) {
     ASSERT_EQ(DocText(nodes["Alpha"], kLocation), "Dock");
     (this->*GetParam().move)();
     ASSERT_EQ(RowOfNode(5), alpha);
+    if (GetParam().undone) {
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(RowOfNode(4), alpha);
+        EXPECT_EQ(DocText(nodes["Alpha"], kLocation), "Dock");
+        QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(DocText(nodes["Alpha"], kLocation), "at Alpha");
+        EXPECT_EQ(DocText(nodes["Charlie"], kLocation), "at Charlie");
+        EXPECT_EQ(Cell(alpha, static_cast<int>(Column(kLocation))), "at Alpha");
+        return;
+    }
     EXPECT_FALSE(Frame().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(true));
     QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
@@ -185,9 +202,67 @@ TEST_P(EditBeforeRowsMove, IsNeverUndoneIntoAnotherNode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, EditBeforeRowsMove,
-    ::testing::Values(RowsMove{"SortedByName", &NodeGridEditing::SortByName},
-                      RowsMove{"NodeAboveDeleted", &NodeGridEditing::DeleteFirstNode}),
+    ::testing::Values(RowsMove{"SortedByName", &NodeGridEditing::SortByName, true},
+                      RowsMove{"NodeAboveDeleted", &NodeGridEditing::DeleteFirstNode, false}),
     [](const ::testing::TestParamInfo<RowsMove>& info) { return std::string(info.param.what); });
+
+// A name typed and committed by the double click on a header that sorts is a step like any
+// other: undoing every step gives the first names and order back, redoing them the last.
+TEST_F(NodeGridEditing, AnEditCommittedBySortingIsUndoneAndRedone) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    const ROWCOL name = Column(kName);
+    const std::vector<std::string> first = ColumnTexts(name);
+    View().SetFocus();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(RowOfNode(3), name));
+    TypeKeys("x");
+    DoubleClickHeader(name);
+    ASSERT_EQ(DocText(nodes["Bravo"], kName), "x");
+    const std::vector<std::string> last = ColumnTexts(name);
+    ASSERT_EQ(last, (std::vector<std::string>{"Alpha", "Alpha", "Charlie", "Delta", "Delta", "x"}));
+    auto press = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(KeyTarget(), key, Qt::ControlModifier);
+            QApplication::processEvents();
+        }
+    };
+    press(Qt::Key_Z, 2);
+    EXPECT_EQ(DocText(nodes["Bravo"], kName), "Bravo");
+    EXPECT_EQ(ColumnTexts(name), first);
+    EXPECT_FALSE(Frame().QueryCommandState(fw::ID_EDIT_UNDO).enabled().value_or(true));
+    press(Qt::Key_Y, 2);
+    EXPECT_EQ(DocText(nodes["Bravo"], kName), "x");
+    EXPECT_EQ(ColumnTexts(name), last);
+    // Each node's rows are one node again, one cell of its name over them.
+    CGXRange covered;
+    ASSERT_NE(View().GetCoveredCellsRowCol(View().HeaderRows() + 1, name, covered), nullptr);
+    EXPECT_EQ(covered.bottom, View().HeaderRows() + 2);
+}
+
+// Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
+// click on the column's title) changes none of its cells, as a paste there changes none. (Found
+// by the randomized sessions: it emptied every node's MAC address.)
+TEST_F(NodeGridEditing, DeleteOverAReadOnlyColumnKeepsItsValues) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    const char* kMac = ".Node_Properties.MAC_Address";
+    const ROWCOL mac = Column(kMac);
+    const std::vector<std::string> shown = ColumnTexts(mac);
+    std::map<std::string, std::string> held;
+    for (const auto& [name, node] : nodes) held[name] = DocText(node, kMac);
+    View().SetFocus();
+    View().ScrollCellInView(View().HeaderRows() + 1, mac);
+    QApplication::processEvents();
+    // Page Down makes a cell current; a click on the column's title selects the column.
+    QTest::keyClick(KeyTarget(), Qt::Key_PageDown);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(1, mac));
+    fw::ScopedMessageBoxAnswers answers({fw::IDOK});
+    QTest::keyClick(KeyTarget(), Qt::Key_Delete);
+    QApplication::processEvents();
+    for (const auto& [name, node] : nodes) EXPECT_EQ(DocText(node, kMac), held[name]) << name;
+    EXPECT_EQ(ColumnTexts(mac), shown);
+}
 
 // A hidden column (one the template's view leaves out) is not the user's to open: neither a
 // drag nor a double click on its boundary shows it. Rows keep their fitted height.
@@ -341,9 +416,9 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
         View().SetFocus();
     }
-    std::vector<std::string> Held() {
+    std::vector<std::string> Held(const char* path = kInterval) {
         std::vector<std::string> texts;
-        for (xmldom::Node n : nodes_) texts.push_back(DocText(n, kInterval));
+        for (xmldom::Node n : nodes_) texts.push_back(DocText(n, path));
         return texts;
     }
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -361,6 +436,33 @@ protected:
         QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
         QApplication::processEvents();
         return *d;
+    }
+    // Delete over the column that a double click on its title sorted and selected.
+    void DeleteOverTheColumn(const char* path) {
+        View().ScrollCellInView(View().HeaderRows() + 1, Column(path));
+        QApplication::processEvents();
+        const fw::Rect r = View().CalcRectFromRowCol(View().HeaderRows(), Column(path));
+        QTest::mouseDClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+        Press(Qt::Key_Delete);
+    }
+    // Ctrl+V over the column's cells, selected by a drag from the first node's to the last's:
+    // one line of the clipboard goes into each node.
+    void Paste(const char* lines, const char* path = kInterval) {
+        QApplication::clipboard()->setText(lines);
+        const ROWCOL col = Column(path);
+        View().ScrollCellInView(View().HeaderRows() + 1, col);
+        QApplication::processEvents();
+        Drag(Centre(View().HeaderRows() + 1, col), Centre(View().LastRow(), col));
+        Press(Qt::Key_V, Qt::ControlModifier);
+    }
+    // Network-address mode: the addresses are the user's to change.
+    void OpenAddresses() {
+        if (Doc().IsNetworkAddressMode())
+            return;
+        Frame().SetPasswordGate([] { return true; });
+        Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
     }
     void CloseDialog(fw::FindReplaceDialog& d) {
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -415,6 +517,70 @@ TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
               "The value (abc) was not stored in 2 cells: it is not a whole number.");
     EXPECT_EQ(Held(), held);
     CloseDialog(d);
+}
+
+// Delete over a column, or a paste of a line into each node, that the column refuses says so
+// once, with the count of cells it was refused in; what it accepts is stored as before. Delete
+// stops at the first cell refused; an address column (open in network-address mode) refuses an
+// empty value like any other column does, so that no cell shows an address the configuration
+// does not hold.
+TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
+    static constexpr const char* kAddress = ".Node_Properties.IP_Address";
+    const std::vector<std::string> held = {"1500", "1250", "2500"};
+    const struct {
+        const char* what;
+        const char* path;
+        std::function<void()> act;
+        const char* told;
+        std::vector<std::string> after;  // empty: as before
+    } cases[] = {
+        {"Delete",
+         kAddress,
+         [this] {
+             OpenAddresses();
+             DeleteOverTheColumn(kAddress);
+         },
+         "An empty value was not stored: it is not an IP address.",
+         {}},
+        {"paste",
+         kInterval,
+         [this] { Paste("abc\r\nabc\r\nabc\r\n"); },
+         "The value (abc) was not stored in 3 cells: it is not a whole number.",
+         {}},
+        {"paste, one line accepted",
+         kInterval,
+         [this] { Paste("abc\r\n3\r\nx\r\n"); },
+         "The values (abc, x) were not stored in 2 cells: it is not a whole number.",
+         {"1500", "3000", "2500"}},
+        // Not refused, but the same warning for two nodes: said once.
+        {"paste of one address",
+         kAddress,
+         [this] {
+             OpenAddresses();
+             Paste("10.0.0.2\r\n10.0.0.2\r\n10.0.0.2\r\n", kAddress);
+         },
+         "The address 010.000.000.002 is already the address of the node \"Node 2\". Two nodes "
+         "with one "
+         "address cannot both be reached: give one of them another address.",
+         {"010.000.000.002", "010.000.000.002", "010.000.000.002"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Hold(held));
+        const std::vector<std::string> before = Held(c.path);
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        c.act();
+        EXPECT_EQ(told.asked.size(), 1u);
+        EXPECT_EQ(told.asked.empty() ? "" : told.asked[0].text, c.told);
+        EXPECT_EQ(Held(c.path), c.after.empty() ? before : c.after);
+        // Each node's cell shows what the configuration holds.
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            const int col = static_cast<int>(Column(c.path));
+            const std::string shown = Cell(RowOfNode(static_cast<int>(i) + 2), col);
+            EXPECT_EQ(shown, c.path == kAddress ? Held(c.path)[i]
+                                                : std::to_string(std::stoi(Held()[i]) / 1000));
+        }
+    }
 }
 
 }  // namespace

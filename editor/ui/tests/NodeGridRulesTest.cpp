@@ -256,8 +256,8 @@ TEST(PortColouring, ByDirectionAndAip) {
             << static_cast<int>(c.kind) << c.output << c.aip;
 }
 
-// What one Replace All refused, told in one message: a line per reason, the texts named (three
-// at most), the places counted once each.
+// What one action over many cells refused, told in one message: a line per reason, the texts
+// named (three at most, an empty one as such), the places counted once each.
 TEST(RefusedValues, OneMessageWithTheCount) {
     const int a = 0, b = 0, c = 0, d = 0;
     struct Refusal {
@@ -283,6 +283,10 @@ TEST(RefusedValues, OneMessageWithTheCount) {
           {"it is not a whole number", "9x", &a}},
          "The values (900, 970, 907, ...) were not stored in 4 cells: it is out of range.\n"
          "The value (9x) was not stored: it is not a whole number."},
+        {{{"it is not an IP address", "", &a}, {"it is not an IP address", "", &b}},
+         "An empty value was not stored in 2 cells: it is not an IP address."},
+        {{{"it is not a whole number", "", &a}, {"it is not a whole number", "x", &b}},
+         "The values (\"\", x) were not stored in 2 cells: it is not a whole number."},
     };
     for (const auto& k : cases) {
         RefusedValues refused;

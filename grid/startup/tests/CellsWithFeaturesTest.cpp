@@ -20,6 +20,7 @@
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/controls/CGXVScrollEdit.h"
 #include "grid/controls/GXRichText.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXLibraryState.h"
@@ -176,6 +177,58 @@ TEST_F(CellsWithFeatures, FindInDateTimeCellsGoesFieldByField) {
     EXPECT_EQ(CurrentRow(), 2u);
     control.GetSelectedText(selected);
     EXPECT_EQ(selected, "1");
+}
+
+// Notes the pending rows the grid has written.
+struct NotingSupplier : CGXRowSupplier {
+    std::vector<ROWCOL> asked;
+    void SupplyRows(ROWCOL row) override { asked.push_back(row); }
+};
+
+// A vertically merged run of three rows is one block whether it is on screen or far below: its
+// text is measured once, at its last row, which takes what the first two rows do not give.
+// Fitting reads no row outside the rows it fits, so rows that wait to be written stay so.
+TEST_F(CellsWithFeatures, FittingRowsWorksMergedRunsOutFirstOnScreenOrNot) {
+    const std::string text = "one\ntwo\nthree\nfour\nfive\nsix\nseven";
+    for (std::uint16_t mode : {2, 3}) {  // worked out when shown; delayed until needed
+        SCOPED_TRACE(mode);
+        wnd_.reset();
+        StartGrid({.rows = 40});
+        auto h = [&](ROWCOL r) { return wnd_->GetRowHeight(r); };
+        // What the text needs in a cell of its own, and what an empty row needs.
+        wnd_->SetValueRange(CGXRange(20, 2), text, gxOverride, 0);
+        ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(20, 21)));
+        const int whole = h(20), line = h(21);
+        ASSERT_GT(whole, 3 * line);
+
+        wnd_->SetMergeCellsMode(mode, false);
+        CGXStyle merge;
+        merge.SetMergeCell(2 | 4);  // vertically, by value
+        for (ROWCOL top : {3u, 30u}) {
+            wnd_->SetStyleRange(CGXRange(top, 2, top + 2, 2), &merge, gxOverride, 0, nullptr, 0);
+            wnd_->SetValueRange(CGXRange(top, 2, top + 2, 2), text, gxOverride, 0);
+        }
+        wnd_->Invalidate();
+        wnd_->UpdateWindow();
+        ASSERT_LT(wnd_->GetLastVisibleRow(), 30u);
+        ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetTable()));
+        for (ROWCOL top : {3u, 30u}) {
+            SCOPED_TRACE(top);
+            EXPECT_EQ(h(top), line);
+            EXPECT_EQ(h(top + 1), line);
+            EXPECT_EQ(h(top + 2), whole - 2 * line);
+        }
+
+        NotingSupplier supplier;
+        CGXData* data = wnd_->GetData();
+        data->SetRowSupplier(&supplier);
+        data->MarkRowsPending(25, 29);
+        data->MarkRowsPending(33, 40);
+        ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(30, 32)));
+        EXPECT_EQ(supplier.asked, std::vector<ROWCOL>{});
+        EXPECT_EQ(h(32), whole - 2 * line);
+        data->SetRowSupplier(nullptr);
+    }
 }
 
 }  // namespace
