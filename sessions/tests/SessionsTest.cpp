@@ -49,10 +49,11 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
 }
 
 TEST(SessionActions, LinesReadBackAsTheSameActions) {
-    const char* lines[] = {"type \"-\\\"5\\t\"",    "key Ctrl+Shift+Tab", "click 3 17",
-                           "dblclick 0 2",          "button 4 9",         "drag 0 1 4 1",
-                           "clipboard \"a\\nb\"",   "focus-away",         "find \"x\"",
-                           "replace-all \"a\" \"\""};
+    const char* lines[] = {"type \"-\\\"5\\t\"",     "key Ctrl+Shift+Tab", "click 3 17",
+                           "dblclick 0 2",           "button 4 9",         "drag 0 1 4 1",
+                           "clipboard \"a\\nb\"",    "focus-away",         "find \"x\"",
+                           "replace-all \"a\" \"\"", "resize 4 -25",       "long-find",
+                           "widget currency",        "menu InsertRow"};
     for (const char* line : lines) {
         const auto a = sessions::FromLine(line);
         ASSERT_TRUE(a) << line;
