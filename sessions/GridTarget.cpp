@@ -475,12 +475,13 @@ private:
             c->GetCurrentText(text);
         std::fprintf(
             f,
-            "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s boxes %d\n",
+            "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s boxes %d "
+            "currency \"%s\"\n",
             ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(),
             c && c->GetModify(), text.c_str(), cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                         : "-",
-            boxes_);
+            boxes_, currency_->GetWindowText().c_str());
         // IXO_SESSIONS_TRACE_STORE=1: the whole cell store after each action too.
         if (const char* all = std::getenv("IXO_SESSIONS_TRACE_STORE"); all && *all == '1')
             std::fprintf(f, "%s", Dump().c_str());
@@ -843,9 +844,12 @@ private:
                 break;
             }
             case ActionKind::Widget:
+                // A click puts the caret where it points; Tab into the edit selects all of it.
                 if (a.text == "currency")
                     QTest::mouseClick(currency_.get(), Qt::LeftButton, Qt::NoModifier,
                                       QPoint(20, currency_->height() / 2));
+                else if (a.text == "currency-tab")
+                    currency_->setFocus(Qt::TabFocusReason);
                 break;
         }
         QCoreApplication::processEvents();
@@ -920,7 +924,7 @@ rc::Gen<Action> GridTarget::Actions() const {
         {1, ReplaceAllAction(texts)},
         {1, TextAction(ActionKind::Menu, gen::element<std::string>("InsertRow", "RemoveRows"))},
         {1, gen::just(MakeAction(ActionKind::LongFind))},
-        {1, TextAction(ActionKind::Widget, gen::just(std::string("currency")))},
+        {1, TextAction(ActionKind::Widget, gen::element<std::string>("currency", "currency-tab"))},
     });
 }
 
