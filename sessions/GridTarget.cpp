@@ -191,8 +191,8 @@ const Column kColumns[] = {
 };
 constexpr int kCols = static_cast<int>(std::size(kColumns));
 
-// Invariants left out of a local run (IXO_SESSIONS_SKIP=idle,left,values,boxes,undo), to look
-// past a fault that is known and not fixed yet; CI runs them all.
+// Invariants left out of a local run (IXO_SESSIONS_SKIP=idle,left,values,boxes,undo,escape), to
+// look past a fault that is known and not fixed yet; CI runs them all.
 bool Skipped(const char* name) {
     static const std::string skip = [] {
         const char* v = std::getenv("IXO_SESSIONS_SKIP");
@@ -907,7 +907,7 @@ rc::Gen<Action> GridTarget::Actions() const {
             a.row2 = p.second;
             return a;
         });
-    return gen::weightedOneOf<Action>({
+    return LeavingOut(gen::weightedOneOf<Action>({
         {6, TextAction(ActionKind::Type, anyText)},
         {10, KeyAction(keys)},
         {5, CellAction(ActionKind::Click, bodyRow, bodyCol)},
@@ -925,7 +925,7 @@ rc::Gen<Action> GridTarget::Actions() const {
         {1, TextAction(ActionKind::Menu, gen::element<std::string>("InsertRow", "RemoveRows"))},
         {1, gen::just(MakeAction(ActionKind::LongFind))},
         {1, TextAction(ActionKind::Widget, gen::element<std::string>("currency", "currency-tab"))},
-    });
+    }));
 }
 
 std::string GridTarget::Run(const std::vector<Action>& actions,

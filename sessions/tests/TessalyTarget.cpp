@@ -412,7 +412,7 @@ rc::Gen<Action> TessalyTarget::Actions() const {
                                   "Replace", "Insert1Port", "InsertVideo");
     const auto row = gen::inRange(0, 36);
     const auto col = gen::inRange(0, 24);
-    return gen::weightedOneOf<Action>({
+    return LeavingOut(gen::weightedOneOf<Action>({
         {6, TextAction(ActionKind::Type, texts)},
         {10, KeyAction(keys)},
         {6, CellAction(ActionKind::Click, row, col)},
@@ -422,7 +422,7 @@ rc::Gen<Action> TessalyTarget::Actions() const {
         {1, gen::just(MakeAction(ActionKind::FocusAway))},
         {1, ReplaceAllAction(texts)},
         {3, TextAction(ActionKind::Menu, menus)},
-    });
+    }));
 }
 
 std::string TessalyTarget::Run(const std::vector<Action>& actions,
