@@ -406,7 +406,7 @@ rc::Gen<Action> TessalyTarget::Actions() const {
     const auto keys = gen::element<std::string>(
         "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
         "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
-        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace");
+        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace", "Ctrl+F", "Ctrl+H");
     const auto menus =
         gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext", "DeleteNode", "Find",
                                   "Replace", "Insert1Port", "InsertVideo");
