@@ -53,6 +53,7 @@ constexpr int kRows = 12;
 constexpr int kReadOnlyRow = 5;
 constexpr int kHiddenRow = 11;
 constexpr int kEmptyRow = 3;
+constexpr int kOwnStyleRows = 2;
 constexpr int kColWidth = 62;
 
 using Valid = bool (*)(const std::string&);
@@ -305,6 +306,9 @@ public:
             s.SetControl(col.control);
             col.extra(s);
             wnd_->SetStyleRange(CGXRange().SetCols(c, c), &s, gxOverride, 0, 0);
+            // The first rows' cells name their control themselves, as a program that styles
+            // cells one by one does: a copy of them carries the control along.
+            wnd_->SetStyleRange(CGXRange(1, c, kOwnStyleRows, c), &s, gxOverride, 0, 0);
             wnd_->SetStyleRange(CGXRange(0, c), &CGXStyle().SetValue(std::string(col.name)),
                                 gxOverride, 0, 0);
             wnd_->SetValueRange(CGXRange(1, c, kRows, c), std::string(col.value), gxOverride, 0, 0);
@@ -585,12 +589,26 @@ private:
                "\" (stored \"" + stored + "\")";
     }
 
+    // What a cell's value must be: its column's kind while the cell keeps the column's
+    // control, else the first kind with the control a paste gave it.
+    const Column* KindOf(ROWCOL row, ROWCOL col) {
+        const std::unique_ptr<CGXStyle> s = wnd_->CreateStyle();
+        wnd_->ComposeStyleRowCol(row, col, s.get());
+        const Column* kind = ColumnAt(wnd_.get(), col);
+        if (kind && kind->control == s->GetControl())
+            return kind;
+        for (const Column& c : kColumns)
+            if (c.control == s->GetControl())
+                return &c;
+        return nullptr;
+    }
+
     std::string StoredValuesCheck() {
         for (ROWCOL c = 1; c <= wnd_->GetColCount(); ++c) {
-            const Column* kind = ColumnAt(wnd_.get(), c);
-            for (ROWCOL r = 1; kind && r <= wnd_->GetRowCount(); ++r) {
+            for (ROWCOL r = 1; ColumnAt(wnd_.get(), c) && r <= wnd_->GetRowCount(); ++r) {
+                const Column* kind = KindOf(r, c);
                 const std::string v = wnd_->GetValueRowCol(r, c);
-                if (!kind->valid(v))
+                if (kind && !kind->valid(v))
                     return "[stored value its control could not produce] column " +
                            ColName(wnd_.get(), c) + ": \"" + v + "\" in row " + std::to_string(r);
             }
