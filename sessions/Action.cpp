@@ -22,6 +22,9 @@ const struct {
     {ActionKind::Find, "find"},
     {ActionKind::ReplaceAll, "replace-all"},
     {ActionKind::Menu, "menu"},
+    {ActionKind::Resize, "resize"},
+    {ActionKind::LongFind, "long-find"},
+    {ActionKind::Widget, "widget"},
 };
 
 // A text in double quotes; backslash escapes the quote, the backslash, tab and line breaks.
@@ -89,7 +92,11 @@ std::string ToLine(const Action& a) {
             os << ' ' << a.key;
             break;
         case ActionKind::Menu:
+        case ActionKind::Widget:
             os << ' ' << a.text;
+            break;
+        case ActionKind::Resize:
+            os << ' ' << a.row << ' ' << a.row2;
             break;
         case ActionKind::Click:
         case ActionKind::DoubleClick:
@@ -100,6 +107,7 @@ std::string ToLine(const Action& a) {
             os << ' ' << a.row << ' ' << a.col << ' ' << a.row2 << ' ' << a.col2;
             break;
         case ActionKind::FocusAway:
+        case ActionKind::LongFind:
             break;
     }
     return os.str();
@@ -132,7 +140,11 @@ std::optional<Action> FromLine(const std::string& line) {
             ok = static_cast<bool>(in >> a.key);
             break;
         case ActionKind::Menu:
+        case ActionKind::Widget:
             ok = static_cast<bool>(in >> a.text);
+            break;
+        case ActionKind::Resize:
+            ok = static_cast<bool>(in >> a.row >> a.row2);
             break;
         case ActionKind::Click:
         case ActionKind::DoubleClick:
@@ -143,6 +155,7 @@ std::optional<Action> FromLine(const std::string& line) {
             ok = static_cast<bool>(in >> a.row >> a.col >> a.row2 >> a.col2);
             break;
         case ActionKind::FocusAway:
+        case ActionKind::LongFind:
             break;
     }
     if (!ok)

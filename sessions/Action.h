@@ -22,15 +22,18 @@ enum class ActionKind {
     Find,         // the find command with a text, searching down
     ReplaceAll,   // the replace-all command
     Menu,         // a command of the window's menu by its name ("Undo", "Paste")
+    Resize,       // the lower boundary of a row's header dragged by a distance; 0: double click
+    LongFind,     // Escape waiting in the input while Find Next runs down a long column
+    Widget,       // a click into a stand-alone window of the session by its name ("currency")
 };
 
 struct Action {
     ActionKind kind = ActionKind::Key;
-    std::string text;        // Type, OutsideText, Find, ReplaceAll (what to find), Menu
+    std::string text;        // Type, OutsideText, Find, ReplaceAll (what to find), Menu, Widget
     std::string text2;       // ReplaceAll: the replacement
     std::string key;         // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"
     int row = 0, col = 0;    // cell actions
-    int row2 = 0, col2 = 0;  // Drag: where the mouse is released
+    int row2 = 0, col2 = 0;  // Drag: where the mouse is released; Resize: the distance in row2
 
     bool operator==(const Action&) const = default;
 };

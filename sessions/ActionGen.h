@@ -6,6 +6,7 @@
 
 #include <rapidcheck.h>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -61,6 +62,20 @@ inline rc::Gen<Action> ReplaceAllAction(rc::Gen<std::string> texts) {
         a.text = std::move(p.first);
         a.text2 = std::move(p.second);
         return a;
+    });
+}
+
+// Action kinds left out (IXO_SESSIONS_WITHOUT=focus-away,long-find: the words their lines start
+// with), so that a local run looks past a fault that is known and not mended yet. CI leaves
+// nothing out.
+inline rc::Gen<Action> LeavingOut(rc::Gen<Action> actions) {
+    const char* without = std::getenv("IXO_SESSIONS_WITHOUT");
+    if (!without || !*without)
+        return actions;
+    const std::string list = "," + std::string(without) + ",";
+    return rc::gen::suchThat(std::move(actions), [list](const Action& a) {
+        const std::string line = ToLine(a);
+        return list.find("," + line.substr(0, line.find(' ')) + ",") == std::string::npos;
     });
 }
 

@@ -26,6 +26,7 @@ inline const KeyName kKeys[] = {
     {"C", Qt::Key_C},           {"X", Qt::Key_X},
     {"V", Qt::Key_V},           {"Z", Qt::Key_Z},
     {"Y", Qt::Key_Y},           {"A", Qt::Key_A},
+    {"F", Qt::Key_F},           {"H", Qt::Key_H},
 };
 
 inline bool ParseKey(const std::string& text, Qt::Key& key, Qt::KeyboardModifiers& mods) {

@@ -258,9 +258,10 @@ void CGXGridUserResizeCellsImp::EndTracking(CGXGridCore* grid, int offset) {
     const Track t = m_track;
     // The boundary stays inside the grid rectangle, however far past it the mouse went.
     offset = std::min(offset, LimitedSize(offset, 0) - t.sizeBefore);
+    // While the mode still says rows or columns: the size goes back on the line dragged.
+    RestoreSizeBefore(grid);
     m_track.mode = 0;
     grid->SetTracking(0, 0);
-    RestoreSizeBefore(grid);
     const Axis a{grid, t.mode == 1};
     if (t.live || !t.moved || std::abs(offset) <= 1) {
         grid->Redraw(GX_UPDATENOW);

@@ -23,15 +23,9 @@ using sessions::ActionKind;
 // it is listed here; once its fix is in, its line goes and the seeds must pass like the others. A
 // seed listed under two faults passes only when both are fixed.
 using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
-const KnownOpen kGridKnownOpen = {
-    // The harness's other window made active and the grid's made active again at once, while
-    // a plain edit cell is edited: the edit is neither stored nor kept (known-open list
-    // grid-focus-leaving-an-edit-does-not-store.txt). A test window made active after a click
-    // and typing does store it (TypedInputKept.AnotherWindowMadeActiveStoresTheTypedText).
-    {"focus leaving an edited cell for another window does not store it", {3, 4}},
-};
+const KnownOpen kGridKnownOpen = {};
 
-constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
 constexpr std::uint64_t kCiTessalySeeds[] = {1, 2, 3, 4, 5, 6};
 constexpr int kCiSessionsPerSeed = 6;
 constexpr int kCiActions = 50;
@@ -55,10 +49,11 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
 }
 
 TEST(SessionActions, LinesReadBackAsTheSameActions) {
-    const char* lines[] = {"type \"-\\\"5\\t\"",    "key Ctrl+Shift+Tab", "click 3 17",
-                           "dblclick 0 2",          "button 4 9",         "drag 0 1 4 1",
-                           "clipboard \"a\\nb\"",   "focus-away",         "find \"x\"",
-                           "replace-all \"a\" \"\""};
+    const char* lines[] = {"type \"-\\\"5\\t\"",     "key Ctrl+Shift+Tab", "click 3 17",
+                           "dblclick 0 2",           "button 4 9",         "drag 0 1 4 1",
+                           "clipboard \"a\\nb\"",    "focus-away",         "find \"x\"",
+                           "replace-all \"a\" \"\"", "resize 4 -25",       "long-find",
+                           "widget currency",        "menu InsertRow"};
     for (const char* line : lines) {
         const auto a = sessions::FromLine(line);
         ASSERT_TRUE(a) << line;

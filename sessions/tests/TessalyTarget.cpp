@@ -4,6 +4,7 @@
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/dialogs/MessageBox.h"
+#include "grid/core/GXLibraryState.h"
 #include "sessions/Input.h"
 #include "xmldom/Document.h"
 
@@ -22,15 +23,23 @@ namespace {
 const char* const kNodeTypes[] = {"Kolt_1_Port_Node", "Kolt_2_Port_Node", "Kolt_4_Port_Node",
                                   "Kolt_8_Port_Node", "Kolt_Video_Node"};
 constexpr int kNodesPerType = 6;
+// The first of the user-defined vPorts the configuration holds.
+constexpr int kUserVPort = 100;
 
 const struct {
     const char* name;
     unsigned id;
 } kMenu[] = {
-    {"Undo", fw::ID_EDIT_UNDO},       {"Redo", fw::ID_EDIT_REDO},
-    {"Copy", fw::ID_EDIT_COPY},       {"Paste", fw::ID_EDIT_PASTE},
-    {"FindNext", fw::ID_EDIT_REPEAT}, {"Find", fw::ID_EDIT_FIND},
-    {"Replace", fw::ID_EDIT_REPLACE}, {"DeleteNode", tessaly::ID_EDIT_DELETE_NODE},
+    {"Undo", fw::ID_EDIT_UNDO},
+    {"Redo", fw::ID_EDIT_REDO},
+    {"Copy", fw::ID_EDIT_COPY},
+    {"Paste", fw::ID_EDIT_PASTE},
+    {"FindNext", fw::ID_EDIT_REPEAT},
+    {"Find", fw::ID_EDIT_FIND},
+    {"Replace", fw::ID_EDIT_REPLACE},
+    {"DeleteNode", tessaly::ID_EDIT_DELETE_NODE},
+    {"Insert1Port", tessaly::ID_INSERT_FIRST},
+    {"InsertVideo", tessaly::ID_INSERT_FIRST + 4},
 };
 
 // Tessaly started as a user starts it, on a configuration of nodes of every type.
@@ -52,8 +61,11 @@ public:
         });
         Start();
         int n = 2;
+        std::vector<xmldom::Node> nodes;
         for (const char* type : kNodeTypes)
-            for (int i = 0; i < kNodesPerType; ++i) AddDocNode(AddSimNode(n++, false), type);
+            for (int i = 0; i < kNodesPerType; ++i)
+                nodes.push_back(AddDocNode(AddSimNode(n++, false), type));
+        ShapePorts(nodes);
         View().RebuildGrid();
         Frame().MoveWindow({0, 0, 1400, 900});
         QApplication::processEvents();
@@ -101,7 +113,53 @@ public:
     }
 
 private:
-    // The user leaves through File, Exit with whatever is open (a find dialog among it).
+    // What a user's configuration holds besides nodes: user-defined vPorts, and DMX ports of
+    // every kind: inputs, inputs patched through AIP, outputs, and ports that follow a vPort.
+    void ShapePorts(const std::vector<xmldom::Node>& nodes) {
+        CTessalyDoc& doc = Doc();
+        const auto set = [&doc](xmldom::Node at, const char* path, const std::string& text) {
+            doc.SetNodeText(doc.SkipTextNode(doc.GetProperty(at, path)), text);
+        };
+        xmldom::Node last;
+        for (xmldom::Node v; doc.GetNextVPort(v);) last = v;
+        for (int i = 0; last && i < 2; ++i) {
+            xmldom::Node v = doc.GetVPortsElement().AppendCopy(last);
+            const int start = 20001 + 512 * i, count = i == 0 ? 256 : 512;
+            v.ChildElement("vPort_ID").SetText(std::to_string(kUserVPort + i));
+            v.ChildElement("EDMX_Start").SetText(std::to_string(start));
+            v.ChildElement("EDMX_Channels").SetText(std::to_string(count));
+            v.ChildElement("EDMX_End").SetText(std::to_string(start + count - 1));
+        }
+        int k = 0;
+        for (xmldom::Node node : nodes) {
+            for (xmldom::Node port = node.FirstChildElement(); port;
+                 port = port.NextSiblingElement()) {
+                if (port.Name() != "DMX_Port_Properties")
+                    continue;
+                const bool input = k % 3 == 0;
+                const char* kind =
+                    input ? ".DMX_Input_Port_Properties" : ".DMX_Output_Port_Properties";
+                if (input) {
+                    set(port, ".Input_Output", "0");
+                    if (k % 2 == 0) {
+                        set(port, ".DMX_Input_Port_Properties.AIP", "1");
+                        doc.SetAipPatch(port, std::to_string(k % 7 + 1) + ",0,0");
+                    }
+                }
+                if (k % 4 == 1 && last) {
+                    set(port, (std::string(kind) + ".EDMX_Start").c_str(), "20001");
+                    set(port, (std::string(kind) + ".EDMX_Channels").c_str(), "256");
+                    set(port, (std::string(kind) + ".EDMX_End").c_str(), "20256");
+                    set(port, (std::string(kind) + ".vPort").c_str(), std::to_string(kUserVPort));
+                }
+                ++k;
+            }
+        }
+    }
+
+    // The user leaves through File, Exit with whatever is open (a find dialog among it), and
+    // the program ends as it does after its last window: the application's exit, then the
+    // grid library's.
     std::string Exit(std::string fault) {
         if (!fault.empty())
             return fault;
@@ -110,6 +168,12 @@ private:
         if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT))
             exit->trigger();
         QApplication::processEvents();
+        if (App().GetMainWnd())
+            return "[File, Exit leaves the main window open]";
+        app_->ExitInstance();
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GXTerminateLibrary();
         return {};
     }
     // Values that break their property's rule in the template's terms (min, max, maxlen, the
@@ -308,9 +372,18 @@ private:
                 App().RunIdle();
                 for (const auto& m : kMenu)
                     if (a.text == m.name)
-                        if (QAction* act = Frame().MenuAction(m.id); act && act->isEnabled())
+                        if (QAction* act = Frame().MenuAction(m.id); act && act->isEnabled()) {
+                            // A node inserted is no step of the undo list: the first state is
+                            // gone after it.
+                            if (m.id >= tessaly::ID_INSERT_FIRST && m.id <= tessaly::ID_INSERT_LAST)
+                                irreversible_ = true;
                             act->trigger();
+                        }
                 break;
+            case ActionKind::Resize:
+            case ActionKind::LongFind:
+            case ActionKind::Widget:
+                break;  // the grid window's own actions
         }
         QApplication::processEvents();
     }
@@ -329,16 +402,17 @@ rc::Gen<Action> TessalyTarget::Actions() const {
     using namespace rc;
     const auto texts =
         gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
-                                  "\xc3\xa9", "abc", "1.2.3", "65535", " ");
+                                  "\xc3\xa9", "abc", "1.2.3", "65535", " ", "100", "101", "64");
     const auto keys = gen::element<std::string>(
         "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
         "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
-        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace");
-    const auto menus = gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext",
-                                                 "DeleteNode", "Find", "Replace");
+        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace", "Ctrl+F", "Ctrl+H");
+    const auto menus =
+        gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext", "DeleteNode", "Find",
+                                  "Replace", "Insert1Port", "InsertVideo");
     const auto row = gen::inRange(0, 36);
     const auto col = gen::inRange(0, 24);
-    return gen::weightedOneOf<Action>({
+    return LeavingOut(gen::weightedOneOf<Action>({
         {6, TextAction(ActionKind::Type, texts)},
         {10, KeyAction(keys)},
         {6, CellAction(ActionKind::Click, row, col)},
@@ -348,7 +422,7 @@ rc::Gen<Action> TessalyTarget::Actions() const {
         {1, gen::just(MakeAction(ActionKind::FocusAway))},
         {1, ReplaceAllAction(texts)},
         {3, TextAction(ActionKind::Menu, menus)},
-    });
+    }));
 }
 
 std::string TessalyTarget::Run(const std::vector<Action>& actions,
