@@ -254,6 +254,9 @@ public:
         other_ = std::make_unique<QLineEdit>();
         other_->setGeometry(0, 600, 200, 30);
         other_->show();
+        // The offscreen platform makes a window active when it is shown, once events run: the
+        // grid's window is made active after that, as the user's click on it would.
+        QCoreApplication::processEvents();
         QApplication::setActiveWindow(wnd_.get());
         wnd_->SetFocus();
         QCoreApplication::processEvents();

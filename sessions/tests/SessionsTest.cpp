@@ -23,13 +23,7 @@ using sessions::ActionKind;
 // it is listed here; once its fix is in, its line goes and the seeds must pass like the others. A
 // seed listed under two faults passes only when both are fixed.
 using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
-const KnownOpen kGridKnownOpen = {
-    // The harness's other window made active and the grid's made active again at once, while
-    // a plain edit cell is edited: the edit is neither stored nor kept (known-open list
-    // grid-focus-leaving-an-edit-does-not-store.txt). A test window made active after a click
-    // and typing does store it (TypedInputKept.AnotherWindowMadeActiveStoresTheTypedText).
-    {"focus leaving an edited cell for another window does not store it", {3, 4}},
-};
+const KnownOpen kGridKnownOpen = {};
 
 constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr std::uint64_t kCiTessalySeeds[] = {1, 2, 3, 4, 5, 6};
