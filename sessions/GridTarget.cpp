@@ -434,6 +434,11 @@ private:
         const std::string stored = wnd_->GetValueRowCol(row, col);
         if (current == stored || current == DisplayText(row, col))
             return {};
+        // The control's own reading of what it shows (an empty masked cell's editor shows the
+        // mask's prompts, its drawn cell nothing).
+        if (std::string value = current;
+            c->ConvertControlTextToValue(value, row, col, nullptr) && value == stored)
+            return {};
         return "[current cell's control shows other than stored] column " + ColName(col) +
                ": shows \"" + current + "\", stored \"" + stored + "\"";
     }

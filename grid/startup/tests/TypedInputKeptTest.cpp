@@ -5,6 +5,7 @@
 // being edited is stored when the focus goes to another field of the window or to another
 // window.
 #include "framework/controls/Edit.h"
+#include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXComboBox.h"
 #include "grid/controls/CGXControlFactory.h"
@@ -138,6 +139,51 @@ TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
         EXPECT_EQ(Shown(2, 1), c.shown);
         Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Stored(2, 1), c.old);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
+// The texts of the message boxes shown while it lives (each answered with its default).
+class Boxes {
+public:
+    Boxes()
+        : previous_(fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
+              texts.push_back(r.text);
+              return std::optional<int>(r.DefaultAnswer());
+          })) {}
+    ~Boxes() { fw::SetMessageBoxHook(previous_); }
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+    std::vector<std::string> texts;
+
+private:
+    fw::MessageBoxHook previous_;
+};
+
+// Ctrl+V with a text the cell's control would not take typed: a masked cell none of whose
+// input positions takes a letter. The cell keeps its value (and shows it).
+TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        const char* old;
+        const char* pasted;
+        const char* shown;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"mask, letters", Mask(), "12345", "abc", "123-45", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(2, 1, c.style, c.old);
+        wnd_->SetCurrentCell(2, 1);
+        PutOnClipboard(c.pasted);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(2, 1), c.old);
+        EXPECT_EQ(Shown(2, 1), c.shown);
+        EXPECT_EQ(boxes.texts, c.boxes);
         wnd_->SetCurrentCell(4, 2);
     }
 }
