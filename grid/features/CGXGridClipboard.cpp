@@ -413,6 +413,8 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                        GX_INVALIDATE);
     grid->UpdateScrollbars();
     grid->RefreshCurrentCell();
+    // Why a cell refused its text (its valid range), told once for the whole paste.
+    grid->ShowWarningText();
     return !failed && !aborted;
 }
 

@@ -353,6 +353,7 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
     }
     CGXLongOperation::SetPercentDone(0);
     if (aborted && !transaction) {
+        grid->SetWarningText({});
         grid->Redraw();
         return;  // cancelled: what was replaced stays, nothing more is reported
     }
@@ -365,6 +366,9 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
         grid->Rollback();
     }
     grid->Redraw();
+    // A replaced text a cell refused (outside its valid range) left that cell as it was: told
+    // once, however many cells refused it.
+    grid->ShowWarningText();
 }
 
 // --- the dialog --------------------------------------------------------------------------------

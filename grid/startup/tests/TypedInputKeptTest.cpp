@@ -5,6 +5,7 @@
 // being edited is stored when the focus goes to another field of the window or to another
 // window.
 #include "framework/controls/Edit.h"
+#include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXComboBox.h"
@@ -12,6 +13,7 @@
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
 #include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXSpinEdit.h"
 #include "grid/controls/CGXTabbedComboBox.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/core/CGXGridParam.h"
@@ -19,6 +21,7 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
+#include "grid/features/CGXGridFindReplaceImp.h"
 #include "grid/startup/GXLibraryStartup.h"
 #include "grid/startup/tests/StartedGrid.h"
 
@@ -143,6 +146,18 @@ TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
     }
 }
 
+// A spin cell that takes 0 to 50, as its valid range says.
+CGXStyle Spin() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_SPINEDIT)
+        .SetUserAttribute(GX_IDS_UA_SPINBOUND_MIN, "0")
+        .SetUserAttribute(GX_IDS_UA_SPINBOUND_MAX, "50")
+        .SetUserAttribute(GX_IDS_UA_VALID_MIN, "0")
+        .SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
+        .SetUserAttribute(GX_IDS_UA_VALID_MSG, "0 to 50");
+    return s;
+}
+
 // The texts of the message boxes shown while it lives (each answered with its default).
 class Boxes {
 public:
@@ -161,7 +176,8 @@ private:
 };
 
 // Ctrl+V with a text the cell's control would not take typed: a masked cell none of whose
-// input positions takes a letter. The cell keeps its value (and shows it).
+// input positions takes a letter, a spin cell whose valid range the number leaves. The cell
+// keeps its value (and shows it), and the range's warning is shown once.
 TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
     struct Case {
         const char* name;
@@ -173,6 +189,8 @@ TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
     };
     const Case cases[] = {
         {"mask, letters", Mask(), "12345", "abc", "123-45", {}},
+        {"spin, above its range", Spin(), "5", "99", "5", {"0 to 50"}},
+        {"spin, below its range", Spin(), "5", "-5", "5", {"0 to 50"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +204,32 @@ TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
         EXPECT_EQ(boxes.texts, c.boxes);
         wnd_->SetCurrentCell(4, 2);
     }
+}
+
+// Replace All over a column of spin cells: a replaced text within the cell's valid range is
+// stored, one outside it leaves its cell as it was; the range's warning comes once for the
+// whole column, not once a cell.
+TEST_F(TypedInputKept, ReplaceAllStoresOnlyWhatTypingWouldAndWarnsOnce) {
+    for (ROWCOL row = 1; row <= 4; ++row) Put(row, 1, Spin(), "5");
+    Put(5, 1, Spin(), "15");
+    wnd_->SetCurrentCell(1, 1);
+    Boxes boxes;
+    wnd_->ShowFindReplaceDialog(false);
+    fw::FindReplaceDialog& d = *CGXFindReplaceSettings::Get().dialog;
+    d.SetDlgItemText(fw::IDC_FR_FINDWHAT, "5");
+    d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, "1234");
+    QTest::mouseClick(d.GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    for (ROWCOL row = 1; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), "5") << row;
+    EXPECT_EQ(Stored(5, 1), "15");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"0 to 50"});
+
+    boxes.texts.clear();
+    d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, "4");
+    QTest::mouseClick(d.GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    for (ROWCOL row = 1; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), "4") << row;
+    EXPECT_EQ(Stored(5, 1), "14");
+    EXPECT_TRUE(boxes.texts.empty());
+    CGXFindReplaceSettings::Get().dialog.reset();
 }
 
 CGXStyle DateCell(const char* format, const char* value) {
