@@ -171,7 +171,10 @@ bool CGXComboBoxWnd::GetControlText(std::string& text, ROWCOL row, ROWCOL col,
 
 bool CGXComboBoxWnd::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                                const CGXStyle* style) {
-    if (!m_bFillFromChoiceList || (m_nIndexBase < 0 && !m_bValueIsIndex))
+    // A drop-down list holds nothing but its choices: a text that names none is refused, as
+    // typing it selects nothing.
+    const bool onlyChoices = m_bDropDownList && m_bFillFromChoiceList && !text.empty();
+    if (!onlyChoices && (!m_bFillFromChoiceList || (m_nIndexBase < 0 && !m_bValueIsIndex)))
         return true;
     std::unique_ptr<CGXStyle> made;
     if (!style) {
@@ -182,6 +185,11 @@ bool CGXComboBoxWnd::ConvertControlTextToValue(std::string& text, ROWCOL row, RO
     if (style->GetIncludeChoiceList()) {
         std::string line;
         const int index = FindStringInChoiceList(line, text, style->GetChoiceList(), false);
+        if (onlyChoices && index < 0) {
+            if (made)
+                m_pGrid->RecycleStyle(std::move(made));
+            return false;
+        }
         if (m_bValueIsIndex)
             text = index >= 0 ? std::to_string(std::max(0, m_nIndexBase) + index) : std::string();
         else

@@ -8,10 +8,13 @@
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXCheckBox.h"
 #include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXControlFactory.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
+#include "grid/controls/CGXRadioButton.h"
 #include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/controls/CGXSpinEdit.h"
 #include "grid/controls/CGXTabbedComboBox.h"
@@ -108,6 +111,18 @@ CGXStyle Progress() {
     return s;
 }
 
+CGXStyle ChoiceCell(unsigned control) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(control)).SetChoiceList("red\ngreen\nblue");
+    return s;
+}
+
+CGXStyle CheckBox() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_CHECKBOX);
+    return s;
+}
+
 // Ctrl+V on a selected cell that is not being edited: each control turns the pasted text into
 // its value as it does for typed text (a masked cell keeps the digits and not the literal, a
 // rich-text cell keeps backslashes and braces as text and cuts a text past its length, a list
@@ -129,6 +144,10 @@ TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
         {"tabbed list", Colours(), "1", "Green", "2", "Green"},
         {"display-choice combo", Choices(), "0", "Beta", "1", "Beta"},
         {"progress above its bounds", Progress(), "40", "250", "100", "100"},
+        {"drop-down list, a choice", ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST), "green", "BLUE",
+         "blue", "blue"},
+        {"radio buttons, a choice", ChoiceCell(GX_IDS_CTRL_RADIOBTN), "1", "Blue", "2", "2"},
+        {"check box, unchecked", CheckBox(), "1", "0", "0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +195,10 @@ private:
 };
 
 // Ctrl+V with a text the cell's control would not take typed: a masked cell none of whose
-// input positions takes a letter, a spin cell whose valid range the number leaves. The cell
-// keeps its value (and shows it), and the range's warning is shown once.
+// input positions takes a letter, a spin cell whose valid range the number leaves, a list or
+// a group of buttons that has no such choice, a check box that is neither checked nor
+// unchecked by it, a progress bar given a word. The cell keeps its value (and shows it), and a
+// range's warning is shown once.
 TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
     struct Case {
         const char* name;
@@ -191,6 +212,10 @@ TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
         {"mask, letters", Mask(), "12345", "abc", "123-45", {}},
         {"spin, above its range", Spin(), "5", "99", "5", {"0 to 50"}},
         {"spin, below its range", Spin(), "5", "-5", "5", {"0 to 50"}},
+        {"drop-down list", ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST), "green", "purple", "green", {}},
+        {"radio buttons", ChoiceCell(GX_IDS_CTRL_RADIOBTN), "1", "purple", "1", {}},
+        {"check box", CheckBox(), "1", "abc", "1", {}},
+        {"progress", Progress(), "40", "abc", "40", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
