@@ -389,10 +389,20 @@ private:
         CGXControl* c = wnd_->GetCurrentCellControl();
         // The edit goes on while its cell stays current with the edit open; losing the focus
         // ends it even so.
-        const bool still = a.kind != ActionKind::FocusAway && c && wnd_->GetCurrentCell(row, col) &&
-                           row == b.row && col == b.col && (c->GetModify() || c->IsActive());
-        if (still)
+        const bool open = c && wnd_->GetCurrentCell(row, col) && row == b.row && col == b.col &&
+                          (c->GetModify() || c->IsActive());
+        if (open && a.kind != ActionKind::FocusAway)
             return {};
+        // An edit its cell refuses (outside the spin's range) cannot be stored as the focus goes:
+        // it stays open as it was, and is told of when the user leaves the cell.
+        if (open && a.kind == ActionKind::FocusAway) {
+            std::string now, value = b.shown;
+            c->GetCurrentText(now);
+            const Column* kind = ColumnAt(b.col);
+            if (now == b.shown && kind &&
+                !(c->ConvertControlTextToValue(value, b.row, b.col, nullptr) && kind->valid(value)))
+                return {};
+        }
         const std::string stored = wnd_->GetValueRowCol(b.row, b.col);
         const std::string shown = DisplayText(b.row, b.col);
         if (stored == b.shown || shown == b.shown)
