@@ -1,6 +1,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
 #include "framework/base/TextCase.h"
+#include "framework/persist/Clipboard.h"
 #include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 const CGXControlClassInfo CGXComboBoxWnd::kClassInfo{"CGXComboBoxWnd", &CGXStatic::kClassInfo};
 
@@ -616,6 +618,24 @@ void CGXComboBoxWnd::GetSelectedText(std::string& text) {
     text = m_edit.GetSelText();
     if (start == end)
         m_edit.SetSel(start, start);
+}
+
+bool CGXComboBoxWnd::Paste() {
+    if (!m_bInit || !m_bActive || IsReadOnly())
+        return false;
+    const std::optional<std::string> text = fw::Clipboard::ReadText();
+    if (!text)
+        return false;
+    std::string line = *text;
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    if (!ValidatePasteText(line))
+        return true;
+    ReplaceSel(line);
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    m_edit.SetSel(end, end);
+    return true;
 }
 
 void CGXComboBoxWnd::ReplaceSel(const std::string& text) {

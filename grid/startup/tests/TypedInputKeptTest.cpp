@@ -262,6 +262,25 @@ TEST_F(TypedInputKept, ReplaceAllStoresOnlyWhatTypingWouldAndWarnsOnce) {
     CGXFindReplaceSettings::Get().dialog.reset();
 }
 
+// Text typed into a combo-window cell, then Ctrl+V or Shift+Insert: the clipboard's text goes
+// in behind the typing, as it would into an edit cell, and Enter stores both.
+TEST_F(TypedInputKept, APasteIntoAnEditedComboCellKeepsTheTyping) {
+    for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
+        SCOPED_TRACE(key);
+        Put(2, 1, ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWN), "red");
+        wnd_->SetCurrentCell(2, 1);
+        PutOnClipboard("green");
+        Type("-7");
+        Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+        std::string shown;
+        wnd_->GetCurrentCellControl()->GetCurrentText(shown);
+        EXPECT_EQ(shown, "-7green");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), "-7green");
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
 CGXStyle DateCell(const char* format, const char* value) {
     CGXStyle s;
     s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
