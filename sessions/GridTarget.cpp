@@ -407,6 +407,9 @@ private:
         const std::string shown = DisplayText(b.row, b.col);
         if (stored == b.shown || shown == b.shown)
             return {};
+        // Delete that ends the edit empties the cell, as asked (a date-time cell's Delete).
+        if (a.kind == ActionKind::Key && a.key == "Delete" && stored.empty())
+            return {};
         // A control that turns the typed text into its value (a text-fit combo completes it
         // to a choice) stores what it makes of it.
         if (CGXControl* ctrl = wnd_->GetControl(b.row, b.col)) {
