@@ -471,6 +471,37 @@ bool CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* grid,
     return true;
 }
 
+namespace {
+
+// Whether each pasted value that comes without a control of its own is one its target cell's
+// control can show and read back (a drop-down list cannot hold a number copied from another
+// column, a check box no word). A value that comes with its control goes with it.
+bool ValuesFitTheirCells(CGXGridCore* grid, const CGXRange& block,
+                         const std::vector<std::unique_ptr<CGXStyle>>& styles) {
+    const ROWCOL cols = block.GetWidth();
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        const CGXStyle* pasted = styles[i].get();
+        if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty() ||
+            pasted->GetIncludeControl())
+            continue;
+        const ROWCOL row = block.top + ROWCOL(i / cols), col = block.left + ROWCOL(i % cols);
+        std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
+        grid->ComposeStyleRowCol(row, col, cell.get());
+        CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
+        const std::string value = pasted->GetValue();
+        std::string shown;
+        const bool fits =
+            !control || (control->GetControlText(shown, row, col, &value, *cell) &&
+                         control->ConvertControlTextToValue(shown, row, col, cell.get()));
+        grid->RecycleStyle(std::move(cell));
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
                                                          const std::uint8_t* data, std::size_t size,
                                                          const CGXRange& target) {
@@ -512,7 +543,9 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
             for (ROWCOL c = 0; c < useCols; ++c)
                 fit.push_back(std::move(styles[std::size_t(r) * cols + c]));
         CGXRange block(target.top, target.left, ROWCOL(lastRow), ROWCOL(lastCol));
-        ok = GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
+        // As a pasted text, a pasted value goes only where its cell's control takes it.
+        ok = ValuesFitTheirCells(grid, block, fit) &&
+             GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
     }
     if (ok)
         grid->CommitTrans();

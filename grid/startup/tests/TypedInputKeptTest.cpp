@@ -123,6 +123,15 @@ CGXStyle CheckBox() {
     return s;
 }
 
+CGXStyle DateCell(const char* format, const char* value) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, format)
+        .SetValue(std::string(value));
+    return s;
+}
+
 // Ctrl+V on a selected cell that is not being edited: each control turns the pasted text into
 // its value as it does for typed text (a masked cell keeps the digits and not the literal, a
 // rich-text cell keeps backslashes and braces as text and cuts a text past its length, a list
@@ -236,6 +245,40 @@ TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
     }
 }
 
+// Ctrl+C on one cell, Ctrl+V on a cell of another kind: the copied value goes in only where
+// the target's control can show it (a drop-down list takes none of its choices' strangers, a
+// check box no number); a value copied between cells of one kind goes in as it was.
+TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
+    struct Case {
+        const char* name;
+        CGXStyle from;
+        const char* value;
+        CGXStyle to;
+        const char* old;
+        const char* stored;
+    };
+    const CGXStyle list = ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    const Case cases[] = {
+        {"number into a drop-down list", CGXStyle(), "3.5", list, "green", "green"},
+        {"number into a check box", CGXStyle(), "3.5", CheckBox(), "1", "1"},
+        {"word into a progress bar", CGXStyle(), "abc", Progress(), "40", "40"},
+        {"choice into a drop-down list", list, "blue", list, "green", "blue"},
+        {"date into a date", DateCell("dd.MM.yyyy", "0"), "45292", DateCell("dd.MM.yyyy", "0"),
+         "44197", "45292"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(1, 2, c.from, c.value);
+        Put(3, 2, c.to, c.old);
+        wnd_->SetCurrentCell(1, 2);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        wnd_->SetCurrentCell(3, 2);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(3, 2), c.stored);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
 // Replace All over a column of spin cells: a replaced text within the cell's valid range is
 // stored, one outside it leaves its cell as it was; the range's warning comes once for the
 // whole column, not once a cell.
@@ -279,15 +322,6 @@ TEST_F(TypedInputKept, APasteIntoAnEditedComboCellKeepsTheTyping) {
         EXPECT_EQ(Stored(2, 1), "-7green");
         wnd_->SetCurrentCell(4, 2);
     }
-}
-
-CGXStyle DateCell(const char* format, const char* value) {
-    CGXStyle s;
-    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
-        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
-        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, format)
-        .SetValue(std::string(value));
-    return s;
 }
 
 // One digit typed into a date or time field shows at once (the field waits for a second
