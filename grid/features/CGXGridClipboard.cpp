@@ -489,10 +489,17 @@ bool ValuesFitTheirCells(CGXGridCore* grid, const CGXRange& block,
         grid->ComposeStyleRowCol(row, col, cell.get());
         CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
         const std::string value = pasted->GetValue();
-        std::string shown;
-        const bool fits =
-            !control || (control->GetControlText(shown, row, col, &value, *cell) &&
-                         control->ConvertControlTextToValue(shown, row, col, cell.get()));
+        // What the cell shows for the value must read back as a value that shows the same (a
+        // tri-state box reads a stranger as undetermined, which it shows otherwise).
+        const auto fitsControl = [&] {
+            std::string shown, again;
+            if (!control->GetControlText(shown, row, col, &value, *cell))
+                return false;
+            std::string back = shown;
+            return control->ConvertControlTextToValue(back, row, col, cell.get()) &&
+                   control->GetControlText(again, row, col, &back, *cell) && again == shown;
+        };
+        const bool fits = !control || fitsControl();
         grid->RecycleStyle(std::move(cell));
         if (!fits)
             return false;

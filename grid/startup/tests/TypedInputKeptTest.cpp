@@ -261,6 +261,8 @@ TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
     const Case cases[] = {
         {"number into a drop-down list", CGXStyle(), "3.5", list, "green", "green"},
         {"number into a check box", CGXStyle(), "3.5", CheckBox(), "1", "1"},
+        {"number into a tri-state check box", CGXStyle(), "3.5", CheckBox().SetTriState(true), "1",
+         "1"},
         {"word into a progress bar", CGXStyle(), "abc", Progress(), "40", "40"},
         {"choice into a drop-down list", list, "blue", list, "green", "blue"},
         {"date into a date", DateCell("dd.MM.yyyy", "0"), "45292", DateCell("dd.MM.yyyy", "0"),
