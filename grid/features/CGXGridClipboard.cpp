@@ -296,6 +296,9 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     CGXLongOperation op;
     op.SetStatusText(fw::LoadString(20152));
     grid->TransferCurrentCell(true);
+    // A warning still pending from before is not this paste's to tell.
+    const std::string earlier = grid->GetWarningText();
+    grid->SetWarningText({});
     const std::string name = fw::LoadString(20154);
     // With a transaction open, an abort may take the paste back.
     CGXLongOperation::SetCanRollback(grid->BeginTrans(name.c_str()));
@@ -415,6 +418,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     grid->RefreshCurrentCell();
     // Why a cell refused its text (its valid range), told once for the whole paste.
     grid->ShowWarningText();
+    grid->SetWarningText(earlier);
     return !failed && !aborted;
 }
 

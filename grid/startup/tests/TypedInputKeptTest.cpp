@@ -33,6 +33,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
+
 // Named, not anonymous: the test files of a folder are built together.
 namespace typed_input_kept {
 
@@ -243,6 +245,37 @@ TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
         EXPECT_EQ(boxes.texts, c.boxes);
         wnd_->SetCurrentCell(4, 2);
     }
+}
+
+// A spin cell's edit outside its range stays open when another window is made active (its
+// warning waits for the user to leave the cell); a Replace All that then finds nothing tells
+// only that, not the edit's warning.
+TEST_F(TypedInputKept, AReplaceAllTellsOnlyOfItsOwnRefusals) {
+    QLineEdit other;
+    other.setGeometry(0, 300, 200, 30);
+    other.show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(wnd_.get());
+    Put(1, 1, Spin(), "5");
+    const fw::Rect r = wnd_->CalcRectFromRowCol(1, 1);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    Type("1234");
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(wnd_.get());
+    wnd_->SetFocus();
+    QApplication::processEvents();
+    Boxes boxes;
+    wnd_->ShowFindReplaceDialog(false);
+    fw::FindReplaceDialog& d = *CGXFindReplaceSettings::Get().dialog;
+    d.SetDlgItemText(fw::IDC_FR_FINDWHAT, "-7");
+    d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, "99");
+    QTest::mouseClick(d.GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    EXPECT_EQ(std::count(boxes.texts.begin(), boxes.texts.end(), "0 to 50"), 0);
+    EXPECT_EQ(Stored(1, 1), "5");
+    CGXFindReplaceSettings::Get().dialog.reset();
 }
 
 // Ctrl+C on one cell, Ctrl+V on a cell of another kind: the copied value goes in only where
