@@ -559,10 +559,20 @@ private:
         CGXControl* c = g->GetCurrentCellControl();
         // The edit goes on while its cell stays current with the edit open; losing the focus
         // ends it even so.
-        const bool still = a.kind != ActionKind::FocusAway && c && g->GetCurrentCell(row, col) &&
-                           row == b.row && col == b.col && (c->GetModify() || c->IsActive());
-        if (still)
+        const bool open = c && g->GetCurrentCell(row, col) && row == b.row && col == b.col &&
+                          (c->GetModify() || c->IsActive());
+        if (open && a.kind != ActionKind::FocusAway)
             return {};
+        // An edit its cell refuses (outside the spin's range) cannot be stored as the focus goes:
+        // it stays open as it was, and is told of when the user leaves the cell.
+        if (open && a.kind == ActionKind::FocusAway && g == wnd_.get()) {
+            std::string now, value = b.shown;
+            c->GetCurrentText(now);
+            const Column* kind = ColumnAt(g, b.col);
+            if (now == b.shown && kind &&
+                !(c->ConvertControlTextToValue(value, b.row, b.col, nullptr) && kind->valid(value)))
+                return {};
+        }
         // Sorting or moving rows may carry the edited cell elsewhere: its row is no longer
         // the one that was edited.
         if (a.kind == ActionKind::DoubleClick && a.row == 0)
@@ -576,6 +586,9 @@ private:
         }
         const std::string shown = DisplayText(g, b.row, b.col);
         if (stored == b.shown || shown == b.shown)
+            return {};
+        // Delete that ends the edit empties the cell, as asked (a date-time cell's Delete).
+        if (a.kind == ActionKind::Key && a.key == "Delete" && stored.empty())
             return {};
         // A control that turns the typed text into its value (a text-fit combo completes it
         // to a choice) stores what it makes of it.
@@ -638,6 +651,11 @@ private:
         const std::string stored = Stored(g, row, col);
         if (current == stored || current == DisplayText(g, row, col) ||
             current == g->GetValueRowCol(row, col))
+            return {};
+        // The control's own reading of what it shows (an empty masked cell's editor shows the
+        // mask's prompts, its drawn cell nothing).
+        if (std::string value = current;
+            c->ConvertControlTextToValue(value, row, col, nullptr) && value == stored)
             return {};
         return "[current cell's control shows other than stored] column " + ColName(g, col) +
                ": shows \"" + current + "\", stored \"" + stored + "\"";

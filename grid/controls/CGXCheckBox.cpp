@@ -194,12 +194,21 @@ bool CGXCheckBox::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCO
         m_pGrid->ComposeStyleRowCol(row, col, made.get());
         style = made.get();
     }
-    if (IsTriState(*style) && !EqualNoCase(text, CheckedText(*style)) &&
-        !EqualNoCase(text, UncheckedText(*style)))
+    const std::string checked = CheckedText(*style), unchecked = UncheckedText(*style);
+    bool taken = true;
+    if (EqualNoCase(text, checked))
+        text = checked;
+    else if (EqualNoCase(text, unchecked))
+        text = unchecked;
+    else if (IsTriState(*style))
         text.clear();
+    else
+        // A two-state box holds its checked or its unchecked text (empty when cleared); any
+        // other text is refused, or the cell would store what its box cannot show.
+        taken = text.empty();
     if (made)
         m_pGrid->RecycleStyle(std::move(made));
-    return true;
+    return taken;
 }
 
 // --- bitmaps -----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
 #include "framework/base/TextCase.h"
+#include "framework/persist/Clipboard.h"
 #include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 const CGXControlClassInfo CGXComboBoxWnd::kClassInfo{"CGXComboBoxWnd", &CGXStatic::kClassInfo};
 
@@ -171,7 +173,10 @@ bool CGXComboBoxWnd::GetControlText(std::string& text, ROWCOL row, ROWCOL col,
 
 bool CGXComboBoxWnd::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                                const CGXStyle* style) {
-    if (!m_bFillFromChoiceList || (m_nIndexBase < 0 && !m_bValueIsIndex))
+    // A drop-down list holds nothing but its choices: a text that names none is refused, as
+    // typing it selects nothing.
+    const bool onlyChoices = m_bDropDownList && m_bFillFromChoiceList && !text.empty();
+    if (!onlyChoices && (!m_bFillFromChoiceList || (m_nIndexBase < 0 && !m_bValueIsIndex)))
         return true;
     std::unique_ptr<CGXStyle> made;
     if (!style) {
@@ -182,6 +187,11 @@ bool CGXComboBoxWnd::ConvertControlTextToValue(std::string& text, ROWCOL row, RO
     if (style->GetIncludeChoiceList()) {
         std::string line;
         const int index = FindStringInChoiceList(line, text, style->GetChoiceList(), false);
+        if (onlyChoices && index < 0) {
+            if (made)
+                m_pGrid->RecycleStyle(std::move(made));
+            return false;
+        }
         if (m_bValueIsIndex)
             text = index >= 0 ? std::to_string(std::max(0, m_nIndexBase) + index) : std::string();
         else
@@ -608,6 +618,24 @@ void CGXComboBoxWnd::GetSelectedText(std::string& text) {
     text = m_edit.GetSelText();
     if (start == end)
         m_edit.SetSel(start, start);
+}
+
+bool CGXComboBoxWnd::Paste() {
+    if (!m_bInit || !m_bActive || IsReadOnly())
+        return false;
+    const std::optional<std::string> text = fw::Clipboard::ReadText();
+    if (!text)
+        return false;
+    std::string line = *text;
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    if (!ValidatePasteText(line))
+        return true;
+    ReplaceSel(line);
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    m_edit.SetSel(end, end);
+    return true;
 }
 
 void CGXComboBoxWnd::ReplaceSel(const std::string& text) {

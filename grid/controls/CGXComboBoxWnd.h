@@ -118,6 +118,9 @@ public:
     // While edited, the text takes the edit part's selection's place and is selected; else the
     // cell's text is the text.
     void ReplaceSel(const std::string& text) override;
+    // While edited, the clipboard's text takes the edit part's selection's place as typed text
+    // would (one line), the caret behind it; the grid's paste would store it over the typing.
+    bool Paste() override;
     // The edited cell is searched from the caret (from the selection's end when searching
     // again) and a match is selected; another cell is searched in the text it shows and, when
     // a match is shown, becomes the edited current cell with the match selected.

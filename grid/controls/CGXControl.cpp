@@ -407,21 +407,25 @@ bool CGXControl::ReplaceAll(const std::string& find, const std::string& replacem
     return f && f->ReplaceAll(m_pGrid, this, find, replacement, matchCase, row, col);
 }
 
+bool CGXControl::RefusedByValidRange(const std::string& text, const CGXStyle& style) {
+    if (text.empty())
+        return false;
+    const std::string min = style.GetUserAttribute(GX_IDS_UA_VALID_MIN).GetValue();
+    const std::string max = style.GetUserAttribute(GX_IDS_UA_VALID_MAX).GetValue();
+    const double value = std::atof(text.c_str());
+    if ((min.empty() || value >= std::atof(min.c_str())) &&
+        (max.empty() || value <= std::atof(max.c_str())))
+        return false;
+    m_pGrid->SetWarningText(style.GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue());
+    return true;
+}
+
 bool CGXControl::OnValidate() {
     if (IsActive() && GetModify()) {
         std::string text;
         GetCurrentText(text);
-        if (!text.empty()) {
-            const CGXStyle& style = m_pGrid->LookupStyleRowCol(m_nRow, m_nCol);
-            const std::string min = style.GetUserAttribute(GX_IDS_UA_VALID_MIN).GetValue();
-            const std::string max = style.GetUserAttribute(GX_IDS_UA_VALID_MAX).GetValue();
-            const double value = std::atof(text.c_str());
-            if ((!min.empty() && value < std::atof(min.c_str())) ||
-                (!max.empty() && value > std::atof(max.c_str()))) {
-                m_pGrid->SetWarningText(style.GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue());
-                return false;
-            }
-        }
+        if (RefusedByValidRange(text, m_pGrid->LookupStyleRowCol(m_nRow, m_nCol)))
+            return false;
         if (!ValidateText(text))
             return false;
     }
@@ -712,7 +716,15 @@ bool CGXControl::SetControlText(ROWCOL row, ROWCOL col, const std::string& text,
         style = made.get();
     }
     std::string value = text;
-    bool result = ConvertControlTextToValue(value, row, col, style);
+    // A number goes in only where typing it would be let out of the cell: the cell's valid
+    // range holds for a pasted or replaced number too (its warning waits for the caller to show
+    // it). A text that is no number is left to the control and the grid's own rules, which say
+    // better why they refuse it.
+    char* end = nullptr;
+    static_cast<void>(std::strtod(text.c_str(), &end));
+    const bool number = end != text.c_str();
+    bool result = !(number && RefusedByValidRange(text, *style)) &&
+                  ConvertControlTextToValue(value, row, col, style);
     if (result &&
         (m_pGrid->QueryReadOnly() || (style->GetIncludeReadOnly() && style->GetReadOnly())))
         result = false;

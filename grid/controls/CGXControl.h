@@ -318,6 +318,9 @@ public:
     unsigned m_nDbcsLead = 0;
 
 private:
+    // Whether a text lies outside the style's "Valid: Min./Max. Value" range; when it does, the
+    // range's warning becomes the grid's pending warning.
+    bool RefusedByValidRange(const std::string& text, const CGXStyle& style);
     // The inner rectangle of the bound cell with the children laid out in it.
     fw::Rect InitChildrenForMouse();
     bool ButtonDownToChild(bool (CGXChild::*down)(unsigned, fw::Point), unsigned flags,

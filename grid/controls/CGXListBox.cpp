@@ -124,10 +124,18 @@ void CGXListBox::FillListBox() {
     m_pWnd->ResetContent();
     const CGXStyle& style = GetStyle();
     for (const std::string& line : Lines(style)) m_pWnd->AddString(line);
+    SelectValueLine(style);
+}
+
+void CGXListBox::SelectValueLine(const CGXStyle& style) {
     std::string text;
-    if (GetControlText(text, m_nRow, m_nCol, nullptr, style) && !text.empty())
-        m_pWnd->SetCurSel(m_pWnd->FindStringExact(-1, text) >= 0 ? m_pWnd->FindStringExact(-1, text)
-                                                                 : m_pWnd->FindString(-1, text));
+    int line = -1;
+    if (GetControlText(text, m_nRow, m_nCol, nullptr, style) && !text.empty()) {
+        line = m_pWnd->FindStringExact(-1, text);
+        if (line < 0)
+            line = m_pWnd->FindString(-1, text);
+    }
+    m_pWnd->SetCurSel(line);
 }
 
 bool CGXListBox::Store() {
@@ -340,9 +348,16 @@ bool CGXListBox::ProcessKeys(unsigned message, unsigned key, unsigned repeat, un
 bool CGXListBox::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
     if (!m_pWnd || fw::WindowHandle{static_cast<fw::WPARAM>(lParam)} != m_pWnd->Handle())
         return CGXControl::OnCommand(wParam, lParam);
-    if (fw::HIWORD(wParam) == fw::LBN_SELCHANGE && !m_bFilling && m_bInit && !IsReadOnly()) {
-        m_bModified = true;
-        OnModifyCell();
+    if (fw::HIWORD(wParam) != fw::LBN_SELCHANGE || m_bFilling || !m_bInit)
+        return true;
+    if (IsReadOnly()) {
+        // A read-only cell's choice does not move: the line of its value stays the selected
+        // one, or the list would show a choice that leaving the cell never stores.
+        GXFlagScope filling(m_bFilling, true);
+        SelectValueLine(GetStyle());
+        return true;
     }
+    m_bModified = true;
+    OnModifyCell();
     return true;
 }

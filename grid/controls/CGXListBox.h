@@ -74,7 +74,8 @@ public:
     bool LButtonDblClk(unsigned flags, fw::Point point) override;
     // A key-down on the inactive cell activates it (keys that leave the cell stay the grid's).
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
-    // LBN_SELCHANGE of the list window marks the cell modified.
+    // LBN_SELCHANGE of the list window marks the cell modified; in a read-only cell it puts the
+    // selection back on the value's line.
     bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
 
     // The window side: refills the list from the choice list and selects the value's line.
@@ -97,6 +98,8 @@ protected:
     bool ActivateAt(fw::Point point);
     static std::vector<std::string> Lines(const CGXStyle& style);
     int LineHeight(fw::DeviceContext& dc) const;
+    // Selects the line of the cell's value in the list window (none for no value).
+    void SelectValueLine(const CGXStyle& style);
 
     unsigned m_nId;
     bool m_bFilling = false;  // selection changes while filling are not the user's

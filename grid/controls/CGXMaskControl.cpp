@@ -104,8 +104,13 @@ bool CGXMaskControl::ConvertControlTextToValue(std::string& text, ROWCOL row, RO
     InitMaskData(*m_pFormatMask, *style);
     bool stored =
         m_pFormatMask->SetDisplayText(text, -1, false) != -1 && m_pFormatMask->CheckContents();
-    if (!stored)
-        stored = m_pFormatMask->SetInputText(text, -1, false) != -1;
+    // As input characters, the text must get at least its first character in, as typing it
+    // into the cell would: a text of which the mask takes nothing is refused, and the cell
+    // keeps its value rather than being emptied.
+    if (!stored) {
+        const int after = m_pFormatMask->SetInputText(text, -1, false);
+        stored = after != -1 && (after > 0 || text.empty());
+    }
     if (!stored)
         return false;
     m_pFormatMask->GetInputText(text, 0, -1, true);

@@ -5,6 +5,7 @@
 #include "grid/core/CGXStylesMap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -168,6 +169,15 @@ std::optional<long> CGXProgressCtrl::ClampedValue(const CGXStyle& style, const C
     if (value >= lower && value <= upper)
         return std::nullopt;
     return std::max(lower, std::min(value, upper));
+}
+
+bool CGXProgressCtrl::ConvertControlTextToValue(std::string& text, ROWCOL, ROWCOL,
+                                                const CGXStyle*) {
+    if (text.empty())
+        return true;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
 
 bool CGXProgressCtrl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,

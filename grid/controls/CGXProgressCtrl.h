@@ -38,6 +38,10 @@ public:
     bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                           int styleType) override;
     bool StoresEveryCell() const override { return true; }
+    // A text given as the cell's (a paste, a replacement) must be a number: the bar shows
+    // nothing else, and a word would be stored as no value within the bounds.
+    bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
+                                   const CGXStyle* style) override;
 
     // The caption format applied to one value (see FormatCaption).
     static std::string FormatCaptionText(const std::string& format, long value);

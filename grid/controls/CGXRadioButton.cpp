@@ -1,4 +1,5 @@
 #include "grid/controls/CGXRadioButton.h"
+#include "grid/controls/GXComboText.h"
 
 #include "framework/window/VirtualKeys.h"
 #include "grid/core/CGXGridCore.h"
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 const CGXControlClassInfo CGXRadioButton::kClassInfo{"CGXRadioButton", &CGXControl::kClassInfo};
 const CGXControlClassInfo CGXRadioButtonEx::kClassInfo{"CGXRadioButtonEx",
@@ -161,6 +164,33 @@ int CGXRadioButton::IndexOf(const CGXStyle& style) {
     if (!style.GetIncludeValue() || style.GetValue().empty())
         return -1;
     return std::atoi(style.GetValue().c_str());
+}
+
+bool CGXRadioButton::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
+                                               const CGXStyle* style) {
+    if (text.empty())
+        return true;
+    std::unique_ptr<CGXStyle> made;
+    if (!style) {
+        made = m_pGrid->CreateStyle();
+        m_pGrid->ComposeStyleRowCol(row, col, made.get());
+        style = made.get();
+    }
+    const std::vector<std::string> items =
+        GXRadioItems(style->GetIncludeChoiceList() ? style->GetChoiceList() : "");
+    if (made)
+        m_pGrid->RecycleStyle(std::move(made));
+    const std::optional<long> index = GXParseIndex(text);
+    if (index && *index >= 0 && static_cast<std::size_t>(*index) < items.size()) {
+        text = std::to_string(*index);
+        return true;
+    }
+    for (std::size_t n = 0; n < items.size(); ++n)
+        if (items[n].size() == text.size() && GXStartsWithNoCase(items[n], text)) {
+            text = std::to_string(n);
+            return true;
+        }
+    return false;
 }
 
 bool CGXRadioButton::Writable(const CGXStyle& style) {

@@ -62,6 +62,10 @@ public:
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;
     // Space chooses the next item (the first after the last or when none is chosen).
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
+    // A text given as the cell's (a paste, a replacement) chooses an item: its index, or its
+    // text (case ignored), which becomes the index; any other text is refused.
+    bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
+                                   const CGXStyle* style) override;
     int GetItemCount() const { return m_nItemCount; }
 
 protected:

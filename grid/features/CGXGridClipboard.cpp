@@ -296,6 +296,9 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     CGXLongOperation op;
     op.SetStatusText(fw::LoadString(20152));
     grid->TransferCurrentCell(true);
+    // A warning still pending from before is not this paste's to tell.
+    const std::string earlier = grid->GetWarningText();
+    grid->SetWarningText({});
     const std::string name = fw::LoadString(20154);
     // With a transaction open, an abort may take the paste back.
     CGXLongOperation::SetCanRollback(grid->BeginTrans(name.c_str()));
@@ -413,6 +416,9 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                        GX_INVALIDATE);
     grid->UpdateScrollbars();
     grid->RefreshCurrentCell();
+    // Why a cell refused its text (its valid range), told once for the whole paste.
+    grid->ShowWarningText();
+    grid->SetWarningText(earlier);
     return !failed && !aborted;
 }
 
@@ -469,6 +475,44 @@ bool CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* grid,
     return true;
 }
 
+namespace {
+
+// Whether each pasted value that comes without a control of its own is one its target cell's
+// control can show and read back (a drop-down list cannot hold a number copied from another
+// column, a check box no word). A value that comes with its control goes with it.
+bool ValuesFitTheirCells(CGXGridCore* grid, const CGXRange& block,
+                         const std::vector<std::unique_ptr<CGXStyle>>& styles) {
+    const ROWCOL cols = block.GetWidth();
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        const CGXStyle* pasted = styles[i].get();
+        if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty() ||
+            pasted->GetIncludeControl())
+            continue;
+        const ROWCOL row = block.top + ROWCOL(i / cols), col = block.left + ROWCOL(i % cols);
+        std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
+        grid->ComposeStyleRowCol(row, col, cell.get());
+        CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
+        const std::string value = pasted->GetValue();
+        // What the cell shows for the value must read back as a value that shows the same (a
+        // tri-state box reads a stranger as undetermined, which it shows otherwise).
+        const auto fitsControl = [&] {
+            std::string shown, again;
+            if (!control->GetControlText(shown, row, col, &value, *cell))
+                return false;
+            std::string back = shown;
+            return control->ConvertControlTextToValue(back, row, col, cell.get()) &&
+                   control->GetControlText(again, row, col, &back, *cell) && again == shown;
+        };
+        const bool fits = !control || fitsControl();
+        grid->RecycleStyle(std::move(cell));
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
                                                          const std::uint8_t* data, std::size_t size,
                                                          const CGXRange& target) {
@@ -510,7 +554,9 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
             for (ROWCOL c = 0; c < useCols; ++c)
                 fit.push_back(std::move(styles[std::size_t(r) * cols + c]));
         CGXRange block(target.top, target.left, ROWCOL(lastRow), ROWCOL(lastCol));
-        ok = GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
+        // As a pasted text, a pasted value goes only where its cell's control takes it.
+        ok = ValuesFitTheirCells(grid, block, fit) &&
+             GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
     }
     if (ok)
         grid->CommitTrans();

@@ -339,6 +339,10 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
     s.PrepareSearchText();
 
     const ROWCOL rows = grid->GetRowCount();
+    // A warning still pending from before (an edit refused as the focus went) is not this
+    // replacement's to tell: it waits for its own time.
+    const std::string earlier = grid->GetWarningText();
+    grid->SetWarningText({});
     CGXLongOperation op;
     op.SetStatusText(fw::LoadString(kReplacingText));
     CGXLongOperation::SetCanRollback(true);
@@ -353,6 +357,7 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
     }
     CGXLongOperation::SetPercentDone(0);
     if (aborted && !transaction) {
+        grid->SetWarningText(earlier);
         grid->Redraw();
         return;  // cancelled: what was replaced stays, nothing more is reported
     }
@@ -365,6 +370,10 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
         grid->Rollback();
     }
     grid->Redraw();
+    // A replaced text a cell refused (outside its valid range) left that cell as it was: told
+    // once, however many cells refused it.
+    grid->ShowWarningText();
+    grid->SetWarningText(earlier);
 }
 
 // --- the dialog --------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/controls/CGXHeader.h"
+#include "grid/controls/CGXListBox.h"
 #include "grid/controls/CGXPasswordControl.h"
 #include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/controls/CGXTabbedComboBox.h"
@@ -348,6 +349,21 @@ TEST_F(CellControlEdges, AnEditedComboCellShowsItsCaretAndSelection) {
         Key(Qt::Key_Escape);
         Click(4, 3);
     }
+}
+
+// A list-box cell that is read-only opens on a key, but its keys do not move its choice: the
+// line of its value stays selected, and the cell keeps that value when it is left.
+TEST_F(CellControlEdges, AReadOnlyListCellKeepsItsChoiceSelected) {
+    CGXStyle list = WithControl(GX_IDS_CTRL_LISTBOX);
+    list.SetChoiceList("red\ngreen\nblue").SetReadOnly(true);
+    Put(2, 1, list, "green");
+    Click(2, 1);
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Home, Qt::Key_Down}) {
+        Key(key);
+        EXPECT_EQ(ShownText(2, 1), "green") << key;
+    }
+    Click(4, 2);
+    EXPECT_EQ(Value(2, 1), "green");
 }
 
 // With header highlighting on, the headers of what the user selected are marked (drawn raised

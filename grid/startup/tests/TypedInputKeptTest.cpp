@@ -5,12 +5,18 @@
 // being edited is stored when the focus goes to another field of the window or to another
 // window.
 #include "framework/controls/Edit.h"
+#include "framework/dialogs/FindReplaceDialog.h"
+#include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXCheckBox.h"
 #include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXControlFactory.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
+#include "grid/controls/CGXRadioButton.h"
 #include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXSpinEdit.h"
 #include "grid/controls/CGXTabbedComboBox.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/core/CGXGridParam.h"
@@ -18,6 +24,7 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
+#include "grid/features/CGXGridFindReplaceImp.h"
 #include "grid/startup/GXLibraryStartup.h"
 #include "grid/startup/tests/StartedGrid.h"
 
@@ -25,6 +32,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+
+#include <algorithm>
 
 // Named, not anonymous: the test files of a folder are built together.
 namespace typed_input_kept {
@@ -104,6 +113,27 @@ CGXStyle Progress() {
     return s;
 }
 
+CGXStyle ChoiceCell(unsigned control) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(control)).SetChoiceList("red\ngreen\nblue");
+    return s;
+}
+
+CGXStyle CheckBox() {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_CHECKBOX);
+    return s;
+}
+
+CGXStyle DateCell(const char* format, const char* value) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, format)
+        .SetValue(std::string(value));
+    return s;
+}
+
 // Ctrl+V on a selected cell that is not being edited: each control turns the pasted text into
 // its value as it does for typed text (a masked cell keeps the digits and not the literal, a
 // rich-text cell keeps backslashes and braces as text and cuts a text past its length, a list
@@ -125,6 +155,10 @@ TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
         {"tabbed list", Colours(), "1", "Green", "2", "Green"},
         {"display-choice combo", Choices(), "0", "Beta", "1", "Beta"},
         {"progress above its bounds", Progress(), "40", "250", "100", "100"},
+        {"drop-down list, a choice", ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST), "green", "BLUE",
+         "blue", "blue"},
+        {"radio buttons, a choice", ChoiceCell(GX_IDS_CTRL_RADIOBTN), "1", "Blue", "2", "2"},
+        {"check box, unchecked", CheckBox(), "1", "0", "0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,13 +176,187 @@ TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
     }
 }
 
-CGXStyle DateCell(const char* format, const char* value) {
+// A spin cell that takes 0 to 50, as its valid range says.
+CGXStyle Spin() {
     CGXStyle s;
-    s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
-        .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
-        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, format)
-        .SetValue(std::string(value));
+    s.SetControl(GX_IDS_CTRL_SPINEDIT)
+        .SetUserAttribute(GX_IDS_UA_SPINBOUND_MIN, "0")
+        .SetUserAttribute(GX_IDS_UA_SPINBOUND_MAX, "50")
+        .SetUserAttribute(GX_IDS_UA_VALID_MIN, "0")
+        .SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
+        .SetUserAttribute(GX_IDS_UA_VALID_MSG, "0 to 50");
     return s;
+}
+
+// The texts of the message boxes shown while it lives (each answered with its default).
+class Boxes {
+public:
+    Boxes()
+        : previous_(fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
+              texts.push_back(r.text);
+              return std::optional<int>(r.DefaultAnswer());
+          })) {}
+    ~Boxes() { fw::SetMessageBoxHook(previous_); }
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+    std::vector<std::string> texts;
+
+private:
+    fw::MessageBoxHook previous_;
+};
+
+// Ctrl+V with a text the cell's control would not take typed: a masked cell none of whose
+// input positions takes a letter, a spin cell whose valid range the number leaves, a list or
+// a group of buttons that has no such choice, a check box that is neither checked nor
+// unchecked by it, a progress bar given a word. The cell keeps its value (and shows it), and a
+// range's warning is shown once.
+TEST_F(TypedInputKept, APasteTheCellRefusesLeavesItsValue) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        const char* old;
+        const char* pasted;
+        const char* shown;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"mask, letters", Mask(), "12345", "abc", "123-45", {}},
+        {"spin, above its range", Spin(), "5", "99", "5", {"0 to 50"}},
+        {"spin, below its range", Spin(), "5", "-5", "5", {"0 to 50"}},
+        {"drop-down list",
+         ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST),
+         "green",
+         "purple",
+         "green",
+         {}},
+        {"radio buttons", ChoiceCell(GX_IDS_CTRL_RADIOBTN), "1", "purple", "1", {}},
+        {"check box", CheckBox(), "1", "abc", "1", {}},
+        {"progress", Progress(), "40", "abc", "40", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(2, 1, c.style, c.old);
+        wnd_->SetCurrentCell(2, 1);
+        PutOnClipboard(c.pasted);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(2, 1), c.old);
+        EXPECT_EQ(Shown(2, 1), c.shown);
+        EXPECT_EQ(boxes.texts, c.boxes);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
+// A spin cell's edit outside its range stays open when another window is made active (its
+// warning waits for the user to leave the cell); a Replace All that then finds nothing tells
+// only that, not the edit's warning.
+TEST_F(TypedInputKept, AReplaceAllTellsOnlyOfItsOwnRefusals) {
+    QLineEdit other;
+    other.setGeometry(0, 300, 200, 30);
+    other.show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(wnd_.get());
+    Put(1, 1, Spin(), "5");
+    const fw::Rect r = wnd_->CalcRectFromRowCol(1, 1);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    Type("1234");
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(wnd_.get());
+    wnd_->SetFocus();
+    QApplication::processEvents();
+    Boxes boxes;
+    wnd_->ShowFindReplaceDialog(false);
+    fw::FindReplaceDialog& d = *CGXFindReplaceSettings::Get().dialog;
+    d.SetDlgItemText(fw::IDC_FR_FINDWHAT, "-7");
+    d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, "99");
+    QTest::mouseClick(d.GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    EXPECT_EQ(std::count(boxes.texts.begin(), boxes.texts.end(), "0 to 50"), 0);
+    EXPECT_EQ(Stored(1, 1), "5");
+    CGXFindReplaceSettings::Get().dialog.reset();
+}
+
+// Ctrl+C on one cell, Ctrl+V on a cell of another kind: the copied value goes in only where
+// the target's control can show it (a drop-down list takes none of its choices' strangers, a
+// check box no number); a value copied between cells of one kind goes in as it was.
+TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
+    struct Case {
+        const char* name;
+        CGXStyle from;
+        const char* value;
+        CGXStyle to;
+        const char* old;
+        const char* stored;
+    };
+    const CGXStyle list = ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    const Case cases[] = {
+        {"number into a drop-down list", CGXStyle(), "3.5", list, "green", "green"},
+        {"number into a check box", CGXStyle(), "3.5", CheckBox(), "1", "1"},
+        {"number into a tri-state check box", CGXStyle(), "3.5", CheckBox().SetTriState(true), "1",
+         "1"},
+        {"word into a progress bar", CGXStyle(), "abc", Progress(), "40", "40"},
+        {"choice into a drop-down list", list, "blue", list, "green", "blue"},
+        {"date into a date", DateCell("dd.MM.yyyy", "0"), "45292", DateCell("dd.MM.yyyy", "0"),
+         "44197", "45292"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(1, 2, c.from, c.value);
+        Put(3, 2, c.to, c.old);
+        wnd_->SetCurrentCell(1, 2);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        wnd_->SetCurrentCell(3, 2);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(3, 2), c.stored);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+// Replace All over a column of spin cells: a replaced text within the cell's valid range is
+// stored, one outside it leaves its cell as it was; the range's warning comes once for the
+// whole column, not once a cell.
+TEST_F(TypedInputKept, ReplaceAllStoresOnlyWhatTypingWouldAndWarnsOnce) {
+    for (ROWCOL row = 1; row <= 4; ++row) Put(row, 1, Spin(), "5");
+    Put(5, 1, Spin(), "15");
+    wnd_->SetCurrentCell(1, 1);
+    Boxes boxes;
+    wnd_->ShowFindReplaceDialog(false);
+    fw::FindReplaceDialog& d = *CGXFindReplaceSettings::Get().dialog;
+    d.SetDlgItemText(fw::IDC_FR_FINDWHAT, "5");
+    d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, "1234");
+    QTest::mouseClick(d.GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    for (ROWCOL row = 1; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), "5") << row;
+    EXPECT_EQ(Stored(5, 1), "15");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"0 to 50"});
+
+    boxes.texts.clear();
+    d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, "4");
+    QTest::mouseClick(d.GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    for (ROWCOL row = 1; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), "4") << row;
+    EXPECT_EQ(Stored(5, 1), "14");
+    EXPECT_TRUE(boxes.texts.empty());
+    CGXFindReplaceSettings::Get().dialog.reset();
+}
+
+// Text typed into a combo-window cell, then Ctrl+V or Shift+Insert: the clipboard's text goes
+// in behind the typing, as it would into an edit cell, and Enter stores both.
+TEST_F(TypedInputKept, APasteIntoAnEditedComboCellKeepsTheTyping) {
+    for (Qt::Key key : {Qt::Key_V, Qt::Key_Insert}) {
+        SCOPED_TRACE(key);
+        Put(2, 1, ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWN), "red");
+        wnd_->SetCurrentCell(2, 1);
+        PutOnClipboard("green");
+        Type("-7");
+        Key(key, key == Qt::Key_V ? Qt::ControlModifier : Qt::ShiftModifier);
+        std::string shown;
+        wnd_->GetCurrentCellControl()->GetCurrentText(shown);
+        EXPECT_EQ(shown, "-7green");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), "-7green");
+        wnd_->SetCurrentCell(4, 2);
+    }
 }
 
 // One digit typed into a date or time field shows at once (the field waits for a second
