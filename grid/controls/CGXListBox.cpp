@@ -124,10 +124,18 @@ void CGXListBox::FillListBox() {
     m_pWnd->ResetContent();
     const CGXStyle& style = GetStyle();
     for (const std::string& line : Lines(style)) m_pWnd->AddString(line);
+    SelectValueLine();
+}
+
+void CGXListBox::SelectValueLine() {
+    GXFlagScope filling(m_bFilling, true);
     std::string text;
-    if (GetControlText(text, m_nRow, m_nCol, nullptr, style) && !text.empty())
-        m_pWnd->SetCurSel(m_pWnd->FindStringExact(-1, text) >= 0 ? m_pWnd->FindStringExact(-1, text)
-                                                                 : m_pWnd->FindString(-1, text));
+    if (GetControlText(text, m_nRow, m_nCol, nullptr, GetStyle()) && !text.empty()) {
+        const int exact = m_pWnd->FindStringExact(-1, text);
+        m_pWnd->SetCurSel(exact >= 0 ? exact : m_pWnd->FindString(-1, text));
+    } else {
+        m_pWnd->SetCurSel(-1);
+    }
 }
 
 bool CGXListBox::Store() {
@@ -340,9 +348,15 @@ bool CGXListBox::ProcessKeys(unsigned message, unsigned key, unsigned repeat, un
 bool CGXListBox::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
     if (!m_pWnd || fw::WindowHandle{static_cast<fw::WPARAM>(lParam)} != m_pWnd->Handle())
         return CGXControl::OnCommand(wParam, lParam);
-    if (fw::HIWORD(wParam) == fw::LBN_SELCHANGE && !m_bFilling && m_bInit && !IsReadOnly()) {
-        m_bModified = true;
-        OnModifyCell();
+    if (fw::HIWORD(wParam) == fw::LBN_SELCHANGE && !m_bFilling && m_bInit) {
+        if (IsReadOnly()) {
+            // The list moved its selection by itself, but the cell cannot change: showing
+            // another line would promise a choice that leaving the cell drops.
+            SelectValueLine();
+        } else {
+            m_bModified = true;
+            OnModifyCell();
+        }
     }
     return true;
 }

@@ -79,6 +79,8 @@ public:
 
     // The window side: refills the list from the choice list and selects the value's line.
     virtual void FillListBox();
+    // Selects the line of the cell's value (none when the value is empty).
+    void SelectValueLine();
     virtual bool CreateListBox();
     // Keys in the list window; nonzero: taken.
     virtual fw::LRESULT OnListKeyDown(unsigned key, unsigned repeat, unsigned flags);
