@@ -605,7 +605,8 @@ public:
     // cancels the edit and reloads the stored value. TRUE on success.
     virtual bool TransferCurrentCell(bool save = true, unsigned flags = GX_CCUPDATENOW,
                                      bool notify = true);
-    // Direction 1 up, 2 left, 3 down, 4 right: the next visible, uncovered, enabled cell.
+    // Direction 1 up, 2 left, 3 down, 4 right: the next visible, uncovered, enabled body cell
+    // (past the header rows and columns).
     virtual bool FindNextCell(int direction, ROWCOL& row, ROWCOL& col);
     // Direction 1..12 (GX_UP ... GX_BOTTOMRIGHT); TRUE when the current cell moved.
     virtual bool MoveCurrentCell(int direction, unsigned count = 1, bool moveFlag = true);

@@ -459,16 +459,23 @@ bool CGXGridCore::IsCellEnabledForMove(ROWCOL row, ROWCOL col) {
 
 bool CGXGridCore::FindNextCell(int direction, ROWCOL& row, ROWCOL& col) {
     const ROWCOL rows = GetRowCount(), cols = GetColCount();
+    // The walk stays among the body cells: the header rows and columns hold titles, which a
+    // key never makes current.
+    const ROWCOL firstRow = GetHeaderRows() + 1, firstCol = GetHeaderCols() + 1;
+    const bool vertical = direction == GX_UP || direction == GX_DOWN;
+    // A walk along a header row or column meets no body cell.
+    if (vertical ? col < firstCol : row < firstRow)
+        return false;
     ROWCOL r = row, c = col;
     for (;;) {
         switch (direction) {
             case GX_UP:
-                if (r <= 1)
+                if (r <= firstRow)
                     return false;
                 --r;
                 break;
             case GX_LEFT:
-                if (c <= 1)
+                if (c <= firstCol)
                     return false;
                 --c;
                 break;
@@ -485,10 +492,9 @@ bool CGXGridCore::FindNextCell(int direction, ROWCOL& row, ROWCOL& col) {
             default:
                 return false;
         }
-        const bool vertical = direction == GX_UP || direction == GX_DOWN;
         if (vertical ? GetRowHeight(r) == 0 : GetColWidth(c) == 0)
             continue;
-        if (IsCellEnabledForMove(r, c)) {
+        if (r >= firstRow && c >= firstCol && IsCellEnabledForMove(r, c)) {
             row = r;
             col = c;
             return true;
@@ -500,8 +506,8 @@ bool CGXGridCore::FindNextCell(int direction, ROWCOL& row, ROWCOL& col) {
 bool CGXGridCore::FindCellAtOrFrom(int direction, ROWCOL& row, ROWCOL& col) {
     const bool vertical = direction == GX_UP || direction == GX_DOWN;
     const bool visible = vertical ? GetRowHeight(row) != 0 : GetColWidth(col) != 0;
-    if (row >= 1 && col >= 1 && row <= GetRowCount() && col <= GetColCount() && visible &&
-        IsCellEnabledForMove(row, col))
+    if (row > GetHeaderRows() && col > GetHeaderCols() && row <= GetRowCount() &&
+        col <= GetColCount() && visible && IsCellEnabledForMove(row, col))
         return true;
     return FindNextCell(direction, row, col);
 }
@@ -569,8 +575,7 @@ bool CGXGridCore::MoveCurrentCell(int direction, unsigned count, bool moveFlag) 
             const ROWCOL page = std::max<ROWCOL>(last > top ? last - top : 1, 1);
             ScrollBy(GX_DOWN, page);
             row = std::min<ROWCOL>(row > rowCount - page ? rowCount : row + page, rowCount);
-            found = FindCellAtOrFrom(GX_DOWN, row, col) ||
-                    (row = rowCount, FindCellAtOrFrom(GX_UP, row, col));
+            found = FindCellAtOrFrom(GX_DOWN, row, col);
             break;
         }
         case GX_PGUP: {
