@@ -80,10 +80,8 @@ TEST_F(FormulaCells, DeleteAndUndoGiveTheCellBackAsTyped) {
         const char* shown;
     };
     const Case cases[] = {
-        {"=A1*2", "=A1*2", "2"},
-        {"=SUM(A1..A2)+1", "=SUM(A1..A2)+1", "2"},
-        {"'12", "'12", "12"},
-        {"2.5", "2.5", "2.5"},
+        {"=A1*2", "=A1*2", "2"}, {"=SUM(A1..A2)+1", "=SUM(A1..A2)+1", "2"},
+        {"'12", "'12", "12"},    {"2.5", "2.5", "2.5"},
         {"abc", "'abc", "abc"},
     };
     Enter(1, 1, "1");
@@ -107,6 +105,38 @@ TEST_F(FormulaCells, DeleteAndUndoGiveTheCellBackAsTyped) {
     // The undone formula still follows its input.
     Enter(1, 1, "5");
     EXPECT_EQ(sheet_->GetValueText(2, 2), "10");
+}
+
+// A formula the sheet refuses, then a click into the other grid: the error is told once and the
+// typed text stays in the cell's editor, as after Enter; the cell keeps what it held.
+TEST_F(FormulaCells, ARefusedFormulaIsToldAndKeptWhenTheFocusGoesToAnotherGrid) {
+    Enter(2, 1, "=2*3");
+    for (bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "focus to the other grid");
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+        Click(*wnd_, 2, 1);
+        Type("=1+");
+        if (byEnter)
+            Key(Qt::Key_Return);
+        else
+            Click(*other_, 1, 1);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text.rfind("Cell A2: ERROR: ", 0), 0u) << boxes.asked[0].text;
+        EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
+        EXPECT_TRUE(wnd_->IsCurrentCell(2, 1));
+        auto* edit = dynamic_cast<CGXEditControl*>(wnd_->GetCurrentCellControl());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->IsActive());
+        EXPECT_TRUE(edit->GetModify());
+        EXPECT_EQ(edit->GetWindowText(), "=1+");
+        // Back in the grid, Escape gives the edit up: the cell shows what it holds.
+        wnd_->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(edit->GetWindowText(), "=1+");
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(edit->GetModify());
+        EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
+    }
 }
 
 }  // namespace formula_cells
