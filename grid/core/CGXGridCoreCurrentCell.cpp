@@ -713,8 +713,13 @@ bool CGXGridCore::OnActivateGrid(bool activate) {
         } else if (control && control->m_bInit) {
             if (CanSelectCurrentCell(false, row, col, row, col)) {
                 const bool wasModified = control->GetModify();
-                if (wasModified)
+                std::string text;
+                if (wasModified) {
+                    control->GetCurrentText(text);
+                    ResetRecalcError();
                     result = control->Store();
+                }
+                const bool refused = wasModified && !result;
                 if (!wasModified || result)
                     result = control->OnEndEditing();
                 if (result) {
@@ -725,6 +730,19 @@ bool CGXGridCore::OnActivateGrid(bool activate) {
                 if (wasModified) {
                     SetRecalcMode(false);
                     Recalc(false, nullptr, true);
+                }
+                if (refused) {
+                    // As when the user moves on: the refusal is told and the typed text stays
+                    // in the cell's editor.
+                    if (m_sWarningText.empty()) {
+                        GetRecalcError(m_sWarningText);
+                        ResetRecalcError();
+                    }
+                    ShowWarningText();
+                    control->SetActive(true);
+                    control->SetModify(true);
+                    control->SetCurrentText(text);
+                    control->Refresh();
                 }
             } else {
                 result = false;

@@ -86,13 +86,16 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
                 grid->NotifyChangedRange(block);
             // The block's old styles go into the transaction before its first cell changes, so
             // that a roll-back or an undo finds them whatever part of the block was cleared; a
-            // block that changes nothing leaves nothing to undo.
+            // block that changes nothing leaves nothing to undo. They are saved as typed, so
+            // that a computing cell store gets a formula back as its formula, not as the value
+            // it showed.
             bool saved = !GXIsRecordingUndo(grid, 0);
             auto saveBlock = [&] {
                 if (!saved)
-                    grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
-                                         block, 0, GXSaveCellStyles(grid, block)),
-                                     0);
+                    grid->AddCommand(
+                        std::make_unique<CGXSetStyleRangeCmd>(
+                            block, gxValueStore, GXSaveCellStyles(grid, block, gxValueStore)),
+                        0);
                 saved = true;
             };
             GXUndoOff off(grid->GetParam());

@@ -339,12 +339,16 @@ bool CGXFormulaSheet::StoreStyleAt(ROWCOL row, ROWCOL col, const CGXStyle* style
     }
     if (hasValue) {
         const std::string& value = style->GetValue();
-        if (style->GetValueType() == ::GX_VT_NUMBER)
+        if (style->GetValueType() == ::GX_VT_NUMBER) {
             SetNumberValue(row, col, GXAtof(value));
-        else if (!value.empty() && storeType == gxValueStore)
-            SetFormulaInput(row, col, value);
-        else
+        } else if (!value.empty() && storeType == gxValueStore) {
+            // A formula that does not parse leaves the cell as it was: the store failed, and
+            // the editor that sent it keeps the text for the user to mend.
+            if (!SetFormulaInput(row, col, value))
+                return false;
+        } else {
             SetTextValue(row, col, value);
+        }
     }
     if (valueOnly)
         return true;

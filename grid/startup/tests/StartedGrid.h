@@ -24,6 +24,7 @@ struct GridShape {
     ROWCOL cols = 3;
     int colWidth = 120;  // of columns 1 to cols
     fw::Rect rect{0, 0, 400, 240};
+    const fw::RuntimeClass* dataClass = nullptr;  // the cell store's class (a plain one if null)
 };
 
 template <class Grid = CGXGridWnd>
@@ -36,6 +37,8 @@ protected:
         wnd_ = std::make_unique<Grid>();
         wnd_->Create(host, shape.rect, host ? 1 : 0,
                      host ? fw::WS_CHILD | fw::WS_VISIBLE : fw::WS_VISIBLE);
+        if (shape.dataClass)
+            wnd_->SetDataClass(*shape.dataClass);
         QWidget* active = host ? static_cast<QWidget*>(host) : wnd_.get();
         active->activateWindow();
         QApplication::setActiveWindow(active);

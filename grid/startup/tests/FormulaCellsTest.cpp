@@ -1,0 +1,142 @@
+// A grid whose cell store computes, with the library started as a program starts it, beside a
+// second grid in the same window: Delete and Undo give a cell back as it was typed (a formula as
+// its formula, not as the value it showed), and a formula the sheet refuses is told of and kept
+// in the cell's editor when the focus goes to the other grid, as Enter does.
+#include "framework/dialogs/MessageBox.h"
+#include "framework/window/Window.h"
+#include "grid/controls/CGXEditControl.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/formula/EngineState.h"
+#include "grid/formulasheet/CGXFormulaSheet.h"
+#include "grid/startup/tests/StartedGrid.h"
+
+#include <QApplication>
+#include <QTest>
+
+// Named, not anonymous: the test files of a folder are built together.
+namespace formula_cells {
+
+class FormulaCells : public started_grid::StartedGrid {
+protected:
+    void SetUp() override {
+        formula::GXResetEngineState();
+        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
+        host_.Create(nullptr, {0, 0, 700, 260}, 0, fw::WS_VISIBLE);
+        started_grid::GridShape shape;
+        shape.dataClass = &CGXFormulaSheet::kClass;
+        StartGrid(shape, &host_);
+        other_ = std::make_unique<CGXGridWnd>();
+        other_->Create(&host_, {420, 0, 690, 200}, 2, fw::WS_CHILD | fw::WS_VISIBLE);
+        other_->Initialize();
+        other_->SetRowCount(4, 0);
+        other_->SetColCount(2, 0);
+        wnd_->SetFocus();
+        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
+        ASSERT_NE(sheet_, nullptr);
+    }
+    void TearDown() override {
+        other_.reset();
+        started_grid::StartedGrid::TearDown();
+        formula::GXResetEngineState();
+    }
+    QWidget* Focus() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : wnd_.get();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Focus(), key, modifiers);
+        QApplication::processEvents();
+    }
+    void Type(const char* text) {
+        for (; *text; ++text) QTest::keyClick(Focus(), *text);
+    }
+    static void Click(CGXGridWnd& grid, ROWCOL row, ROWCOL col) {
+        const fw::Rect r = grid.CalcRectFromRowCol(row, col);
+        QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    void Enter(ROWCOL row, ROWCOL col, const char* text) {
+        Click(*wnd_, row, col);
+        Type(text);
+        Key(Qt::Key_Return);
+    }
+    // What editing the cell starts from, and what it shows.
+    std::pair<std::string, std::string> Cell(ROWCOL row, ROWCOL col) {
+        return {sheet_->GetFormulaText(row, col), sheet_->GetValueText(row, col)};
+    }
+
+    fw::Window host_;  // outlives both grids, its children
+    std::unique_ptr<CGXGridWnd> other_;
+    CGXFormulaSheet* sheet_ = nullptr;
+};
+
+// Delete in a cell, Ctrl+Z, Ctrl+R, Ctrl+Z: the cell comes back as it was typed each time.
+TEST_F(FormulaCells, DeleteAndUndoGiveTheCellBackAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* editing;  // what editing the cell starts from
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"=A1*2", "=A1*2", "2"}, {"=SUM(A1..A2)+1", "=SUM(A1..A2)+1", "2"},
+        {"'12", "'12", "12"},    {"2.5", "2.5", "2.5"},
+        {"abc", "'abc", "abc"},
+    };
+    Enter(1, 1, "1");
+    ROWCOL row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ++row;
+        Enter(row, 2, c.typed);
+        const auto typed = Cell(row, 2);
+        ASSERT_EQ(typed, std::make_pair(std::string(c.editing), std::string(c.shown)));
+        Click(*wnd_, row, 2);
+        Key(Qt::Key_Delete);
+        ASSERT_EQ(Cell(row, 2), std::make_pair(std::string(), std::string()));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Cell(row, 2), typed);
+        Key(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(Cell(row, 2), std::make_pair(std::string(), std::string()));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Cell(row, 2), typed);
+    }
+    // The undone formula still follows its input.
+    Enter(1, 1, "5");
+    EXPECT_EQ(sheet_->GetValueText(2, 2), "10");
+}
+
+// A formula the sheet refuses, then a click into the other grid: the error is told once and the
+// typed text stays in the cell's editor, as after Enter; the cell keeps what it held.
+TEST_F(FormulaCells, ARefusedFormulaIsToldAndKeptWhenTheFocusGoesToAnotherGrid) {
+    Enter(2, 1, "=2*3");
+    for (bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "focus to the other grid");
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+        Click(*wnd_, 2, 1);
+        Type("=1+");
+        if (byEnter)
+            Key(Qt::Key_Return);
+        else
+            Click(*other_, 1, 1);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text.rfind("Cell A2: ERROR: ", 0), 0u) << boxes.asked[0].text;
+        EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
+        EXPECT_TRUE(wnd_->IsCurrentCell(2, 1));
+        auto* edit = dynamic_cast<CGXEditControl*>(wnd_->GetCurrentCellControl());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->IsActive());
+        EXPECT_TRUE(edit->GetModify());
+        EXPECT_EQ(edit->GetWindowText(), "=1+");
+        // Back in the grid, Escape gives the edit up: the cell shows what it holds.
+        wnd_->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(edit->GetWindowText(), "=1+");
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(edit->GetModify());
+        EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
+    }
+}
+
+}  // namespace formula_cells
