@@ -82,14 +82,17 @@ bool GXSetStyleRangeUndoable(CGXGridCore* grid, const CGXRange& range,
                              const std::vector<std::unique_ptr<CGXStyle>>& styles, unsigned flags,
                              int ctCmd, int styleType) {
     const bool record = GXIsRecordingUndo(grid, ctCmd);
+    // The cells are saved as typed, so that a computing cell store gets a formula back as its
+    // formula, not as the value it showed.
+    const int saveType = styleType == 0 ? gxValueStore : styleType;
     std::vector<std::unique_ptr<CGXStyle>> old;
     if (record)
-        old = GXSaveCellStyles(grid, range, styleType);
+        old = GXSaveCellStyles(grid, range, saveType);
     // The store itself runs as a roll-back type so that nothing below records it a second time.
     if (!grid->SetStyleRange(range, nullptr, gxCopy, styleType, &styles, flags, 1))
         return false;
     if (record)
-        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(range, styleType, std::move(old)),
+        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(range, saveType, std::move(old)),
                          ctCmd);
     return true;
 }

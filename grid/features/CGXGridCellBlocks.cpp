@@ -170,7 +170,7 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
             record = false;
         } else {
             try {
-                saved = GXSaveCellStyles(grid, dest);
+                saved = GXSaveCellStyles(grid, dest, gxValueStore);
             } catch (const std::bad_alloc&) {
                 record = false;
                 saved.clear();
@@ -189,7 +189,8 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
         grid->RedrawRowCol(dest, GX_INVALIDATE);
         grid->RefreshCurrentCell();
         if (record)
-            grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(dest, 0, std::move(saved)), 0);
+            grid->AddCommand(
+                std::make_unique<CGXSetStyleRangeCmd>(dest, gxValueStore, std::move(saved)), 0);
     } else {
         grid->Rollback();
     }

@@ -7,6 +7,7 @@
 #include "framework/persist/Archive.h"
 #include "framework/persist/Clipboard.h"
 #include "framework/persist/StringTable.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXLongOperation.h"
@@ -326,8 +327,9 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
         block.SetCells(
             top, left, ROWCOL(std::min<std::uint64_t>(rowCount, std::uint64_t(top) + needRows - 1)),
             ROWCOL(std::min<std::uint64_t>(colCount, std::uint64_t(left) + needCols - 1)));
-        grid->AddCommand(
-            std::make_unique<CGXSetStyleRangeCmd>(block, 0, GXSaveCellStyles(grid, block)), 0);
+        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
+                             block, gxValueStore, GXSaveCellStyles(grid, block, gxValueStore)),
+                         0);
     }
 
     bool failed = false, aborted = false;

@@ -1,6 +1,7 @@
 #include "grid/features/CGXGridExcelLikeFillImp.h"
 
 #include "framework/drawing/DeviceContext.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
@@ -203,8 +204,9 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
         vertical ? CGXRange(from, cross0, to, cross1) : CGXRange(cross0, from, cross1, to);
     // The cells' old styles go into the fill's transaction before they are overwritten.
     if (grid->IsRecordingUndo(0))
-        grid->AddCommand(
-            std::make_unique<CGXSetStyleRangeCmd>(done, 0, GXSaveCellStyles(grid, done)), 0);
+        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
+                             done, gxValueStore, GXSaveCellStyles(grid, done, gxValueStore)),
+                         0);
     for (ROWCOL i = from; i <= to; ++i) {
         const ROWCOL src = (vertical ? s.top : s.left) + (i - from) % span;
         for (ROWCOL k = cross0; k <= cross1; ++k) {

@@ -5,6 +5,7 @@
 #include "framework/persist/StringTable.h"
 #include "framework/window/WindowStyles.h"
 #include "grid/controls/CGXControl.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/CGXStyle.h"
@@ -59,8 +60,9 @@ void StoreValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, const std::string& va
                 unsigned flags) {
     const CGXRange cell(row, col);
     if (GXIsRecordingUndo(grid, 0))
-        grid->AddCommand(
-            std::make_unique<CGXSetStyleRangeCmd>(cell, 0, GXSaveCellStyles(grid, cell)), 0);
+        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
+                             cell, gxValueStore, GXSaveCellStyles(grid, cell, gxValueStore)),
+                         0);
     grid->SetValueRange(cell, value, gxOverride, flags, 1);
 }
 

@@ -107,6 +107,30 @@ TEST_F(FormulaCells, DeleteAndUndoGiveTheCellBackAsTyped) {
     EXPECT_EQ(sheet_->GetValueText(2, 2), "10");
 }
 
+// A number pasted over a formula, then Ctrl+Z and Ctrl+R: undo gives the formula back as a
+// formula (it came back as the value it showed).
+TEST_F(FormulaCells, APasteOverAFormulaUndoesToTheFormula) {
+    Enter(1, 1, "1");
+    Enter(2, 2, "=A1*2");
+    Enter(3, 3, "7");
+    Click(*wnd_, 3, 3);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(*wnd_, 2, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Cell(2, 2), std::make_pair(std::string("7"), std::string("7")));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Cell(2, 2), std::make_pair(std::string("=A1*2"), std::string("2")));
+    Key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Cell(2, 2), std::make_pair(std::string("7"), std::string("7")));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Cell(2, 2), std::make_pair(std::string("=A1*2"), std::string("2")));
+    // The undone formula still follows its input (the paste scrolled row 1 away: keys reach it).
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Type("4");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(sheet_->GetValueText(2, 2), "8");
+}
+
 // A formula the sheet refuses, then a click into the other grid: the error is told once and the
 // typed text stays in the cell's editor, as after Enter; the cell keeps what it held.
 TEST_F(FormulaCells, ARefusedFormulaIsToldAndKeptWhenTheFocusGoesToAnotherGrid) {
