@@ -110,6 +110,10 @@ bool CGXBDTNumericGadget::Commit() {
     return ok;
 }
 
+bool CGXBDTNumericGadget::TypedAccepted() const {
+    return typedCount_ == 0 || owner_->OnGadgetNotify(6, id, typedValue_);
+}
+
 bool CGXBDTNumericGadget::Activate(bool on) {
     if (!on)
         Commit();

@@ -74,6 +74,9 @@ public:
     // Commits typed digits; false when the control refused them.
     bool Commit();
     bool IsTyping() const { return typedCount_ > 0; }
+    // TRUE unless digits wait that the control would refuse (a probe: nothing changes).
+    bool TypedAccepted() const;
+    int TypedValue() const { return typedValue_; }
     int DigitCount() const { return digits_; }
     std::string Text() const;
 

@@ -242,8 +242,9 @@ void CGXCurrencyEdit::SetValue(const std::string& value) {
     if (!m_pWnd)
         return;
     GXFlagScope loading(m_bInitInProgress, true);
-    const std::optional<double> v = ReadStored(value);
-    m_pWnd->SetValue(v.value_or(0));
+    // A zero keeps the sign the user gave it, so that the cell shows what it stores.
+    const double v = ReadStored(value).value_or(0);
+    m_pWnd->SetAmount(std::fabs(v), std::signbit(v), true);
 }
 
 void CGXCurrencyEdit::SetCurrentText(const std::string& text) {
@@ -329,7 +330,7 @@ bool CGXCurrencyEdit::GetControlText(std::string& text, ROWCOL, ROWCOL,
     const std::optional<double> v = ReadStored(ShownValue(valueText, style));
     if (!v)
         return false;
-    text = LoadFormatFromStyle(style).FormatValue(std::fabs(*v), *v < 0);
+    text = LoadFormatFromStyle(style).FormatValue(std::fabs(*v), std::signbit(*v));
     return !text.empty();
 }
 
@@ -586,21 +587,24 @@ void CGXCurrencyEdit::ReplaceSel(const std::string& text) {
     }
     if (IsReadOnly())
         return;
-    const std::string window = m_pWnd->GetWindowText();
+    // The text goes into the amount as the window's own paste puts it there: only its digits,
+    // unless it replaces the whole number (a lone "-" pasted into "$75.00" is no amount and
+    // leaves it as it is); an empty text removes the selection, as a cut does.
+    const std::string before = m_pWnd->GetWindowText();
+    const bool wasNegative = m_pWnd->IsNegative();
     int start = 0, end = 0;
     m_pWnd->GetSel(start, end);
-    std::size_t a = static_cast<std::size_t>(std::max(m_pWnd->GetCaret(), 0));
-    std::size_t b = a;
-    if (start >= 0 && start != end) {
-        a = static_cast<std::size_t>(std::min(start, end));
-        b = static_cast<std::size_t>(std::max(start, end));
+    if (text.empty()) {
+        if (start >= 0 && start != end)
+            m_pWnd->DeleteChars();
+    } else if (const std::string prepared = m_pWnd->PreparePasteText(text); !prepared.empty()) {
+        m_pWnd->InsertText(prepared);
     }
-    a = std::min(a, window.size());
-    b = std::min(b, window.size());
-    // The window takes it only as an amount (OnWndSetText), which marks the cell modified.
-    m_pWnd->SendMessage(
-        fw::WM_SETTEXT, 0,
-        reinterpret_cast<fw::LPARAM>((window.substr(0, a) + text + window.substr(b)).c_str()));
+    if (m_pWnd->GetWindowText() != before || m_pWnd->IsNegative() != wasNegative) {
+        m_bModified = true;
+        OnModifyCell();
+    }
+    m_pWnd->Invalidate(false);
 }
 
 bool CGXCurrencyEdit::ReplaceAll(const std::string& find, const std::string& replacement,

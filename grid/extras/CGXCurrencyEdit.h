@@ -39,6 +39,8 @@ public:
     static constexpr fw::UINT kMsgSetText = 2019;
     explicit CGXCurrencyCellWnd(CGXCurrencyEdit* control) : control_(control) {}
     bool forwarding = false;  // the control hands the window a key: the window types it
+    // The cell's amount with its sign as stored, a zero's too ("-0.00" shows as negative).
+    using CGXBCurrencyEdit::SetAmount;
 
 protected:
     // Keys that reach the window (it has the focus after a click) go the grid's way first, as

@@ -105,6 +105,69 @@ bool CGXDateTimeCellWnd::IsTyping() const {
     return n && n->IsTyping();
 }
 
+std::string CGXDateTimeCellWnd::RefusedTyping() const {
+    const CGXBDTNumericGadget* n = CurrentNumericGadget(*this);
+    if (!n || !n->IsTyping() || n->TypedAccepted())
+        return {};
+    const char* name = "field";
+    switch (n->id) {
+        case kHour12:
+        case kHour24:
+            name = "hour";
+            break;
+        case kMinute:
+            name = "minute";
+            break;
+        case kSecond:
+            name = "second";
+            break;
+        case kDay:
+            name = "day";
+            break;
+        case kMonth:
+            name = "month";
+            break;
+        case kYear2:
+        case kYear4:
+            name = "year";
+            break;
+        default:
+            break;
+    }
+    return std::string(name) + " " + std::to_string(n->TypedValue());
+}
+
+void CGXDateTimeCellWnd::OnKillFocus(fw::Window* next) {
+    CGXBDTNumericGadget* n = CurrentNumericGadget(*this);
+    if (!n || RefusedTyping().empty()) {
+        CGXBDateTimeCtrl::OnKillFocus(next);
+        return;
+    }
+    fw::Window::OnKillFocus(next);
+    n->CGXBDTGadget::Activate(false);  // unselected, its digits kept
+}
+
+void CGXDateTimeCellWnd::OnSetFocus(fw::Window* old) {
+    CGXBDTNumericGadget* n = CurrentNumericGadget(*this);
+    if (!n || RefusedTyping().empty()) {
+        CGXBDateTimeCtrl::OnSetFocus(old);
+        return;
+    }
+    fw::Window::OnSetFocus(old);
+    n->CGXBDTGadget::Activate(true);
+    Invalidate(false);
+}
+
+void CGXDateTimeCellWnd::OnCancelMode() {
+    if (RefusedTyping().empty()) {
+        CGXBDateTimeCtrl::OnCancelMode();
+        return;
+    }
+    for (const auto& g : Gadgets())
+        if (g->flags & CGXBDTGadget::kMouse)
+            g->OnCancelMode();
+}
+
 fw::LRESULT CGXDateTimeCellWnd::WindowProc(fw::Message& msg) {
     const unsigned key = static_cast<unsigned>(msg.wParam);
     const unsigned repeat = static_cast<unsigned>(msg.lParam & 0xFFFF);
@@ -735,8 +798,13 @@ bool CGXDateTimeCtrl::LButtonDblClk(unsigned flags, fw::Point point) {
 // --- the rest of the interface -------------------------------------------------------------------
 
 bool CGXDateTimeCtrl::OnValidate() {
-    if (m_pWnd && m_bActive)
+    if (m_pWnd && m_bActive) {
+        if (const std::string refused = m_pWnd->RefusedTyping(); !refused.empty()) {
+            m_pGrid->SetWarningText("The date was not stored: " + refused + " is not valid here.");
+            return false;
+        }
         m_pWnd->CommitTyping();
+    }
     return CGXWindowCellControl::OnValidate();
 }
 

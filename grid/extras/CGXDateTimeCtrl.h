@@ -59,10 +59,21 @@ public:
     // TRUE while the current field shows digits typed but not yet committed (it waits for
     // the next digit).
     bool IsTyping() const;
+    // The name and the digits of a current field whose typed digits the window would refuse
+    // (a day 0, a year 5); empty when none wait or they would be taken.
+    std::string RefusedTyping() const;
     bool fastInput_ = true;
 
 protected:
     fw::LRESULT WindowProc(fw::Message& msg) override;
+    // Digits the window would refuse stay typed when the focus goes (to the grid the user
+    // clicked, say): the cell tells of them as it is left, instead of dropping them unseen.
+    void OnKillFocus(fw::Window* next) override;
+    // The same when a modal box cancels the window's modes: a pressed button is released.
+    void OnCancelMode() override;
+    // The focus coming back (after the box that told of them, the Tab that left still down)
+    // finds the digits in their field.
+    void OnSetFocus(fw::Window* old) override;
 
 private:
     CGXDateTimeCtrl* control_;
@@ -93,7 +104,8 @@ public:
     // An empty or unreadable value shows today (at 00:00) in a format with a date, else
     // 30 December 1899 00:00.
     void SetValue(const std::string& value) override;
-    // Digits still being typed into a field count before the cell is checked.
+    // Digits still being typed into a field count before the cell is checked; digits the
+    // field cannot take (a day 0, a year 5) keep the cell as it is, typed, and the user is told.
     bool OnValidate() override;
     // A field that waits for its next digit already shows the one typed: the cell counts as
     // modified, so that leaving it stores what it shows.

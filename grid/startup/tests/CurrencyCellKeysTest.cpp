@@ -1,6 +1,8 @@
 // Keys typed into a currency cell of a grid started as a program starts it: the sign typed over
 // a selected amount, and a delete the amount's format refuses, leave the cell's window an
-// amount that the next keys edit and Enter stores.
+// amount that the next keys edit and Enter stores; Ctrl+V puts in the clipboard's digits as
+// typing them would; a zero amount keeps the sign the user gives it.
+#include "framework/persist/Clipboard.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXLibraryState.h"
@@ -51,6 +53,21 @@ protected:
             QTest::keyClick(target, s.key, s.modifiers);
         wnd_->UpdateWindow();
     }
+    // The text the cell shows when it is not being edited.
+    std::string Shown(ROWCOL row, ROWCOL col) {
+        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+        wnd_->ComposeStyleRowCol(row, col, style.get());
+        std::string text;
+        if (CGXControl* control = wnd_->GetRegisteredControl(style->GetControl()))
+            control->GetControlText(text, row, col, nullptr, *style);
+        wnd_->RecycleStyle(std::move(style));
+        return text;
+    }
+    std::string Editing() {
+        std::string text;
+        wnd_->GetCurrentCellControl()->GetCurrentText(text);
+        return text;
+    }
 };
 
 TEST_F(CurrencyCellKeys, SignAndRefusedDeleteLeaveAnAmountThatEnterStores) {
@@ -82,6 +99,63 @@ TEST_F(CurrencyCellKeys, SignAndRefusedDeleteLeaveAnAmountThatEnterStores) {
         EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
         wnd_->SetCurrentCell(4, 2);
     }
+}
+
+// Ctrl+V into an edited amount: the clipboard's digits go in at the caret; a text without
+// digits ("-", a word) leaves the amount as it was (a "-" made it $0.00).
+TEST_F(CurrencyCellKeys, APasteIntoTheEditedAmountTakesItsDigits) {
+    const struct {
+        const char* before;
+        const char* typed;  // starts the edit (else Home does)
+        const char* clip;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {"7", "5", "-", "$75.00", "75.00"},
+        {"1234.5", "", "-", "$1,234.50", "1234.5"},  // nothing changed: nothing stored
+        {"1234.5", "", "abc", "$1,234.50", "1234.5"},
+        {"1234.5", "", "x7", "$12,347.50", "12347.50"},  // at the caret, before the point
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.clip);
+        {
+            fw::Clipboard clip;
+            clip.Empty();
+            clip.SetText(c.clip);
+        }
+        Money(2, c.before);
+        wnd_->SetCurrentCell(2, 1);
+        if (*c.typed)
+            Press(Ch(*c.typed));
+        else
+            Press(K(Qt::Key_Home));
+        Press(K(Qt::Key_V, Qt::ControlModifier));
+        EXPECT_EQ(Editing(), c.shown);
+        Press(K(Qt::Key_Return));
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
+        EXPECT_EQ(Shown(2, 1), c.shown);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
+// Space gives a zero amount its sign: the cell stores and shows it so, and the digits typed
+// into it next make a negative amount.
+TEST_F(CurrencyCellKeys, TheSignOfAZeroAmountIsStoredAsShown) {
+    Money(2, "0");
+    wnd_->SetCurrentCell(2, 1);
+    Press(K(Qt::Key_End));
+    Press(K(Qt::Key_Space));
+    EXPECT_EQ(Editing(), "($0.00)");
+    Press(K(Qt::Key_Return));
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "-0.00");
+    EXPECT_EQ(Shown(2, 1), "($0.00)");
+
+    wnd_->SetCurrentCell(2, 1);
+    Press(K(Qt::Key_Home));
+    Press(Ch('5'));
+    EXPECT_EQ(Editing(), "($5.00)");
+    Press(K(Qt::Key_Return));
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "-5.00");
 }
 
 }  // namespace

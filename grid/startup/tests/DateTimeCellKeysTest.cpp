@@ -1,0 +1,101 @@
+// Digits typed into a date-time cell of a grid started as a program starts it, that the field
+// cannot take (a day 0, a year 5 while the year waits for more digits): leaving the cell tells
+// the user and keeps the cell current with the digits as typed, so that what the cell shows is
+// never a date it does not store; typing on completes the field, Escape gives the old date back.
+#include "framework/dialogs/MessageBox.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
+#include "grid/startup/tests/StartedGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+class DateTimeCellKeys : public started_grid::StartedGrid {
+protected:
+    void SetUp() override {
+        StartGrid({4, 3, 120});
+        CGXStyle s;
+        s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+            .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+            .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
+        wnd_->SetStyleRange(CGXRange(2, 1), &s);
+    }
+    void Press(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : wnd_.get(), key);
+        wnd_->UpdateWindow();
+    }
+    void Type(const char* text) {
+        for (; *text; ++text) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : wnd_.get(), *text);
+            wnd_->UpdateWindow();
+        }
+    }
+    void ClickCell(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        wnd_->UpdateWindow();
+    }
+    std::string Editing() {
+        std::string text;
+        wnd_->GetCurrentCellControl()->GetCurrentText(text);
+        return text;
+    }
+    bool IsCurrent(ROWCOL row, ROWCOL col) {
+        ROWCOL r = 0, c = 0;
+        return wnd_->GetCurrentCell(r, c) && r == row && c == col;
+    }
+};
+
+TEST_F(DateTimeCellKeys, DigitsAFieldCannotTakeAreToldAndKept) {
+    const struct {
+        const char* name;
+        Qt::Key field;  // Home: the day, End: the year
+        const char* typed;
+        Qt::Key leave;  // Qt::Key_unknown: a click on another cell
+        const char* told;
+        const char* more;    // typed after being told, then Enter; null: Escape
+        const char* stored;  // what the cell then holds
+    } cases[] = {
+        {"day 0, click", Qt::Key_Home, "0", Qt::Key_unknown, "day 0", "7", "45298"},
+        {"day 0, Enter", Qt::Key_Home, "0", Qt::Key_Return, "day 0", nullptr, "45292"},
+        {"year 5, Tab", Qt::Key_End, "5", Qt::Key_Tab, "year 5", nullptr, "45292"},
+        {"year 0, click", Qt::Key_End, "0", Qt::Key_unknown, "year 0", nullptr, "45292"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd_->SetValueRange(CGXRange(2, 1), std::string("45292"), gxOverride);  // 01.01.2024
+        wnd_->SetCurrentCell(2, 1);
+        Press(c.field);
+        Type(c.typed);
+        const std::string typed = Editing();
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        if (c.leave == Qt::Key_unknown)
+            ClickCell(4, 3);
+        else
+            Press(c.leave);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_NE(boxes.asked[0].text.find(c.told), std::string::npos) << boxes.asked[0].text;
+        EXPECT_TRUE(IsCurrent(2, 1));
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "45292");
+        EXPECT_EQ(Editing(), typed);
+        if (c.more) {
+            Type(c.more);
+            Press(Qt::Key_Return);
+        } else {
+            Press(Qt::Key_Escape);
+        }
+        EXPECT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
+        wnd_->SetCurrentCell(4, 3);
+    }
+}
+
+}  // namespace
