@@ -9,7 +9,10 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
@@ -238,6 +241,106 @@ TEST_F(NodeGridEditing, AnEditCommittedBySortingIsUndoneAndRedone) {
     ASSERT_NE(View().GetCoveredCellsRowCol(View().HeaderRows() + 1, name, covered), nullptr);
     EXPECT_EQ(covered.bottom, View().HeaderRows() + 2);
 }
+
+// The port rules write other cells of the row (channel count, EDMX end, DMX start, vPort)
+// while the user's action runs. Undoing every step gives the saved configuration back byte for
+// byte and redoing them gives the last, whatever order the cells are put back in. (Found by the
+// randomized sessions: a node's row pasted one column over came back with 512 channels, not 1.)
+class EveryStep;
+struct PortAction {
+    const char* what;
+    std::function<void(EveryStep&)> act;
+    friend void PrintTo(const PortAction& a, std::ostream* os) { *os << a.what; }
+};
+
+class EveryStep : public NodeGridEditing, public ::testing::WithParamInterface<PortAction> {
+public:
+    ROWCOL HeaderRows() { return View().HeaderRows(); }
+    void ClickAt(ROWCOL row, ROWCOL col) {
+        View().ScrollCellInView(std::max(row, View().HeaderRows() + 1), col);
+        QApplication::processEvents();
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+        QApplication::processEvents();
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(KeyTarget(), key, modifiers);
+        QApplication::processEvents();
+    }
+    void TypeInto(const char* path, const char* text) {
+        ClickAt(View().HeaderRows() + 1, Column(path));
+        TypeKeys(text);
+        Press(Qt::Key_Return);
+    }
+    std::string Saved(const char* name) {
+        const auto path = dir_.Path() / (std::string(name) + ".wov");
+        EXPECT_TRUE(Doc().OnSaveDocument(path));
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+    // The first line where two saved configurations differ; empty when they are the same.
+    static std::string Difference(const std::string& want, const std::string& got) {
+        std::istringstream a(want), b(got);
+        for (int line = 1;; ++line) {
+            std::string la, lb;
+            const bool moreA = static_cast<bool>(std::getline(a, la));
+            const bool moreB = static_cast<bool>(std::getline(b, lb));
+            if (!moreA && !moreB)
+                return {};
+            if (la != lb || moreA != moreB)
+                return "line " + std::to_string(line) + ": want " + la + "\n got " + lb;
+        }
+    }
+    int PressWhileEnabled(unsigned command, Qt::Key key) {
+        int steps = 0;
+        for (; steps < 50; ++steps) {
+            App().RunIdle();
+            if (!Frame().QueryCommandState(command).enabled().value_or(false))
+                break;
+            Press(key, Qt::ControlModifier);
+        }
+        return steps;
+    }
+};
+
+TEST_P(EveryStep, IsUndoneAndRedoneToTheSameConfiguration) {
+    Start();
+    int n = 2;
+    for (const char* type : {"Kolt_1_Port_Node", "Kolt_2_Port_Node", "Kolt_Video_Node"})
+        AddDocNode(AddSimNode(n++, false), type);
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    const std::string first = Saved("first");
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+    GetParam().act(*this);
+    const std::string last = Saved("last");
+    ASSERT_FALSE(last == first) << "the action changed nothing";
+    EXPECT_GT(PressWhileEnabled(fw::ID_EDIT_UNDO, Qt::Key_Z), 0);
+    EXPECT_EQ(Difference(first, Saved("undone")), "");
+    PressWhileEnabled(fw::ID_EDIT_REDO, Qt::Key_Y);
+    EXPECT_EQ(Difference(last, Saved("redone")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortRules, EveryStep,
+    ::testing::Values(
+        // The first node's rows copied by a click on their header, pasted over the grid's
+        // second column (a click on its title): every value lands one column to the right.
+        PortAction{"NodeRowPastedOneColumnOver",
+                   [](EveryStep& t) {
+                       t.ClickAt(t.HeaderRows() + 1, 0);
+                       t.Press(Qt::Key_C, Qt::ControlModifier);
+                       t.ClickAt(t.HeaderRows(), 2);
+                       t.Press(Qt::Key_V, Qt::ControlModifier);
+                   }},
+        PortAction{"ChannelCountTyped",
+                   [](EveryStep& t) {
+                       t.TypeInto(
+                           ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Channels", "100");
+                   }}),
+    [](const ::testing::TestParamInfo<PortAction>& info) { return std::string(info.param.what); });
 
 // Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
 // click on the column's title) changes none of its cells, as a paste there changes none. (Found
