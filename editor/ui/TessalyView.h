@@ -88,8 +88,8 @@ public:
     // A store the user makes and the cells the port rules write after it are one undo step;
     // the rules' writes are recorded in it, so that undo and redo put every cell back as it
     // was without running the rules again.
-    bool SetStyleRange(const CGXRange& range, const CGXStyle* style,
-                       GXModifyType type = gxOverride, int styleType = 0,
+    bool SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType type = gxOverride,
+                       int styleType = 0,
                        const std::vector<std::unique_ptr<CGXStyle>>* styles = nullptr,
                        unsigned flags = GX_UPDATENOW, int ctCmd = 0) override;
     void OnReplaceSel(const std::string& find, bool down, bool matchCase,

@@ -19,9 +19,9 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/features/CGXCommandFactory.h"
 #include "grid/features/CGXGridClipboard.h"
 #include "grid/features/CGXGridSortImp.h"
-#include "grid/features/CGXCommandFactory.h"
 
 namespace tessaly {
 namespace {
@@ -233,8 +233,8 @@ bool CTessalyView::SetStyleRange(const CGXRange& range, const CGXStyle* style, G
         return CGXGridCore::SetStyleRange(range, style, type, styleType, styles, flags, ctCmd);
     // A store of the user's own (typing, a choice from a list): it and what the rules write
     // after it are one step. Inside a paste, a Delete or a Replace All that step is theirs.
-    const bool step = param->m_nTransactionDepth == 0 && IsRecordingUndo(ctCmd) &&
-                      BeginTrans(nullptr);
+    const bool step =
+        param->m_nTransactionDepth == 0 && IsRecordingUndo(ctCmd) && BeginTrans(nullptr);
     CGXGridParam::CommandList& undo = param->GetUndoList();
     const CGXCommand* block = step ? undo.front().get() : nullptr;
     const CGXRange* outer = std::exchange(userStore_, &range);

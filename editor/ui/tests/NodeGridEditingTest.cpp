@@ -337,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         PortAction{"ChannelCountTyped",
                    [](EveryStep& t) {
-                       t.TypeInto(
-                           ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Channels", "100");
+                       t.TypeInto(".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Channels",
+                                  "100");
                    }}),
     [](const ::testing::TestParamInfo<PortAction>& info) { return std::string(info.param.what); });
 
