@@ -3,6 +3,7 @@
 // node's status and edits in its own rows; hidden columns cannot be opened by the user; rows
 // cannot be resized; each node keeps its own status cells; Delete with nodes selected deletes
 // them.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -20,6 +21,7 @@
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
@@ -341,6 +343,38 @@ INSTANTIATE_TEST_SUITE_P(
                                   "100");
                    }}),
     [](const ::testing::TestParamInfo<PortAction>& info) { return std::string(info.param.what); });
+
+// A value out of range typed into a cell, then Insert > Kolt Video Node: the edit is refused
+// and told once, the typed text is stored nowhere, and the node is inserted. (Found by the
+// randomized sessions: the refusal was told twice for the one command.)
+TEST_F(NodeGridEditing, InsertingANodeRefusesAnOpenEditOnce) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    const char* kStart = ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Start";
+    const ROWCOL row = RowOfNode(2), col = Column(kStart);
+    const std::string held = DocText(node, kStart);
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+    QApplication::processEvents();
+    TypeKeys("-5");
+    fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK, fw::IDOK});
+    App().RunIdle();
+    QAction* video = Frame().MenuAction(ID_INSERT_FIRST + 4);
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(video->isEnabled());
+    video->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(told.asked.size(), 1u);
+    EXPECT_EQ(Doc().GetNodeCount(), 2);
+    EXPECT_EQ(DocText(node, kStart), held);
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), held);
+    CGXControl* control = View().GetCurrentCellControl();
+    EXPECT_FALSE(control && control->GetModify());
+}
 
 // Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
 // click on the column's title) changes none of its cells, as a paste there changes none. (Found
