@@ -1472,6 +1472,12 @@ void CTessalyView::InsertNode(unsigned commandId) {
     const size_t i = commandId - ID_INSERT_FIRST;
     if (!doc || i >= typeNames_.size())
         return;
+    // An open edit is stored first, as leaving the cell would store it; one its column
+    // refuses is told once and thrown away, not stored past the check by the rows' rewrite.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && !TransferCurrentCell(true))
+        ResetCurrentCell();
     std::string name = typeNames_[i];
     std::replace(name.begin(), name.end(), ' ', '_');
     xmldom::Node added;

@@ -85,6 +85,15 @@ public:
     // ---- Grid operations the editor decides ------------------------------------------------
     bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
                           GXModifyType type = gxOverride, int styleType = 0) override;
+    // A store the user makes and the cells the port rules write after it are one undo step;
+    // the rules' writes are recorded in it, so that undo and redo put every cell back as it
+    // was without running the rules again.
+    bool SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType type = gxOverride,
+                       int styleType = 0,
+                       const std::vector<std::unique_ptr<CGXStyle>>* styles = nullptr,
+                       unsigned flags = GX_UPDATENOW, int ctCmd = 0) override;
+    void OnReplaceSel(const std::string& find, bool down, bool matchCase,
+                      const std::string& replacement) override;
     bool OnValidateCell(ROWCOL row, ROWCOL col) override;
     bool OnCellClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt) override;
     // A double click on a column's header cell sorts the nodes' rows by that column.
@@ -212,6 +221,8 @@ private:
     // Forgets the undo and redo steps: they name cells by place, and the places now hold
     // other nodes' cells.
     void ForgetUndoSteps();
+    // Puts the single command of a just-closed step in the step's place.
+    void UnwrapLoneCommand(const CGXCommand* block);
     // Fits the heights of the rows written so far (the pending ones are fitted when written).
     void FitWrittenRows();
     bool RowPending(ROWCOL row) const;
@@ -322,6 +333,11 @@ private:
     // paste all the same.
     bool pasting_ = false;
     bool restoring_ = false;  // undo, redo or a roll-back runs
+    // While the rules run after a user's store: the cells that store covers (its own undo
+    // command puts them back), and whether the rules' writes are recorded.
+    const CGXRange* userStore_ = nullptr;
+    CGXRange storedCell_;
+    bool recordingRules_ = false;
     // Set while one user action runs over many cells (see OneReport).
     class OneReport;
     OneReport* report_ = nullptr;

@@ -19,6 +19,7 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/features/CGXCommandFactory.h"
 #include "grid/features/CGXGridClipboard.h"
 #include "grid/features/CGXGridSortImp.h"
 
@@ -108,7 +109,8 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     }
     if (!storingEnabled_ || col == 0 || row <= headerRows_ || !doc || !style)
         return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
-    const bool pasted = type == gxCopy || (pasting_ && !inDependentUpdate_);
+    // What undo, redo or a roll-back puts back is what the cell held: it is no paste.
+    const bool pasted = !restoring_ && (type == gxCopy || (pasting_ && !inDependentUpdate_));
     if (pasted && !pasteWholeRows_ && IsColHidden(col))
         return false;
     CGXStyle current;
@@ -183,19 +185,98 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
             if (static_cast<int>(col) == directionCol_ ||
                 (entry->inputPort && entry->path.ends_with(".AIP")))
                 ColourPortRow(row);
-            if (entry->inputPort || entry->outputPort) {
-                inDependentUpdate_ = true;
-                ApplyPortRules(row, col, *entry, cellText);
-                FillFromVPort(row, *entry, cellText);
-                inDependentUpdate_ = false;
+            // The rules run on the user's change only. Their writes go into the change's undo
+            // step (when one is open), so undo and redo put every cell back from the record:
+            // run again on cells put back one by one, the rules would meet values in another
+            // order than the user's and end on others.
+            if (!restoring_) {
+                GXFlagScope recording(recordingRules_, param->m_nTransactionDepth > 0);
+                storedCell_ = CGXRange(row, col);
+                if (entry->inputPort || entry->outputPort) {
+                    inDependentUpdate_ = true;
+                    ApplyPortRules(row, col, *entry, cellText);
+                    FillFromVPort(row, *entry, cellText);
+                    inDependentUpdate_ = false;
+                }
+                if (entry->merged)
+                    CopyToNodeRows(row, col, cellText, converted->document);
             }
-            if (entry->merged)
-                CopyToNodeRows(row, col, cellText, converted->document);
             param->EnableUndo(undo);
         }
     }
     current.SetValue(cellText);
     return CGXGridCore::StoreStyleRowCol(row, col, &current, gxOverride, styleType);
+}
+
+bool CTessalyView::SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType type,
+                                 int styleType,
+                                 const std::vector<std::unique_ptr<CGXStyle>>* styles,
+                                 unsigned flags, int ctCmd) {
+    CGXGridParam* param = GetParam();
+    if (recordingRules_ && param) {
+        // A cell the rules write: its old look and value go into the user's undo step. The
+        // cells of the user's own store are left to that store's command, which puts back
+        // what they held before the user's change.
+        const auto own = [&](const CGXRange& r) {
+            return r.ContainsCell(range.top, range.left) ||
+                   r.ContainsCell(range.bottom, range.right);
+        };
+        if (!range.IsCells() || own(storedCell_) || (userStore_ && own(*userStore_)))
+            return CGXGridCore::SetStyleRange(range, style, type, styleType, styles, flags, ctCmd);
+        std::vector<std::unique_ptr<CGXStyle>> old = GXSaveCellStyles(this, range, 0);
+        if (!CGXGridCore::SetStyleRange(range, style, type, styleType, styles, flags, ctCmd))
+            return false;
+        AddCommand(std::make_unique<CGXSetStyleRangeCmd>(range, 0, std::move(old)), 0);
+        return true;
+    }
+    if (restoring_ || userStore_ || !param || !storingEnabled_)
+        return CGXGridCore::SetStyleRange(range, style, type, styleType, styles, flags, ctCmd);
+    // A store of the user's own (typing, a choice from a list): it and what the rules write
+    // after it are one step. Inside a paste, a Delete or a Replace All that step is theirs.
+    const bool step =
+        param->m_nTransactionDepth == 0 && IsRecordingUndo(ctCmd) && BeginTrans(nullptr);
+    CGXGridParam::CommandList& undo = param->GetUndoList();
+    const CGXCommand* block = step ? undo.front().get() : nullptr;
+    const CGXRange* outer = std::exchange(userStore_, &range);
+    const bool stored =
+        CGXGridCore::SetStyleRange(range, style, type, styleType, styles, flags, ctCmd);
+    userStore_ = outer;
+    if (step) {
+        CommitTrans();
+        UnwrapLoneCommand(block);
+    }
+    return stored;
+}
+
+void CTessalyView::OnReplaceSel(const std::string& find, bool down, bool matchCase,
+                                const std::string& replacement) {
+    // The replacement and what the rules write after it are one step.
+    CGXGridParam* param = GetParam();
+    const bool step = param && param->m_nTransactionDepth == 0 && BeginTrans(nullptr);
+    const CGXCommand* block = step ? param->GetUndoList().front().get() : nullptr;
+    CGXGridCore::OnReplaceSel(find, down, matchCase, replacement);
+    if (step) {
+        CommitTrans();
+        UnwrapLoneCommand(block);
+    }
+}
+
+void CTessalyView::UnwrapLoneCommand(const CGXCommand* block) {
+    // A step of one command is that command itself, named and undone as before; a step of
+    // several is named after them.
+    CGXGridParam::CommandList& undo = GetParam()->GetUndoList();
+    if (!block || undo.empty() || undo.front().get() != block)
+        return;
+    auto* group = dynamic_cast<CGXBlockCmd*>(undo.front().get());
+    if (!group || group->m_commands.empty())
+        return;
+    if (group->m_commands.size() > 1) {
+        // Named as the user's store is (the rules' commands are cell stores like it).
+        group->m_sDescription = group->m_commands.back()->GetDescription();
+        return;
+    }
+    std::unique_ptr<CGXCommand> lone = std::move(group->m_commands.front());
+    undo.front() = std::move(lone);
 }
 
 void CTessalyView::WarnSharedAddress(xmldom::Node property, const std::string& text) {

@@ -3,13 +3,17 @@
 // node's status and edits in its own rows; hidden columns cannot be opened by the user; rows
 // cannot be resized; each node keeps its own status cells; Delete with nodes selected deletes
 // them.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
@@ -17,6 +21,7 @@
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
@@ -237,6 +242,138 @@ TEST_F(NodeGridEditing, AnEditCommittedBySortingIsUndoneAndRedone) {
     CGXRange covered;
     ASSERT_NE(View().GetCoveredCellsRowCol(View().HeaderRows() + 1, name, covered), nullptr);
     EXPECT_EQ(covered.bottom, View().HeaderRows() + 2);
+}
+
+// The port rules write other cells of the row (channel count, EDMX end, DMX start, vPort)
+// while the user's action runs. Undoing every step gives the saved configuration back byte for
+// byte and redoing them gives the last, whatever order the cells are put back in. (Found by the
+// randomized sessions: a node's row pasted one column over came back with 512 channels, not 1.)
+class EveryStep;
+struct PortAction {
+    const char* what;
+    std::function<void(EveryStep&)> act;
+    friend void PrintTo(const PortAction& a, std::ostream* os) { *os << a.what; }
+};
+
+class EveryStep : public NodeGridEditing, public ::testing::WithParamInterface<PortAction> {
+public:
+    ROWCOL HeaderRows() { return View().HeaderRows(); }
+    void ClickAt(ROWCOL row, ROWCOL col) {
+        View().ScrollCellInView(std::max(row, View().HeaderRows() + 1), col);
+        QApplication::processEvents();
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+        QApplication::processEvents();
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(KeyTarget(), key, modifiers);
+        QApplication::processEvents();
+    }
+    void TypeInto(const char* path, const char* text) {
+        ClickAt(View().HeaderRows() + 1, Column(path));
+        TypeKeys(text);
+        Press(Qt::Key_Return);
+    }
+    std::string Saved(const char* name) {
+        const auto path = dir_.Path() / (std::string(name) + ".wov");
+        EXPECT_TRUE(Doc().OnSaveDocument(path));
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+    // The first line where two saved configurations differ; empty when they are the same.
+    static std::string Difference(const std::string& want, const std::string& got) {
+        std::istringstream a(want), b(got);
+        for (int line = 1;; ++line) {
+            std::string la, lb;
+            const bool moreA = static_cast<bool>(std::getline(a, la));
+            const bool moreB = static_cast<bool>(std::getline(b, lb));
+            if (!moreA && !moreB)
+                return {};
+            if (la != lb || moreA != moreB)
+                return "line " + std::to_string(line) + ": want " + la + "\n got " + lb;
+        }
+    }
+    int PressWhileEnabled(unsigned command, Qt::Key key) {
+        int steps = 0;
+        for (; steps < 50; ++steps) {
+            App().RunIdle();
+            if (!Frame().QueryCommandState(command).enabled().value_or(false))
+                break;
+            Press(key, Qt::ControlModifier);
+        }
+        return steps;
+    }
+};
+
+TEST_P(EveryStep, IsUndoneAndRedoneToTheSameConfiguration) {
+    Start();
+    int n = 2;
+    for (const char* type : {"Kolt_1_Port_Node", "Kolt_2_Port_Node", "Kolt_Video_Node"})
+        AddDocNode(AddSimNode(n++, false), type);
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    const std::string first = Saved("first");
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+    GetParam().act(*this);
+    const std::string last = Saved("last");
+    ASSERT_FALSE(last == first) << "the action changed nothing";
+    EXPECT_GT(PressWhileEnabled(fw::ID_EDIT_UNDO, Qt::Key_Z), 0);
+    EXPECT_EQ(Difference(first, Saved("undone")), "");
+    PressWhileEnabled(fw::ID_EDIT_REDO, Qt::Key_Y);
+    EXPECT_EQ(Difference(last, Saved("redone")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortRules, EveryStep,
+    ::testing::Values(
+        // The first node's rows copied by a click on their header, pasted over the grid's
+        // second column (a click on its title): every value lands one column to the right.
+        PortAction{"NodeRowPastedOneColumnOver",
+                   [](EveryStep& t) {
+                       t.ClickAt(t.HeaderRows() + 1, 0);
+                       t.Press(Qt::Key_C, Qt::ControlModifier);
+                       t.ClickAt(t.HeaderRows(), 2);
+                       t.Press(Qt::Key_V, Qt::ControlModifier);
+                   }},
+        PortAction{"ChannelCountTyped",
+                   [](EveryStep& t) {
+                       t.TypeInto(".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Channels",
+                                  "100");
+                   }}),
+    [](const ::testing::TestParamInfo<PortAction>& info) { return std::string(info.param.what); });
+
+// A value out of range typed into a cell, then Insert > Kolt Video Node: the edit is refused
+// and told once, the typed text is stored nowhere, and the node is inserted. (Found by the
+// randomized sessions: the refusal was told twice for the one command.)
+TEST_F(NodeGridEditing, InsertingANodeRefusesAnOpenEditOnce) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    const char* kStart = ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Start";
+    const ROWCOL row = RowOfNode(2), col = Column(kStart);
+    const std::string held = DocText(node, kStart);
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+    QApplication::processEvents();
+    TypeKeys("-5");
+    fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK, fw::IDOK});
+    App().RunIdle();
+    QAction* video = Frame().MenuAction(ID_INSERT_FIRST + 4);
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(video->isEnabled());
+    video->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(told.asked.size(), 1u);
+    EXPECT_EQ(Doc().GetNodeCount(), 2);
+    EXPECT_EQ(DocText(node, kStart), held);
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), held);
+    CGXControl* control = View().GetCurrentCellControl();
+    EXPECT_FALSE(control && control->GetModify());
 }
 
 // Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
