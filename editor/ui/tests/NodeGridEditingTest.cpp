@@ -258,6 +258,7 @@ struct PortAction {
 class EveryStep : public NodeGridEditing, public ::testing::WithParamInterface<PortAction> {
 public:
     ROWCOL HeaderRows() { return View().HeaderRows(); }
+    ROWCOL NodeRow(int node) { return RowOfNode(node); }
     void ClickAt(ROWCOL row, ROWCOL col) {
         View().ScrollCellInView(std::max(row, View().HeaderRows() + 1), col);
         QApplication::processEvents();
@@ -328,13 +329,13 @@ TEST_P(EveryStep, IsUndoneAndRedoneToTheSameConfiguration) {
 INSTANTIATE_TEST_SUITE_P(
     PortRules, EveryStep,
     ::testing::Values(
-        // The first node's rows copied by a click on their header, pasted over the grid's
-        // second column (a click on its title): every value lands one column to the right.
-        PortAction{"NodeRowPastedOneColumnOver",
+        // The first node's first row copied by a click on its header, pasted over the first
+        // row of the node below: its port values and the rules' own cells change together.
+        PortAction{"NodeRowPastedOverTheNextNode",
                    [](EveryStep& t) {
-                       t.ClickAt(t.HeaderRows() + 1, 0);
+                       t.ClickAt(t.NodeRow(2), 0);
                        t.Press(Qt::Key_C, Qt::ControlModifier);
-                       t.ClickAt(t.HeaderRows(), 2);
+                       t.ClickAt(t.NodeRow(3), 0);
                        t.Press(Qt::Key_V, Qt::ControlModifier);
                    }},
         PortAction{"ChannelCountTyped",
