@@ -72,7 +72,10 @@ TEST(SplashStack, StaysAboveTheMainWindowUnderAWindowManager) {
     Window main;
     main.SetBackgroundColor(Qt::white);
     ASSERT_TRUE(main.Create(nullptr, {0, 0, 400, 300}, 0, WS_VISIBLE | WS_CAPTION));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // A real server and window manager answer in their own time, slower on a loaded machine:
+    // the waits end as soon as they have answered, at the latest after 30 s.
+    constexpr int kServerMs = 30000;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, kServerMs));
     ASSERT_TRUE(SplashWindow::Show(std::make_unique<Picture>(), &main, {120, 80}, 60000));
     // The main window comes to the front as a program's main window does once it is made.
     main.raise();
@@ -83,7 +86,7 @@ TEST(SplashStack, StaysAboveTheMainWindowUnderAWindowManager) {
         return screen.pixelColor(centre) == QColor(0, 0, 128);
     };
     // The window manager stacks in its own time: the screen is read until it has.
-    EXPECT_TRUE(test::PumpUntil(shownThere));
+    EXPECT_TRUE(test::PumpUntil(shownThere, kServerMs));
     SplashWindow::Hide();
 }
 
