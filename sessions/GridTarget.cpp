@@ -1,6 +1,7 @@
 #include "sessions/GridTarget.h"
 #include "sessions/ActionGen.h"
 #include "sessions/Input.h"
+#include "sessions/SessionRunner.h"
 
 #include "framework/dialogs/MessageBox.h"
 #include "grid/controls/CGXCheckBox.h"
@@ -697,20 +698,7 @@ private:
         return v;
     }
     static std::string Diff(const std::string& want, const std::string& got) {
-        std::istringstream a(want), b(got);
-        std::string la, lb;
-        for (int line = 0;; ++line) {
-            const bool moreA = static_cast<bool>(std::getline(a, la));
-            const bool moreB = static_cast<bool>(std::getline(b, lb));
-            if (!moreA && !moreB)
-                break;
-            if (la != lb)
-                return "row " + std::to_string(line) + ": want \"" + la + "\"\n   got \"" + lb +
-                       "\"";
-            la.clear();
-            lb.clear();
-        }
-        return "(same lines)";
+        return FirstDifference(want, got, "row", 0);
     }
 
     // Where the keyboard is: an open pop-up, the window with the focus, else the grid.

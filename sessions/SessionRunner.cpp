@@ -206,6 +206,24 @@ std::string Listing(const std::vector<Action>& actions) {
     return os.str();
 }
 
+std::string FirstDifference(const std::string& want, const std::string& got, const char* unit,
+                            int first) {
+    std::istringstream a(want), b(got);
+    std::string la, lb;
+    for (int line = first;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la));
+        const bool moreB = static_cast<bool>(std::getline(b, lb));
+        if (!moreA && !moreB)
+            break;
+        if (la != lb)
+            return std::string(unit) + " " + std::to_string(line) + ": want \"" + la +
+                   "\"\n    got \"" + lb + "\"";
+        la.clear();
+        lb.clear();
+    }
+    return "(same lines)";
+}
+
 SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxActions) {
     SeedResult res;
     res.seed = seed;

@@ -57,5 +57,9 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
 
 // The minimal list as lines ("  1. key F2"), readable by ReadActions.
 std::string Listing(const std::vector<Action>& actions);
+// The first line where two dumps differ, as "<unit> N: want ... got ..." with lines numbered from
+// `first`; "(same lines)" when none does.
+std::string FirstDifference(const std::string& want, const std::string& got, const char* unit,
+                            int first);
 
 }  // namespace sessions

@@ -6,6 +6,7 @@
 #include "framework/dialogs/MessageBox.h"
 #include "grid/core/GXLibraryState.h"
 #include "sessions/Input.h"
+#include "sessions/SessionRunner.h"
 #include "xmldom/Document.h"
 
 #include <QAction>
@@ -281,20 +282,7 @@ private:
         return os.str();
     }
     static std::string Diff(const std::string& want, const std::string& got) {
-        std::istringstream a(want), b(got);
-        std::string la, lb;
-        for (int line = 1;; ++line) {
-            const bool moreA = static_cast<bool>(std::getline(a, la));
-            const bool moreB = static_cast<bool>(std::getline(b, lb));
-            if (!moreA && !moreB)
-                break;
-            if (la != lb)
-                return "line " + std::to_string(line) + ": want \"" + la + "\"\n    got \"" + lb +
-                       "\"";
-            la.clear();
-            lb.clear();
-        }
-        return "(same lines)";
+        return FirstDifference(want, got, "line", 1);
     }
 
     QWidget* Focus() {
