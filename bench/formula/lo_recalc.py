@@ -10,10 +10,11 @@ as fast as Calc reads a file. SECONDS is the mean of as many recalculations as f
 second (at least three); the last cell's value is checked. Exit code 77 when soffice is missing."""
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from lo_office import run_office  # noqa: E402
 
 HEADER = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -94,19 +95,6 @@ def write_sheet(path, cells, fanout):
                           '"of:=[.A%d]+1"/></table:table-row>\n' % (row - 1))
         out.write(FOOTER)
 
-
-def run_office(profile, args, timeout):
-    office = subprocess.Popen(
-        ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-         "-env:UserInstallation=file://" + profile] + args,
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    try:
-        office.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        os.killpg(office.pid, signal.SIGKILL)
-        office.wait()
-        return False
-    return True
 
 
 def main():

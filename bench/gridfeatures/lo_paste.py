@@ -11,10 +11,11 @@ after checking that the big text's last cell reads as the text's last field. Exi
 soffice is missing or does not start."""
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from lo_office import run_office  # noqa: E402
 
 MACRO = """<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE script:module PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">
@@ -71,19 +72,6 @@ End Sub
 </script:module>
 """
 
-
-def run_office(profile, args, timeout):
-    office = subprocess.Popen(
-        ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-         "-env:UserInstallation=file://" + profile] + args,
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    try:
-        office.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        os.killpg(office.pid, signal.SIGKILL)
-        office.wait()
-        return False
-    return True
 
 
 def main():
