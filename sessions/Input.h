@@ -71,4 +71,12 @@ inline void SendText(const std::string& text, const std::function<QWidget*()>& f
     }
 }
 
+// A key by its name ("Ctrl+V", "Shift+Tab") to a widget; an unknown name sends nothing.
+inline void SendKey(const std::string& name, QWidget* to) {
+    Qt::Key key{};
+    Qt::KeyboardModifiers mods;
+    if (ParseKey(name, key, mods))
+        QTest::keyClick(to, key, mods);
+}
+
 }  // namespace sessions

@@ -311,13 +311,9 @@ private:
             case ActionKind::Type:
                 SendText(a.text, [this] { return Focus(); });
                 break;
-            case ActionKind::Key: {
-                Qt::Key key{};
-                Qt::KeyboardModifiers mods;
-                if (ParseKey(a.key, key, mods))
-                    QTest::keyClick(Focus(), key, mods);
+            case ActionKind::Key:
+                SendKey(a.key, Focus());
                 break;
-            }
             case ActionKind::Click:
             case ActionKind::ClickButton:
             case ActionKind::DoubleClick: {
