@@ -3,6 +3,7 @@ beside the grid."""
 import os
 import signal
 import subprocess
+import sys
 
 
 def run_office(profile, args, timeout):
@@ -19,3 +20,20 @@ def run_office(profile, args, timeout):
         office.wait()
         return False
     return True
+
+
+def prepare_profile(work, macro):
+    """Makes a profile in `work` whose Basic library "Standard" holds `macro` as Module1, and
+    answers its folder. Exits with 77 (skipped) when soffice cannot make one."""
+    profile = os.path.join(work, "profile")
+    # The first start creates the profile with its Basic library "Standard".
+    if not run_office(profile, ["--terminate_after_init"], 120):
+        print("soffice did not start", file=sys.stderr)
+        sys.exit(77)
+    module = os.path.join(profile, "user", "basic", "Standard", "Module1.xba")
+    if not os.path.exists(module):
+        print("soffice made no Basic library in its profile", file=sys.stderr)
+        sys.exit(77)
+    with open(module, "w") as out:
+        out.write(macro)
+    return profile

@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from lo_office import run_office  # noqa: E402
+from lo_office import prepare_profile, run_office  # noqa: E402
 
 MACRO = """<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE script:module PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">
@@ -88,17 +88,7 @@ def main():
     want = rows[-1].split("\t")[-1]
     work = tempfile.mkdtemp(prefix="ixo-lo-paste-")
     try:
-        profile = os.path.join(work, "profile")
-        # The first start creates the profile with its Basic library "Standard".
-        if not run_office(profile, ["--terminate_after_init"], 120):
-            print("soffice did not start", file=sys.stderr)
-            sys.exit(77)
-        module = os.path.join(profile, "user", "basic", "Standard", "Module1.xba")
-        if not os.path.exists(module):
-            print("soffice made no Basic library in its profile", file=sys.stderr)
-            sys.exit(77)
-        with open(module, "w") as out:
-            out.write(MACRO)
+        profile = prepare_profile(work, MACRO)
         jobs = os.path.join(work, "jobs.txt")
         with open(jobs, "w") as out:
             out.write("%s\n%s\n%d\n%d\n%d\n" % (big, one, rounds, last_row, last_col))
