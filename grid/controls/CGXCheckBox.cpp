@@ -189,11 +189,7 @@ unsigned CGXCheckBox::GetState(ROWCOL row, ROWCOL col, const CGXStyle& style) {
 bool CGXCheckBox::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                             const CGXStyle* style) {
     std::unique_ptr<CGXStyle> made;
-    if (!style) {
-        made = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, made.get());
-        style = made.get();
-    }
+    style = StyleOrComposed(row, col, style, made);
     const std::string checked = CheckedText(*style), unchecked = UncheckedText(*style);
     bool taken = true;
     if (EqualNoCase(text, checked))

@@ -90,11 +90,7 @@ bool CGXComboBox::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCO
     if (!m_bFillWithChoiceList || !(m_nOptions & (GXComboTextFit | GXComboDisplayChoice)))
         return true;
     std::unique_ptr<CGXStyle> made;
-    if (!style) {
-        made = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, made.get());
-        style = made.get();
-    }
+    style = StyleOrComposed(row, col, style, made);
     if (style->GetIncludeChoiceList()) {
         std::string line;
         const int index = FindStringInChoiceList(line, text, style->GetChoiceList(), false);

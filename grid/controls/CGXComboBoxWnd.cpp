@@ -1,7 +1,6 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
 #include "framework/base/TextCase.h"
-#include "framework/persist/Clipboard.h"
 #include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
@@ -179,11 +178,7 @@ bool CGXComboBoxWnd::ConvertControlTextToValue(std::string& text, ROWCOL row, RO
     if (!onlyChoices && (!m_bFillFromChoiceList || (m_nIndexBase < 0 && !m_bValueIsIndex)))
         return true;
     std::unique_ptr<CGXStyle> made;
-    if (!style) {
-        made = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, made.get());
-        style = made.get();
-    }
+    style = StyleOrComposed(row, col, style, made);
     if (style->GetIncludeChoiceList()) {
         std::string line;
         const int index = FindStringInChoiceList(line, text, style->GetChoiceList(), false);
@@ -623,12 +618,10 @@ void CGXComboBoxWnd::GetSelectedText(std::string& text) {
 bool CGXComboBoxWnd::Paste() {
     if (!m_bInit || !m_bActive || IsReadOnly())
         return false;
-    const std::optional<std::string> text = fw::Clipboard::ReadText();
-    if (!text)
+    const std::optional<std::string> pasted = ClipboardLine();
+    if (!pasted)
         return false;
-    std::string line = *text;
-    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-    std::replace(line.begin(), line.end(), '\n', ' ');
+    const std::string& line = *pasted;
     if (!ValidatePasteText(line))
         return true;
     ReplaceSel(line);

@@ -15,6 +15,7 @@
 #include "grid/core/GXFlagScope.h"
 #include "grid/core/GXLibraryState.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -707,14 +708,28 @@ void CGXControl::GetValueText(ROWCOL, ROWCOL, const CGXSortInfo&, const CGXStyle
     text = style.GetValue();
 }
 
+std::optional<std::string> CGXControl::ClipboardLine() {
+    std::optional<std::string> text = fw::Clipboard::ReadText();
+    if (text) {
+        text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+        std::replace(text->begin(), text->end(), '\n', ' ');
+    }
+    return text;
+}
+
+const CGXStyle* CGXControl::StyleOrComposed(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                            std::unique_ptr<CGXStyle>& made) {
+    if (style)
+        return style;
+    made = m_pGrid->CreateStyle();
+    m_pGrid->ComposeStyleRowCol(row, col, made.get());
+    return made.get();
+}
+
 bool CGXControl::SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
                                 const CGXStyle* style) {
     std::unique_ptr<CGXStyle> made;
-    if (!style) {
-        made = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, made.get());
-        style = made.get();
-    }
+    style = StyleOrComposed(row, col, style, made);
     std::string value = text;
     // A number goes in only where typing it would be let out of the cell: the cell's valid
     // range holds for a pasted or replaced number too (its warning waits for the caller to show

@@ -153,6 +153,12 @@ public:
     // While (row, col) is the bound current cell, the text being edited goes into the composed
     // style as its value (so that what is drawn and measured around it sees the edit).
     virtual bool ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style);
+    // The clipboard's text as one line (an edit window shows no line breaks: each becomes a
+    // blank); none when the clipboard holds no text.
+    static std::optional<std::string> ClipboardLine();
+    // The style given, or else the cell's composed style, made into `made`.
+    const CGXStyle* StyleOrComposed(ROWCOL row, ROWCOL col, const CGXStyle* style,
+                                    std::unique_ptr<CGXStyle>& made);
     // The value of a cell as the find and the clipboard take it: the style's value.
     virtual void GetValueText(ROWCOL row, ROWCOL col, const CGXStyle& style, std::string& text);
     virtual void GetSelectedText(std::string& text) { GetCurrentText(text); }

@@ -1,7 +1,6 @@
 #include "grid/controls/CGXEditControl.h"
 
 #include "framework/controls/ControlStyles.h"
-#include "framework/persist/Clipboard.h"
 #include "framework/window/Messages.h"
 #include "framework/window/VirtualKeys.h"
 #include "grid/core/CGXData.h"
@@ -441,13 +440,10 @@ bool CGXEditControl::Cut() {
 bool CGXEditControl::Paste() {
     if (!m_bInit || !m_bActive || IsReadOnly())
         return false;
-    const std::optional<std::string> text = fw::Clipboard::ReadText();
-    if (!text)
+    const std::optional<std::string> pasted = ClipboardLine();
+    if (!pasted)
         return false;
-    // A pasted text is one line: the edit window shows no line breaks.
-    std::string line = *text;
-    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-    std::replace(line.begin(), line.end(), '\n', ' ');
+    const std::string& line = *pasted;
     if (m_nLimitText > 0 &&
         GXCharCount(TextWithSelectionReplaced(line)) > static_cast<std::size_t>(m_nLimitText))
         return true;

@@ -171,11 +171,7 @@ bool CGXRadioButton::ConvertControlTextToValue(std::string& text, ROWCOL row, RO
     if (text.empty())
         return true;
     std::unique_ptr<CGXStyle> made;
-    if (!style) {
-        made = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, made.get());
-        style = made.get();
-    }
+    style = StyleOrComposed(row, col, style, made);
     const std::vector<std::string> items =
         GXRadioItems(style->GetIncludeChoiceList() ? style->GetChoiceList() : "");
     if (made)

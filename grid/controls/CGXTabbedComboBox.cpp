@@ -106,11 +106,7 @@ bool CGXTabbedComboBox::ConvertControlTextToValue(std::string& text, ROWCOL row,
     if (text.empty())
         return true;
     std::unique_ptr<CGXStyle> made;
-    if (!style) {
-        made = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, made.get());
-        style = made.get();
-    }
+    style = StyleOrComposed(row, col, style, made);
     std::string line;
     const bool found = LineOfText(*style, text, line);
     if (found)

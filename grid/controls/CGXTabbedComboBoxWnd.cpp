@@ -163,11 +163,7 @@ bool CGXTabbedComboBoxWnd::ConvertControlTextToValue(std::string& text, ROWCOL r
     if (text.empty())
         return true;
     std::unique_ptr<CGXStyle> made;
-    if (!style) {
-        made = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, made.get());
-        style = made.get();
-    }
+    style = StyleOrComposed(row, col, style, made);
     bool found = false;
     if (style->GetIncludeChoiceList()) {
         std::string line;
