@@ -279,7 +279,6 @@ TEST_F(PrintingTest, ThePrintSetupDialogOffersNoPagesOrSelection) {
                     seen = Offered{dialog->testOption(QAbstractPrintDialog::PrintPageRange),
                                    dialog->testOption(QAbstractPrintDialog::PrintSelection),
                                    dialog->windowTitle(), ok, field};
-                    dialog->grab().save(setupOnly ? "/tmp/G_print_setup.png" : "/tmp/G_print.png");
                     dialog->reject();
                 }
         });

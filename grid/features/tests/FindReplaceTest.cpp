@@ -274,7 +274,6 @@ TEST(FindReplaceDialog, OffersOnlyWhatTheSearchDoesAndSaysWhenNothingIsFound) {
             }
         }
     }
-    dlg.grab().save("/tmp/G_find_dialog.png");
 
     auto* findNext = dlg.GetDlgItem(fw::IDOK)->findChild<QAbstractButton*>();
     ASSERT_NE(findNext, nullptr);
