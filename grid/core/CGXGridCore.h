@@ -1260,6 +1260,8 @@ protected:
     bool AfterStore(ROWCOL row, ROWCOL col, int styleType, bool stored, bool value);
     // Loads the current cell's value, just changed by a store, into its control.
     void ReloadCurrentCellControl(ROWCOL row, ROWCOL col);
+    // The same, for a current cell whose value a recalculation changed.
+    void ReloadRecalculatedCurrentCell();
     // Current-cell steps (the current-cell file).
     bool IsGridOrChild(const fw::Window* wnd) const;
     void FlushGridKeyInput();

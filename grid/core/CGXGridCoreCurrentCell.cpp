@@ -799,6 +799,7 @@ bool CGXGridCore::Recalc(bool force, std::string* errorText, bool notify) {
         return false;
     if (!data->Recalc(force))
         return false;
+    ReloadRecalculatedCurrentCell();
     std::string text;
     const bool failed = data->GetUpdateErrorText(text);
     // What the recalculation changed is painted at once; the cells it did not touch keep
@@ -823,6 +824,14 @@ bool CGXGridCore::Recalc(bool force, std::string* errorText, bool notify) {
     for (const auto& [row, col] : m_delayedCells) ClearRecalcCell(row, col);
     m_delayedCells.clear();
     return true;
+}
+
+// A current cell the recalculation gave another result shows it (unless it holds typing), as
+// a store into the cell itself does: its bound control still held the result it was bound with.
+void CGXGridCore::ReloadRecalculatedCurrentCell() {
+    ROWCOL row, col;
+    if (GetCurrentCell(row, col) && IsRecalcCell(row, col))
+        ReloadCurrentCellControl(row, col);
 }
 
 bool CGXGridCore::IsRecalcCell(ROWCOL row, ROWCOL col) {

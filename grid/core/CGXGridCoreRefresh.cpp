@@ -8,8 +8,8 @@
 
 bool CGXGridCore::RefreshViews(bool recalc, std::string* errorText, bool createHint) {
     if (recalc)
-        if (CGXData* data = GetData())
-            data->Recalc(false);
+        if (CGXData* data = GetData(); data && data->Recalc(false))
+            ReloadRecalculatedCurrentCell();
     Redraw(GX_INVALIDATE);
     if (auto* f = HintSender(createHint))
         f->HintRefreshViews(this, nullptr);

@@ -131,6 +131,32 @@ TEST_F(FormulaCells, APasteOverAFormulaUndoesToTheFormula) {
     EXPECT_EQ(sheet_->GetValueText(2, 2), "8");
 }
 
+// A cell's input changed, Down onto a cell that follows it, then Ctrl+Z: the cell made current
+// shows its result again as the undo leaves it, not the one it showed when it became current.
+TEST_F(FormulaCells, TheCurrentCellShowsTheResultAnUndoGivesIt) {
+    Enter(1, 1, "1");
+    Enter(2, 1, "2");
+    Enter(1, 2, "=A1*2");
+    Enter(2, 2, "=A2+B1");
+    ASSERT_EQ(sheet_->GetValueText(2, 2), "4");
+    Click(*wnd_, 1, 2);
+    Type("3");
+    Key(Qt::Key_Down);
+    ASSERT_TRUE(wnd_->IsCurrentCell(2, 2));
+    CGXControl* control = wnd_->GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    std::string shown;
+    control->GetCurrentText(shown);
+    ASSERT_EQ(shown, "5");
+    for (auto [key, result] : {std::pair{Qt::Key_Z, "4"}, std::pair{Qt::Key_R, "5"}}) {
+        Key(key, Qt::ControlModifier);
+        EXPECT_EQ(sheet_->GetValueText(2, 2), result);
+        EXPECT_TRUE(wnd_->IsCurrentCell(2, 2));
+        control->GetCurrentText(shown);
+        EXPECT_EQ(shown, result);
+    }
+}
+
 // A formula the sheet refuses, then a click into the other grid: the error is told once and the
 // typed text stays in the cell's editor, as after Enter; the cell keeps what it held.
 TEST_F(FormulaCells, ARefusedFormulaIsToldAndKeptWhenTheFocusGoesToAnotherGrid) {
