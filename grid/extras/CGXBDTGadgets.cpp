@@ -154,6 +154,10 @@ bool CGXBDTNumericGadget::OnChar(char32_t ch) {
 bool CGXBDTNumericGadget::OnKeyDown(unsigned vk) {
     if (IsMainDigit(vk) || IsKeypadDigit(vk))
         return false;  // the character phase types it
+    // Shift, Ctrl or Alt held for the next key ends no typing: that key (Shift+Tab, say)
+    // decides what becomes of the digits.
+    if (vk == fw::VK_SHIFT || vk == fw::VK_CONTROL || vk == fw::VK_MENU)
+        return false;
     if (!Commit())
         return true;  // a refused commit swallows the key
     switch (vk) {

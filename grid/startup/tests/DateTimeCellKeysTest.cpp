@@ -23,11 +23,12 @@ protected:
         s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
             .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
             .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
-        wnd_->SetStyleRange(CGXRange(2, 1), &s);
+        wnd_->SetStyleRange(CGXRange(2, 2), &s);
     }
     void Press(Qt::Key key) {
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : wnd_.get(), key);
+        QTest::keyClick(focus ? focus : wnd_.get(), key,
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         wnd_->UpdateWindow();
     }
     void Type(const char* text) {
@@ -67,12 +68,13 @@ TEST_F(DateTimeCellKeys, DigitsAFieldCannotTakeAreToldAndKept) {
         {"day 0, click", Qt::Key_Home, "0", Qt::Key_unknown, "day 0", "7", "45298"},
         {"day 0, Enter", Qt::Key_Home, "0", Qt::Key_Return, "day 0", nullptr, "45292"},
         {"year 5, Tab", Qt::Key_End, "5", Qt::Key_Tab, "year 5", nullptr, "45292"},
+        {"year 1, Shift+Tab", Qt::Key_End, "1", Qt::Key_Backtab, "year 1", nullptr, "45292"},
         {"year 0, click", Qt::Key_End, "0", Qt::Key_unknown, "year 0", nullptr, "45292"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        wnd_->SetValueRange(CGXRange(2, 1), std::string("45292"), gxOverride);  // 01.01.2024
-        wnd_->SetCurrentCell(2, 1);
+        wnd_->SetValueRange(CGXRange(2, 2), std::string("45292"), gxOverride);  // 01.01.2024
+        wnd_->SetCurrentCell(2, 2);
         Press(c.field);
         Type(c.typed);
         const std::string typed = Editing();
@@ -83,8 +85,8 @@ TEST_F(DateTimeCellKeys, DigitsAFieldCannotTakeAreToldAndKept) {
             Press(c.leave);
         ASSERT_EQ(boxes.asked.size(), 1u);
         EXPECT_NE(boxes.asked[0].text.find(c.told), std::string::npos) << boxes.asked[0].text;
-        EXPECT_TRUE(IsCurrent(2, 1));
-        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "45292");
+        EXPECT_TRUE(IsCurrent(2, 2));
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 2), "45292");
         EXPECT_EQ(Editing(), typed);
         if (c.more) {
             Type(c.more);
@@ -93,7 +95,7 @@ TEST_F(DateTimeCellKeys, DigitsAFieldCannotTakeAreToldAndKept) {
             Press(Qt::Key_Escape);
         }
         EXPECT_EQ(boxes.asked.size(), 1u);
-        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 2), c.stored);
         wnd_->SetCurrentCell(4, 3);
     }
 }
