@@ -107,6 +107,26 @@ const CGXStyle& CGXGridCore::LookupStyleRowCol(ROWCOL row, ROWCOL col) {
     return *result;
 }
 
+const CGXStyle* CGXGridCore::CachedStyleRowCol(ROWCOL row, ROWCOL col) const {
+    if (m_styleCache.empty() || IsCurrentCell(row, col))
+        return nullptr;
+    auto it = m_styleCache.find(CellKey(row, col));
+    return it == m_styleCache.end() ? nullptr : it->second.get();
+}
+
+void CGXGridCore::FreeCachedStyles(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
+    if (m_nDrawNesting > 0 || m_styleCache.empty())
+        return;
+    for (ROWCOL row = top; row <= bottom && row != GX_INVALID; ++row)
+        for (ROWCOL col = left; col <= right && col != GX_INVALID; ++col) {
+            auto it = m_styleCache.find(CellKey(row, col));
+            if (it == m_styleCache.end())
+                continue;
+            RecycleStyle(std::move(it->second));
+            m_styleCache.erase(it);
+        }
+}
+
 void CGXGridCore::FreeObjectCache() {
     if (m_nDrawNesting > 0)
         return;
