@@ -637,7 +637,9 @@ void CTessalyView::WriteNodeRows(int index) {
         for (ROWCOL r = node.first + 1; r <= last; ++r) CompleteNodeRow(r);
         placedEdits_.clear();
     }
-    MergeNode(index);
+    // The rows are fitted next (SupplyRows), which brings the spans of all their cells up to
+    // date in one pass.
+    MergeNode(index, true);
     bool online = false;
     std::string text;
     StatusOfNode(node.node, online, text);
@@ -1281,7 +1283,7 @@ void CTessalyView::SupplyAllRows() {
     for (const NodeRows& node : nodeRows_) data->SupplyRow(node.first);
 }
 
-void CTessalyView::MergeNode(int index) {
+void CTessalyView::MergeNode(int index, bool spansFollow) {
     const NodeRows& node = nodeRows_[static_cast<size_t>(index)];
     if (node.rows < 2)
         return;
@@ -1289,7 +1291,12 @@ void CTessalyView::MergeNode(int index) {
     for (const ColumnEntry& entry : columns_) {
         if (!entry.merged || entry.column == 0 || &columns_[entryOfColumn_[entry.column]] != &entry)
             continue;
-        SetCoveredCellsRowCol(node.first, entry.column, last, entry.column, 0);
+        // Setting a covering works out the merged spans around it at once, a column at a time;
+        // when the rows are fitted next, that is done there for every column together.
+        if (spansFollow)
+            StoreCoveredCellsRowCol(node.first, entry.column, last, entry.column, true);
+        else
+            SetCoveredCellsRowCol(node.first, entry.column, last, entry.column, 0);
         merges_.emplace_back(node.first, entry.column, last, entry.column);
     }
 }

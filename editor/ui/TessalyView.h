@@ -210,7 +210,9 @@ private:
     // its rows' heights.
     void SupplyRows(ROWCOL row) override;
     void WriteNodeRows(int index);
-    void MergeNode(int index);
+    // With `spansFollow` the merged spans of the node's rows are left to the fitting that
+    // follows the writing of its rows, which works them out for all of its columns at once.
+    void MergeNode(int index, bool spansFollow = false);
     // The rows of the node with that index: its run of rows, or after a sort wherever they
     // went.
     std::vector<ROWCOL> RowsOfNode(size_t index) const;
