@@ -620,13 +620,18 @@ void CGXGridCore::DrawCellPasses(GX_DRAW_CONTEXT& ctx) {
         if (!ctx.colorBackground)
             standard = CGXBrush(fw::BS_SOLID, kWhite, 0);
         // A pattern is filled in one piece, as on paper it is stretched over what it fills.
+        // A span of another solid interior fills its cells too, as it draws them.
         const bool piecewise = standard.GetStyle() == fw::BS_SOLID && !ctx.dc->IsPrinting();
+        const bool spansFill = GetDrawSpannedCellsImp() != nullptr;
         auto fillsItself = [&](int r, int c) {
             const std::size_t i = ctx.Cell(r, c);
-            return piecewise && ctx.colorBackground && ctx.styles[i] &&
-                   (ctx.flags[i] & gxnFlagBackground) &&
-                   !(ctx.flags[i] & gxnFlagSpanned) &&
-                   ctx.styles[i]->GetInterior().GetStyle() == fw::BS_SOLID;
+            if (!piecewise || !ctx.colorBackground || !ctx.styles[i] ||
+                ctx.styles[i]->GetInterior().GetStyle() != fw::BS_SOLID)
+                return false;
+            if (ctx.flags[i] & gxnFlagSpanned)
+                return spansFill && ctx.styles[i]->GetIncludeInterior() &&
+                       !(ctx.styles[i]->GetInterior() == standard);
+            return (ctx.flags[i] & gxnFlagBackground) != 0;
         };
         for (int r = 0; r < ctx.rowCount; ++r) {
             for (int c = 0; c < ctx.colCount;) {
