@@ -452,7 +452,10 @@ void CTessalyView::WriteHeader() {
             col = end + 1;
         }
     }
-    // Wide enough for a value of the column's kind (an address, a name) or its title.
+    // Wide enough for a value of the column's kind (an address, a name) or its title. The
+    // titles and choices of all columns are measured in one context of the grid window.
+    fw::ClientContext dc(*this);
+    OnGridPrepareDC(&dc);
     for (const ColumnEntry& entry : columns_) {
         if (entry.column == 0 || &columns_[entryOfColumn_[entry.column]] != &entry)
             continue;
@@ -465,16 +468,14 @@ void CTessalyView::WriteHeader() {
         else if (!entry.rule.enumItems.empty())
             chars = std::max<size_t>(chars, 12);
         chars = std::clamp<size_t>(chars, 4, 24);
-        const int width = std::max(static_cast<int>(chars + 1) * 7, MeasuredWidth(entry));
+        const int width = std::max(static_cast<int>(chars + 1) * 7, MeasuredWidth(entry, dc));
         SetColWidth(entry.column, entry.column, width, nullptr, 0);
     }
 }
 
-int CTessalyView::MeasuredWidth(const ColumnEntry& entry) {
+int CTessalyView::MeasuredWidth(const ColumnEntry& entry, fw::DeviceContext& dc) {
     // The title and every enumeration name in their own fonts, so that no choice is clipped;
     // the control adds its button and borders.
-    fw::ClientContext dc(*this);
-    OnGridPrepareDC(&dc);
     auto widest = [&](ROWCOL row, auto&& texts) {
         const CGXStyle& style = LookupStyleRowCol(row, entry.column);
         const std::optional<fw::LogFont> old = LoadFont(&dc, style);

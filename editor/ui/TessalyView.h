@@ -182,7 +182,7 @@ private:
     void MakeEntry(const std::string& path, int depth, xmldom::Node element);
     void SetColumnControl(const ColumnEntry& entry, xmldom::Node element);
     void WriteHeader();
-    int MeasuredWidth(const ColumnEntry& entry);
+    int MeasuredWidth(const ColumnEntry& entry, fw::DeviceContext& dc);
     void FillRows();
     ROWCOL FillNode(xmldom::Node node, int index, ROWCOL firstRow);
     // The rows a node's cells take, found as FillNode places them, without placing them.
