@@ -645,7 +645,7 @@ void CTessalyView::WriteNodeRows(int index) {
     std::string text;
     StatusOfNode(node.node, online, text);
     for (ROWCOL r = node.first; r < node.first + node.rows; ++r)
-        SetStatusCells(r, index, online, text);
+        StoreStatusCells(r, index, online, text);
 }
 
 bool CTessalyView::RowPending(ROWCOL row) const {
@@ -1382,6 +1382,19 @@ void CTessalyView::SetStatusCells(ROWCOL row, int index, bool online, const std:
     SetStyleRange(CGXRange(row, 2), &status, gxOverride, 0, nullptr, 0, 1);
     storingEnabled_ = storing;
     RedrawRowCol(row, 1, row, 2, GX_INVALIDATE);
+}
+
+void CTessalyView::StoreStatusCells(ROWCOL row, int index, bool online,
+                                    const std::string& address) {
+    // The rows are being written (nothing goes to the document, no undo, no painting) and
+    // fitted next, which works their spans out: the two cells are stored as the node's other
+    // cells are, without the range operation's span work and redraw for each.
+    CGXStyle status;
+    status.SetUserAttributes(&NodeAttributes(index));
+    status.SetValue(online ? "1" : "0");
+    CGXGridCore::StoreStyleRowCol(row, 1, &status, gxOverride, 0);
+    status.SetValue(address);
+    CGXGridCore::StoreStyleRowCol(row, 2, &status, gxOverride, 0);
 }
 
 void CTessalyView::RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool online) {

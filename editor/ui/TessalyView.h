@@ -277,6 +277,8 @@ private:
     // written).
     void StoreStatusOfNodes(std::span<const NodeRows> nodes);
     void SetStatusCells(ROWCOL row, int index, bool online, const std::string& address);
+    // The same cells as a node's rows are written, stored as its other cells are.
+    void StoreStatusCells(ROWCOL row, int index, bool online, const std::string& address);
     xmldom::Node* Keep(xmldom::Node node);
 
     // Editing rules (TessalyViewEdit.cpp).
