@@ -35,8 +35,8 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
     const QFont& font = d.Font();
     QFontMetrics m(font);
     auto measure = [&m](QStringView v) { return m.horizontalAdvance(v.toString()); };
-    int width = knownWidth >= 0 && tabWidth <= 0 ? knownWidth
-                                                 : text::MeasureTabbed(s, measure, tabWidth);
+    int width =
+        knownWidth >= 0 && tabWidth <= 0 ? knownWidth : text::MeasureTabbed(s, measure, tabWidth);
     QRect cell(topLeft, QSize(width, m.ascent() + m.descent()));
     if (fill)
         p->fillRect(cell, ToQColor(d.Surface(d.st.bkColor)));

@@ -201,8 +201,8 @@ TEST(TextMeasure, DrawingAndMeasuringATextAgreeInEitherOrder) {
     const std::string texts[] = {"Hello", "0.0.0.0", "tab\there", "two\nlines", "W"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        QImage drawnFirst(300, 60, QImage::Format_RGB32), measuredFirst(300, 60,
-                                                                         QImage::Format_RGB32);
+        QImage drawnFirst(300, 60, QImage::Format_RGB32),
+            measuredFirst(300, 60, QImage::Format_RGB32);
         drawnFirst.fill(0xFFFFFFFF);
         measuredFirst.fill(0xFFFFFFFF);
         DeviceContext a(&drawnFirst), b(&measuredFirst);

@@ -641,11 +641,11 @@ void CGXGridCore::DrawCellPasses(GX_DRAW_CONTEXT& ctx) {
                 }
                 int end = c + 1;
                 while (end < ctx.colCount && !fillsItself(r, end)) ++end;
-                DrawBrushRect(ctx.dc,
-                              fw::Rect{ctx.lefts[c], ctx.tops[r],
-                                       ctx.lefts[end - 1] + ctx.widths[end - 1],
-                                       ctx.tops[r] + ctx.heights[r]},
-                              standard);
+                DrawBrushRect(
+                    ctx.dc,
+                    fw::Rect{ctx.lefts[c], ctx.tops[r], ctx.lefts[end - 1] + ctx.widths[end - 1],
+                             ctx.tops[r] + ctx.heights[r]},
+                    standard);
                 c = end;
             }
         }

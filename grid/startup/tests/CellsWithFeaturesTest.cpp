@@ -235,8 +235,7 @@ TEST_F(CellsWithFeatures, FittingRowsWorksMergedRunsOutFirstOnScreenOrNot) {
 class ComposeCountingGrid : public CGXGridWnd {
 public:
     int composed = 0;
-    void ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style,
-                            bool applyStandard) override {
+    void ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style, bool applyStandard) override {
         ++composed;
         CGXGridWnd::ComposeStyleRowCol(row, col, style, applyStandard);
     }
