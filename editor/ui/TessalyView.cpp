@@ -569,9 +569,15 @@ void CTessalyView::SupplyRows(ROWCOL row) {
     // A node shown is most often shown with the nodes below it, as far as the screen reaches:
     // the pending ones among them are written together, and their rows fitted in one pass
     // that measures each text once. Nodes beyond the screen wait until they are shown.
-    const int height = GetGridRect().Height();
+    // The rows below the frozen header ones share what the header leaves of the grid's height,
+    // each as high as node rows were fitted to (rows that fit lower than that are written by
+    // the next read of a pending row).
+    const int gridHeight = GetGridRect().Height();
+    const int height = std::max(gridHeight - CalcSumOfRowHeights(0, GetFrozenRows()), 0);
+    const int rowHeight =
+        fittedRowHeight_ > 0 ? fittedRowHeight_ : std::max(1, GetDefaultRowHeight());
     const ROWCOL screenRows =
-        height > 0 ? static_cast<ROWCOL>(height / std::max(1, GetDefaultRowHeight()) + 1) : 40;
+        gridHeight > 0 ? static_cast<ROWCOL>((height + rowHeight - 1) / rowHeight) : 40;
     constexpr size_t kMostNodes = 64;
     auto reach = [&](size_t from) {
         size_t end = from;
@@ -616,6 +622,10 @@ void CTessalyView::SupplyRows(ROWCOL row) {
             CGXRange().SetRows(nodeRows_[written[k]].first, last.first + last.rows - 1), 0);
         k = run + 1;
     }
+    for (const size_t i : written)
+        for (ROWCOL r = nodeRows_[i].first; r < nodeRows_[i].first + nodeRows_[i].rows; ++r)
+            if (const int h = CGXGridCore::GetRowHeight(r); h > 0)
+                fittedRowHeight_ = fittedRowHeight_ > 0 ? std::min(fittedRowHeight_, h) : h;
     param->EnableUndo(undo);
 }
 

@@ -331,6 +331,9 @@ private:
     std::string rangeMessage_;
     bool storingEnabled_ = false;
     bool estimatingHeights_ = false;  // inside UpdateScrollbars
+    // The smallest height a node row was fitted to (0 before any, when the default row height
+    // stands for it): how many rows a screen of nodes takes.
+    int fittedRowHeight_ = 0;
     bool inDependentUpdate_ = false;
     bool pasteWholeRows_ = false;
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
