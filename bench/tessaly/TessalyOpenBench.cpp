@@ -3,10 +3,15 @@
 // document's open alone, in the same run and the same rounds. Prints the medians and what the
 // grid adds as a ratio to the document's open (below 1: the grid adds less than the load).
 //
-//   tessaly_open_bench [nodes] [rounds]
+//   tessaly_open_bench [nodes] [rounds] [picture.png]
+//
+// With a picture named, the window as the last open left it is saved there, to compare how the
+// opened configuration looks before and after a change.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +59,7 @@ void Paint(tessaly::CMainFrame& frame) {
 int main(int argc, char** argv) {
     const int nodes = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+    const char* picture = argc > 3 ? argv[3] : nullptr;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
@@ -103,6 +109,8 @@ int main(int argc, char** argv) {
             Paint(*frame);
             return true;
         }));
+        if (picture && i + 1 == rounds)
+            frame->grab().toImage().save(QString::fromLocal8Bit(picture));
         rebuild.push_back(Time([&] {
             frame->ActiveTessalyView()->RebuildGrid();
             Paint(*frame);

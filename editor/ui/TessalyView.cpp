@@ -452,7 +452,10 @@ void CTessalyView::WriteHeader() {
             col = end + 1;
         }
     }
-    // Wide enough for a value of the column's kind (an address, a name) or its title.
+    // Wide enough for a value of the column's kind (an address, a name) or its title. The
+    // titles and choices of all columns are measured in one context of the grid window.
+    fw::ClientContext dc(*this);
+    OnGridPrepareDC(&dc);
     for (const ColumnEntry& entry : columns_) {
         if (entry.column == 0 || &columns_[entryOfColumn_[entry.column]] != &entry)
             continue;
@@ -465,16 +468,14 @@ void CTessalyView::WriteHeader() {
         else if (!entry.rule.enumItems.empty())
             chars = std::max<size_t>(chars, 12);
         chars = std::clamp<size_t>(chars, 4, 24);
-        const int width = std::max(static_cast<int>(chars + 1) * 7, MeasuredWidth(entry));
+        const int width = std::max(static_cast<int>(chars + 1) * 7, MeasuredWidth(entry, dc));
         SetColWidth(entry.column, entry.column, width, nullptr, 0);
     }
 }
 
-int CTessalyView::MeasuredWidth(const ColumnEntry& entry) {
+int CTessalyView::MeasuredWidth(const ColumnEntry& entry, fw::DeviceContext& dc) {
     // The title and every enumeration name in their own fonts, so that no choice is clipped;
     // the control adds its button and borders.
-    fw::ClientContext dc(*this);
-    OnGridPrepareDC(&dc);
     auto widest = [&](ROWCOL row, auto&& texts) {
         const CGXStyle& style = LookupStyleRowCol(row, entry.column);
         const std::optional<fw::LogFont> old = LoadFont(&dc, style);
@@ -568,9 +569,15 @@ void CTessalyView::SupplyRows(ROWCOL row) {
     // A node shown is most often shown with the nodes below it, as far as the screen reaches:
     // the pending ones among them are written together, and their rows fitted in one pass
     // that measures each text once. Nodes beyond the screen wait until they are shown.
-    const int height = GetGridRect().Height();
+    // The rows below the frozen header ones share what the header leaves of the grid's height,
+    // each as high as node rows were fitted to (rows that fit lower than that are written by
+    // the next read of a pending row).
+    const int gridHeight = GetGridRect().Height();
+    const int height = std::max(gridHeight - CalcSumOfRowHeights(0, GetFrozenRows()), 0);
+    const int rowHeight =
+        fittedRowHeight_ > 0 ? fittedRowHeight_ : std::max(1, GetDefaultRowHeight());
     const ROWCOL screenRows =
-        height > 0 ? static_cast<ROWCOL>(height / std::max(1, GetDefaultRowHeight()) + 1) : 40;
+        gridHeight > 0 ? static_cast<ROWCOL>((height + rowHeight - 1) / rowHeight) : 40;
     constexpr size_t kMostNodes = 64;
     auto reach = [&](size_t from) {
         size_t end = from;
@@ -615,6 +622,10 @@ void CTessalyView::SupplyRows(ROWCOL row) {
             CGXRange().SetRows(nodeRows_[written[k]].first, last.first + last.rows - 1), 0);
         k = run + 1;
     }
+    for (const size_t i : written)
+        for (ROWCOL r = nodeRows_[i].first; r < nodeRows_[i].first + nodeRows_[i].rows; ++r)
+            if (const int h = CGXGridCore::GetRowHeight(r); h > 0)
+                fittedRowHeight_ = fittedRowHeight_ > 0 ? std::min(fittedRowHeight_, h) : h;
     param->EnableUndo(undo);
 }
 
@@ -637,12 +648,14 @@ void CTessalyView::WriteNodeRows(int index) {
         for (ROWCOL r = node.first + 1; r <= last; ++r) CompleteNodeRow(r);
         placedEdits_.clear();
     }
-    MergeNode(index);
+    // The rows are fitted next (SupplyRows), which brings the spans of all their cells up to
+    // date in one pass.
+    MergeNode(index, true);
     bool online = false;
     std::string text;
     StatusOfNode(node.node, online, text);
     for (ROWCOL r = node.first; r < node.first + node.rows; ++r)
-        SetStatusCells(r, index, online, text);
+        StoreStatusCells(r, index, online, text);
 }
 
 bool CTessalyView::RowPending(ROWCOL row) const {
@@ -1281,7 +1294,7 @@ void CTessalyView::SupplyAllRows() {
     for (const NodeRows& node : nodeRows_) data->SupplyRow(node.first);
 }
 
-void CTessalyView::MergeNode(int index) {
+void CTessalyView::MergeNode(int index, bool spansFollow) {
     const NodeRows& node = nodeRows_[static_cast<size_t>(index)];
     if (node.rows < 2)
         return;
@@ -1289,7 +1302,12 @@ void CTessalyView::MergeNode(int index) {
     for (const ColumnEntry& entry : columns_) {
         if (!entry.merged || entry.column == 0 || &columns_[entryOfColumn_[entry.column]] != &entry)
             continue;
-        SetCoveredCellsRowCol(node.first, entry.column, last, entry.column, 0);
+        // Setting a covering works out the merged spans around it at once, a column at a time;
+        // when the rows are fitted next, that is done there for every column together.
+        if (spansFollow)
+            StoreCoveredCellsRowCol(node.first, entry.column, last, entry.column, true);
+        else
+            SetCoveredCellsRowCol(node.first, entry.column, last, entry.column, 0);
         merges_.emplace_back(node.first, entry.column, last, entry.column);
     }
 }
@@ -1374,6 +1392,19 @@ void CTessalyView::SetStatusCells(ROWCOL row, int index, bool online, const std:
     SetStyleRange(CGXRange(row, 2), &status, gxOverride, 0, nullptr, 0, 1);
     storingEnabled_ = storing;
     RedrawRowCol(row, 1, row, 2, GX_INVALIDATE);
+}
+
+void CTessalyView::StoreStatusCells(ROWCOL row, int index, bool online,
+                                    const std::string& address) {
+    // The rows are being written (nothing goes to the document, no undo, no painting) and
+    // fitted next, which works their spans out: the two cells are stored as the node's other
+    // cells are, without the range operation's span work and redraw for each.
+    CGXStyle status;
+    status.SetUserAttributes(&NodeAttributes(index));
+    status.SetValue(online ? "1" : "0");
+    CGXGridCore::StoreStyleRowCol(row, 1, &status, gxOverride, 0);
+    status.SetValue(address);
+    CGXGridCore::StoreStyleRowCol(row, 2, &status, gxOverride, 0);
 }
 
 void CTessalyView::RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool online) {

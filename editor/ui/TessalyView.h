@@ -182,7 +182,7 @@ private:
     void MakeEntry(const std::string& path, int depth, xmldom::Node element);
     void SetColumnControl(const ColumnEntry& entry, xmldom::Node element);
     void WriteHeader();
-    int MeasuredWidth(const ColumnEntry& entry);
+    int MeasuredWidth(const ColumnEntry& entry, fw::DeviceContext& dc);
     void FillRows();
     ROWCOL FillNode(xmldom::Node node, int index, ROWCOL firstRow);
     // The rows a node's cells take, found as FillNode places them, without placing them.
@@ -210,7 +210,9 @@ private:
     // its rows' heights.
     void SupplyRows(ROWCOL row) override;
     void WriteNodeRows(int index);
-    void MergeNode(int index);
+    // With `spansFollow` the merged spans of the node's rows are left to the fitting that
+    // follows the writing of its rows, which works them out for all of its columns at once.
+    void MergeNode(int index, bool spansFollow = false);
     // The rows of the node with that index: its run of rows, or after a sort wherever they
     // went.
     std::vector<ROWCOL> RowsOfNode(size_t index) const;
@@ -275,6 +277,8 @@ private:
     // written).
     void StoreStatusOfNodes(std::span<const NodeRows> nodes);
     void SetStatusCells(ROWCOL row, int index, bool online, const std::string& address);
+    // The same cells as a node's rows are written, stored as its other cells are.
+    void StoreStatusCells(ROWCOL row, int index, bool online, const std::string& address);
     xmldom::Node* Keep(xmldom::Node node);
 
     // Editing rules (TessalyViewEdit.cpp).
@@ -327,6 +331,9 @@ private:
     std::string rangeMessage_;
     bool storingEnabled_ = false;
     bool estimatingHeights_ = false;  // inside UpdateScrollbars
+    // The smallest height a node row was fitted to (0 before any, when the default row height
+    // stands for it): how many rows a screen of nodes takes.
+    int fittedRowHeight_ = 0;
     bool inDependentUpdate_ = false;
     bool pasteWholeRows_ = false;
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a

@@ -267,9 +267,10 @@ void Application::LoadStdProfileSettings(unsigned maxRecentFiles) {
 void Application::AddToRecentFileList(const std::string& path) {
     if (!recentFiles_)
         return;
-    recentFiles_->Add(path);
-    // Written at once as well as at exit, so a crash does not lose it.
-    recentFiles_->WriteList(AppProfile());
+    // Written at once as well as at exit, so a crash does not lose it; a file opened again
+    // from the top of the list changes nothing to write.
+    if (recentFiles_->Add(path))
+        recentFiles_->WriteList(AppProfile());
 }
 
 int Application::GetProfileInt(std::string_view section, std::string_view entry,

@@ -25,16 +25,18 @@ QString Plain(QString s) {
 }  // namespace
 
 // Draws one run of text whose cell's top-left corner is at `topLeft` (device pixels); a tab
-// width above 0 expands tabs. The background of the cell is filled when `fill` is set.
+// width above 0 expands tabs. The background of the cell is filled when `fill` is set. A
+// caller that measured the run already (no tabs to expand) passes its width.
 static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, int tabWidth,
-                    int underline, bool fill) {
+                    int underline, bool fill, int knownWidth = -1) {
     QPainter* p = d.PainterForDrawing();
     if (!p)
         return;
     const QFont& font = d.Font();
     QFontMetrics m(font);
     auto measure = [&m](QStringView v) { return m.horizontalAdvance(v.toString()); };
-    int width = text::MeasureTabbed(s, measure, tabWidth);
+    int width =
+        knownWidth >= 0 && tabWidth <= 0 ? knownWidth : text::MeasureTabbed(s, measure, tabWidth);
     QRect cell(topLeft, QSize(width, m.ascent() + m.descent()));
     if (fill)
         p->fillRect(cell, ToQColor(d.Surface(d.st.bkColor)));
@@ -79,8 +81,18 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
     if (s.textAlign & TA_UPDATECP)
         x = s.currentPos.x, y = s.currentPos.y;
     QString q = Plain(ToQ(text));
-    QFontMetrics m(d_->Font());
-    int width = m.horizontalAdvance(q);
+    // The width as text measuring has it: a cell's text is most often measured before it is
+    // drawn, and shaping it again for each of the two is what drawing text cost most.
+    Impl::RealizedFont& realized = d_->CurrentFont();
+    QFontMetrics m(realized.qfont);
+    auto known = realized.advances.find(text);
+    if (known == realized.advances.end()) {
+        if (realized.advances.size() >= Impl::kAdvancesPerFont)
+            realized.advances.clear();
+        realized.lineHeight = m.ascent() + m.descent();
+        known = realized.advances.emplace(std::string(text), m.horizontalAdvance(q)).first;
+    }
+    int width = known->second;
     int height = m.ascent() + m.descent();
     if (s.textAlign & TA_UPDATECP)
         s.currentPos.x = x + d_->UnscaleLenX(width);
@@ -115,7 +127,7 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
     QPoint ref(d_->ToDevX(x), d_->ToDevY(y));
     bool fill = s.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE));
     if (s.font.escapement % 3600 == 0) {
-        DrawRun(*d_, ref - QPoint(dx, dy), q, 0, -1, fill);
+        DrawRun(*d_, ref - QPoint(dx, dy), q, 0, -1, fill, width);
     } else if (QPainter* p = d_->PainterForDrawing()) {
         // Rotated text: draw in a frame turned about the reference point.
         p->save();

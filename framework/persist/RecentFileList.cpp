@@ -9,16 +9,19 @@ RecentFileList::RecentFileList(std::size_t capacity, std::string section, std::s
       section_(std::move(section)),
       prefix_(std::move(entryPrefix)) {}
 
-void RecentFileList::Add(const std::filesystem::path& file) {
+bool RecentFileList::Add(const std::filesystem::path& file) {
     if (file.empty())
-        return;
+        return false;
     std::error_code ignored;
     std::filesystem::path full = std::filesystem::absolute(file, ignored);
     std::string name = (full.empty() ? file : full).lexically_normal().string();
+    if (!files_.empty() && files_.front() == name)
+        return false;
     files_.erase(std::remove(files_.begin(), files_.end(), name), files_.end());
     files_.insert(files_.begin(), name);
     if (files_.size() > capacity_)
         files_.resize(capacity_);
+    return true;
 }
 
 void RecentFileList::Remove(std::size_t index) {

@@ -18,8 +18,9 @@ public:
                             std::string entryPrefix = "File");
 
     // Puts a file at the top (as an absolute, normalised path); one already listed moves up,
-    // and the oldest falls off beyond the capacity.
-    void Add(const std::filesystem::path& file);
+    // and the oldest falls off beyond the capacity. FALSE when the list stays as it was (the
+    // file was at the top already).
+    bool Add(const std::filesystem::path& file);
     void Remove(std::size_t index);
     std::size_t Size() const { return files_.size(); }
     std::size_t Capacity() const { return capacity_; }

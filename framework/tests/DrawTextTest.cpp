@@ -194,6 +194,35 @@ TEST(TextMeasure, SwitchingFontsAndScalesMeasuresAsAFreshContext) {
     EXPECT_LT(dc.GetTextMetrics().height, large.cy);
 }
 
+// Drawing a text takes its width from what measuring it gave, and measuring takes what
+// drawing it gave: in either order a text is drawn on the same pixels and measures the same
+// as in a context that did the other first.
+TEST(TextMeasure, DrawingAndMeasuringATextAgreeInEitherOrder) {
+    const std::string texts[] = {"Hello", "0.0.0.0", "tab\there", "two\nlines", "W"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        QImage drawnFirst(300, 60, QImage::Format_RGB32),
+            measuredFirst(300, 60, QImage::Format_RGB32);
+        drawnFirst.fill(0xFFFFFFFF);
+        measuredFirst.fill(0xFFFFFFFF);
+        DeviceContext a(&drawnFirst), b(&measuredFirst);
+        for (DeviceContext* dc : {&a, &b}) {
+            dc->SelectFont(TestFont());
+            dc->SetTextAlign(TA_CENTER | TA_BASELINE);
+        }
+        a.TextOut(150, 40, text);
+        const Size afterDrawing = a.GetTextExtent(text);
+        const Size beforeDrawing = b.GetTextExtent(text);
+        b.TextOut(150, 40, text);
+        a.Flush();
+        b.Flush();
+        EXPECT_EQ(afterDrawing, beforeDrawing);
+        EXPECT_EQ(afterDrawing.cy, a.GetTextMetrics().height);
+        EXPECT_FALSE(InkBox(drawnFirst).isEmpty());
+        EXPECT_EQ(drawnFirst, measuredFirst);
+    }
+}
+
 TEST(DrawText, PrefixUnderlinesItsCharacterAndOpaqueModeFillsTheLine) {
     const Metrics m = Measure();
     QImage img(200, 60, QImage::Format_RGB32);

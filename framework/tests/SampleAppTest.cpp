@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -214,6 +215,30 @@ TEST_F(SampleApp, SaveAsOpenAndTheRecentFileList) {
         EXPECT_NE(boxes.asked[0].text.find("Failed to open document."), std::string::npos);
     }
     EXPECT_EQ(app.GetRecentFileList()->Size(), 0u);
+}
+
+// Opening the file that heads the recent-file list changes nothing in the list: the profile is
+// not written again. Another file heads it and is written at once.
+TEST_F(SampleApp, OpeningTheNewestRecentFileAgainLeavesTheProfileAlone) {
+    Doc().text = "lamp 12";
+    for (const char* name : {"first.note", "second.note"}) {
+        nextFile = Path(name);
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+    }
+    const std::filesystem::path profile = Path("notes.ini");
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    const auto written = std::filesystem::last_write_time(profile) - std::chrono::hours(1);
+    std::filesystem::last_write_time(profile, written);
+    nextFile = Path("second.note");
+    frame->ExecuteCommand(ID_FILE_OPEN);
+    ASSERT_EQ(Doc().GetPathName(), Path("second.note"));
+    EXPECT_EQ(std::filesystem::last_write_time(profile), written);
+    nextFile = Path("first.note");
+    frame->ExecuteCommand(ID_FILE_OPEN);
+    ASSERT_EQ(Doc().GetPathName(), Path("first.note"));
+    EXPECT_NE(std::filesystem::last_write_time(profile), written);
+    EXPECT_EQ(AppProfile().GetProfileString("Recent File List", "File1"), Path("first.note"));
+    EXPECT_EQ(AppProfile().GetProfileString("Recent File List", "File2"), Path("second.note"));
 }
 
 TEST_F(SampleApp, SaveModifiedQuestionGuardsTheTypedText) {

@@ -1164,6 +1164,11 @@ public:
     virtual std::unique_ptr<CGXStyle> CreateStyle();
     virtual void RecycleStyle(std::unique_ptr<CGXStyle> style);
     virtual void FreeObjectCache();
+    // The cached composition of a cell that is not the current cell, or none: what a lookup
+    // would return without composing. Frees the cached compositions of the cells of a range
+    // (the rest of the cache stays).
+    const CGXStyle* CachedStyleRowCol(ROWCOL row, ROWCOL col) const;
+    void FreeCachedStyles(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right);
     // Paints the part of the grid inside the DC's clip box.
     virtual void OnGridDraw(fw::DeviceContext* dc);
     virtual void OnGridDrawRange(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right,

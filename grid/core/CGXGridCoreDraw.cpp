@@ -107,6 +107,26 @@ const CGXStyle& CGXGridCore::LookupStyleRowCol(ROWCOL row, ROWCOL col) {
     return *result;
 }
 
+const CGXStyle* CGXGridCore::CachedStyleRowCol(ROWCOL row, ROWCOL col) const {
+    if (m_styleCache.empty() || IsCurrentCell(row, col))
+        return nullptr;
+    auto it = m_styleCache.find(CellKey(row, col));
+    return it == m_styleCache.end() ? nullptr : it->second.get();
+}
+
+void CGXGridCore::FreeCachedStyles(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
+    if (m_nDrawNesting > 0 || m_styleCache.empty())
+        return;
+    for (ROWCOL row = top; row <= bottom && row != GX_INVALID; ++row)
+        for (ROWCOL col = left; col <= right && col != GX_INVALID; ++col) {
+            auto it = m_styleCache.find(CellKey(row, col));
+            if (it == m_styleCache.end())
+                continue;
+            RecycleStyle(std::move(it->second));
+            m_styleCache.erase(it);
+        }
+}
+
 void CGXGridCore::FreeObjectCache() {
     if (m_nDrawNesting > 0)
         return;
@@ -592,14 +612,43 @@ bool CGXGridCore::DrawOldStyleCells(GX_DRAW_CONTEXT& ctx) {
 // Row by row: the backgrounds, the cells through their controls and the horizontal lines.
 void CGXGridCore::DrawCellPasses(GX_DRAW_CONTEXT& ctx) {
     if (ctx.rowCount > 0 && ctx.colCount > 0) {
-        // The standard interior under the whole range; cells of another interior fill theirs.
-        const fw::Rect all{ctx.lefts.front(), ctx.tops.front(),
-                           ctx.lefts.back() + ctx.widths.back(),
-                           ctx.tops.back() + ctx.heights.back()};
+        // The standard interior under the range; cells of another interior fill theirs. A
+        // cell of another solid colour is covered whole by its row's background run: the
+        // standard interior is not filled under it first (most of a grid's area is often
+        // such cells, and filling is most of what drawing them costs).
         CGXBrush standard = m_pStyleStandard ? m_pStyleStandard->GetInterior() : CGXBrush();
         if (!ctx.colorBackground)
             standard = CGXBrush(fw::BS_SOLID, kWhite, 0);
-        DrawBrushRect(ctx.dc, all, standard);
+        // A pattern is filled in one piece, as on paper it is stretched over what it fills.
+        // A span of another solid interior fills its cells too, as it draws them.
+        const bool piecewise = standard.GetStyle() == fw::BS_SOLID && !ctx.dc->IsPrinting();
+        const bool spansFill = GetDrawSpannedCellsImp() != nullptr;
+        auto fillsItself = [&](int r, int c) {
+            const std::size_t i = ctx.Cell(r, c);
+            if (!piecewise || !ctx.colorBackground || !ctx.styles[i] ||
+                ctx.styles[i]->GetInterior().GetStyle() != fw::BS_SOLID)
+                return false;
+            if (ctx.flags[i] & gxnFlagSpanned)
+                return spansFill && ctx.styles[i]->GetIncludeInterior() &&
+                       !(ctx.styles[i]->GetInterior() == standard);
+            return (ctx.flags[i] & gxnFlagBackground) != 0;
+        };
+        for (int r = 0; r < ctx.rowCount; ++r) {
+            for (int c = 0; c < ctx.colCount;) {
+                if (fillsItself(r, c)) {
+                    ++c;
+                    continue;
+                }
+                int end = c + 1;
+                while (end < ctx.colCount && !fillsItself(r, end)) ++end;
+                DrawBrushRect(
+                    ctx.dc,
+                    fw::Rect{ctx.lefts[c], ctx.tops[r], ctx.lefts[end - 1] + ctx.widths[end - 1],
+                             ctx.tops[r] + ctx.heights[r]},
+                    standard);
+                c = end;
+            }
+        }
     }
     for (int r = 0; r < ctx.rowCount; ++r) {
         DrawBackgroundRuns(ctx, r);

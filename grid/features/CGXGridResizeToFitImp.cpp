@@ -54,6 +54,10 @@ fw::Size Measure(CGXGridCore* grid, fw::DeviceContext& dc, ROWCOL row, ROWCOL co
     if (grid->IsCurrentCell(row, col) || grid->IsCurrentCell(row, col, true)) {
         cellStyle = &grid->LookupStyleRowCol(row, col);
         control = grid->GetControl(row, col);
+    } else if (const CGXStyle* cached = grid->CachedStyleRowCol(row, col)) {
+        // Working out the merged spans of the range composed it already.
+        cellStyle = cached;
+        control = grid->GetRegisteredControl(cached->GetControl());
     } else {
         // Composing starts with a copy of the cell's stored style, which replaces all the
         // scratch holds: emptying it first is needed only for a cell with none.
@@ -198,8 +202,11 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
             }
         }
         // The styles composed for this line are not needed again: the cache stays small over
-        // a large table.
-        grid->FreeObjectCache();
+        // a large table. Those of the lines still to come are kept for their measuring.
+        if (rows)
+            grid->FreeCachedStyles(i, crossFirst, i, crossLast);
+        else
+            grid->FreeCachedStyles(crossFirst, i, crossLast, i);
         const int size = std::min(needed, limit);
         const int now = rows ? grid->GetRowHeight(i) : grid->GetColWidth(i);
         const bool set = (flags & GX_NOSHRINKSIZE) ? size > now : (size != now && size > 0);
@@ -210,6 +217,7 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
                 grid->SetColWidth(i, i, size, nullptr, flags & ~GX_NOSHRINKSIZE, 0);
         }
     }
+    grid->FreeObjectCache();
     grid->CommitTrans();
     return true;
 }

@@ -1307,6 +1307,33 @@ TEST_F(MainWindow, RowsWrittenWhenFirstShownHoldTheSameHeightsAndMergesInAnyOrde
     EXPECT_EQ(layout(false), inOrder);
 }
 
+// Opening writes the nodes that show below the header and no further: the first node that
+// begins below the last row shown waits to be written, for windows of several heights. How
+// high a node row is comes from the rows fitted before (the first screen ever is taken at the
+// default row height). Two ports a node: its node-level cells are one covered cell, which no
+// merging looks past.
+TEST_F(MainWindow, OpeningWritesNoNodeBelowTheWindow) {
+    Start();
+    for (int i = 0; i < 90; ++i) ASSERT_TRUE(Doc().AddNodeOfType(8582));
+    CTessalyView& view = View();
+    view.RebuildGrid();
+    QApplication::processEvents();
+    for (int height : {300, 480, 700}) {
+        SCOPED_TRACE(height);
+        Frame().MoveWindow({0, 0, 900, height});
+        QApplication::processEvents();
+        view.RebuildGrid();
+        QApplication::processEvents();
+        const ROWCOL shown = view.GetLastVisibleRow();
+        ASSERT_GT(shown, view.HeaderRows() + 1);
+        ASSERT_LT(shown + 2, view.GetRowCount());
+        EXPECT_FALSE(view.GetData()->IsRowPending(shown));
+        ROWCOL next = shown + 1;
+        while (view.NodeIndexOfRow(next) == view.NodeIndexOfRow(shown)) ++next;
+        EXPECT_TRUE(view.GetData()->IsRowPending(next)) << shown << " " << next;
+    }
+}
+
 // The last page of a large configuration is not written to size the scroll bars; the bar
 // dragged to its end still shows the last row whole.
 TEST_F(MainWindow, TheScrollBarAtItsEndShowsTheLastRowOfALargeConfigurationWhole) {

@@ -231,6 +231,48 @@ TEST_F(CellsWithFeatures, FittingRowsWorksMergedRunsOutFirstOnScreenOrNot) {
     }
 }
 
+// A grid window that counts the cells it composes.
+class ComposeCountingGrid : public CGXGridWnd {
+public:
+    int composed = 0;
+    void ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style, bool applyStandard) override {
+        ++composed;
+        CGXGridWnd::ComposeStyleRowCol(row, col, style, applyStandard);
+    }
+};
+
+using FittingAGridThatMerges = started_grid::StartedGridT<ComposeCountingGrid>;
+
+// Working the merged runs out composes every cell of the rows fitted; measuring them then
+// takes those compositions rather than composing each cell again, and fits the same heights.
+TEST_F(FittingAGridThatMerges, ComposesEachCellOnce) {
+    const std::string text = "one\ntwo\nthree\nfour";
+    StartGrid({.rows = 30, .cols = 5});
+    auto h = [&](ROWCOL r) { return wnd_->GetRowHeight(r); };
+    wnd_->SetValueRange(CGXRange(1, 1, 30, 5), "a", gxOverride, 0);
+    wnd_->SetValueRange(CGXRange(20, 4), text, gxOverride, 0);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(20, 21)));
+    const int whole = h(20), line = h(21);
+    ASSERT_GT(whole, 3 * line);
+
+    wnd_->SetMergeCellsMode(2, false);
+    CGXStyle merge;
+    merge.SetMergeCell(2 | 4);  // vertically, by value
+    wnd_->SetStyleRange(CGXRange(3, 2, 5, 2), &merge, gxOverride, 0, nullptr, 0);
+    wnd_->SetValueRange(CGXRange(3, 2, 5, 2), text, gxOverride, 0);
+    wnd_->SetRowHeight(1, 30, line);
+    QApplication::processEvents();
+    // Drawn afterwards: a paint between the rows would compose the cells it draws.
+    wnd_->composed = 0;
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(1, 30), 0));
+    EXPECT_LE(wnd_->composed, 30 * 6);  // rows 1 to 30, columns 0 to 5
+    EXPECT_EQ(h(3), line);
+    EXPECT_EQ(h(4), line);
+    EXPECT_EQ(h(5), whole - 2 * line);
+    EXPECT_EQ(h(20), whole);
+    EXPECT_EQ(h(21), line);
+}
+
 }  // namespace
 
 namespace {
