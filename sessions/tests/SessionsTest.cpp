@@ -1,6 +1,7 @@
 // Randomized user sessions against the grid window: a fixed set of seeds for every run of the
 // suite; scripts/sessions runs long ones (IXO_SESSIONS_SEEDS, IXO_SESSIONS_ACTIONS) and replays
 // a kept action list (IXO_SESSIONS_REPLAY).
+#include "sessions/ActionGen.h"
 #include "sessions/GridTarget.h"
 #include "sessions/SessionRunner.h"
 #include "sessions/tests/TessalyTarget.h"
@@ -60,6 +61,28 @@ TEST(SessionActions, LinesReadBackAsTheSameActions) {
         EXPECT_EQ(sessions::ToLine(*a), line);
     }
     EXPECT_FALSE(sessions::FromLine("wave 1 2"));
+}
+
+// A local run leaves out actions by their lines' first words: a kind, a key, a text.
+TEST(SessionActions, LeftOutByTheirLinesFirstWords) {
+    const struct {
+        const char* without;
+        const char* line;
+        bool out;
+    } cases[] = {
+        {"focus-away,long-find", "long-find", true},
+        {"focus-away,long-find", "key Delete", false},
+        {"key Delete,key Ctrl+V", "key Delete", true},
+        {"key Delete,key Ctrl+V", "key Ctrl+Z", false},
+        {"key Ctrl+V", "key Ctrl+Shift+V", false},
+        {"click 3", "click 3 17", true},
+        {"click 3", "click 31 2", false},
+        {"type \"5\"", "type \"5\"", true},
+        {"type \"5\"", "type \"55\"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sessions::LeftOut(c.without, *sessions::FromLine(c.line)), c.out)
+            << c.without << " / " << c.line;
 }
 
 // Every seed's sessions hold every invariant, or fail only with the fault they are listed for.
