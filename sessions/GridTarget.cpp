@@ -871,6 +871,8 @@ private:
                 else if (a.text == "currency-tab")
                     currency_->setFocus(Qt::TabFocusReason);
                 break;
+            case ActionKind::Exit:
+                break;  // Tessaly's
         }
         QCoreApplication::processEvents();
     }

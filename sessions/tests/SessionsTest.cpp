@@ -54,7 +54,7 @@ TEST(SessionActions, LinesReadBackAsTheSameActions) {
                            "dblclick 0 2",           "button 4 9",         "drag 0 1 4 1",
                            "clipboard \"a\\nb\"",    "focus-away",         "find \"x\"",
                            "replace-all \"a\" \"\"", "resize 4 -25",       "long-find",
-                           "widget currency",        "menu InsertRow"};
+                           "widget currency",        "menu InsertRow",     "exit close-box"};
     for (const char* line : lines) {
         const auto a = sessions::FromLine(line);
         ASSERT_TRUE(a) << line;
@@ -201,6 +201,23 @@ TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
         target, {*sessions::FromLine("click 3 3"), *sessions::FromLine("type \" \""),
                  *sessions::FromLine("click 3 1")});
     EXPECT_TRUE(out.ok) << out.fault;
+}
+
+// Found by the sessions once they left the way a user does: the Find or Replace dialog open
+// as the user leaves, by File, Exit or by the window manager closing the main window. The
+// dialog went with its window and was deleted again as the library ended.
+TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
+    const char* const lists[][2] = {
+        {"key Ctrl+F", "exit file-exit"},
+        {"key Ctrl+F", "exit close-box"},
+        {"key Ctrl+H", "exit close-box"},
+    };
+    sessions::TessalyTarget target;
+    for (const auto& list : lists) {
+        const sessions::Outcome out = sessions::RunIsolated(
+            target, {*sessions::FromLine(list[0]), *sessions::FromLine(list[1])});
+        EXPECT_TRUE(out.ok) << list[0] << "; " << list[1] << ": " << out.fault;
+    }
 }
 
 TEST(GridSessions, Replay) {
