@@ -951,10 +951,11 @@ rc::Gen<Action> GridTarget::Actions(const Action* last) const {
         {1, gen::just(MakeAction(ActionKind::LongFind))},
         {1, TextAction(ActionKind::Widget, gen::element<std::string>("currency", "currency-tab"))},
     });
-    // A user who has just clicked a cell often types into it; one who has just typed often ends
-    // the edit there, with Enter, Tab, an arrow or Escape.
-    if (last && (last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
-        last->row > 0 && last->col > 0)
+    // A user who has just clicked a cell or gone into the currency edit often types into it;
+    // one who has just typed often ends the edit there, with Enter, Tab, an arrow or Escape.
+    if (last && (((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
+                  last->row > 0 && last->col > 0) ||
+                 last->kind == ActionKind::Widget))
         next = gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
     else if (last && last->kind == ActionKind::Type)
         next = gen::weightedOneOf<Action>(
