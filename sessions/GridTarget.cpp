@@ -911,7 +911,11 @@ rc::Gen<Action> GridTarget::Actions(const Action* last) const {
     // One digit alone, as a user types a day or an hour into a date's field, or a count.
     const auto digit = gen::map(gen::inRange('0', static_cast<char>('9' + 1)),
                                 [](char c) { return std::string(1, c); });
-    const auto anyText = gen::oneOf(texts, gen::resize(6, chars), digit);
+    // An amount as a user types it into a money or number field: signs, digits and a point,
+    // a sign typed again to turn it back.
+    const auto amount =
+        gen::resize(4, gen::container<std::string>(gen::element('-', '1', '5', '.')));
+    const auto anyText = gen::oneOf(texts, gen::resize(6, chars), digit, amount);
     // An empty text on the clipboard too: a program may publish one.
     const auto clipText = gen::oneOf(anyText, gen::just(std::string()));
     const auto keys = gen::element<std::string>(
