@@ -247,10 +247,15 @@ bool WholeNumber(const std::string& s, double& v) {
 }
 std::string FormulaKey(const std::string& s) {
     std::string out;
-    // The engine writes a range "A1..B3".
-    for (char c : s) {
+    // The engine writes a range "A1..B3", and an equality "==" however it was typed.
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const char before = out.empty() ? '\0' : out.back();
         if (c == ':')
             out += "..";
+        else if (c == '=' && i > 0 && before != '=' && before != '<' && before != '>' &&
+                 before != '!' && (i + 1 >= s.size() || s[i + 1] != '='))
+            out += "==";
         else if (c != ' ')
             out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }

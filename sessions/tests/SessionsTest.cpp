@@ -220,6 +220,16 @@ TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
     }
 }
 
+// Found by the sessions, a fault of their own: the formula sheet writes an equality "==" however
+// it was typed, which the check of a left cell took for a changed formula.
+TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
+    sessions::GridTarget target;
+    const sessions::Outcome out = sessions::RunIsolated(
+        target, {*sessions::FromLine("click 1 31"), *sessions::FromLine("type \"=A1*2=B2\""),
+                 *sessions::FromLine("click 1 30")});
+    EXPECT_TRUE(out.ok) << out.fault;
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
