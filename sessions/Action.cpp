@@ -25,6 +25,7 @@ const struct {
     {ActionKind::Resize, "resize"},
     {ActionKind::LongFind, "long-find"},
     {ActionKind::Widget, "widget"},
+    {ActionKind::Exit, "exit"},
 };
 
 // A text in double quotes; backslash escapes the quote, the backslash, tab and line breaks.
@@ -93,6 +94,7 @@ std::string ToLine(const Action& a) {
             break;
         case ActionKind::Menu:
         case ActionKind::Widget:
+        case ActionKind::Exit:
             os << ' ' << a.text;
             break;
         case ActionKind::Resize:
@@ -141,6 +143,7 @@ std::optional<Action> FromLine(const std::string& line) {
             break;
         case ActionKind::Menu:
         case ActionKind::Widget:
+        case ActionKind::Exit:
             ok = static_cast<bool>(in >> a.text);
             break;
         case ActionKind::Resize:

@@ -25,6 +25,8 @@ enum class ActionKind {
     Resize,       // the lower boundary of a row's header dragged by a distance; 0: double click
     LongFind,     // Escape waiting in the input while Find Next runs down a long column
     Widget,       // a click into a stand-alone window of the session by its name ("currency")
+    Exit,         // the user leaves, by text: "file-exit" (File, Exit) or "close-box" (the
+                  // window manager closes the main window); the session ends with it
 };
 
 struct Action {

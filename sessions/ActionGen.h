@@ -65,17 +65,30 @@ inline rc::Gen<Action> ReplaceAllAction(rc::Gen<std::string> texts) {
     });
 }
 
-// Action kinds left out (IXO_SESSIONS_WITHOUT=focus-away,long-find: the words their lines start
-// with), so that a local run looks past a fault that is known and not mended yet. CI leaves
-// nothing out.
+// Actions left out of a local run, so that it looks past a fault that is known and not mended
+// yet: IXO_SESSIONS_WITHOUT is a comma-separated list of action lines or their beginnings, each
+// whole words ("focus-away,long-find" leaves those kinds out, "key Delete,key Ctrl+V" those two
+// keys, "click 3" every click on row 3). CI leaves nothing out.
+inline bool LeftOut(const std::string& without, const Action& a) {
+    const std::string line = ToLine(a);
+    for (std::size_t from = 0; from <= without.size();) {
+        std::size_t comma = without.find(',', from);
+        if (comma == std::string::npos)
+            comma = without.size();
+        const std::string entry = without.substr(from, comma - from);
+        if (!entry.empty() && line.compare(0, entry.size(), entry) == 0 &&
+            (line.size() == entry.size() || line[entry.size()] == ' '))
+            return true;
+        from = comma + 1;
+    }
+    return false;
+}
 inline rc::Gen<Action> LeavingOut(rc::Gen<Action> actions) {
     const char* without = std::getenv("IXO_SESSIONS_WITHOUT");
     if (!without || !*without)
         return actions;
-    const std::string list = "," + std::string(without) + ",";
-    return rc::gen::suchThat(std::move(actions), [list](const Action& a) {
-        const std::string line = ToLine(a);
-        return list.find("," + line.substr(0, line.find(' ')) + ",") == std::string::npos;
+    return rc::gen::suchThat(std::move(actions), [list = std::string(without)](const Action& a) {
+        return !LeftOut(list, a);
     });
 }
 

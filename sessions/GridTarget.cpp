@@ -247,10 +247,15 @@ bool WholeNumber(const std::string& s, double& v) {
 }
 std::string FormulaKey(const std::string& s) {
     std::string out;
-    // The engine writes a range "A1..B3".
-    for (char c : s) {
+    // The engine writes a range "A1..B3", and an equality "==" however it was typed.
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const char before = out.empty() ? '\0' : out.back();
         if (c == ':')
             out += "..";
+        else if (c == '=' && i > 0 && before != '=' && before != '<' && before != '>' &&
+                 before != '!' && (i + 1 >= s.size() || s[i + 1] != '='))
+            out += "==";
         else if (c != ' ')
             out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
@@ -871,6 +876,8 @@ private:
                 else if (a.text == "currency-tab")
                     currency_->setFocus(Qt::TabFocusReason);
                 break;
+            case ActionKind::Exit:
+                break;  // Tessaly's
         }
         QCoreApplication::processEvents();
     }
@@ -899,14 +906,21 @@ int GridTarget::Cols() {
     return kCols + kFormulaCols;
 }
 
-rc::Gen<Action> GridTarget::Actions() const {
+rc::Gen<Action> GridTarget::Actions(const Action* last) const {
     using namespace rc;
     const auto texts = gen::element<std::string>("5", "-", "-5", "3.5", "x", "abc", "\xc3\xa9",
                                                  "12", "0", "-7", "1/2/2020", " ", "99", "1234",
                                                  ".", "-1.25", "=A1*2", "=SUM(A1:B3)", "=1+", "'x");
     const auto chars =
         gen::container<std::string>(gen::element('0', '1', '5', '9', '-', '.', 'a', 'x', ' ', '/'));
-    const auto anyText = gen::oneOf(texts, gen::resize(6, chars));
+    // One digit alone, as a user types a day or an hour into a date's field, or a count.
+    const auto digit = gen::map(gen::inRange('0', static_cast<char>('9' + 1)),
+                                [](char c) { return std::string(1, c); });
+    // An amount as a user types it into a money or number field: signs, digits and a point,
+    // a sign typed again to turn it back.
+    const auto amount =
+        gen::resize(4, gen::container<std::string>(gen::element('-', '1', '5', '.')));
+    const auto anyText = gen::oneOf(texts, gen::resize(6, chars), digit, amount);
     // An empty text on the clipboard too: a program may publish one.
     const auto clipText = gen::oneOf(anyText, gen::just(std::string()));
     const auto keys = gen::element<std::string>(
@@ -927,7 +941,7 @@ rc::Gen<Action> GridTarget::Actions() const {
             a.row2 = p.second;
             return a;
         });
-    return LeavingOut(gen::weightedOneOf<Action>({
+    auto next = gen::weightedOneOf<Action>({
         {6, TextAction(ActionKind::Type, anyText)},
         {10, KeyAction(keys)},
         {5, CellAction(ActionKind::Click, bodyRow, bodyCol)},
@@ -945,7 +959,19 @@ rc::Gen<Action> GridTarget::Actions() const {
         {1, TextAction(ActionKind::Menu, gen::element<std::string>("InsertRow", "RemoveRows"))},
         {1, gen::just(MakeAction(ActionKind::LongFind))},
         {1, TextAction(ActionKind::Widget, gen::element<std::string>("currency", "currency-tab"))},
-    }));
+    });
+    // A user who has just clicked a cell or gone into the currency edit often types into it;
+    // one who has just typed often ends the edit there, with Enter, Tab, an arrow or Escape.
+    if (last && (((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
+                  last->row > 0 && last->col > 0) ||
+                 last->kind == ActionKind::Widget))
+        next = gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
+    else if (last && last->kind == ActionKind::Type)
+        next = gen::weightedOneOf<Action>(
+            {{3, next},
+             {1, KeyAction(gen::element<std::string>("Return", "Tab", "Shift+Tab", "Down", "Up",
+                                                     "Escape"))}});
+    return LeavingOut(next);
 }
 
 std::string GridTarget::Run(const std::vector<Action>& actions,

@@ -13,19 +13,24 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace sessions {
 
 namespace {
 
-struct Model {};
+// What the next action's generator knows: the action before it.
+struct Model {
+    std::optional<Action> last;
+};
 struct Sut {};
 using Command = rc::state::Command<Model, Sut>;
 
 // One action as a command of the sequence; the target runs the actions itself (in the child).
 struct Step : Command {
     explicit Step(Action a) : action(std::move(a)) {}
+    void apply(Model& m) const override { m.last = action; }
     void run(const Model&, Sut&) const override {}
     void show(std::ostream& os) const override { os << ToLine(action); }
     Action action;
@@ -230,8 +235,8 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
     std::vector<Action> lastFailing;
     std::string lastFault;
     const auto property = [&] {
-        const auto cmds = *rc::state::gen::commands(Model{}, [&](const Model&) {
-            return rc::gen::map(target.Actions(), [](Action a) {
+        const auto cmds = *rc::state::gen::commands(Model{}, [&](const Model& m) {
+            return rc::gen::map(target.Actions(m.last ? &*m.last : nullptr), [](Action a) {
                 return std::shared_ptr<const Command>(std::make_shared<const Step>(std::move(a)));
             });
         });

@@ -1,6 +1,7 @@
 // Randomized user sessions against the grid window: a fixed set of seeds for every run of the
 // suite; scripts/sessions runs long ones (IXO_SESSIONS_SEEDS, IXO_SESSIONS_ACTIONS) and replays
 // a kept action list (IXO_SESSIONS_REPLAY).
+#include "sessions/ActionGen.h"
 #include "sessions/GridTarget.h"
 #include "sessions/SessionRunner.h"
 #include "sessions/tests/TessalyTarget.h"
@@ -53,13 +54,35 @@ TEST(SessionActions, LinesReadBackAsTheSameActions) {
                            "dblclick 0 2",           "button 4 9",         "drag 0 1 4 1",
                            "clipboard \"a\\nb\"",    "focus-away",         "find \"x\"",
                            "replace-all \"a\" \"\"", "resize 4 -25",       "long-find",
-                           "widget currency",        "menu InsertRow"};
+                           "widget currency",        "menu InsertRow",     "exit close-box"};
     for (const char* line : lines) {
         const auto a = sessions::FromLine(line);
         ASSERT_TRUE(a) << line;
         EXPECT_EQ(sessions::ToLine(*a), line);
     }
     EXPECT_FALSE(sessions::FromLine("wave 1 2"));
+}
+
+// A local run leaves out actions by their lines' first words: a kind, a key, a text.
+TEST(SessionActions, LeftOutByTheirLinesFirstWords) {
+    const struct {
+        const char* without;
+        const char* line;
+        bool out;
+    } cases[] = {
+        {"focus-away,long-find", "long-find", true},
+        {"focus-away,long-find", "key Delete", false},
+        {"key Delete,key Ctrl+V", "key Delete", true},
+        {"key Delete,key Ctrl+V", "key Ctrl+Z", false},
+        {"key Ctrl+V", "key Ctrl+Shift+V", false},
+        {"click 3", "click 3 17", true},
+        {"click 3", "click 31 2", false},
+        {"type \"5\"", "type \"5\"", true},
+        {"type \"5\"", "type \"55\"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sessions::LeftOut(c.without, *sessions::FromLine(c.line)), c.out)
+            << c.without << " / " << c.line;
 }
 
 // Every seed's sessions hold every invariant, or fail only with the fault they are listed for.
@@ -177,6 +200,33 @@ TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
     const sessions::Outcome out = sessions::RunIsolated(
         target, {*sessions::FromLine("click 3 3"), *sessions::FromLine("type \" \""),
                  *sessions::FromLine("click 3 1")});
+    EXPECT_TRUE(out.ok) << out.fault;
+}
+
+// Found by the sessions once they left the way a user does: the Find or Replace dialog open
+// as the user leaves, by File, Exit or by the window manager closing the main window. The
+// dialog went with its window and was deleted again as the library ended.
+TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
+    const char* const lists[][2] = {
+        {"key Ctrl+F", "exit file-exit"},
+        {"key Ctrl+F", "exit close-box"},
+        {"key Ctrl+H", "exit close-box"},
+    };
+    sessions::TessalyTarget target;
+    for (const auto& list : lists) {
+        const sessions::Outcome out = sessions::RunIsolated(
+            target, {*sessions::FromLine(list[0]), *sessions::FromLine(list[1])});
+        EXPECT_TRUE(out.ok) << list[0] << "; " << list[1] << ": " << out.fault;
+    }
+}
+
+// Found by the sessions, a fault of their own: the formula sheet writes an equality "==" however
+// it was typed, which the check of a left cell took for a changed formula.
+TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
+    sessions::GridTarget target;
+    const sessions::Outcome out = sessions::RunIsolated(
+        target, {*sessions::FromLine("click 1 31"), *sessions::FromLine("type \"=A1*2=B2\""),
+                 *sessions::FromLine("click 1 30")});
     EXPECT_TRUE(out.ok) << out.fault;
 }
 

@@ -11,6 +11,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -87,9 +90,13 @@ public:
     }
 
     // Undoing every step gives the first saved configuration, redoing them the last; the last,
-    // saved and opened again, saves the same.
-    std::string End() {
-        QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+    // saved and opened again, saves the same. Then the user leaves the program `way` (an
+    // exit action's text).
+    std::string End(const std::string& way) {
+        // Escape throws an open edit away; it goes to the main window, so that a dialog open
+        // beside it (Find, Replace) stays open as the user leaves.
+        QWidget* keys = KeyTarget();
+        QTest::keyClick(keys && keys->window() == &Frame() ? keys : &View(), Qt::Key_Escape);
         // An edit Escape leaves open is thrown away by the first Undo, which is no step.
         if (CGXControl* c = View().GetCurrentCellControl(); c && c->GetModify())
             View().Undo();
@@ -98,7 +105,7 @@ public:
         if (std::string f = RuleCheck(last); !f.empty())
             return f;
         if (irreversible_)
-            return Exit(Reopened(last));
+            return Exit(Reopened(last), way);
         int undone = 0;
         while (undone < 2000 && View().Undo()) {
             ++undone;
@@ -110,7 +117,7 @@ public:
         for (int i = 0; i < undone && View().Redo(); ++i) QApplication::processEvents();
         if (std::string now = Saved("redone"); now != last)
             return "[redo of every step does not give the last configuration]\n" + Diff(last, now);
-        return Exit(Reopened(last));
+        return Exit(Reopened(last), way);
     }
 
 private:
@@ -158,22 +165,32 @@ private:
         }
     }
 
-    // The user leaves through File, Exit with whatever is open (a find dialog among it), and
-    // the program ends as it does after its last window: the application's exit, then the
-    // grid library's.
-    std::string Exit(std::string fault) {
+    // The user leaves with whatever is open (a find dialog among it), from the program's running
+    // loop: through File, Exit, or by the window manager closing the main window. The program
+    // then ends as it does after its loop: the application's exit, the application object
+    // gone, then the toolkit's end, which ends the grid library.
+    std::string Exit(std::string fault, const std::string& way) {
         if (!fault.empty())
             return fault;
         exiting_ = true;
-        App().RunIdle();
-        if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT))
-            exit->trigger();
-        QApplication::processEvents();
-        if (App().GetMainWnd())
-            return "[File, Exit leaves the main window open]";
+        QTimer::singleShot(0, [this, way, &fault] {
+            App().RunIdle();
+            if (way == "close-box") {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(Frame().windowHandle(), &close);
+            } else if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT)) {
+                exit->trigger();
+            }
+            if (App().GetMainWnd()) {
+                fault = "[leaving by " + way + " leaves the main window open]";
+                QCoreApplication::exit(1);
+            }
+        });
+        QCoreApplication::exec();
+        if (!fault.empty())
+            return fault;
         app_->ExitInstance();
         app_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GXTerminateLibrary();
         return {};
     }
@@ -368,6 +385,8 @@ private:
             case ActionKind::LongFind:
             case ActionKind::Widget:
                 break;  // the grid window's own actions
+            case ActionKind::Exit:
+                break;  // the session's end
         }
         QApplication::processEvents();
     }
@@ -382,7 +401,7 @@ private:
 
 }  // namespace
 
-rc::Gen<Action> TessalyTarget::Actions() const {
+rc::Gen<Action> TessalyTarget::Actions(const Action*) const {
     using namespace rc;
     const auto texts =
         gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
@@ -396,16 +415,20 @@ rc::Gen<Action> TessalyTarget::Actions() const {
                                   "Replace", "Insert1Port", "InsertVideo");
     const auto row = gen::inRange(0, 36);
     const auto col = gen::inRange(0, 24);
+    // Leaving ends a session early, so it comes about once in a few sessions; a session
+    // without it ends through File, Exit.
+    const auto exits = gen::element<std::string>("file-exit", "close-box");
     return LeavingOut(gen::weightedOneOf<Action>({
-        {6, TextAction(ActionKind::Type, texts)},
-        {10, KeyAction(keys)},
-        {6, CellAction(ActionKind::Click, row, col)},
-        {1, CellAction(ActionKind::DoubleClick, row, col)},
-        {1, CellAction(ActionKind::ClickButton, row, col)},
-        {1, TextAction(ActionKind::OutsideText, texts)},
-        {1, gen::just(MakeAction(ActionKind::FocusAway))},
-        {1, ReplaceAllAction(texts)},
-        {3, TextAction(ActionKind::Menu, menus)},
+        {24, TextAction(ActionKind::Type, texts)},
+        {40, KeyAction(keys)},
+        {24, CellAction(ActionKind::Click, row, col)},
+        {4, CellAction(ActionKind::DoubleClick, row, col)},
+        {4, CellAction(ActionKind::ClickButton, row, col)},
+        {4, TextAction(ActionKind::OutsideText, texts)},
+        {4, gen::just(MakeAction(ActionKind::FocusAway))},
+        {4, ReplaceAllAction(texts)},
+        {12, TextAction(ActionKind::Menu, menus)},
+        {1, TextAction(ActionKind::Exit, exits)},
     }));
 }
 
@@ -414,11 +437,14 @@ std::string TessalyTarget::Run(const std::vector<Action>& actions,
     TessalySession s;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         beforeStep(i);
+        // Leaving ends the session: what follows is never run.
+        if (actions[i].kind == ActionKind::Exit)
+            return s.End(actions[i].text);
         if (std::string f = s.Do(actions[i]); !f.empty())
             return f + "\n  after step " + std::to_string(i + 1) + " (" + ToLine(actions[i]) + ")";
     }
     beforeStep(actions.size());
-    return s.End();
+    return s.End("file-exit");
 }
 
 }  // namespace sessions
