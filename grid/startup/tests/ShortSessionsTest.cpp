@@ -1,17 +1,24 @@
 // Short lists of the user's keys, clicks and clipboard use against a grid with the whole
 // library started, each of which once lost data or ended the program: a cleared, cut or
 // undone cell's editor must start from what the cell now holds, an undo must restore exactly
-// the value a paste replaced, and a rich-text cell must paste whatever the clipboard holds.
+// the value a paste replaced, a rich-text cell must paste whatever the clipboard holds, and
+// an empty or blank clipboard pasted into a cell being edited must keep what was typed.
 #include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXComboBoxWnd.h"
+#include "grid/controls/CGXHotSpotEdit.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXPasswordControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
 #include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXSpinEdit.h"
+#include "grid/controls/CGXVScrollEdit.h"
 #include "grid/controls/GXRichText.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
 #include "grid/startup/tests/StartedGrid.h"
 
@@ -233,6 +240,92 @@ TEST_F(ShortSessions, PastingIntoAnEditedRichTextCellTakesAnyClipboard) {
                     if (run.format.bold)
                         bold += run.text;
             EXPECT_EQ(bold, c.bold);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+CGXStyle Choices(unsigned id) {
+    CGXStyle s = WithControl(id);
+    s.SetChoiceList("red\ngreen\nblue");
+    return s;
+}
+
+CGXStyle SpinTo50() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_SPINEDIT);
+    s.SetUserAttribute(GX_IDS_UA_SPINBOUND_MIN, "0")
+        .SetUserAttribute(GX_IDS_UA_SPINBOUND_MAX, "50");
+    return s;
+}
+
+// A cell clicked into and typed into, then Ctrl+V (or Shift+Insert) with an empty text or only
+// blanks on the clipboard: what was typed stays in the cell's editor (a text cell takes the
+// blanks behind it, a cell of numbers, digits or dates takes nothing), and Enter stores what
+// the editor showed.
+TEST_F(ShortSessions, AnEmptyOrBlankPasteIntoAnEditedCellKeepsTheTyping) {
+    const struct {
+        const char* name;
+        CGXStyle style;
+        const char* value;
+        const char* typed;
+        bool takesBlanks;  // a blank is text the cell keeps
+    } cases[] = {
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "3.5", "ab", true},
+        {"spin", SpinTo50(), "5", "12", true},
+        {"password", WithControl(GX_IDS_CTRL_PASSWORD), "secret", "ab", true},
+        {"scroll edit", WithControl(GX_IDS_CTRL_SCROLLEDIT), "two", "ab", true},
+        {"hot spot", WithControl(GX_IDS_CTRL_HOTSPOT), "spot", "ab", true},
+        {"combo", Choices(GX_IDS_CTRL_COMBOBOX), "green", "ab", true},
+        {"combo window", Choices(GX_IDS_CTRL_CBS_DROPDOWN), "red", "ab", true},
+        {"mask", MaskedDigits(), "12345", "67", false},
+        {"rich text", WithControl(GX_IDS_CTRL_RICHEDIT), "rich", "ab", true},
+        {"currency", Dollars(), "12.5", "34", false},
+        {"date-time", WithControl(GX_IDS_CTRL_DATETIME), "44197.5", "2", false},
+        {"date-time no calendar", WithControl(GX_IDS_CTRL_DATETIMENOCAL), "44197.5", "2", false},
+    };
+    for (const auto& c : cases) {
+        for (const char* blanks : {"", "  "}) {
+            for (const bool shiftInsert : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " \"" + blanks + "\"" +
+                             (shiftInsert ? " Shift+Insert" : " Ctrl+V"));
+                Put(2, 1, c.style, c.value);
+                wnd_->SetCurrentCell(4, 1);
+                {
+                    fw::Clipboard clip;
+                    ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(blanks));
+                }
+                Click(2, 1);
+                ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
+                Type(c.typed);
+                ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
+                CGXControl* control = wnd_->GetCurrentCellControl();
+                ASSERT_TRUE(control && control->IsActive());
+                std::string typed;
+                control->GetCurrentText(typed);
+                if (shiftInsert)
+                    Key(Qt::Key_Insert, Qt::ShiftModifier);
+                else
+                    Key(Qt::Key_V, Qt::ControlModifier);
+                ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
+                EXPECT_TRUE(control->IsActive());
+                std::string edited;
+                control->GetCurrentText(edited);
+                EXPECT_EQ(edited, c.takesBlanks ? typed + blanks : typed);
+                Key(Qt::Key_Return);
+                if (c.style.GetControl() == GX_IDS_CTRL_PASSWORD) {
+                    EXPECT_EQ(wnd_->GetValueRowCol(2, 1), edited);  // shown as stars
+                    continue;
+                }
+                std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+                wnd_->ComposeStyleRowCol(2, 1, style.get());
+                std::string shown;
+                control->GetControlText(shown, 2, 1, nullptr, *style);
+                wnd_->RecycleStyle(std::move(style));
+                EXPECT_EQ(shown, edited);
+            }
         }
     }
 }
