@@ -332,6 +332,13 @@ bool CGXGridCore::Axis::Remove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned 
                                int ctCmd) const {
     if (from > to)
         std::swap(from, to);
+    // Only body lines go: the header line 0 is the grid's own (a selection of the whole table
+    // starts there), and lines past the last one are none. The insert command that undoes the
+    // removal puts back exactly the lines that went.
+    from = std::max<ROWCOL>(from, 1);
+    to = std::min(to, Count(g));
+    if (from > to)
+        return false;
     CGXLongOperation op;
     op.SetStatusText(GXLibraryText(20141));
     const bool record = g.IsRecordingUndo(ctCmd) && !g.IsLockReadOnly();

@@ -331,3 +331,49 @@ TEST_F(ShortSessions, AnEmptyOrBlankPasteIntoAnEditedCellKeepsTheTyping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's Remove Rows command takes the selected rows and removes them; Ctrl+Z brings them
+// back. A click on the corner selects the whole table, whose rows begin at the header row: the
+// removal takes only the body rows, never the header row, and Undo gives back exactly the rows
+// there were, with their values and the headers' texts. Rows asked for beyond the last one are no
+// rows: nothing is removed for them, and nothing is added back.
+TEST_F(ShortSessions, RemovingRowsTakesOnlyBodyRowsAndUndoGivesThemBack) {
+    const struct {
+        const char* name;
+        bool wholeTable;  // else rows `from` to `to`
+        ROWCOL from, to;
+        ROWCOL left;  // rows left after the removal
+    } cases[] = {
+        {"whole table", true, 0, 0, 0},
+        {"header row and the first", false, 0, 1, 5},
+        {"past the last row", false, 5, 9, 4},
+        {"beyond the last row", false, 8, 9, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd_->SetRowCount(6);
+        for (ROWCOL r = 1; r <= 6; ++r) Put(r, 1, CGXStyle(), "r" + std::to_string(r));
+        Put(0, 1, CGXStyle(), "head");
+        wnd_->SetCurrentCell(1, 1);
+        std::vector<ROWCOL> rows;
+        if (c.wholeTable) {
+            Click(0, 0);
+            wnd_->GetSelectedRows(rows, true, false);
+        } else {
+            for (ROWCOL r = c.from; r <= c.to; ++r) rows.push_back(r);
+        }
+        ASSERT_FALSE(rows.empty());
+        wnd_->RemoveRows(rows.front(), rows.back());
+        EXPECT_EQ(wnd_->GetRowCount(), c.left);
+        EXPECT_EQ(Value(0, 1), "head");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(wnd_->GetRowCount(), 6u);
+        EXPECT_EQ(Value(0, 1), "head");
+        for (ROWCOL r = 1; r <= 6; ++r) EXPECT_EQ(Value(r, 1), "r" + std::to_string(r)) << r;
+        wnd_->SetSelection(0);
+    }
+}
+
+}  // namespace
