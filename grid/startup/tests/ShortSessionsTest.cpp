@@ -377,3 +377,52 @@ TEST_F(ShortSessions, RemovingRowsTakesOnlyBodyRowsAndUndoGivesThemBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current cell's row moves when the program inserts a row above it (the current cell and
+// its edit go with it), in a hidden row or a merged one, which are not drawn: what the cell's
+// control shows and what it stores afterwards are the cell's own. A cut clears what the
+// control shows; what the user types is stored into the cell, not the row now above it.
+TEST_F(ShortSessions, TheCurrentCellsControlFollowsItsRowWhenRowsAreInserted) {
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged row, typed" : "hidden row, cut");
+        StartGrid();  // a grid of its own for each case
+        for (ROWCOL r = 1; r <= 6; ++r)
+            for (ROWCOL c = 1; c <= 2; ++c)
+                Put(r, c, CGXStyle(),
+                    std::string(1, static_cast<char>('a' + c - 1)) + std::to_string(r));
+        ROWCOL row = 0, col = 0;
+        if (merged) {
+            wnd_->SetMergeCellsMode(2, false);
+            wnd_->SetStyleRange(CGXRange(3, 1, 4, 2), &CGXStyle().SetMergeCell(3));
+            Put(4, 1, CGXStyle(), "a3");
+            Click(4, 1);
+        } else {
+            // The last row, hidden, is removed with the current cell in it; Right makes the
+            // cell beside the place it had current again.
+            wnd_->HideRows(5, 5, true);
+            wnd_->SetCurrentCell(6, 1);
+            wnd_->RemoveRows(6, 6);
+            Key(Qt::Key_Right);
+        }
+        ASSERT_TRUE(wnd_->GetCurrentCell(row, col));
+        wnd_->InsertRows(row, 1);
+        ASSERT_TRUE(wnd_->IsCurrentCell(row + 1, col));
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        if (merged) {
+            Type("-");
+            Click(1, 1);
+            EXPECT_EQ(Value(row + 1, col), "-");
+            EXPECT_EQ(Value(row, col), "");
+        } else {
+            Key(Qt::Key_X, Qt::ControlModifier);
+            std::string shown;
+            control->GetCurrentText(shown);
+            EXPECT_EQ(Value(row + 1, col), "");
+            EXPECT_EQ(shown, "");
+        }
+    }
+}
+
+}  // namespace
