@@ -421,6 +421,14 @@ bool CGXControl::RefusedByValidRange(const std::string& text, const CGXStyle& st
     return true;
 }
 
+// A text that is no number is left to the control and the grid's own rules, which say better
+// why they refuse it.
+bool CGXControl::RefusesNumberOutsideValidRange(const std::string& text, const CGXStyle& style) {
+    char* end = nullptr;
+    static_cast<void>(std::strtod(text.c_str(), &end));
+    return end != text.c_str() && RefusedByValidRange(text, style);
+}
+
 bool CGXControl::OnValidate() {
     if (IsActive() && GetModify()) {
         std::string text;
@@ -733,12 +741,8 @@ bool CGXControl::SetControlText(ROWCOL row, ROWCOL col, const std::string& text,
     std::string value = text;
     // A number goes in only where typing it would be let out of the cell: the cell's valid
     // range holds for a pasted or replaced number too (its warning waits for the caller to show
-    // it). A text that is no number is left to the control and the grid's own rules, which say
-    // better why they refuse it.
-    char* end = nullptr;
-    static_cast<void>(std::strtod(text.c_str(), &end));
-    const bool number = end != text.c_str();
-    bool result = !(number && RefusedByValidRange(text, *style)) &&
+    // it).
+    bool result = !RefusesNumberOutsideValidRange(text, *style) &&
                   ConvertControlTextToValue(value, row, col, style);
     if (result &&
         (m_pGrid->QueryReadOnly() || (style->GetIncludeReadOnly() && style->GetReadOnly())))

@@ -170,6 +170,10 @@ public:
     virtual bool ValidateText(const std::string&) { return true; }
     // Whether pasting the text is acceptable.
     virtual bool ValidatePasteText(const std::string&) { return true; }
+    // Whether a number text lies outside the style's "Valid: Min./Max. Value" range, as typing
+    // it would be refused on leaving the cell (a text that is no number is not); when it does,
+    // the range's warning becomes the grid's pending warning.
+    bool RefusesNumberOutsideValidRange(const std::string& text, const CGXStyle& style);
     // A typed character the control refused (its text): the mask edit tells the user.
     virtual void OnInvalidChar(const std::string&) {}
 

@@ -82,6 +82,8 @@ struct CGXGridCore::Axis {
                       bool createHint) const;
     void UpdateRemove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned flags,
                       bool createHint) const;
+    // The current cell moved along this axis to `line` with its line's content.
+    void MoveCurrentLine(CGXGridCore& g, ROWCOL line, ROWCOL across) const;
     bool SetFrozen(CGXGridCore& g, ROWCOL frozen, ROWCOL header, unsigned flags, int ctCmd) const;
     bool StoreFrozen(CGXGridCore& g, ROWCOL frozen, ROWCOL header) const;
     void UpdateFrozen(CGXGridCore& g, ROWCOL oldFrozen, ROWCOL oldHeader, unsigned flags,

@@ -332,6 +332,13 @@ bool CGXGridCore::Axis::Remove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned 
                                int ctCmd) const {
     if (from > to)
         std::swap(from, to);
+    // Only body lines go: the header line 0 is the grid's own (a selection of the whole table
+    // starts there), and lines past the last one are none. The insert command that undoes the
+    // removal puts back exactly the lines that went.
+    from = std::max<ROWCOL>(from, 1);
+    to = std::min(to, Count(g));
+    if (from > to)
+        return false;
     CGXLongOperation op;
     op.SetStatusText(GXLibraryText(20141));
     const bool record = g.IsRecordingUndo(ctCmd) && !g.IsLockReadOnly();
@@ -509,12 +516,8 @@ void CGXGridCore::Axis::UpdateInsert(CGXGridCore& g, ROWCOL first, ROWCOL n, uns
         rows ? f->HintInsertRows(&g, first, n, flags) : f->HintInsertCols(&g, first, n, flags);
     g.InvalidateCachedVisible();
     ROWCOL cr, cc;
-    if (g.GetCurrentCell(cr, cc) && (rows ? cr : cc) >= first) {
-        g.*current = (rows ? cr : cc) + n;
-        const auto [row, col] = Cell(g.*current, rows ? cc : cr);
-        if (g.m_pCurrentCellControl && g.m_pCurrentCellControl->m_bInit)
-            g.m_pCurrentCellControl->Init(row, col);
-    }
+    if (g.GetCurrentCell(cr, cc) && (rows ? cr : cc) >= first)
+        MoveCurrentLine(g, (rows ? cr : cc) + n, rows ? cc : cr);
     if (g.*scrolled == Frozen(g))
         ++(g.*scrolled);
     if (g.UpdatesLocked())
@@ -528,6 +531,18 @@ void CGXGridCore::Axis::UpdateInsert(CGXGridCore& g, ROWCOL first, ROWCOL n, uns
     g.m_nScrollLock = lock;
     if (flags & (GX_UPDATENOW | GX_SMART))
         g.UpdateScrollbars();
+}
+
+// The control stays bound to where the cell is now, also when the grid let go of its cached
+// control (leaving the edit before the lines changed does): a control left on the old place
+// would show that place's content and miss every later store into the current cell.
+void CGXGridCore::Axis::MoveCurrentLine(CGXGridCore& g, ROWCOL line, ROWCOL across) const {
+    g.*current = line;
+    const auto [row, col] = Cell(line, across);
+    CGXControl* control =
+        g.m_pCurrentCellControl ? g.m_pCurrentCellControl : g.GetControl(row, col);
+    if (control && control->m_bInit)
+        control->Init(row, col);
 }
 
 void CGXGridCore::UpdateRemoveRows(ROWCOL from, ROWCOL to, unsigned flags, bool createHint) {
@@ -549,7 +564,7 @@ void CGXGridCore::Axis::UpdateRemove(CGXGridCore& g, ROWCOL from, ROWCOL to, uns
         if ((rows ? cr : cc) <= to)
             g.ResetCurrentCell();
         else
-            g.*current = (rows ? cr : cc) - (to - from + 1);
+            MoveCurrentLine(g, (rows ? cr : cc) - (to - from + 1), rows ? cc : cr);
     }
     g.*scrolled =
         std::clamp<ROWCOL>(g.*scrolled, Frozen(g) + 1, std::max<ROWCOL>(Count(g), Frozen(g) + 1));

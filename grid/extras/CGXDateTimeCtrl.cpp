@@ -888,6 +888,10 @@ void CGXDateTimeCtrl::ReplaceSel(const std::string& text) {
     CGXWindowCellControl::ReplaceSel(text);
 }
 
+bool CGXDateTimeCtrl::ValidatePasteText(const std::string& text) {
+    return !SplitInput(text).empty();
+}
+
 void CGXDateTimeCtrl::GetSelectedText(std::string& text) {
     text.clear();
     if (!m_bActive || !m_pWnd || m_pWnd->CurrentGadget() < 0)

@@ -132,9 +132,12 @@ public:
     // one of its fields is being edited; FALSE for any other cell.
     bool Copy() override;
     // The text becomes the cell's value through the grid (a date text or fields of the cell's
-    // format); an empty text empties the edited cell as Delete does, so that a field typed
-    // before is not stored over it when the edit ends.
+    // format); an empty text (a cut) empties the edited cell as Delete does, so that a field
+    // typed before is not stored over it when the edit ends.
     void ReplaceSel(const std::string& text) override;
+    // A pasted text that holds no field (empty, or only blanks, line ends and separators) is
+    // no date: the paste changes nothing and the fields typed so far stay in the window.
+    bool ValidatePasteText(const std::string& text) override;
     // The selected field's text; FALSE while inactive or without a field.
     void GetSelectedText(std::string& text) override;
     // Looks for a field that matches the text (a number field by its number, a name field by

@@ -481,7 +481,9 @@ namespace {
 
 // Whether each pasted value that comes without a control of its own is one its target cell's
 // control can show and read back (a drop-down list cannot hold a number copied from another
-// column, a check box no word). A value that comes with its control goes with it.
+// column, a check box no word) and one typing would let out of the cell (a number within the
+// cell's valid range; the range's warning becomes the grid's pending warning). A value that
+// comes with its control goes with it.
 bool ValuesFitTheirCells(CGXGridCore* grid, const CGXRange& block,
                          const std::vector<std::unique_ptr<CGXStyle>>& styles) {
     const ROWCOL cols = block.GetWidth();
@@ -505,7 +507,8 @@ bool ValuesFitTheirCells(CGXGridCore* grid, const CGXRange& block,
             return control->ConvertControlTextToValue(back, row, col, cell.get()) &&
                    control->GetControlText(again, row, col, &back, *cell) && again == shown;
         };
-        const bool fits = !control || fitsControl();
+        const bool fits =
+            !control || (fitsControl() && !control->RefusesNumberOutsideValidRange(value, *cell));
         grid->RecycleStyle(std::move(cell));
         if (!fits)
             return false;
@@ -529,6 +532,9 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
         if (!cut || !cut->ConfirmPasteSize(grid))
             return false;
     }
+    // A warning still pending from before is not this paste's to tell.
+    const std::string earlier = grid->GetWarningText();
+    grid->SetWarningText({});
     const std::string name = fw::LoadString(20154);
     grid->BeginTrans(name.c_str());
     CGXLongOperation op;
@@ -565,6 +571,9 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
     else
         grid->Rollback();
     grid->UpdateScrollbars();
+    // Why a cell refused its value (its valid range), told once for the whole paste.
+    grid->ShowWarningText();
+    grid->SetWarningText(earlier);
     return ok;
 }
 

@@ -1,17 +1,24 @@
 // Short lists of the user's keys, clicks and clipboard use against a grid with the whole
 // library started, each of which once lost data or ended the program: a cleared, cut or
 // undone cell's editor must start from what the cell now holds, an undo must restore exactly
-// the value a paste replaced, and a rich-text cell must paste whatever the clipboard holds.
+// the value a paste replaced, a rich-text cell must paste whatever the clipboard holds, and
+// an empty or blank clipboard pasted into a cell being edited must keep what was typed.
 #include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXComboBoxWnd.h"
+#include "grid/controls/CGXHotSpotEdit.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXPasswordControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
 #include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXSpinEdit.h"
+#include "grid/controls/CGXVScrollEdit.h"
 #include "grid/controls/GXRichText.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/GXLibraryStartup.h"
 #include "grid/startup/tests/StartedGrid.h"
 
@@ -233,6 +240,187 @@ TEST_F(ShortSessions, PastingIntoAnEditedRichTextCellTakesAnyClipboard) {
                     if (run.format.bold)
                         bold += run.text;
             EXPECT_EQ(bold, c.bold);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+CGXStyle Choices(unsigned id) {
+    CGXStyle s = WithControl(id);
+    s.SetChoiceList("red\ngreen\nblue");
+    return s;
+}
+
+CGXStyle SpinTo50() {
+    CGXStyle s = WithControl(GX_IDS_CTRL_SPINEDIT);
+    s.SetUserAttribute(GX_IDS_UA_SPINBOUND_MIN, "0")
+        .SetUserAttribute(GX_IDS_UA_SPINBOUND_MAX, "50");
+    return s;
+}
+
+// A cell clicked into and typed into, then Ctrl+V (or Shift+Insert) with an empty text or only
+// blanks on the clipboard: what was typed stays in the cell's editor (a text cell takes the
+// blanks behind it, a cell of numbers, digits or dates takes nothing), and Enter stores what
+// the editor showed.
+TEST_F(ShortSessions, AnEmptyOrBlankPasteIntoAnEditedCellKeepsTheTyping) {
+    const struct {
+        const char* name;
+        CGXStyle style;
+        const char* value;
+        const char* typed;
+        bool takesBlanks;  // a blank is text the cell keeps
+    } cases[] = {
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "3.5", "ab", true},
+        {"spin", SpinTo50(), "5", "12", true},
+        {"password", WithControl(GX_IDS_CTRL_PASSWORD), "secret", "ab", true},
+        {"scroll edit", WithControl(GX_IDS_CTRL_SCROLLEDIT), "two", "ab", true},
+        {"hot spot", WithControl(GX_IDS_CTRL_HOTSPOT), "spot", "ab", true},
+        {"combo", Choices(GX_IDS_CTRL_COMBOBOX), "green", "ab", true},
+        {"combo window", Choices(GX_IDS_CTRL_CBS_DROPDOWN), "red", "ab", true},
+        {"mask", MaskedDigits(), "12345", "67", false},
+        {"rich text", WithControl(GX_IDS_CTRL_RICHEDIT), "rich", "ab", true},
+        {"currency", Dollars(), "12.5", "34", false},
+        {"date-time", WithControl(GX_IDS_CTRL_DATETIME), "44197.5", "2", false},
+        {"date-time no calendar", WithControl(GX_IDS_CTRL_DATETIMENOCAL), "44197.5", "2", false},
+    };
+    for (const auto& c : cases) {
+        for (const char* blanks : {"", "  "}) {
+            for (const bool shiftInsert : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " \"" + blanks + "\"" +
+                             (shiftInsert ? " Shift+Insert" : " Ctrl+V"));
+                Put(2, 1, c.style, c.value);
+                wnd_->SetCurrentCell(4, 1);
+                {
+                    fw::Clipboard clip;
+                    ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(blanks));
+                }
+                Click(2, 1);
+                ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
+                Type(c.typed);
+                ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
+                CGXControl* control = wnd_->GetCurrentCellControl();
+                ASSERT_TRUE(control && control->IsActive());
+                std::string typed;
+                control->GetCurrentText(typed);
+                if (shiftInsert)
+                    Key(Qt::Key_Insert, Qt::ShiftModifier);
+                else
+                    Key(Qt::Key_V, Qt::ControlModifier);
+                ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
+                EXPECT_TRUE(control->IsActive());
+                std::string edited;
+                control->GetCurrentText(edited);
+                EXPECT_EQ(edited, c.takesBlanks ? typed + blanks : typed);
+                Key(Qt::Key_Return);
+                if (c.style.GetControl() == GX_IDS_CTRL_PASSWORD) {
+                    EXPECT_EQ(wnd_->GetValueRowCol(2, 1), edited);  // shown as stars
+                    continue;
+                }
+                std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+                wnd_->ComposeStyleRowCol(2, 1, style.get());
+                std::string shown;
+                control->GetControlText(shown, 2, 1, nullptr, *style);
+                wnd_->RecycleStyle(std::move(style));
+                EXPECT_EQ(shown, edited);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A program's Remove Rows command takes the selected rows and removes them; Ctrl+Z brings them
+// back. A click on the corner selects the whole table, whose rows begin at the header row: the
+// removal takes only the body rows, never the header row, and Undo gives back exactly the rows
+// there were, with their values and the headers' texts. Rows asked for beyond the last one are no
+// rows: nothing is removed for them, and nothing is added back.
+TEST_F(ShortSessions, RemovingRowsTakesOnlyBodyRowsAndUndoGivesThemBack) {
+    const struct {
+        const char* name;
+        bool wholeTable;  // else rows `from` to `to`
+        ROWCOL from, to;
+        ROWCOL left;  // rows left after the removal
+    } cases[] = {
+        {"whole table", true, 0, 0, 0},
+        {"header row and the first", false, 0, 1, 5},
+        {"past the last row", false, 5, 9, 4},
+        {"beyond the last row", false, 8, 9, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd_->SetRowCount(6);
+        for (ROWCOL r = 1; r <= 6; ++r) Put(r, 1, CGXStyle(), "r" + std::to_string(r));
+        Put(0, 1, CGXStyle(), "head");
+        wnd_->SetCurrentCell(1, 1);
+        std::vector<ROWCOL> rows;
+        if (c.wholeTable) {
+            Click(0, 0);
+            wnd_->GetSelectedRows(rows, true, false);
+        } else {
+            for (ROWCOL r = c.from; r <= c.to; ++r) rows.push_back(r);
+        }
+        ASSERT_FALSE(rows.empty());
+        wnd_->RemoveRows(rows.front(), rows.back());
+        EXPECT_EQ(wnd_->GetRowCount(), c.left);
+        EXPECT_EQ(Value(0, 1), "head");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(wnd_->GetRowCount(), 6u);
+        EXPECT_EQ(Value(0, 1), "head");
+        for (ROWCOL r = 1; r <= 6; ++r) EXPECT_EQ(Value(r, 1), "r" + std::to_string(r)) << r;
+        wnd_->SetSelection(0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The current cell's row moves when the program inserts a row above it (the current cell and
+// its edit go with it), in a hidden row or a merged one, which are not drawn: what the cell's
+// control shows and what it stores afterwards are the cell's own. A cut clears what the
+// control shows; what the user types is stored into the cell, not the row now above it.
+TEST_F(ShortSessions, TheCurrentCellsControlFollowsItsRowWhenRowsAreInserted) {
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged row, typed" : "hidden row, cut");
+        StartGrid();  // a grid of its own for each case
+        for (ROWCOL r = 1; r <= 6; ++r)
+            for (ROWCOL c = 1; c <= 2; ++c)
+                Put(r, c, CGXStyle(),
+                    std::string(1, static_cast<char>('a' + c - 1)) + std::to_string(r));
+        ROWCOL row = 0, col = 0;
+        if (merged) {
+            wnd_->SetMergeCellsMode(2, false);
+            wnd_->SetStyleRange(CGXRange(3, 1, 4, 2), &CGXStyle().SetMergeCell(3));
+            Put(4, 1, CGXStyle(), "a3");
+            Click(4, 1);
+        } else {
+            // The last row, hidden, is removed with the current cell in it; Right makes the
+            // cell beside the place it had current again.
+            wnd_->HideRows(5, 5, true);
+            wnd_->SetCurrentCell(6, 1);
+            wnd_->RemoveRows(6, 6);
+            Key(Qt::Key_Right);
+        }
+        ASSERT_TRUE(wnd_->GetCurrentCell(row, col));
+        wnd_->InsertRows(row, 1);
+        ASSERT_TRUE(wnd_->IsCurrentCell(row + 1, col));
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        if (merged) {
+            Type("-");
+            Click(1, 1);
+            EXPECT_EQ(Value(row + 1, col), "-");
+            EXPECT_EQ(Value(row, col), "");
+        } else {
+            Key(Qt::Key_X, Qt::ControlModifier);
+            std::string shown;
+            control->GetCurrentText(shown);
+            EXPECT_EQ(Value(row + 1, col), "");
+            EXPECT_EQ(shown, "");
         }
     }
 }

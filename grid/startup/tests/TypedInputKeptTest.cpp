@@ -280,7 +280,9 @@ TEST_F(TypedInputKept, AReplaceAllTellsOnlyOfItsOwnRefusals) {
 
 // Ctrl+C on one cell, Ctrl+V on a cell of another kind: the copied value goes in only where
 // the target's control can show it (a drop-down list takes none of its choices' strangers, a
-// check box no number); a value copied between cells of one kind goes in as it was.
+// check box no number) and where typing it would be let out of the cell (a spin cell's valid
+// range, whose warning is shown once); a value copied between cells of one kind goes in as it
+// was.
 TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
     struct Case {
         const char* name;
@@ -289,17 +291,30 @@ TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
         CGXStyle to;
         const char* old;
         const char* stored;
+        std::vector<std::string> boxes;
     };
     const CGXStyle list = ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST);
     const Case cases[] = {
-        {"number into a drop-down list", CGXStyle(), "3.5", list, "green", "green"},
-        {"number into a check box", CGXStyle(), "3.5", CheckBox(), "1", "1"},
-        {"number into a tri-state check box", CGXStyle(), "3.5", CheckBox().SetTriState(true), "1",
-         "1"},
-        {"word into a progress bar", CGXStyle(), "abc", Progress(), "40", "40"},
-        {"choice into a drop-down list", list, "blue", list, "green", "blue"},
-        {"date into a date", DateCell("dd.MM.yyyy", "0"), "45292", DateCell("dd.MM.yyyy", "0"),
-         "44197", "45292"},
+        {"number beyond a spin cell's range", CGXStyle(), "44197.5", Spin(), "5", "5", {"0 to 50"}},
+        {"number within a spin cell's range", CGXStyle(), "12", Spin(), "5", "12", {}},
+        {"number into a drop-down list", CGXStyle(), "3.5", list, "green", "green", {}},
+        {"number into a check box", CGXStyle(), "3.5", CheckBox(), "1", "1", {}},
+        {"number into a tri-state check box",
+         CGXStyle(),
+         "3.5",
+         CheckBox().SetTriState(true),
+         "1",
+         "1",
+         {}},
+        {"word into a progress bar", CGXStyle(), "abc", Progress(), "40", "40", {}},
+        {"choice into a drop-down list", list, "blue", list, "green", "blue", {}},
+        {"date into a date",
+         DateCell("dd.MM.yyyy", "0"),
+         "45292",
+         DateCell("dd.MM.yyyy", "0"),
+         "44197",
+         "45292",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,8 +323,10 @@ TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
         wnd_->SetCurrentCell(1, 2);
         Key(Qt::Key_C, Qt::ControlModifier);
         wnd_->SetCurrentCell(3, 2);
+        Boxes boxes;
         Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Stored(3, 2), c.stored);
+        EXPECT_EQ(boxes.texts, c.boxes);
         wnd_->SetCurrentCell(5, 3);
     }
 }
