@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -831,14 +832,22 @@ private:
             case ActionKind::OutsideText:
                 QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
                 break;
-            case ActionKind::FocusAway:
+            case ActionKind::FocusAway: {
+                // Coming back, the focus returns where it was (the formula grid's editor, say),
+                // as the window manager gives it back: moving it to the first grid would be a
+                // second leaving of the edited cell.
+                const QPointer<QWidget> had = QApplication::focusWidget();
                 QApplication::setActiveWindow(other_.get());
                 other_->setFocus();
                 QCoreApplication::processEvents();
                 QApplication::setActiveWindow(frame_.get());
                 other_->clearFocus();
-                wnd_->SetFocus();
+                if (had && had->window() == frame_.get())
+                    had->setFocus(Qt::ActiveWindowFocusReason);
+                else
+                    wnd_->SetFocus();
                 break;
+            }
             case ActionKind::Find:
                 ActiveGrid()->OnFindNext(a.text, true, false);
                 break;
