@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <random>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -48,9 +51,16 @@ LoadResult Failure(LoadError error, std::string message) {
     return result;
 }
 
+// Output that can be thrown away and begun again: a document is written before it is known
+// whether it holds elements nested too deep to indent (see WriteDocument).
+class RestartableWriter : public pugi::xml_writer {
+public:
+    virtual void Restart() = 0;
+};
+
 // Writes through a file descriptor in large blocks and remembers whether every byte
 // went out.
-class FdWriter : public pugi::xml_writer {
+class FdWriter : public RestartableWriter {
 public:
     explicit FdWriter(int fd) : fd_(fd) { buffer_.reserve(kBlock); }
     void write(const void* data, size_t size) override {
@@ -62,11 +72,19 @@ public:
         else
             buffer_.append(bytes, size);
     }
-    // Writes what is buffered; false when any write failed.
+    // Writes what is buffered; false when any write failed. The block keeps its memory for
+    // the next one: a large document fills it many times.
     bool Flush() {
         WriteAll(buffer_.data(), buffer_.size());
-        buffer_ = {};
+        buffer_.clear();
         return ok_;
+    }
+    void Restart() override {
+        buffer_.clear();
+        if (ok_ && (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) {
+            ok_ = false;
+            error_ = errno;
+        }
     }
     int error() const { return error_; }
 
@@ -101,18 +119,21 @@ private:
 constexpr unsigned kMaxIndentDepth = 64;
 constexpr const char* kIndent = "  ";
 
-class StringWriter : public pugi::xml_writer {
+class StringWriter : public RestartableWriter {
 public:
     void write(const void* data, size_t size) override {
         text.append(static_cast<const char*>(data), size);
     }
+    void Restart() override { text.clear(); }
     std::string text;
 };
 
 // The elements at the deepest indented level that hold more than text, in document order.
 // Walked through the nodes' own links, with nothing allocated per node: every save makes
 // this walk, and nearly every document has no deep element at all.
-std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
+// `found` is set at the first one, so a writer waiting on the answer can stop early.
+std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc,
+                                         std::atomic<bool>* found = nullptr) {
     std::vector<pugi::xml_node> deep;
     unsigned depth = 0;  // top-level nodes lie at depth 0
     pugi::xml_node node = doc.first_child();
@@ -123,6 +144,8 @@ std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
                      child = child.next_sibling()) {
                     if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) {
                         deep.push_back(node);
+                        if (found != nullptr)
+                            found->store(true, std::memory_order_relaxed);
                         break;
                     }
                 }
@@ -163,14 +186,9 @@ void CopyShallow(pugi::xml_node from, pugi::xml_node to, const std::vector<pugi:
     }
 }
 
-// Writes the document indented, up to kMaxIndentDepth levels.
-void WriteDocument(const pugi::xml_document& doc, pugi::xml_writer& out, unsigned flags,
-                   pugi::xml_encoding encoding) {
-    const std::vector<pugi::xml_node> deep = DeepElements(doc);
-    if (deep.empty()) {
-        doc.save(out, kIndent, flags, encoding);
-        return;
-    }
+// Writes the document indented, up to kMaxIndentDepth levels, the deep elements as they are.
+void WriteWithDeep(const pugi::xml_document& doc, const std::vector<pugi::xml_node>& deep,
+                   pugi::xml_writer& out, unsigned flags, pugi::xml_encoding encoding) {
     std::random_device random;
     const std::string marker = "ixo-deep-" + std::to_string(random()) + std::to_string(random());
     pugi::xml_document shallow;
@@ -194,6 +212,108 @@ void WriteDocument(const pugi::xml_document& doc, pugi::xml_writer& out, unsigne
         at = found + placeholder.text.size();
     }
     out.write(layout.text.data() + at, layout.text.size() - at);
+}
+
+// Passes on the output of a document written before it is known whether the document holds
+// deep elements, and stops it (by throwing) as soon as it is plain that it does: written
+// indented, a deep document grows with the square of its depth, so its output must not
+// run on while the search for its deep elements is under way.
+class SpeculativeWriter : public pugi::xml_writer {
+public:
+    struct Stopped {};
+
+    SpeculativeWriter(pugi::xml_writer& out, const std::atomic<bool>& deepFound)
+        : out_(out), deepFound_(deepFound) {}
+
+    void write(const void* data, size_t size) override {
+        if (deepFound_.load(std::memory_order_relaxed))
+            throw Stopped{};
+        Scan(static_cast<const char*>(data), size);
+        out_.write(data, size);
+    }
+
+private:
+    // The indentation of the deepest indented level in a four-byte encoding.
+    static constexpr size_t kLongestIndent = 4 * 2 * kMaxIndentDepth;
+
+    // Blanks and zero bytes count alike, so a wide encoding is caught too (later, at a deeper
+    // level).
+    static bool IsBlank(char c) { return c == ' ' || c == '\0'; }
+
+    // Throws at an indentation longer than the deepest one written: a sure sign, seen at once,
+    // whether or not the search has begun. A long run of blanks in a text only sends the save
+    // the slow way. Lines are found with memchr and only their first blanks are looked at, so
+    // the scan costs little beside the writing.
+    void Scan(const char* bytes, size_t size) {
+        size_t at = 0;
+        if (lineOpen_) {  // a line's indentation that began in the last block
+            CountBlanks(bytes, size, at);
+            if (lineOpen_)
+                return;
+        }
+        while (const void* found = std::memchr(bytes + at, '\n', size - at)) {
+            at = static_cast<size_t>(static_cast<const char*>(found) - bytes) + 1;
+            if (size - at > kLongestIndent && !IsBlank(bytes[at + kLongestIndent]))
+                continue;
+            blanks_ = 0;
+            CountBlanks(bytes, size, at);
+            if (lineOpen_)
+                return;
+        }
+    }
+
+    void CountBlanks(const char* bytes, size_t size, size_t& at) {
+        while (at < size && IsBlank(bytes[at])) {
+            if (++blanks_ > kLongestIndent)
+                throw Stopped{};
+            ++at;
+        }
+        lineOpen_ = at == size;
+    }
+
+    pugi::xml_writer& out_;
+    const std::atomic<bool>& deepFound_;
+    size_t blanks_ = 0;
+    bool lineOpen_ = false;
+};
+
+// Writes the document indented, up to kMaxIndentDepth levels. Finding the deep elements
+// visits every node, which on a large document costs over half as much as writing it, and
+// nearly every document has none: so the search runs beside the writing, which assumes there
+// are none, and only when it finds some is that output thrown away and the document written
+// anew.
+void WriteDocument(const pugi::xml_document& doc, RestartableWriter& out, unsigned flags,
+                   pugi::xml_encoding encoding) {
+    std::atomic<bool> deepFound{false};
+    std::future<std::vector<pugi::xml_node>> search;
+    try {
+        search = std::async(std::launch::async,
+                            [&doc, &deepFound] { return DeepElements(doc, &deepFound); });
+    } catch (const std::system_error&) {
+        // No thread to be had: search first, then write once.
+        const std::vector<pugi::xml_node> deep = DeepElements(doc);
+        if (deep.empty())
+            doc.save(out, kIndent, flags, encoding);
+        else
+            WriteWithDeep(doc, deep, out, flags, encoding);
+        return;
+    }
+    // Both only read the document, which nobody changes while it is written.
+    bool complete = true;
+    try {
+        SpeculativeWriter speculative(out, deepFound);
+        doc.save(speculative, kIndent, flags, encoding);
+    } catch (const SpeculativeWriter::Stopped&) {
+        complete = false;
+    }
+    const std::vector<pugi::xml_node> deep = search.get();
+    if (complete && deep.empty())
+        return;
+    out.Restart();
+    if (deep.empty())
+        doc.save(out, kIndent, flags, encoding);
+    else
+        WriteWithDeep(doc, deep, out, flags, encoding);
 }
 
 std::string ErrnoText(int error) {

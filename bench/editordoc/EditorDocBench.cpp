@@ -2,7 +2,14 @@
 // loads and saves the same file with pugixml alone, in the same run. Prints the median
 // of several rounds of each and the ratio.
 //
+// The document's save puts the file on disk (fsync) before it takes the old one's place;
+// pugixml's save_file leaves it in the page cache. Each round therefore flushes pugixml's
+// file after its timed save, so that the document's next fsync does not write it out too
+// (the file system writes the data of every file whose blocks a journal commit holds), and
+// the time of that flush is printed beside pugixml's save as a second, like-for-like figure.
+//
 //   editordoc_bench [nodes] [rounds]
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,7 +76,7 @@ int main(int argc, char** argv) {
     // The four steps take turns in every round, so a busy machine slows them alike.
     CTessalyDoc doc(os::ProgramDir());
     pugi::xml_document plain;
-    std::vector<double> editorOpen, editorSave, pugiLoad, pugiSave;
+    std::vector<double> editorOpen, editorSave, pugiLoad, pugiSave, pugiSaveFlushed;
     for (int i = 0; i < rounds; ++i) {
         editorOpen.push_back(Time([&] { return doc.OnOpenDocument(file); }));
         pugiLoad.push_back(Time([&] {
@@ -80,6 +87,11 @@ int main(int argc, char** argv) {
         editorSave.push_back(Time([&] { return doc.OnSaveDocument(dir / "saved.wov"); }));
         pugiSave.push_back(
             Time([&] { return plain.save_file((dir / "plain.wov").c_str(), "  "); }));
+        pugiSaveFlushed.push_back(pugiSave.back() + Time([&] {
+                                      int fd = ::open((dir / "plain.wov").c_str(), O_WRONLY);
+                                      bool synced = fd >= 0 && ::fsync(fd) == 0;
+                                      return ::close(fd) == 0 && synced;
+                                  }));
     }
     double open = Median(editorOpen), load = Median(pugiLoad);
     double save = Median(editorSave), plainSave = Median(pugiSave);
@@ -87,6 +99,9 @@ int main(int argc, char** argv) {
                 open / load);
     std::printf("save:  document %8.1f ms   pugixml save %8.1f ms   ratio %.2f\n", save, plainSave,
                 save / plainSave);
+    double flushedSave = Median(pugiSaveFlushed);
+    std::printf("save:  document %8.1f ms   pugixml save+fsync %5.1f ms   ratio %.2f\n", save,
+                flushedSave, save / flushedSave);
     std::printf("both:  document %8.1f ms   pugixml      %8.1f ms   ratio %.2f\n", open + save,
                 load + plainSave, (open + save) / (load + plainSave));
     fs::remove_all(dir);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -158,6 +159,43 @@ TEST(DocumentTest, IndentationStopsAtSixtyFourLevelsSoADeepFileSavesAtItsOwnSize
         ++depth;
     EXPECT_EQ(depth, 70);
     EXPECT_EQ(node.Name(), "b");
+}
+
+// A save writes the document before it knows whether it holds deep elements, and writes it
+// again when it does, or when a long run of blanks looks like deep indentation: the file then
+// holds the second writing alone.
+TEST(DocumentTest, ASaveWrittenTwiceLeavesOnlyTheSecondWritingInTheFile) {
+    ixo::testsupport::TempDir dir;
+    std::string deep;
+    for (int i = 0; i < 65; ++i) deep += "<a>";
+    deep += "<b/>";
+    for (int i = 0; i < 65; ++i) deep += "</a>";
+    const std::string blanks = "x\n" + std::string(600, ' ') + "y";
+    // More than one block of output (a megabyte) before the blanks, so the first writing has
+    // reached the file when it stops.
+    std::string items;
+    for (int i = 0; i < 80000; ++i) items += "<Item>1</Item>";
+    struct Case {
+        std::string text;
+        size_t longestLine;  // in the file written
+    };
+    for (const Case& c :
+         {Case{deep, 128 + std::string_view("<a><b/></a>").size()},
+          Case{"<Network>" + items + "<Name>" + blanks + "</Name><Type>1</Type></Network>",
+               600 + std::string_view("y</Name>").size()}}) {
+        Document doc;
+        ASSERT_TRUE(doc.LoadText(c.text));
+        ASSERT_TRUE(doc.Save(dir / "twice.wov"));
+        const std::string saved = dir.Read("twice.wov");
+        EXPECT_TRUE(saved == doc.ToText());
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), '<'),
+                  std::count(c.text.begin(), c.text.end(), '<') + 1);
+        size_t longest = 0, start = 0;
+        for (size_t end = saved.find('\n'); end != std::string::npos;
+             start = end + 1, end = saved.find('\n', start))
+            longest = std::max(longest, end - start);
+        EXPECT_EQ(longest, c.longestLine);
+    }
 }
 
 TEST(DocumentTest, ASaveTakesAwayTheTemporariesThatKilledSavesLeftAndNoOtherFile) {
