@@ -675,6 +675,16 @@ bool CTessalyView::Undo() {
 }
 
 bool CTessalyView::Redo() {
+    // An open edit is stored first, as the user's own store: checked against its column's
+    // rule like any typed value (an emptied number is refused, never taken as 0). Only what
+    // the redo list holds is put back as it was.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col)) {
+        CGXControl* control = GetControl(row, col);
+        if (control && control->IsActive() && !TransferCurrentCell(true))
+            return false;
+    }
     GXFlagScope restoring(restoring_, true);
     return CGXGridCore::Redo();
 }

@@ -643,6 +643,49 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), held);
 }
 
+// An emptied Status Interval still open in its cell when Edit > Redo is chosen: the edit is
+// stored first, as Return would store it, so the empty value is refused and told once, not
+// taken as 0 seconds (below the column's minimum), and nothing is redone over it. Escape then
+// gives the cell back and Redo redoes the typing undone before. (Found by the randomized
+// sessions: the open edit was stored as a value put back by Redo, unchecked, and the
+// configuration held "0".)
+TEST_F(StatusIntervals, RedoOverAnEmptiedCellRefusesTheEmptyValue) {
+    const std::vector<std::string> held = {"1500", "1250", "2500"};
+    ASSERT_NO_FATAL_FAILURE(Hold(held));
+    const ROWCOL row = RowOfNode(2), col = Column(kInterval);
+    const auto redo = [this] {
+        App().RunIdle();
+        QAction* item = Frame().MenuAction(fw::ID_EDIT_REDO);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QApplication::processEvents();
+    };
+    View().SetCurrentCell(row, col);
+    TypeKeys("7");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Held(), held);
+
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+    QApplication::processEvents();
+    Press(Qt::Key_Delete);
+    {
+        fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+        ASSERT_NO_FATAL_FAILURE(redo());
+        ASSERT_EQ(told.asked.size(), 1u);
+        EXPECT_EQ(told.asked[0].text, "An empty value was not stored: it is not a whole number.");
+    }
+    EXPECT_EQ(Held(), held);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), "1");
+    ASSERT_NO_FATAL_FAILURE(redo());
+    EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "1250", "2500"}));
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), "7");
+}
+
 // Replace All of "1" by "abc" over every node's Status Interval: each node refuses it, and the
 // user is told once, with the count, not once per node; nothing changes.
 TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
