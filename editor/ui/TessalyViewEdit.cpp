@@ -709,6 +709,17 @@ bool CTessalyView::Clear(bool styles) {
     return CGXGridCore::Clear(styles);
 }
 
+void CTessalyView::ShowWarningText() {
+    // A paste of a line into each node runs one grid paste per node, and each would show the
+    // range warning of its own cell: the action tells it once, with what it refused.
+    if (report_ && !GetWarningText().empty()) {
+        report_->Warn(GetWarningText());
+        SetWarningText({});
+        return;
+    }
+    CGXGridCore::ShowWarningText();
+}
+
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {
     // Text only, and never past the grid's last row or column: the rows are the nodes'.
     const unsigned old = m_nClipboardFlags;

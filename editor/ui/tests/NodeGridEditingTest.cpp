@@ -728,6 +728,13 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
          [this] { Paste("abc\r\nabc\r\nabc\r\n"); },
          "The value (abc) was not stored in 3 cells: it is not a whole number.",
          {}},
+        // Each node's cell refuses a number outside its valid range (999 seconds is above
+        // the minute the column allows) with the range warning: told once, not once per node.
+        {"paste out of range",
+         kInterval,
+         [this] { Paste("999\r\n999\r\n999\r\n"); },
+         "Value is out of range, please re-enter or press \"Esc\" to restore the previous value.",
+         {}},
         {"paste, one line accepted",
          kInterval,
          [this] { Paste("abc\r\n3\r\nx\r\n"); },
