@@ -377,6 +377,58 @@ TEST_F(NodeGridEditing, InsertingANodeRefusesAnOpenEditOnce) {
     EXPECT_FALSE(control && control->GetModify());
 }
 
+// A port that follows the factory vPort 64 (EDMX 32257 to 32768, doubled 32513 to 32768 in
+// the configuration) takes its range held to the port's own bounds: 511 channels ending at
+// 32767, the doubled range ending at 32767, whether the user types 64 into its vPort cell or
+// pastes the node's rows, vPort cell among them, over themselves. Departs from copying the
+// vPort's values as they stand: 32768 is above the port's EDMX_End and DD_EDMX_End maximum.
+// (Found by the randomized sessions: the paste stored DD_EDMX_End "32768".)
+TEST_F(NodeGridEditing, APortFollowingVPort64EndsAtTheTopAddress) {
+    const std::string kPort = ".DMX_Port_Properties.DMX_Output_Port_Properties.";
+    const std::vector<std::pair<const char*, std::function<void(ROWCOL, ROWCOL)>>> ways = {
+        {"typed",
+         [this](ROWCOL row, ROWCOL col) {
+             View().ScrollCellInView(row, col);
+             QApplication::processEvents();
+             QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+             QApplication::processEvents();
+             TypeKeys("64");
+             QTest::keyClick(KeyTarget(), Qt::Key_Return);
+         }},
+        {"node's rows pasted over themselves",
+         [this](ROWCOL row, ROWCOL) {
+             View().ScrollCellInView(row, 1);
+             QApplication::processEvents();
+             QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, 0));
+             QApplication::processEvents();
+             QTest::keyClick(KeyTarget(), Qt::Key_C, Qt::ControlModifier);
+             QApplication::processEvents();
+             QTest::keyClick(KeyTarget(), Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+    };
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    for (const auto& [what, act] : ways) {
+        SCOPED_TRACE(what);
+        SetText(node, (kPort + "vPort").c_str(), what[0] == 't' ? "0" : "64");
+        View().RebuildGrid();
+        QApplication::processEvents();
+        View().SetFocus();
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        act(RowOfNode(2), Column((kPort + "vPort").c_str()));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.asked.size(), 0u);
+        for (const auto& [leaf, want] :
+             std::vector<std::pair<const char*, const char*>>{{"vPort", "64"},
+                                                              {"EDMX_Start", "32257"},
+                                                              {"EDMX_Channels", "511"},
+                                                              {"EDMX_End", "32767"},
+                                                              {"DD_EDMX_Start", "32513"},
+                                                              {"DD_EDMX_End", "32767"}})
+            EXPECT_EQ(DocText(node, kPort + leaf), want) << leaf;
+    }
+}
+
 // Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
 // click on the column's title) changes none of its cells, as a paste there changes none. (Found
 // by the randomized sessions: it emptied every node's MAC address.)
