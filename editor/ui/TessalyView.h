@@ -131,6 +131,8 @@ public:
     void OnReplaceAll(const std::string& find, const std::string& replacement,
                       bool matchCase) override;
     bool Clear(bool styles = false) override;
+    // Inside such an action a cell's range warning joins what the action tells at its end.
+    void ShowWarningText() override;
     // A node's rows are written and fitted when first shown or read (see SupplyRows).
     int GetRowHeight(ROWCOL row) override;
     // Sizes the scroll bars with the rows not written yet at the height they have now, so

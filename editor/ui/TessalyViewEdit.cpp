@@ -354,10 +354,27 @@ void CTessalyView::FillFromVPort(ROWCOL row, const ColumnEntry& entry, const std
         {PortRole::DdEdmxStart, &CTessalyDoc::GetVPortDdEdmxStart},
         {PortRole::DdEdmxEnd, &CTessalyDoc::GetVPortDdEdmxEnd},
     };
+    // The factory vPort 64 ends at 32768, one past the top EDMX address a port holds: the port
+    // takes the vPort's range held to its own columns' bounds, its channels ending at 32767 as
+    // after an edit of its start, so that the configuration never holds what its rule refuses.
+    const auto held = [&](PortRole role, uint32_t value) {
+        const int col = PortColumn(role, input);
+        const ColumnEntry* e = col > 0 ? EntryForColumn(static_cast<ROWCOL>(col)) : nullptr;
+        if (e && e->rule.maximum >= e->rule.minimum && e->rule.maximum >= 0)
+            value = std::min(value, static_cast<uint32_t>(e->rule.maximum));
+        return value;
+    };
+    uint32_t start = 0;
     for (const auto& field : fields) {
-        std::string value;
-        if ((doc->*field.get)(vPort, value))
-            SetCellText(row, PortColumn(field.role, input), std::to_string(ReadUnsigned(value)));
+        std::string text;
+        if (!(doc->*field.get)(vPort, text))
+            continue;
+        uint32_t value = held(field.role, ReadUnsigned(text));
+        if (field.role == PortRole::EdmxStart)
+            start = value;
+        if (field.role == PortRole::EdmxChannels && start >= 1 && start <= kMaxEdmxAddress)
+            value = std::min(value, kMaxEdmxAddress + 1 - start);
+        SetCellText(row, PortColumn(field.role, input), std::to_string(value));
     }
 }
 
@@ -675,6 +692,16 @@ bool CTessalyView::Undo() {
 }
 
 bool CTessalyView::Redo() {
+    // An open edit is stored first, as the user's own store: checked against its column's
+    // rule like any typed value (an emptied number is refused, never taken as 0). Only what
+    // the redo list holds is put back as it was.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col)) {
+        CGXControl* control = GetControl(row, col);
+        if (control && control->IsActive() && !TransferCurrentCell(true))
+            return false;
+    }
     GXFlagScope restoring(restoring_, true);
     return CGXGridCore::Redo();
 }
@@ -697,6 +724,17 @@ bool CTessalyView::Clear(bool styles) {
     // empty value, which is told once.
     OneReport report(*this);
     return CGXGridCore::Clear(styles);
+}
+
+void CTessalyView::ShowWarningText() {
+    // A paste of a line into each node runs one grid paste per node, and each would show the
+    // range warning of its own cell: the action tells it once, with what it refused.
+    if (report_ && !GetWarningText().empty()) {
+        report_->Warn(GetWarningText());
+        SetWarningText({});
+        return;
+    }
+    CGXGridCore::ShowWarningText();
 }
 
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {

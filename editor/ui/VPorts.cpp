@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -292,6 +293,15 @@ void CVPorts::FillRows() {
 }
 
 void CVPorts::OnAddVPort() {
+    // A vPort numbered past its column's maximum is one no port's vPort cell can name and
+    // the vPort_ID's own rule refuses: the table stops there.
+    const int32_t highest = columns_.empty() ? 0 : columns_.front().maximum;
+    if (largestVPort_ >= static_cast<unsigned>(highest)) {
+        fw::AppMessageBox(
+            "No vPort can be added: the vPort numbers end at " + std::to_string(highest) + ".",
+            fw::MB_ICONEXCLAMATION);
+        return;
+    }
     CGXGridParam* param = grid_->GetParam();
     param->EnableUndo(false);
     const ROWCOL row = grid_->GetRowCount() + 1;

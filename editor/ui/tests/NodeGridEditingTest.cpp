@@ -377,6 +377,58 @@ TEST_F(NodeGridEditing, InsertingANodeRefusesAnOpenEditOnce) {
     EXPECT_FALSE(control && control->GetModify());
 }
 
+// A port that follows the factory vPort 64 (EDMX 32257 to 32768, doubled 32513 to 32768 in
+// the configuration) takes its range held to the port's own bounds: 511 channels ending at
+// 32767, the doubled range ending at 32767, whether the user types 64 into its vPort cell or
+// pastes the node's rows, vPort cell among them, over themselves. Departs from copying the
+// vPort's values as they stand: 32768 is above the port's EDMX_End and DD_EDMX_End maximum.
+// (Found by the randomized sessions: the paste stored DD_EDMX_End "32768".)
+TEST_F(NodeGridEditing, APortFollowingVPort64EndsAtTheTopAddress) {
+    const std::string kPort = ".DMX_Port_Properties.DMX_Output_Port_Properties.";
+    const std::vector<std::pair<const char*, std::function<void(ROWCOL, ROWCOL)>>> ways = {
+        {"typed",
+         [this](ROWCOL row, ROWCOL col) {
+             View().ScrollCellInView(row, col);
+             QApplication::processEvents();
+             QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+             QApplication::processEvents();
+             TypeKeys("64");
+             QTest::keyClick(KeyTarget(), Qt::Key_Return);
+         }},
+        {"node's rows pasted over themselves",
+         [this](ROWCOL row, ROWCOL) {
+             View().ScrollCellInView(row, 1);
+             QApplication::processEvents();
+             QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, 0));
+             QApplication::processEvents();
+             QTest::keyClick(KeyTarget(), Qt::Key_C, Qt::ControlModifier);
+             QApplication::processEvents();
+             QTest::keyClick(KeyTarget(), Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+    };
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    for (const auto& [what, act] : ways) {
+        SCOPED_TRACE(what);
+        SetText(node, (kPort + "vPort").c_str(), what[0] == 't' ? "0" : "64");
+        View().RebuildGrid();
+        QApplication::processEvents();
+        View().SetFocus();
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        act(RowOfNode(2), Column((kPort + "vPort").c_str()));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.asked.size(), 0u);
+        for (const auto& [leaf, want] :
+             std::vector<std::pair<const char*, const char*>>{{"vPort", "64"},
+                                                              {"EDMX_Start", "32257"},
+                                                              {"EDMX_Channels", "511"},
+                                                              {"EDMX_End", "32767"},
+                                                              {"DD_EDMX_Start", "32513"},
+                                                              {"DD_EDMX_End", "32767"}})
+            EXPECT_EQ(DocText(node, kPort + leaf), want) << leaf;
+    }
+}
+
 // Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
 // click on the column's title) changes none of its cells, as a paste there changes none. (Found
 // by the randomized sessions: it emptied every node's MAC address.)
@@ -643,6 +695,49 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), held);
 }
 
+// An emptied Status Interval still open in its cell when Edit > Redo is chosen: the edit is
+// stored first, as Return would store it, so the empty value is refused and told once, not
+// taken as 0 seconds (below the column's minimum), and nothing is redone over it. Escape then
+// gives the cell back and Redo redoes the typing undone before. (Found by the randomized
+// sessions: the open edit was stored as a value put back by Redo, unchecked, and the
+// configuration held "0".)
+TEST_F(StatusIntervals, RedoOverAnEmptiedCellRefusesTheEmptyValue) {
+    const std::vector<std::string> held = {"1500", "1250", "2500"};
+    ASSERT_NO_FATAL_FAILURE(Hold(held));
+    const ROWCOL row = RowOfNode(2), col = Column(kInterval);
+    const auto redo = [this] {
+        App().RunIdle();
+        QAction* item = Frame().MenuAction(fw::ID_EDIT_REDO);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QApplication::processEvents();
+    };
+    View().SetCurrentCell(row, col);
+    TypeKeys("7");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Held(), held);
+
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+    QApplication::processEvents();
+    Press(Qt::Key_Delete);
+    {
+        fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+        ASSERT_NO_FATAL_FAILURE(redo());
+        ASSERT_EQ(told.asked.size(), 1u);
+        EXPECT_EQ(told.asked[0].text, "An empty value was not stored: it is not a whole number.");
+    }
+    EXPECT_EQ(Held(), held);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), "1");
+    ASSERT_NO_FATAL_FAILURE(redo());
+    EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "1250", "2500"}));
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), "7");
+}
+
 // Replace All of "1" by "abc" over every node's Status Interval: each node refuses it, and the
 // user is told once, with the count, not once per node; nothing changes.
 TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
@@ -684,6 +779,13 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
          kInterval,
          [this] { Paste("abc\r\nabc\r\nabc\r\n"); },
          "The value (abc) was not stored in 3 cells: it is not a whole number.",
+         {}},
+        // Each node's cell refuses a number outside its valid range (999 seconds is above
+        // the minute the column allows) with the range warning: told once, not once per node.
+        {"paste out of range",
+         kInterval,
+         [this] { Paste("999\r\n999\r\n999\r\n"); },
+         "Value is out of range, please re-enter or press \"Esc\" to restore the previous value.",
          {}},
         {"paste, one line accepted",
          kInterval,

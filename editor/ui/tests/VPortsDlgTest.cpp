@@ -231,6 +231,26 @@ TEST_F(VPortTable, DeletingAUserVPortClearsThePortsThatUseIt) {
     EXPECT_EQ(PortText(0, "vPort"), "0");
 }
 
+// With vPort 32767 in the table, the highest number a vPort and a port's vPort cell may hold,
+// Add vPort says so and adds no vPort 32768; OK then writes nothing past it.
+TEST_F(VPortTable, AddStopsAtTheHighestVPortNumber) {
+    xmldom::Node last;
+    for (xmldom::Node v; Doc().GetNextVPort(v);) last = v;
+    Doc().GetVPortsElement().AppendCopy(last).ChildElement("vPort_ID").SetText("32767");
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL rows = grid.GetRowCount();
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_ADD)->focusProxy(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(told.asked.size(), 1u);
+        EXPECT_EQ(told.asked[0].text, "No vPort can be added: the vPort numbers end at 32767.");
+        EXPECT_EQ(grid.GetRowCount(), rows);
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(Doc().FindVPort("32768"));
+    EXPECT_TRUE(Doc().FindVPort("32767"));
+}
+
 TEST_F(VPortTable, CancelAndAnUneditedOkLeaveTheFileAlone) {
     ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "before.cfg"));
     RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
