@@ -81,6 +81,7 @@ public:
     }
     void Restart() override {
         buffer_.clear();
+        written_ = 0;
         if (ok_ && (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) {
             ok_ = false;
             error_ = errno;
@@ -91,7 +92,16 @@ public:
 private:
     static constexpr size_t kBlock = 1 << 20;
 
+    // Each block is handed to the disk as soon as it is written, so the fsync at the end of
+    // the save waits only for the last ones.
     void WriteAll(const char* bytes, size_t size) {
+        const off_t start = written_;
+        WriteOut(bytes, size);
+        if (ok_ && written_ > start)
+            ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+    }
+
+    void WriteOut(const char* bytes, size_t size) {
         while (size > 0 && ok_) {
             ssize_t written = ::write(fd_, bytes, size);
             if (written < 0 && errno == EINTR)
@@ -103,11 +113,13 @@ private:
             }
             bytes += written;
             size -= static_cast<size_t>(written);
+            written_ += written;
         }
     }
 
     int fd_;
     std::string buffer_;
+    off_t written_ = 0;
     bool ok_ = true;
     int error_ = 0;
 };
@@ -419,6 +431,21 @@ std::filesystem::path KeepReplacedFile(const std::filesystem::path& target, stru
     return {};
 }
 
+// Puts the folder's entries on disk, so that a rename survives a power loss as the file's
+// bytes do. 0, or the error of a folder that could not be put there; a file system that
+// cannot sync a folder at all (EINVAL) is no failure, nor is a folder this user may not read.
+int SyncFolder(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 // The whole file; false with `failure` set when it cannot be read. The buffer is not
 // cleared first, as a large file fills it at once.
 bool ReadFile(const std::filesystem::path& path, FileBuffer& buffer, LoadResult& failure) {
@@ -587,8 +614,12 @@ SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOn
             if (!keptName.empty())
                 ::unlink(keptName.c_str());
             result = {SaveError::RenameFailed, "the file cannot be replaced: " + ErrnoText(error)};
-        } else if (!keptName.empty()) {
-            replaced_.Start(keptName, kept.st_dev, kept.st_ino);
+        } else {
+            if (int error = SyncFolder(path); error != 0)
+                result = {SaveError::WriteFailed,
+                          "the file cannot be written: " + ErrnoText(error)};
+            if (!keptName.empty())
+                replaced_.Start(keptName, kept.st_dev, kept.st_ino);
         }
     }
     if (held >= 0)
