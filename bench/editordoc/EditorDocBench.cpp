@@ -27,6 +27,7 @@
 #include "editor/document/ConfigData.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/TessalyDoc.h"
+#include "os/Memory.h"
 #include "os/Paths.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,9 @@ double Time(const std::function<bool()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As Tessaly does at its start, so that both sides run under the allocator Tessaly runs
+    // under.
+    os::KeepFreedMemoryForReuse();
     int nodes = argc > 1 ? std::atoi(argv[1]) : 2000;
     int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     CErrorHandler::SetLogPath(fs::path());
