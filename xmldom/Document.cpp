@@ -81,6 +81,7 @@ public:
     }
     void Restart() override {
         buffer_.clear();
+        written_ = 0;
         if (ok_ && (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) {
             ok_ = false;
             error_ = errno;
@@ -91,7 +92,16 @@ public:
 private:
     static constexpr size_t kBlock = 1 << 20;
 
+    // Each block is handed to the disk as soon as it is written, so the fsync at the end of
+    // the save waits only for the last ones.
     void WriteAll(const char* bytes, size_t size) {
+        const off_t start = written_;
+        WriteOut(bytes, size);
+        if (ok_ && written_ > start)
+            ::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+    }
+
+    void WriteOut(const char* bytes, size_t size) {
         while (size > 0 && ok_) {
             ssize_t written = ::write(fd_, bytes, size);
             if (written < 0 && errno == EINTR)
@@ -103,11 +113,13 @@ private:
             }
             bytes += written;
             size -= static_cast<size_t>(written);
+            written_ += written;
         }
     }
 
     int fd_;
     std::string buffer_;
+    off_t written_ = 0;
     bool ok_ = true;
     int error_ = 0;
 };
@@ -387,6 +399,53 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
     return -1;
 }
 
+// Gives the file at `target` a second name, a temporary one as a save's own (so a killed
+// process leaves nothing the next save does not take away), before a new file is renamed over
+// it: the rename then takes one name of two, and the file's blocks are given back when the
+// second name goes, after the save. Freeing a large file costs the file system milliseconds.
+// An empty path when there is nothing to free (no file, or one with other names too) or the
+// folder refuses a second name: the rename then frees the file as it always did.
+std::filesystem::path KeepReplacedFile(const std::filesystem::path& target, struct stat& kept) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode) ||
+        existing.st_nlink != 1)
+        return {};
+    std::random_device random;
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path name = folder / (TemporaryPrefix(target) + std::to_string(random()));
+        if (::link(target.c_str(), name.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        // What was linked, should another hand have put a file in the target's place meanwhile.
+        if (::lstat(name.c_str(), &kept) != 0) {
+            ::unlink(name.c_str());
+            return {};
+        }
+        return name;
+    }
+    return {};
+}
+
+// Puts the folder's entries on disk, so that a rename survives a power loss as the file's
+// bytes do. 0, or the error of a folder that could not be put there; a file system that
+// cannot sync a folder at all (EINVAL) is no failure, nor is a folder this user may not read.
+int SyncFolder(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 // The whole file; false with `failure` set when it cannot be read. The buffer is not
 // cleared first, as a large file fills it at once.
 bool ReadFile(const std::filesystem::path& path, FileBuffer& buffer, LoadResult& failure) {
@@ -428,6 +487,32 @@ bool ReadFile(const std::filesystem::path& path, FileBuffer& buffer, LoadResult&
 }
 
 }  // namespace
+
+BackgroundRemoval& BackgroundRemoval::operator=(BackgroundRemoval&& other) noexcept {
+    Wait();
+    remover_ = std::move(other.remover_);
+    return *this;
+}
+
+void BackgroundRemoval::Start(std::filesystem::path name, dev_t dev, ino_t ino) {
+    Wait();
+    // Another save's clean-up may have taken the name, and another file may bear it since.
+    auto remove = [name = std::move(name), dev, ino] {
+        struct stat named {};
+        if (::lstat(name.c_str(), &named) == 0 && named.st_dev == dev && named.st_ino == ino)
+            ::unlink(name.c_str());
+    };
+    try {
+        remover_ = std::thread(remove);
+    } catch (const std::system_error&) {
+        remove();  // no thread to be had
+    }
+}
+
+void BackgroundRemoval::Wait() {
+    if (remover_.joinable())
+        remover_.join();
+}
 
 Document::Document() : doc_(std::make_unique<pugi::xml_document>()) {}
 Document::~Document() = default;
@@ -496,6 +581,7 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
 SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOnly) const {
     if (readOnly == ReadOnlyFile::Refuse && IsReadOnlyFile(path))
         return {SaveError::ReadOnly, "the file is read-only"};
+    replaced_.Wait();  // the last save's old file is gone before this one looks at the folder
     std::filesystem::path temporary;
     int fd = CreateTemporary(path, temporary);
     if (fd < 0)
@@ -519,10 +605,22 @@ SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOn
         int error = !written ? writer.error() : syncError != 0 ? syncError : EIO;
         ::unlink(temporary.c_str());
         result = {SaveError::WriteFailed, "the file cannot be written: " + ErrnoText(error)};
-    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        result = {SaveError::RenameFailed, "the file cannot be replaced: " + ErrnoText(error)};
+    } else {
+        struct stat kept {};
+        const std::filesystem::path keptName = KeepReplacedFile(path, kept);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            int error = errno;
+            ::unlink(temporary.c_str());
+            if (!keptName.empty())
+                ::unlink(keptName.c_str());
+            result = {SaveError::RenameFailed, "the file cannot be replaced: " + ErrnoText(error)};
+        } else {
+            if (int error = SyncFolder(path); error != 0)
+                result = {SaveError::WriteFailed,
+                          "the file cannot be written: " + ErrnoText(error)};
+            if (!keptName.empty())
+                replaced_.Start(keptName, kept.st_dev, kept.st_ino);
+        }
     }
     if (held >= 0)
         ::close(held);

@@ -6,12 +6,15 @@
 // encoding (UTF-8, UTF-16 or Latin-1, with or without a byte-order mark).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <pugixml.hpp>
 
@@ -67,6 +70,25 @@ struct FileBuffer {
     std::string_view View() const { return {bytes.get(), size}; }
 };
 
+// Removes a file's name on a thread of its own. The next removal, a move over it and its
+// destruction wait for the one under way.
+class BackgroundRemoval {
+public:
+    BackgroundRemoval() = default;
+    ~BackgroundRemoval() { Wait(); }
+    BackgroundRemoval(BackgroundRemoval&&) noexcept = default;
+    BackgroundRemoval& operator=(BackgroundRemoval&& other) noexcept;
+    BackgroundRemoval(const BackgroundRemoval&) = delete;
+    BackgroundRemoval& operator=(const BackgroundRemoval&) = delete;
+
+    // Removes `name` while it still names the file `dev`/`ino`, now or (usually) later.
+    void Start(std::filesystem::path name, dev_t dev, ino_t ino);
+    void Wait();
+
+private:
+    std::thread remover_;
+};
+
 class Document {
 public:
     Document();
@@ -83,8 +105,8 @@ public:
 
     // Writes the whole document to a new file beside `path` and renames it over `path`,
     // so a failure never leaves a half-written file in its place. A file that existed
-    // keeps its permission bits. A file nobody may write is refused (ReadOnly) unless
-    // `readOnly` says to replace it.
+    // keeps its permission bits; its blocks are given back after the save has returned. A file
+    // nobody may write is refused (ReadOnly) unless `readOnly` says to replace it.
     SaveResult Save(const std::filesystem::path& path,
                     ReadOnlyFile readOnly = ReadOnlyFile::Refuse) const;
     std::string ToText() const;
@@ -103,6 +125,7 @@ private:
     FileBuffer buffer_;  // the loaded file, which the document's strings point into
     pugi::xml_encoding encoding_ = pugi::encoding_utf8;
     bool byteOrderMark_ = false;
+    mutable BackgroundRemoval replaced_;  // the file the last save replaced
 };
 
 }  // namespace xmldom

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -26,6 +27,7 @@
 #include "editor/document/ConfigData.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/TessalyDoc.h"
+#include "os/Memory.h"
 #include "os/Paths.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +51,9 @@ double Time(const std::function<bool()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As Tessaly does at its start, so that both sides run under the allocator Tessaly runs
+    // under.
+    os::KeepFreedMemoryForReuse();
     int nodes = argc > 1 ? std::atoi(argv[1]) : 2000;
     int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     CErrorHandler::SetLogPath(fs::path());
@@ -74,7 +79,9 @@ int main(int argc, char** argv) {
                 static_cast<uintmax_t>(fs::file_size(file)));
 
     // The four steps take turns in every round, so a busy machine slows them alike.
-    CTessalyDoc doc(os::ProgramDir());
+    // Held by pointer so that it is gone, with the work its last save left, before the folder.
+    auto owned = std::make_unique<CTessalyDoc>(os::ProgramDir());
+    CTessalyDoc& doc = *owned;
     pugi::xml_document plain;
     std::vector<double> editorOpen, editorSave, pugiLoad, pugiSave, pugiSaveFlushed;
     for (int i = 0; i < rounds; ++i) {
@@ -84,7 +91,6 @@ int main(int argc, char** argv) {
                                                                        pugi::parse_declaration |
                                                                        pugi::parse_comments));
         }));
-        editorSave.push_back(Time([&] { return doc.OnSaveDocument(dir / "saved.wov"); }));
         pugiSave.push_back(
             Time([&] { return plain.save_file((dir / "plain.wov").c_str(), "  "); }));
         pugiSaveFlushed.push_back(pugiSave.back() + Time([&] {
@@ -92,6 +98,9 @@ int main(int argc, char** argv) {
                                       bool synced = fd >= 0 && ::fsync(fd) == 0;
                                       return ::close(fd) == 0 && synced;
                                   }));
+        // Last in the round: the document frees the file it replaced after its save returns,
+        // and that work must fall on the document's own next step, not on pugixml's.
+        editorSave.push_back(Time([&] { return doc.OnSaveDocument(dir / "saved.wov"); }));
     }
     double open = Median(editorOpen), load = Median(pugiLoad);
     double save = Median(editorSave), plainSave = Median(pugiSave);
@@ -104,6 +113,7 @@ int main(int argc, char** argv) {
                 flushedSave, save / flushedSave);
     std::printf("both:  document %8.1f ms   pugixml      %8.1f ms   ratio %.2f\n", open + save,
                 load + plainSave, (open + save) / (load + plainSave));
+    owned.reset();
     fs::remove_all(dir);
     CErrorHandler::DeleteInstance();
     return 0;

@@ -29,6 +29,7 @@
 #include "editor/ui/TessalyApp.h"
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyView.h"
+#include "os/Memory.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,9 @@ void Paint(tessaly::CMainFrame& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As Tessaly does at its start, so that the document and the grid run under the allocator
+    // Tessaly runs under.
+    os::KeepFreedMemoryForReuse();
     const int nodes = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
     const char* picture = argc > 3 ? argv[3] : nullptr;

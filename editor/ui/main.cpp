@@ -14,6 +14,7 @@
 #include "editor/ui/TessalyApp.h"
 #include "editor/ui/TessalyView.h"
 #include "os/CommandLine.h"
+#include "os/Memory.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Opening a configuration holds the old one until the new one is read whole; the memory
+    // the old one leaves is kept for the next open rather than mapped afresh each time.
+    os::KeepFreedMemoryForReuse();
     bool connect = false;
     int exitWhenOnline = 0;
     std::vector<std::string> args;

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -216,6 +218,81 @@ TEST(DocumentTest, ASaveTakesAwayTheTemporariesThatKilledSavesLeftAndNoOtherFile
     EXPECT_EQ(names, (std::set<std::string>{"net.wov", ".net.wov.tmp456", ".net.wov.tmp12x",
                                             ".net.wov.tmp", ".other.wov.tmp7", "net.wov.tmp8"}));
     ::close(holder);
+}
+
+// The names a file has, seen through a handle opened on it: 0 once it is gone.
+nlink_t Names(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_nlink : 99;
+}
+
+std::set<std::string> Entries(const ixo::testsupport::TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The replaced file is given back after the save returns, by the document's end at the latest;
+// a second name of an old file that a killed process left goes with the next save.
+TEST(DocumentTest, TheReplacedFileIsGoneWhenTheDocumentIsAndAKilledSavesOldFileWithTheNextSave) {
+    ixo::testsupport::TempDir dir;
+    const auto path = dir.Write("net.wov", "<a>old</a>");
+    const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    {
+        Document doc;
+        ASSERT_TRUE(doc.LoadText("<a>new</a>"));
+        ASSERT_TRUE(doc.Save(path));
+        EXPECT_NE(dir.Read("net.wov").find("<a>new</a>"), std::string::npos);
+    }
+    EXPECT_EQ(Names(old), 0u);
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"net.wov"});
+    ::close(old);
+
+    const int killed = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::link(path.c_str(), (dir / ".net.wov.tmp77").c_str()), 0);
+    Document doc;
+    ASSERT_TRUE(doc.LoadText("<a>newer</a>"));
+    ASSERT_TRUE(doc.Save(path));
+    doc = Document();
+    EXPECT_EQ(Names(killed), 0u);
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"net.wov"});
+    EXPECT_NE(dir.Read("net.wov").find("<a>newer</a>"), std::string::npos);
+    ::close(killed);
+}
+
+// Another user's file in a folder both may write: the kernel refuses this user a second name
+// for it, and the save replaces it with the plain rename.
+TEST(DocumentTest, AFileTheFolderWillNotNameTwiceIsReplacedAllTheSame) {
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    std::ifstream setting("/proc/sys/fs/protected_hardlinks");
+    int protectedLinks = 0;
+    if (!(setting >> protectedLinks) || protectedLinks != 1)
+        GTEST_SKIP() << "the kernel gives anybody a second name for any file";
+    ixo::testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const auto path = dir.Write("net.wov", "<a>old</a>");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+
+    const pid_t other = ::fork();
+    if (other == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        if (::link(path.c_str(), (dir / "second").c_str()) == 0 || errno != EPERM)
+            ::_exit(101);  // the folder would take a second name: nothing here is tested
+        Document doc;
+        const bool saved = doc.LoadText("<a>new</a>") && doc.Save(path, ReadOnlyFile::Replace);
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(dir.Read("net.wov").find("<a>new</a>"), std::string::npos);
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"net.wov"});
+    EXPECT_EQ(Names(old), 0u);
+    ::close(old);
 }
 
 TEST(DocumentTest, AFileKeepsItsEncodingAndItsPermissions) {
