@@ -277,6 +277,30 @@ std::vector<RoleWrite> ApplyPortRangeRule(PortRole edited, std::string_view newT
     return writes;
 }
 
+std::vector<RoleWrite> PortRangeFromVPort(const std::vector<VPortField>& fields) {
+    const auto held = [](const VPortField& field) {
+        uint32_t value = ReadUnsigned(field.text);
+        if (field.maximum >= field.minimum && field.maximum >= 0)
+            value = std::min(value, static_cast<uint32_t>(field.maximum));
+        const bool address = field.role == PortRole::EdmxStart || field.role == PortRole::EdmxEnd ||
+                             field.role == PortRole::DdEdmxStart ||
+                             field.role == PortRole::DdEdmxEnd;
+        return address ? std::min(value, kMaxEdmxAddress) : value;
+    };
+    uint32_t start = 0;
+    for (const VPortField& field : fields)
+        if (field.role == PortRole::EdmxStart)
+            start = held(field);
+    std::vector<RoleWrite> writes;
+    for (const VPortField& field : fields) {
+        uint32_t value = held(field);
+        if (field.role == PortRole::EdmxChannels && start >= 1)
+            value = std::min(value, kMaxEdmxAddress + 1 - start);
+        writes.push_back({field.role, std::to_string(value)});
+    }
+    return writes;
+}
+
 bool PortCellApplies(PortColumnKind kind, bool output, bool aip) {
     switch (kind) {
         case PortColumnKind::Output:
