@@ -128,6 +128,17 @@ std::optional<std::string> EnumValueText(const ColumnRule& column, std::string_v
     return std::nullopt;
 }
 
+std::string StoredCellText(const ColumnRule& column, std::string_view text) {
+    if (!column.enumItems.empty())
+        return EnumValueText(column, text).value_or(std::string(text));
+    if (column.type == PROPERTY_BOOLEAN)
+        return std::string(Trim(text));
+    if (TypeBounds(column.type))
+        if (std::optional<int64_t> value = ParseInteger(text))
+            return std::to_string(*value);
+    return std::string(text);
+}
+
 std::optional<DocumentText> ConvertForDocument(uint32_t type, std::string_view text) {
     switch (type) {
         case PROPERTY_NONE:

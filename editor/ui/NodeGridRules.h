@@ -45,6 +45,12 @@ CellTextError CheckCellText(const ColumnRule& column, std::string_view text);
 // value or the item's name. Nullopt when the text names no item.
 std::optional<std::string> EnumValueText(const ColumnRule& column, std::string_view text);
 
+// A text the column accepts (CheckCellText) in the form the column stores it, the form typing
+// gives: a number as its plain decimal digits ("+100", " 100", "100 " and "0100" all give
+// "100"), a check box's state as "0" or "1", an enumeration's item as its value; any other text
+// as it stands.
+std::string StoredCellText(const ColumnRule& column, std::string_view text);
+
 // The text for the document and the text the cell keeps after a successful write.
 struct DocumentText {
     std::string document;

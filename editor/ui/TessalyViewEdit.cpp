@@ -150,8 +150,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
                 what + " was not stored: " + WhyRefused(error) + ".");
             return false;
         }
-        if (!entry->rule.enumItems.empty())
-            text = *EnumValueText(entry->rule, text);
+        // A number pasted with a sign or blanks ("+100", "100 ") is kept as the number it
+        // reads as, in the form typing gives, never as the text around it: the rules and the
+        // node read the document's text as plain digits.
+        text = StoredCellText(entry->rule, text);
     }
     const uint32_t propertyType = entry ? entry->rule.type : 0;
     std::optional<DocumentText> converted = ConvertForDocument(propertyType, text);
