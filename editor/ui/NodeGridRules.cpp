@@ -128,6 +128,17 @@ std::optional<std::string> EnumValueText(const ColumnRule& column, std::string_v
     return std::nullopt;
 }
 
+std::string StoredCellText(const ColumnRule& column, std::string_view text) {
+    if (!column.enumItems.empty())
+        return EnumValueText(column, text).value_or(std::string(text));
+    if (column.type == PROPERTY_BOOLEAN)
+        return std::string(Trim(text));
+    if (TypeBounds(column.type))
+        if (std::optional<int64_t> value = ParseInteger(text))
+            return std::to_string(*value);
+    return std::string(text);
+}
+
 std::optional<DocumentText> ConvertForDocument(uint32_t type, std::string_view text) {
     switch (type) {
         case PROPERTY_NONE:
@@ -274,6 +285,30 @@ std::vector<RoleWrite> ApplyPortRangeRule(PortRole edited, std::string_view newT
         count = std::max<int64_t>(top + 1 - start, 0);
     writes.push_back({PortRole::EdmxEnd, Text(std::min(start + count - 1, top))});
     writes.push_back({PortRole::EdmxChannels, Text(count)});
+    return writes;
+}
+
+std::vector<RoleWrite> PortRangeFromVPort(const std::vector<VPortField>& fields) {
+    const auto held = [](const VPortField& field) {
+        uint32_t value = ReadUnsigned(field.text);
+        if (field.maximum >= field.minimum && field.maximum >= 0)
+            value = std::min(value, static_cast<uint32_t>(field.maximum));
+        const bool address = field.role == PortRole::EdmxStart || field.role == PortRole::EdmxEnd ||
+                             field.role == PortRole::DdEdmxStart ||
+                             field.role == PortRole::DdEdmxEnd;
+        return address ? std::min(value, kMaxEdmxAddress) : value;
+    };
+    uint32_t start = 0;
+    for (const VPortField& field : fields)
+        if (field.role == PortRole::EdmxStart)
+            start = held(field);
+    std::vector<RoleWrite> writes;
+    for (const VPortField& field : fields) {
+        uint32_t value = held(field);
+        if (field.role == PortRole::EdmxChannels && start >= 1)
+            value = std::min(value, kMaxEdmxAddress + 1 - start);
+        writes.push_back({field.role, std::to_string(value)});
+    }
     return writes;
 }
 

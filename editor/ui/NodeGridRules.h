@@ -45,6 +45,12 @@ CellTextError CheckCellText(const ColumnRule& column, std::string_view text);
 // value or the item's name. Nullopt when the text names no item.
 std::optional<std::string> EnumValueText(const ColumnRule& column, std::string_view text);
 
+// A text the column accepts (CheckCellText) in the form the column stores it, the form typing
+// gives: a number as its plain decimal digits ("+100", " 100", "100 " and "0100" all give
+// "100"), a check box's state as "0" or "1", an enumeration's item as its value; any other text
+// as it stands.
+std::string StoredCellText(const ColumnRule& column, std::string_view text);
+
 // The text for the document and the text the cell keeps after a successful write.
 struct DocumentText {
     std::string document;
@@ -104,6 +110,23 @@ std::vector<RoleWrite> ApplyPortRangeRule(PortRole edited, std::string_view newT
 
 // Reads a cell text as the rules do: an unsigned decimal number, 0 when it is none.
 uint32_t ReadUnsigned(std::string_view text);
+
+// One value a port takes from the vPort it follows: the vPort's text for the role, and the
+// port's own bounds for it (a maximum below the minimum, or below 0: none).
+struct VPortField {
+    PortRole role;
+    std::string text;
+    int32_t minimum = 0;
+    int32_t maximum = -1;
+};
+
+// What a port that follows a vPort holds of it, one write per field in the fields' order. Both
+// the node grid (a vPort chosen in a port's row) and the vPort table's OK (every port that
+// follows an edited vPort) write this, so a port's range reads the same whichever wrote it.
+// Each value is the vPort's number held to the port's bound, an address held to the highest
+// EDMX address, and the channels held to the addresses left from the start: the factory
+// vPort 64 (32257 to 32768) gives a port 511 channels ending at 32767.
+std::vector<RoleWrite> PortRangeFromVPort(const std::vector<VPortField>& fields);
 
 // Whether a port cell is editable (white) or does not apply (grey) for the port's direction.
 enum class PortColumnKind : uint8_t { AipCell, Output, InputSetting, OtherInput };

@@ -150,8 +150,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
                 what + " was not stored: " + WhyRefused(error) + ".");
             return false;
         }
-        if (!entry->rule.enumItems.empty())
-            text = *EnumValueText(entry->rule, text);
+        // A number pasted with a sign or blanks ("+100", "100 ") is kept as the number it
+        // reads as, in the form typing gives, never as the text around it: the rules and the
+        // node read the document's text as plain digits.
+        text = StoredCellText(entry->rule, text);
     }
     const uint32_t propertyType = entry ? entry->rule.type : 0;
     std::optional<DocumentText> converted = ConvertForDocument(propertyType, text);
@@ -354,28 +356,17 @@ void CTessalyView::FillFromVPort(ROWCOL row, const ColumnEntry& entry, const std
         {PortRole::DdEdmxStart, &CTessalyDoc::GetVPortDdEdmxStart},
         {PortRole::DdEdmxEnd, &CTessalyDoc::GetVPortDdEdmxEnd},
     };
-    // The factory vPort 64 ends at 32768, one past the top EDMX address a port holds: the port
-    // takes the vPort's range held to its own columns' bounds, its channels ending at 32767 as
-    // after an edit of its start, so that the configuration never holds what its rule refuses.
-    const auto held = [&](PortRole role, uint32_t value) {
-        const int col = PortColumn(role, input);
-        const ColumnEntry* e = col > 0 ? EntryForColumn(static_cast<ROWCOL>(col)) : nullptr;
-        if (e && e->rule.maximum >= e->rule.minimum && e->rule.maximum >= 0)
-            value = std::min(value, static_cast<uint32_t>(e->rule.maximum));
-        return value;
-    };
-    uint32_t start = 0;
+    std::vector<VPortField> taken;
     for (const auto& field : fields) {
-        std::string text;
-        if (!(doc->*field.get)(vPort, text))
+        std::string value;
+        if (!(doc->*field.get)(vPort, value))
             continue;
-        uint32_t value = held(field.role, ReadUnsigned(text));
-        if (field.role == PortRole::EdmxStart)
-            start = value;
-        if (field.role == PortRole::EdmxChannels && start >= 1 && start <= kMaxEdmxAddress)
-            value = std::min(value, kMaxEdmxAddress + 1 - start);
-        SetCellText(row, PortColumn(field.role, input), std::to_string(value));
+        const int col = PortColumn(field.role, input);
+        const ColumnEntry* e = col > 0 ? EntryForColumn(static_cast<ROWCOL>(col)) : nullptr;
+        taken.push_back({field.role, value, e ? e->rule.minimum : 0, e ? e->rule.maximum : -1});
     }
+    for (const RoleWrite& write : PortRangeFromVPort(taken))
+        SetCellText(row, PortColumn(write.role, input), write.text);
 }
 
 void CTessalyView::CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& text,

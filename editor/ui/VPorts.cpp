@@ -11,6 +11,7 @@
 #include "editor/document/EditorStrings.h"
 #include "editor/document/TessalyDoc.h"
 #include "editor/ui/GridWnd.h"
+#include "editor/ui/NodeGridRules.h"
 #include "editor/ui/NumEditControl.h"
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyResources.h"
@@ -410,13 +411,17 @@ void CVPorts::ClearPortsOf(const std::string& number) {
 bool CVPorts::WritePorts() {
     struct Field {
         const char* name;
+        PortRole role;
         ROWCOL col;
     };
     // The port's own copies of its vPort's range, computed ends included.
     constexpr Field kFields[] = {
-        {"EDMX_Start", kVPortStart},      {"EDMX_Channels", kVPortChannels},
-        {"EDMX_End", kVPortEnd},          {"DD", kVPortDd},
-        {"DD_EDMX_Start", kVPortDdStart}, {"DD_EDMX_End", kVPortDdEnd},
+        {"EDMX_Start", PortRole::EdmxStart, kVPortStart},
+        {"EDMX_Channels", PortRole::EdmxChannels, kVPortChannels},
+        {"EDMX_End", PortRole::EdmxEnd, kVPortEnd},
+        {"DD", PortRole::DimmerDoubling, kVPortDd},
+        {"DD_EDMX_Start", PortRole::DdEdmxStart, kVPortDdStart},
+        {"DD_EDMX_End", PortRole::DdEdmxEnd, kVPortDdEnd},
     };
     bool written = false;
     for (xmldom::Node element : PortVPortElements()) {
@@ -427,12 +432,24 @@ bool CVPorts::WritePorts() {
         while (row <= grid_->GetRowCount() && grid_->GetValueRowCol(row, kVPortId) != number) ++row;
         if (row > grid_->GetRowCount())
             continue;
+        // The port takes what choosing the vPort in its row of the node grid gives it.
         const xmldom::Node port = element.Parent();
+        std::vector<VPortField> fields;
+        std::vector<xmldom::Node> children;
         for (const Field& field : kFields) {
             const xmldom::Node child = port.ChildElement(field.name);
-            const std::string value = grid_->GetValueRowCol(row, field.col);
-            if (child && child.Text() != value) {
-                doc_->SetNodeText(child, value);
+            if (!child)
+                continue;
+            VPortField taken{field.role, grid_->GetValueRowCol(row, field.col)};
+            doc_->GetPropertyMin(child, taken.minimum);
+            doc_->GetPropertyMax(child, taken.maximum);
+            fields.push_back(std::move(taken));
+            children.push_back(child);
+        }
+        const std::vector<RoleWrite> writes = PortRangeFromVPort(fields);
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (children[i].Text() != writes[i].text) {
+                doc_->SetNodeText(children[i], writes[i].text);
                 written = true;
             }
         }

@@ -224,8 +224,17 @@ private:
                     const double v = std::strtod(text.c_str(), &end);
                     const bool number = end && *end == '\0';
                     std::string broken;
-                    if (integer && (!number || v != static_cast<double>(static_cast<long long>(v))))
-                        broken = "not a whole number";
+                    // A whole number as typing gives it: digits, a "-" before them at most, no
+                    // leading zero; the node and the rules read nothing else ("+100" as 0).
+                    const std::size_t digits = text[0] == '-' ? 1 : 0;
+                    const bool plain =
+                        text.size() > digits &&
+                        text.find_first_not_of("0123456789", digits) == std::string::npos &&
+                        (text[digits] != '0' || text.size() == digits + 1) && text != "-0";
+                    if (integer && (!plain || !number))
+                        broken = "not a whole number in its plain form";
+                    else if (type == "boolean" && text != "0" && text != "1")
+                        broken = "not 0 or 1";
                     else if (type.starts_with("ui") && number && v < 0)
                         broken = "below 0";
                     else if (!attr("min").empty() && number &&
@@ -406,6 +415,11 @@ rc::Gen<Action> TessalyTarget::Actions(const Action*) const {
     const auto texts =
         gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
                                   "\xc3\xa9", "abc", "1.2.3", "65535", " ", "100", "101", "64");
+    // Texts put on the clipboard by another program: besides what the user types, numbers
+    // written as typing does not give them, and texts that only start like one.
+    const auto outside =
+        gen::oneOf(texts, gen::element<std::string>("+100", "100 ", " 100", "0100", "+3", " 1",
+                                                    "1e2", "0x10", "100abc", "", "-0", "+64"));
     const auto keys = gen::element<std::string>(
         "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
         "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
@@ -424,7 +438,7 @@ rc::Gen<Action> TessalyTarget::Actions(const Action*) const {
         {24, CellAction(ActionKind::Click, row, col)},
         {4, CellAction(ActionKind::DoubleClick, row, col)},
         {4, CellAction(ActionKind::ClickButton, row, col)},
-        {4, TextAction(ActionKind::OutsideText, texts)},
+        {4, TextAction(ActionKind::OutsideText, outside)},
         {4, gen::just(MakeAction(ActionKind::FocusAway))},
         {4, ReplaceAllAction(texts)},
         {12, TextAction(ActionKind::Menu, menus)},

@@ -429,6 +429,70 @@ TEST_F(NodeGridEditing, APortFollowingVPort64EndsAtTheTopAddress) {
     }
 }
 
+// A number pasted from outside into a number column is kept as the number it reads as, in the
+// form typing gives ("+100" is stored "100"), and the rules run on it; a text that is no plain
+// decimal number ("1e2", "0x10", "100abc") is refused and told once, nothing changed; an empty
+// clipboard pastes nothing. The
+// Status Interval shows seconds and holds milliseconds: "+3" is 3 seconds, not 0. (Stored as
+// pasted before, "+100" passed the column's check and the rules read it as 0.)
+TEST_F(NodeGridEditing, APastedNumberIsKeptInItsPlainForm) {
+    const std::string kStart = ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Start";
+    const std::string kEnd = ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_End";
+    const char* kInterval = ".Node_Properties.Status_Interval";
+    const struct {
+        const char* pasted;
+        const char* path;
+        const char* stored;  // nullptr: refused
+        const char* end;     // the port's EDMX end after it (EDMX start pasted)
+    } cases[] = {
+        {"+100", kStart.c_str(), "100", "611"},       {"100 ", kStart.c_str(), "100", "611"},
+        {" 100", kStart.c_str(), "100", "611"},       {"0100", kStart.c_str(), "100", "611"},
+        {"1e2", kStart.c_str(), nullptr, nullptr},    {"0x10", kStart.c_str(), nullptr, nullptr},
+        {"100abc", kStart.c_str(), nullptr, nullptr}, {"", kStart.c_str(), nullptr, nullptr},
+        {"+3", kInterval, "3000", nullptr},           {" 3 ", kInterval, "3000", nullptr},
+    };
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("pasted \"") + c.pasted + "\"");
+        SetText(node, kStart.c_str(), "1");
+        SetText(node, kEnd.c_str(), "512");
+        SetText(node, kInterval, "1500");
+        View().RebuildGrid();
+        QApplication::processEvents();
+        View().SetFocus();
+        const std::string before = DocText(node, c.path);
+        const ROWCOL row = RowOfNode(2), col = Column(c.path);
+        View().ScrollCellInView(row, col);
+        QApplication::processEvents();
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+        QApplication::processEvents();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+        QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (c.stored) {
+            EXPECT_TRUE(told.asked.empty());
+            EXPECT_EQ(DocText(node, c.path), c.stored);
+            if (c.end) {
+                EXPECT_EQ(DocText(node, kEnd), c.end);
+            }
+        } else {
+            // An empty clipboard pastes nothing, so there is nothing to tell.
+            const std::string why = std::string("The value (") + c.pasted +
+                                    ") was not stored: it is not a whole number.";
+            EXPECT_EQ(told.asked.size(), *c.pasted ? 1u : 0u);
+            EXPECT_EQ(told.asked.empty() ? "" : told.asked[0].text, *c.pasted ? why : "");
+            EXPECT_EQ(DocText(node, c.path), before);
+            EXPECT_EQ(DocText(node, kEnd), "512");
+        }
+        // The cell shows what the configuration holds.
+        const std::string held = DocText(node, c.path);
+        EXPECT_EQ(Cell(row, static_cast<int>(col)),
+                  c.path == kInterval ? std::to_string(std::stoi(held) / 1000) : held);
+    }
+}
+
 // Delete over a column the template keeps from the user (the grey MAC addresses, selected by a
 // click on the column's title) changes none of its cells, as a paste there changes none. (Found
 // by the randomized sessions: it emptied every node's MAC address.)

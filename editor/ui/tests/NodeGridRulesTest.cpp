@@ -219,6 +219,28 @@ TEST(EnumValue, NamesAndValuesBecomeTheStoredValue) {
     EXPECT_EQ(EnumValueText(kMode, "7"), std::nullopt);
 }
 
+// What a column accepts is stored in the form typing gives it.
+TEST(StoredText, IsTheColumnsPlainForm) {
+    const struct {
+        const ColumnRule& column;
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {kEdmxStart, "+100", "100"},
+        {kEdmxStart, "100 ", "100"},
+        {kEdmxStart, "\t0100", "100"},
+        {kSigned, "-05", "-5"},
+        {kSigned, "+0", "0"},
+        {kSeconds, " +3 ", "3"},
+        {kFlag, " 1 ", "1"},
+        {kMode, "Backup", "4"},
+        {kMode, " 01", "1"},
+        {kName, " +1 ", " +1 "},
+        {kAddress, "10.0.0.1", "10.0.0.1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoredCellText(c.column, c.text), c.stored) << c.text;
+}
+
 TEST(DocumentConversion, ByColumnType) {
     // Seconds typed, milliseconds stored; the cell keeps the seconds.
     auto seconds = ConvertForDocument(PROPERTY_TIME_MS, "3");

@@ -206,6 +206,48 @@ TEST_F(VPortTable, EditsFollowTheRulesAndOkWritesVPortsAndPorts) {
     EXPECT_EQ(portText("EDMX_Start"), "1000");
 }
 
+// OK gives a port that follows the factory vPort 64 (EDMX 32257 to 32768) what choosing
+// vPort 64 in the node grid gives it: its range held to the port's bounds, 511 channels ending
+// at 32767, the doubled range ending at 32767. Departs from copying the table's cells as they
+// stand: 32768 is above the port's EDMX_End and DD_EDMX_End maximum.
+TEST_F(VPortTable, OkHoldsAPortFollowingVPort64ToTheTopAddress) {
+    const struct {
+        const char* what;
+        bool doubling;  // dimmer doubling clicked on for vPort 64, else an edit elsewhere
+        Cells port;     // EDMX start, channels, end, DD, doubled start, doubled end
+    } cases[] = {
+        {"an edit of another vPort", false, {"32257", "511", "32767", "0", "32513", "32767"}},
+        // The table holds the doubled start to 32512, so that its 256 addresses end at 32767.
+        {"doubling on for vPort 64", true, {"32257", "256", "32512", "1", "32512", "32767"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Port 2 follows vPort 64, chosen in its row of the node grid.
+        const ROWCOL row = RowOfNode(2) + 1;
+        const int vPort = View().PortColumn(PortRole::VPort, false);
+        ASSERT_GT(vPort, 0);
+        View().SetValueRange(CGXRange(row, static_cast<ROWCOL>(vPort)), "64");
+        ASSERT_EQ(PortText(1, "EDMX_Channels"), "511");
+        RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+            ClickCell(grid, RowOf(grid, 1), kVPortDd);
+            ClickCell(grid, RowOf(grid, 1), kVPortDd);
+            if (c.doubling) {
+                const ROWCOL last = RowOf(grid, 64);
+                grid.SetCurrentCell(last, kVPortStart);  // scrolls it into view
+                ClickCell(grid, last, kVPortDd);
+            }
+            QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+            EXPECT_EQ(dlg.Result(), fw::IDOK);
+        });
+        Cells held;
+        for (const char* leaf :
+             {"EDMX_Start", "EDMX_Channels", "EDMX_End", "DD", "DD_EDMX_Start", "DD_EDMX_End"})
+            held.push_back(PortText(1, leaf));
+        EXPECT_EQ(held, c.port);
+        EXPECT_EQ(PortText(1, "vPort"), "64");
+    }
+}
+
 TEST_F(VPortTable, DeletingAUserVPortClearsThePortsThatUseIt) {
     RunVPorts([&](CVPorts& dlg, CGridWnd&) {
         QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_ADD)->focusProxy(), Qt::LeftButton);
