@@ -18,6 +18,7 @@
 #include "editor/document/TessalyDoc.h"
 #include "editor/document/tests/RecordingFrame.h"
 #include "editor/document/tests/SendSequence.h"
+#include "os/IniFile.h"
 #include "os/Paths.h"
 #include "platform/Logger.h"
 #include "platform/NetAdapter.h"
@@ -91,7 +92,7 @@ protected:
                 return;
         }
         std::ofstream(dir_ / "Tessaly.ini")
-            << "[Network]\nRCCTimeout=1\nUpdateSoftwareDelay=10\n[Bootp]\nServerName=TestServer\n"
+            << "[Network]\nRCCTimeout=10\nUpdateSoftwareDelay=10\n[Bootp]\nServerName=TestServer\n"
             << "TFTPDir=" << (dir_ / "tftp").string() << "\n";
         CConfigData::CreateInstance(dir_ / "Tessaly.ini");
         CErrorHandler::SetLogPath(dir_ / "Wov.log");
@@ -337,7 +338,10 @@ TEST_F(NetOpsOverTravex, OfflineSkippedSilentNodeRetriedKeyStopsTheWalk) {
     EXPECT_EQ(sink_.MessageTexts().back(), "Offline nodes skipped.");
     for (NodeProcess& n : nodes_) EXPECT_EQ(n.Counters(), "1 1 0 0") << n.name;
 
-    // Node 1 falls silent in the middle of its send; once it is back, Retry sends it all.
+    // Node 1 falls silent in the middle of its send; once it is back, Retry sends it all. The
+    // editor gives up on a silent node after a second here; elsewhere a call has the default
+    // ten seconds, so a call to a node slowed by a loaded machine is not given up on.
+    os::IniFile(dir_ / "Tessaly.ini").WriteInt("Network", "RCCTimeout", 1);
     NodeProcess& silent = At(nodes_, 1);
     silent.process->WriteLine("hold 4");
     silent.Counters();
