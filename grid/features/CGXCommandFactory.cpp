@@ -496,6 +496,7 @@ void CGXCommandFactory::Rollback(CGXGridCore* grid) {
     std::unique_ptr<CGXCommand> block = std::move(list.front());
     list.pop_front();
     ExecuteCommand(*block, grid, 1);
+    grid->Recalc(false);  // as after an undo: the dependants of the restored cells follow
     grid->Redraw(GX_INVALIDATE);
     grid->UpdateScrollbars();
 }

@@ -138,12 +138,13 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
             grid->Rollback();
         else
             grid->CommitTrans();
-        grid->Redraw(GX_INVALIDATE);
-        return false;
+    } else {
+        grid->CommitTrans();
     }
-    grid->CommitTrans();
+    // A computing cell store brings the formulas that read the cleared cells up to date.
+    grid->Recalc(false);
     grid->Redraw(GX_INVALIDATE);
-    return true;
+    return !aborted && !failed;
 }
 
 // --- block copy and move ------------------------------------------------------------------------

@@ -270,6 +270,32 @@ TEST_F(FormulaGrid, CtrlZTakesATypedFormulaBack) {
     EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=A1+100");
 }
 
+// Clearing cells with Delete, and a program's transaction rolled back, bring the formulas that
+// read the cells up to date at once, as an undo does.
+TEST_F(FormulaGrid, DependantsFollowAClearAndItsRollback) {
+    Enter(1, 3, "100");
+    Enter(2, 2, "=C1");
+    wnd_->Recalc(false);
+    ASSERT_EQ(Shown(2, 2), "100");
+    Click(1, 3);
+    QTest::keyClick(Focus(), Qt::Key_Delete);
+    Paint();
+    ASSERT_EQ(Shown(1, 3), "");
+    EXPECT_NE(Shown(2, 2), "100");  // the cleared cell's old value is gone from its dependant
+    QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+    Paint();
+    EXPECT_EQ(Shown(2, 2), "100");
+
+    ASSERT_TRUE(wnd_->BeginTrans("clear and give up"));
+    CGXRangeList cells;
+    cells.AddTail(CGXRange(1, 3));
+    ASSERT_TRUE(wnd_->ClearCells(cells, false));
+    EXPECT_NE(Shown(2, 2), "100");
+    wnd_->Rollback();
+    EXPECT_EQ(Shown(1, 3), "100");
+    EXPECT_EQ(Shown(2, 2), "100");
+}
+
 }  // namespace
 
 // Removing a row (column) rewrites the formulas that point below or into it; undo must give back
