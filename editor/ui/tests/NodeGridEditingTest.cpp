@@ -943,6 +943,23 @@ TEST_F(NodeGridEditing, PortRowRulesKeepTheRangeConsistent) {
             EXPECT_EQ(stored, want) << leaf;
         }
     }
+    // Undo and redo put back the rules' value of the edited cell, not the text as typed.
+    const ROWCOL count = Column((in + "EDMX_Channels").c_str());
+    const ROWCOL end = Column((in + "EDMX_End").c_str());
+    auto holds = [&](const char* channels, const char* last) {
+        std::string stored;
+        Doc().GetNodeText(View().ElementOfCell(row, count), stored);
+        EXPECT_EQ(stored, channels);
+        EXPECT_EQ(Cell(row, static_cast<int>(count)), channels);
+        EXPECT_EQ(Cell(row, static_cast<int>(end)), last);
+    };
+    View().SetValueRange(CGXRange(row, count), "100");
+    View().SetValueRange(CGXRange(row, count), "512");
+    holds("268", "32767");
+    View().Undo();
+    holds("100", "32599");
+    View().Redo();
+    holds("268", "32767");
 }
 
 }  // namespace
