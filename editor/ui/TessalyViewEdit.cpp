@@ -199,6 +199,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
                     ApplyPortRules(row, col, *entry, cellText);
                     FillFromVPort(row, *entry, cellText);
                     inDependentUpdate_ = false;
+                    // The rules may rewrite the edited cell itself (an end typed by hand, a
+                    // count cut at the top of the EDMX space): the document holds their value,
+                    // and so does the cell, not the text as typed.
+                    cellText = GetValueRowCol(row, col);
                 }
                 if (entry->merged)
                     CopyToNodeRows(row, col, cellText, converted->document);

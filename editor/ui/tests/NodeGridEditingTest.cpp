@@ -889,3 +889,78 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
 
 }  // namespace
 }  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// The EDMX range arithmetic of a port row, on the second port of a node (its second row): each
+// step is a value stored into one cell as the grid stores what the user types, and the cells
+// the rules rewrite after it are read back from the grid and the document.
+TEST_F(NodeGridEditing, PortRowRulesKeepTheRangeConsistent) {
+    const std::string in = ".DMX_Port_Properties.DMX_Input_Port_Properties.";
+    struct Step {
+        const char* leaf;
+        const char* typed;
+        std::vector<std::pair<const char*, const char*>> want;  // leaf, text
+    };
+    const std::vector<Step> steps = {
+        // DMX start 300 leaves room for 213 channels; 400 channels then move it to 113.
+        {"DMX_Start", "300", {{"EDMX_Channels", "213"}, {"EDMX_End", "725"}, {"vPort", "0"}}},
+        {"EDMX_Channels", "400", {{"DMX_Start", "113"}, {"EDMX_End", "912"}}},
+        // An end typed by hand is replaced by start + count - 1.
+        {"EDMX_End", "1000", {{"EDMX_End", "912"}, {"EDMX_Channels", "400"}}},
+        // Dimmer doubling on: 256 channels, doubled range right after them.
+        {"DD",
+         "1",
+         {{"EDMX_Channels", "256"},
+          {"EDMX_End", "768"},
+          {"DD_EDMX_Start", "769"},
+          {"DD_EDMX_End", "1024"}}},
+        {"DD", "0", {{"EDMX_Channels", "512"}, {"EDMX_End", "1024"}}},
+        // Near the top of the EDMX space the count is cut to what is left.
+        {"EDMX_Start", "32500", {{"EDMX_Channels", "268"}, {"EDMX_End", "32767"}}},
+        // A count typed past the top is cut to what is left, in the cell as in the document.
+        {"EDMX_Channels", "512", {{"EDMX_Channels", "268"}, {"EDMX_End", "32767"}}},
+        {"DD_EDMX_Start", "2000", {{"DD_EDMX_End", "2255"}, {"vPort", "0"}}},
+    };
+    Start();
+    AddDocNode(AddSimNode(2, false), "Kolt_2_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    const ROWCOL row = RowOfNode(2) + 1;  // the node's second port
+    ASSERT_EQ(View().NodeIndexOfRow(row), View().NodeIndexOfRow(row - 1));
+    View().SetValueRange(CGXRange(row, static_cast<ROWCOL>(View().DirectionColumn())), "0");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.leaf) + " = " + step.typed);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        View().SetValueRange(CGXRange(row, Column((in + step.leaf).c_str())), step.typed);
+        EXPECT_EQ(boxes.asked.size(), 0u);
+        for (const auto& [leaf, want] : step.want) {
+            const ROWCOL col = Column((in + leaf).c_str());
+            EXPECT_EQ(Cell(row, static_cast<int>(col)), want) << leaf;
+            std::string stored;
+            Doc().GetNodeText(View().ElementOfCell(row, col), stored);
+            EXPECT_EQ(stored, want) << leaf;
+        }
+    }
+    // Undo and redo put back the rules' value of the edited cell, not the text as typed.
+    const ROWCOL count = Column((in + "EDMX_Channels").c_str());
+    const ROWCOL end = Column((in + "EDMX_End").c_str());
+    auto holds = [&](const char* channels, const char* last) {
+        std::string stored;
+        Doc().GetNodeText(View().ElementOfCell(row, count), stored);
+        EXPECT_EQ(stored, channels);
+        EXPECT_EQ(Cell(row, static_cast<int>(count)), channels);
+        EXPECT_EQ(Cell(row, static_cast<int>(end)), last);
+    };
+    View().SetValueRange(CGXRange(row, count), "100");
+    View().SetValueRange(CGXRange(row, count), "512");
+    holds("268", "32767");
+    View().Undo();
+    holds("100", "32599");
+    View().Redo();
+    holds("268", "32767");
+}
+
+}  // namespace
+}  // namespace tessaly::test
