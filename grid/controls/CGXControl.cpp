@@ -513,7 +513,11 @@ bool CGXControl::Cut() {
         return m_bInit && m_pGrid->GetCurrentCell(row, col) && row == m_nRow && col == m_nCol &&
                m_pGrid->CutRange(CGXRange(m_nRow, m_nCol), m_pGrid->m_bClearStylesOnCut);
     }
-    return false;  // a control without a window of its own has no selection to take
+    // The edited text's selection goes to the clipboard and out of the text.
+    if (!Copy())
+        return false;
+    ReplaceSel(std::string());
+    return true;
 }
 
 bool CGXControl::Paste() {
