@@ -366,6 +366,8 @@ bool CGXControl::ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style) {
 
 bool CGXControl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                                   int styleType) {
+    // A new style that sets read-only is stored all the same: refusing it would silently drop
+    // the program's change of the current cell.
     if (m_pGrid->QueryReadOnly())
         return false;
     if (!m_pGrid->StoreStyleRowCol(row, col, style, type, styleType))

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,26 @@ TEST_F(ControlDefaults, LeavingAnEditedCellChecksItsNumberAgainstTheValidRange) 
         }
         wnd_->SetCurrentCell(4, 2);
     }
+}
+
+// A style that makes the current cell read-only is stored, and the cell then refuses typing.
+// Departs from the rule that a control refuses a new style with read-only set: that refusal
+// would drop the program's change of the cell without a word.
+TEST_F(ControlDefaults, AReadOnlyStyleStoredForTheCurrentCellHolds) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_EDIT_CONTROL);
+    Put(2, 1, s, "kept");
+    wnd_->SetCurrentCell(2, 1);
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    EXPECT_TRUE(wnd_->SetStyleRange(CGXRange(2, 1), &readOnly));
+    Type("x");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Stored(2, 1), "kept");
+    std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+    wnd_->ComposeStyleRowCol(2, 1, style.get());
+    EXPECT_TRUE(style->GetIncludeReadOnly() && style->GetReadOnly());
+    wnd_->RecycleStyle(std::move(style));
 }
 
 // The look-ups in a choice list: a prefix match is taken only when no line equals the text
