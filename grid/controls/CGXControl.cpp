@@ -366,6 +366,8 @@ bool CGXControl::ComposeCurrentValue(ROWCOL row, ROWCOL col, CGXStyle& style) {
 
 bool CGXControl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                                   int styleType) {
+    // A new style that sets read-only is stored all the same: refusing it would silently drop
+    // the program's change of the current cell.
     if (m_pGrid->QueryReadOnly())
         return false;
     if (!m_pGrid->StoreStyleRowCol(row, col, style, type, styleType))
@@ -513,7 +515,11 @@ bool CGXControl::Cut() {
         return m_bInit && m_pGrid->GetCurrentCell(row, col) && row == m_nRow && col == m_nCol &&
                m_pGrid->CutRange(CGXRange(m_nRow, m_nCol), m_pGrid->m_bClearStylesOnCut);
     }
-    return false;  // a control without a window of its own has no selection to take
+    // The edited text's selection goes to the clipboard and out of the text.
+    if (!Copy())
+        return false;
+    ReplaceSel(std::string());
+    return true;
 }
 
 bool CGXControl::Paste() {

@@ -179,7 +179,7 @@ public:
 
     // --- clipboard ------------------------------------------------------------------------------
     // Not active: the bound current cell goes through the grid as a one-cell range. Active: the
-    // control's own text (its selection, else all of it) is what is copied, and a paste goes
+    // control's own text (its selection, else all of it) is what is copied or cut, and a paste goes
     // into it rather than into the stored cell.
     virtual bool Copy();
     virtual bool Cut();
