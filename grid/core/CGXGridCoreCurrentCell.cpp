@@ -611,7 +611,8 @@ bool CGXGridCore::MoveCurrentCell(int direction, unsigned count, bool moveFlag) 
             found = FindCellAtOrFrom(GX_UP, row, col);
             break;
         case GX_MOSTLEFT:
-            if (col > frozenCols)
+            // From any body column, a frozen one too: the grid may be scrolled meanwhile.
+            if (col > GetHeaderCols())
                 SetLeftCol(frozenCols + 1, GX_INVALIDATE);
             col = firstCol <= colCount ? firstCol : colCount;
             found = FindCellAtOrFrom(GX_RIGHT, row, col);

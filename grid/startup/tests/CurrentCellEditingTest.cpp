@@ -112,4 +112,21 @@ TEST_F(CurrentCellEditing, ARefusedValueStaysInTheEditorWhenTheFocusGoesToAnothe
     EXPECT_EQ(wnd_->GetValueRowCol(2, 2), "");
 }
 
+// Ctrl+Left with two frozen columns while the grid is scrolled: the grid scrolls fully left and
+// the first column becomes current, from a scrolled column and from a frozen one alike.
+TEST_F(CurrentCellEditing, CtrlLeftScrollsFullyLeftFromEveryBodyColumn) {
+    wnd_->SetColCount(20, 0);
+    wnd_->SetColWidth(1, 20, 70);
+    wnd_->SetFrozenCols(2, 0, 0);
+    for (ROWCOL start : {ROWCOL{10}, ROWCOL{2}}) {
+        SCOPED_TRACE(start);
+        wnd_->SetLeftCol(8);
+        ASSERT_TRUE(wnd_->SetCurrentCell(3, start));
+        ASSERT_EQ(wnd_->GetLeftCol(), 8u);
+        Key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(Current(), (Cell{3, 1}));
+        EXPECT_EQ(wnd_->GetLeftCol(), 3u);
+    }
+}
+
 }  // namespace current_cell_editing
