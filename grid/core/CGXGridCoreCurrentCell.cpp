@@ -244,14 +244,16 @@ bool CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags) {
     bool selected = false;
     if (!failed) {
         {
-            const bool same = IsCurrentCell(row, col, true);
+            // Setting the cell that is current again (as storing its edit does) is no new
+            // selection: leaving it has already cleared it, so it is compared with the old cell,
+            // and a cell that was disabled while it was current stays current.
+            const bool same = hadOld && row == oldRow && col == oldCol;
             CGXControl* sameControl = same ? GetControl(row, col) : nullptr;
-            if (sameControl && sameControl->IsActive()) {
+            if (same && IsCurrentCell(row, col, true) && sameControl && sameControl->IsActive()) {
                 if (!ScrollCellInView(row, col, flags))
                     sameControl->Refresh();
             } else if (row <= GetRowCount() && col <= GetColCount() &&
-                       ((same && sameControl) ||
-                        CanSelectCurrentCell(true, row, col, oldRow, oldCol))) {
+                       (same || CanSelectCurrentCell(true, row, col, oldRow, oldCol))) {
                 const bool changed = row != oldRow || col != oldCol;
                 if (UpdatesLocked()) {
                     StoreCurrentCell(true, row, col);
@@ -609,7 +611,8 @@ bool CGXGridCore::MoveCurrentCell(int direction, unsigned count, bool moveFlag) 
             found = FindCellAtOrFrom(GX_UP, row, col);
             break;
         case GX_MOSTLEFT:
-            if (col > frozenCols)
+            // From any body column, a frozen one too: the grid may be scrolled meanwhile.
+            if (col > GetHeaderCols())
                 SetLeftCol(frozenCols + 1, GX_INVALIDATE);
             col = firstCol <= colCount ? firstCol : colCount;
             found = FindCellAtOrFrom(GX_RIGHT, row, col);
