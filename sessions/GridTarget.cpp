@@ -835,16 +835,20 @@ private:
             case ActionKind::FocusAway: {
                 // Coming back, the focus returns where it was (the formula grid's editor, say),
                 // as the window manager gives it back: moving it to the first grid would be a
-                // second leaving of the edited cell.
+                // second leaving of the edited cell. A window hidden meanwhile (the editor of a
+                // cell whose edit ended as the focus went) gets no focus: reactivating passes
+                // it to the next window that is shown, as Qt's own activation does, so keys
+                // never go to a list or an edit the user cannot see.
                 const QPointer<QWidget> had = QApplication::focusWidget();
                 QApplication::setActiveWindow(other_.get());
                 other_->setFocus();
                 QCoreApplication::processEvents();
                 QApplication::setActiveWindow(frame_.get());
                 other_->clearFocus();
-                if (had && had->window() == frame_.get())
+                const QWidget* now = QApplication::focusWidget();
+                if (had && had->window() == frame_.get() && had->isVisible())
                     had->setFocus(Qt::ActiveWindowFocusReason);
-                else
+                else if (!now || now->window() != frame_.get())
                     wnd_->SetFocus();
                 break;
             }

@@ -601,8 +601,13 @@ bool CGXGridCore::DoubleClick(unsigned button, unsigned flags, fw::Point pt) {
             col = covering.left;
         }
         CGXControl* control = IsCurrentCell(row, col) ? GetControl(row, col) : nullptr;
-        if (!(control && control->m_bInit))
-            SetCurrentCell(row, col, GX_CCSCROLLINVIEW | GX_CCUPDATENOW);
+        if (!(control && control->m_bInit)) {
+            // An edit the old cell refuses to let go was told of: the double click ends there,
+            // as a click does, and does not try to leave the cell again (a header's sort would).
+            m_bWarningShown = false;
+            if (!SetCurrentCell(row, col, GX_CCSCROLLINVIEW | GX_CCUPDATENOW) && m_bWarningShown)
+                return true;
+        }
         control = IsCurrentCell(row, col) ? GetControl(row, col) : nullptr;
         bool handled = false;
         // A bound control asks the grid's double-click hook itself; asking again here would

@@ -190,8 +190,12 @@ bool CGXGridSortImp::Sort(CGXGridCore* grid, const CGXRange& range, CGXSortInfoA
     }
     if (first > last || last - first >= 0x7FFFFFFEu)
         return false;
+    // The rows move under the current cell, so its edit is stored before anything moves. An
+    // edit its cell refuses was told of by that one attempt and stays open where it was typed:
+    // the order is kept (moving the current cell would only try, and tell, again).
+    if (!grid->TransferCurrentCell(true))
+        return false;
     grid->MoveCurrentCell(cols ? GX_LEFT : GX_TOP, 1);
-    grid->TransferCurrentCell(true);
     const std::size_t n = last - first + 1;
     try {
         CGXSortItems items;
@@ -346,6 +350,7 @@ bool CGXGridSortImp::SortByHeader(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     key.sortOrder = key.nRC == last && param->m_bLastSortAscending;
     const bool sorted = rows ? Sort(grid, CGXRange().SetTable(), keys, GX_UPDATENOW, false)
                              : Sort(grid, CGXRange().SetTable(), keys, GX_UPDATENOW, true);
-    grid->MoveCurrentCell(rows ? GX_TOP : GX_LEFT, 1);
+    if (sorted)
+        grid->MoveCurrentCell(rows ? GX_TOP : GX_LEFT, 1);
     return sorted;
 }

@@ -230,6 +230,18 @@ TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
     EXPECT_TRUE(out.ok) << out.fault;
 }
 
+// Found by the sessions, a fault of their own: coming back from another window they put the
+// focus into the list-box cell's list that had gone away with its edit, where Page Up moved a
+// choice nobody saw. Qt's activation gives the focus to a shown window instead.
+TEST(GridSessions, TheFocusComingBackSkipsAListThatWentAwayWithItsEdit) {
+    sessions::GridTarget target;
+    const sessions::Outcome out = sessions::RunIsolated(
+        target, {*sessions::FromLine("click 1 17"), *sessions::FromLine("type \"0\""),
+                 *sessions::FromLine("focus-away"), *sessions::FromLine("key PgUp"),
+                 *sessions::FromLine("click 1 1")});
+    EXPECT_TRUE(out.ok) << out.fault;
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -97,6 +98,39 @@ TEST_F(ListBoxChoice, WhatTheOpenListShowsIsWhatTheCellKeeps) {
         EXPECT_EQ(row, 1u);
         EXPECT_EQ(wnd_->GetValueRowCol(2, 2), c.kept);
     }
+}
+
+// The list open, a key typed into it, the program left for another window and come back to:
+// the list went away with the edit, so coming back gives the grid the focus (a hidden list
+// takes none), and Page Up opens the list again on the cell's own line. A click on another
+// cell keeps the choice the cell showed all along.
+TEST_F(ListBoxChoice, AChoiceOutlivesTheFocusGoingAwayAndComingBack) {
+    QLineEdit other;
+    other.setGeometry(0, 300, 200, 30);
+    other.show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(wnd_.get());
+    wnd_->SetFocus();
+    wnd_->SetStyleRange(CGXRange(2, 2), &CGXStyle().SetValue(std::string("green")));
+    ClickCell(2, 2);
+    QTest::keyClicks(Focus(), "0");
+    wnd_->UpdateWindow();
+    ASSERT_TRUE(list_->IsActive());
+    ASSERT_EQ(Shown(), "green");
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(list_->IsActive());
+    EXPECT_FALSE(list_->GetWnd()->isVisible());
+    QApplication::setActiveWindow(wnd_.get());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), wnd_.get());
+    Key(Qt::Key_PageUp);
+    EXPECT_TRUE(list_->IsActive());
+    EXPECT_EQ(Shown(), "green");
+    ClickCell(1, 1);
+    EXPECT_TRUE(wnd_->IsCurrentCell(1, 1));
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 2), "green");
 }
 
 }  // namespace
