@@ -524,6 +524,26 @@ bool CGXGridCore::MoveCurrentCell(int direction, unsigned count, bool moveFlag) 
     if (!GetCurrentCell(row, col)) {
         row = m_pParam ? std::clamp<ROWCOL>(m_pParam->m_nCurrentRow, 1, rowCount) : 1;
         col = m_pParam ? std::clamp<ROWCOL>(m_pParam->m_nCurrentCol, 1, colCount) : 1;
+        // The remembered cell may lie in a row or column hidden since (the current row was
+        // removed and a hidden one took its place): a move along that line would make a cell
+        // current that nobody sees, and typing would go into it, so such a move starts from the
+        // nearest shown line, below or right first. A move across the line leaves it anyway.
+        const auto fromShownLine = [&](int forward, int back) {
+            for (int direction : {forward, back}) {
+                ROWCOL r = row, c = col;
+                if (FindNextCell(direction, r, c)) {
+                    row = r;
+                    col = c;
+                    return;
+                }
+            }
+        };
+        const bool alongRow = direction == 2 || direction == 4 || direction == 9 || direction == 10;
+        const bool alongCol = direction != 11 && direction != 12 && !alongRow;
+        if (alongRow && GetRowHeight(row) == 0)
+            fromShownLine(GX_DOWN, GX_UP);
+        if (alongCol && GetColWidth(col) == 0)
+            fromShownLine(GX_RIGHT, GX_LEFT);
     }
     const ROWCOL startRow = row, startCol = col;
     CGXControl* control = GetCurrentCellControl();

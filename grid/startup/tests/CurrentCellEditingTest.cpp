@@ -129,4 +129,29 @@ TEST_F(CurrentCellEditing, CtrlLeftScrollsFullyLeftFromEveryBodyColumn) {
     }
 }
 
+// The current row removed and the hidden row below it moved into its place: a key that moves
+// along the row starts from the nearest shown row (else the cell made current would be one
+// nobody sees, and what is typed would go into it); a move down finds that row itself.
+TEST_F(CurrentCellEditing, AMoveAfterTheCurrentRowWentStartsFromAShownRow) {
+    const struct {
+        Qt::Key key;
+        Cell reached;
+    } cases[] = {{Qt::Key_Right, {5, 3}}, {Qt::Key_Left, {5, 1}}, {Qt::Key_Down, {5, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        wnd_->SetRowCount(30);
+        wnd_->HideRows(1, 30, false);
+        Click(4, 2);
+        wnd_->HideRows(5, 5);
+        ASSERT_TRUE(wnd_->RemoveRows(4, 4));
+        ASSERT_TRUE(wnd_->IsRowHidden(4));
+        Key(c.key);
+        EXPECT_EQ(Current(), c.reached);
+        Type("x");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(wnd_->GetValueRowCol(c.reached.first, c.reached.second), "x");
+        wnd_->SetValueRange(CGXRange(c.reached.first, c.reached.second), std::string());
+    }
+}
+
 }  // namespace current_cell_editing
