@@ -141,6 +141,10 @@ public:
     virtual bool ConvertControlTextToValue(std::string&, ROWCOL, ROWCOL, const CGXStyle*) {
         return true;
     }
+    // Whether the control holds the value as it stands, as one it could have stored itself (a
+    // value given to the cell from outside, a pasted style's, may not be: a mask holds only the
+    // input characters it shows). Most controls hold any value they can show.
+    virtual bool HoldsValue(const std::string&, ROWCOL, ROWCOL, const CGXStyle&) { return true; }
     // Stores a style for a cell through the grid and, when the cell is the current cell, brings
     // the control up to date: a new control id unbinds it, a new value is shown (an edit in
     // progress stays modified unless the cell was copied over), and a control bound elsewhere is

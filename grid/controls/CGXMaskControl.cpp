@@ -117,6 +117,20 @@ bool CGXMaskControl::ConvertControlTextToValue(std::string& text, ROWCOL row, RO
     return true;
 }
 
+// The value a masked cell stores is the input characters of its mask, in their places: a
+// value the mask cuts at a refused character, or one with a literal inside, is not one the cell
+// could have stored, even though it shows the part the mask takes.
+bool CGXMaskControl::HoldsValue(const std::string& value, ROWCOL, ROWCOL, const CGXStyle& style) {
+    if (value.empty())
+        return true;
+    InitMaskData(*m_pFormatMask, style);
+    if (m_pFormatMask->SetInputText(value, -1, false) == -1)
+        return false;
+    std::string held;
+    m_pFormatMask->GetInputText(held, 0, -1, true);
+    return held == value;
+}
+
 bool CGXMaskControl::OnValidate() {
     if (m_bActive && GetModify() && !m_pEditMask->CheckContents())
         return false;

@@ -37,6 +37,8 @@ public:
                         const CGXStyle& style) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
+    bool HoldsValue(const std::string& value, ROWCOL row, ROWCOL col,
+                    const CGXStyle& style) override;
     bool OnValidate() override;
     bool OnGridCharText(const std::string& text, unsigned repeat, unsigned flags) override;
     bool OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags) override;

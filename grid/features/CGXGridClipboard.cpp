@@ -482,13 +482,15 @@ namespace {
 // Whether each pasted value that comes without a control of its own is one its target cell's
 // control can show and read back (a drop-down list cannot hold a number copied from another
 // column, a check box no word) and one typing would let out of the cell (a number within the
-// cell's valid range; the range's warning becomes the grid's pending warning). A value that
-// comes with its control goes with it.
-bool ValuesFitTheirCells(CGXGridCore* grid, const CGXRange& block,
-                         const std::vector<std::unique_ptr<CGXStyle>>& styles) {
+// cell's valid range; the range's warning becomes the grid's pending warning). A value the
+// control shows but could not have stored itself (a mask shows "3.5" as its first digit) becomes
+// what the control reads back from what it shows, as a pasted text would. A value that comes
+// with its control goes with it.
+bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
+                           std::vector<std::unique_ptr<CGXStyle>>& styles) {
     const ROWCOL cols = block.GetWidth();
     for (std::size_t i = 0; i < styles.size(); ++i) {
-        const CGXStyle* pasted = styles[i].get();
+        CGXStyle* pasted = styles[i].get();
         if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty() ||
             pasted->GetIncludeControl())
             continue;
@@ -497,18 +499,24 @@ bool ValuesFitTheirCells(CGXGridCore* grid, const CGXRange& block,
         grid->ComposeStyleRowCol(row, col, cell.get());
         CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
         const std::string value = pasted->GetValue();
+        std::string back;
         // What the cell shows for the value must read back as a value that shows the same (a
         // tri-state box reads a stranger as undetermined, which it shows otherwise).
         const auto fitsControl = [&] {
             std::string shown, again;
             if (!control->GetControlText(shown, row, col, &value, *cell))
                 return false;
-            std::string back = shown;
+            back = shown;
             return control->ConvertControlTextToValue(back, row, col, cell.get()) &&
                    control->GetControlText(again, row, col, &back, *cell) && again == shown;
         };
-        const bool fits =
-            !control || (fitsControl() && !control->RefusesNumberOutsideValidRange(value, *cell));
+        bool fits = !control || fitsControl();
+        if (fits && control) {
+            const bool held = control->HoldsValue(value, row, col, *cell);
+            fits = !control->RefusesNumberOutsideValidRange(held ? value : back, *cell);
+            if (fits && !held)
+                pasted->SetValue(back);
+        }
         grid->RecycleStyle(std::move(cell));
         if (!fits)
             return false;
@@ -563,7 +571,7 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
                 fit.push_back(std::move(styles[std::size_t(r) * cols + c]));
         CGXRange block(target.top, target.left, ROWCOL(lastRow), ROWCOL(lastCol));
         // As a pasted text, a pasted value goes only where its cell's control takes it.
-        ok = ValuesFitTheirCells(grid, block, fit) &&
+        ok = FitValuesToTheirCells(grid, block, fit) &&
              GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
     }
     if (ok)

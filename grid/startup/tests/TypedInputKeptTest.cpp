@@ -23,6 +23,7 @@
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/tests/GridFixture.h"
+#include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
 #include "grid/features/CGXGridSortImp.h"
@@ -329,6 +330,66 @@ TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
         EXPECT_EQ(Stored(3, 2), c.stored);
         EXPECT_EQ(boxes.texts, c.boxes);
         wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+// A whole row cut (its styles on the clipboard) and pasted one column to the right: each
+// pasted value lands in the next column's control. A masked cell holds only the input
+// characters its mask shows for the value, so it stores what it shows ("3.5" shows as 3_-__ and
+// is stored as 3, as a text paste would store it), never the raw value; a cell whose control
+// holds the value as it stands (a date or an amount with more digits than it shows, a spin
+// cell's number) keeps it exactly; a value a check box or a list cannot show at all is refused
+// and the paste changes nothing.
+TEST_F(TypedInputKept, ACutRowPastedAcrossColumnsStoresWhatEachControlHolds) {
+    CGXStyle mask;
+    mask.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "##-##");
+    CGXStyle money;
+    money.SetControl(GX_IDS_CTRL_CURRENCY)
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "$")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "2");
+    CGXStyle date;
+    date.SetControl(GX_IDS_CTRL_DATETIME);
+    struct Case {
+        const char* name;
+        CGXStyle column;
+        const char* value;  // of the edit cell cut with its row
+        const char* old;    // of the cell it lands on
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"number into a mask of digits", mask, "3.5", "1234", "3"},
+        {"a literal inside the value", mask, "12-3", "1234", "12"},
+        {"a value longer than the mask", mask, "44197.5", "1234", "4419"},
+        {"digits that fit the mask", mask, "1234", "5678", "1234"},
+        {"a blank in an input position", mask, " 5", "1234", " 5"},
+        {"letters the mask takes none of", mask, "abc", "1234", "1234"},
+        {"a date with its time", date, "44197.5", "44000", "44197.5"},
+        {"an amount with more digits than shown", money, "12.345", "7", "12.345"},
+        {"a number into a spin cell", Spin(), "3.5", "5", "3.5"},
+        {"a number into a check box", CheckBox(), "3.5", "1", "1"},
+        {"a number into a list box", ChoiceCell(GX_IDS_CTRL_LISTBOX), "3.5", "green", "green"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &c.column, gxOverride, 0, 0);
+        Put(1, 1, CGXStyle(), c.value);
+        Put(1, 2, CGXStyle(), "");
+        Put(3, 2, CGXStyle(), c.old);
+        const fw::Rect header = wnd_->CalcRectFromRowCol(1, 0);
+        QTest::mouseClick(
+            wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+            QPoint((header.left + header.right) / 2, (header.top + header.bottom) / 2));
+        Key(Qt::Key_Delete, Qt::ShiftModifier);
+        const fw::Rect target = wnd_->CalcRectFromRowCol(3, 2);
+        QTest::mouseClick(
+            wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+            QPoint((target.left + target.right) / 2, (target.top + target.bottom) / 2));
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(3, 2), c.stored);
+        EXPECT_TRUE(boxes.texts.empty());
+        wnd_->SetCurrentCell(5, 3);
+        wnd_->SetColCount(3, 0);
     }
 }
 
