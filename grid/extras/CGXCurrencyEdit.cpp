@@ -26,15 +26,10 @@ std::string Attr(const CGXStyle& style, std::uint16_t id) {
     return style.GetUserAttribute(id).GetValue();
 }
 
-// A stored value in the C locale; none for an empty or unreadable one.
+// A stored value in the C locale; none for an empty one or one that is not wholly a number
+// ("12-3" is no amount, though its leading "12" would read as one).
 std::optional<double> ReadStored(const std::string& text) {
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return GXReadWholeNumber(text, true);
 }
 
 }  // namespace
@@ -332,6 +327,12 @@ bool CGXCurrencyEdit::GetControlText(std::string& text, ROWCOL, ROWCOL,
         return false;
     text = LoadFormatFromStyle(style).FormatValue(std::fabs(*v), std::signbit(*v));
     return !text.empty();
+}
+
+// The cell stores a plain decimal number; one written otherwise (with an exponent) is held as
+// the amount it reads back as.
+bool CGXCurrencyEdit::HoldsValue(const std::string& value, ROWCOL, ROWCOL, const CGXStyle&) {
+    return value.empty() || GXReadWholeNumber(value, false).has_value();
 }
 
 bool CGXCurrencyEdit::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

@@ -10,6 +10,7 @@
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXFlagScope.h"
 #include "grid/extras/CGXBDateTimeCtrl.h"
+#include "grid/extras/GXExtrasSupport.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -231,11 +232,9 @@ bool CGXDateTimeCtrl::ApplyFormat(CGXBDateTimeCtrl& wnd, const CGXStyle& style) 
 }
 
 std::optional<double> CGXDateTimeCtrl::ParseValue(const std::string& value) {
-    if (value.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(value.c_str(), &end);
-    if (end == value.c_str() || !std::isfinite(v) || !GXOleDateIsValid(v))
+    // "12-3" is no date number, though its leading "12" would read as one.
+    const std::optional<double> v = GXReadWholeNumber(value, true);
+    if (!v || !GXOleDateIsValid(*v))
         return std::nullopt;
     return v;
 }
@@ -538,6 +537,13 @@ void CGXDateTimeCtrl::SetCurrentText(const std::string& text) {
     m_bModified = true;
     OnModifyCell();
     Refresh();
+}
+
+bool CGXDateTimeCtrl::HoldsValue(const std::string& value, ROWCOL, ROWCOL, const CGXStyle& style) {
+    if (value.empty())
+        return true;
+    const std::optional<double> v = DateOfValue(value, style);
+    return v && *v != 0;
 }
 
 bool CGXDateTimeCtrl::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

@@ -89,7 +89,7 @@ public:
     static void AddUserAttributes(CGXStylesMap& map);
     // Gives a window the cell's format; TRUE when the format shows a date.
     static bool ApplyFormat(CGXBDateTimeCtrl& wnd, const CGXStyle& style);
-    // A stored value as an OLE date: a number ("%.13g" or any decimal), or none.
+    // A stored value as an OLE date: a number ("%.13g" or any decimal) and nothing else, or none.
     static std::optional<double> ParseValue(const std::string& value);
     static std::string StoredText(double date);
     // A date, a time or both written in the user's locale's short or long form (a year may have
@@ -163,6 +163,9 @@ public:
     // A date text, or fields for the cell's format, as the stored number; FALSE when neither.
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
+    // A value the cell holds is a date text it parses or a date number, wholly.
+    bool HoldsValue(const std::string& value, ROWCOL row, ROWCOL col,
+                    const CGXStyle& style) override;
     bool GetControlText(std::string& text, ROWCOL row, ROWCOL col, const std::string* valueText,
                         const CGXStyle& style) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,

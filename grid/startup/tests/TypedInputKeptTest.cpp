@@ -31,6 +31,7 @@
 #include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -352,9 +353,13 @@ TEST_F(TypedInputKept, ACutRowPastedAcrossColumnsStoresWhatEachControlHolds) {
     struct Case {
         const char* name;
         CGXStyle column;
-        const char* value;  // of the edit cell cut with its row
-        const char* old;    // of the cell it lands on
-        const char* stored;
+        std::string value;  // of the edit cell cut with its row
+        std::string old;    // of the cell it lands on
+        std::string stored;
+    };
+    // A date as the user's locale writes it in short.
+    const auto DateText = [](int year, int month, int day) {
+        return QLocale().toString(QDate(year, month, day), QLocale::ShortFormat).toStdString();
     };
     const Case cases[] = {
         {"number into a mask of digits", mask, "3.5", "1234", "3"},
@@ -365,6 +370,20 @@ TEST_F(TypedInputKept, ACutRowPastedAcrossColumnsStoresWhatEachControlHolds) {
         {"letters the mask takes none of", mask, "abc", "1234", "1234"},
         {"a date with its time", date, "44197.5", "44000", "44197.5"},
         {"an amount with more digits than shown", money, "12.345", "7", "12.345"},
+        // Typing "12-3" into an amount gives -123.00 (the minus turns the sign), a pasted text
+        // -3.00, and the cell would show $12.00: no amount of the control's is the value's.
+        {"a text that is no amount", money, "12-3", "7", "7"},
+        {"letters into an amount", money, "abc", "7", "7"},
+        {"an amount with blanks around it", money, " 12 ", "7", "7"},
+        {"an amount written with an exponent", money, "1e3", "7", "1000.00"},
+        {"a negative amount", money, "-0.5", "7", "-0.5"},
+        {"an empty amount", money, "", "7", ""},
+        {"a text that is no date", date, "12-3", "44000", "44000"},
+        {"letters into a date", date, "abc", "44000", "44000"},
+        {"a date number with text behind it", date, "44197.5x", "44000", "44000"},
+        {"a date written in the short form", date, DateText(2021, 1, 1), "44000",
+         DateText(2021, 1, 1)},
+        {"an empty date", date, "", "44000", ""},
         {"a number into a spin cell", Spin(), "3.5", "5", "3.5"},
         {"a number into a check box", CheckBox(), "3.5", "1", "1"},
         {"a number into a list box", ChoiceCell(GX_IDS_CTRL_LISTBOX), "3.5", "green", "green"},
