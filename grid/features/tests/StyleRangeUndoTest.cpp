@@ -3,69 +3,11 @@
 // features that record their own step (fill, paste) still make exactly one step.
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Clipboard.h"
-#include "grid/core/CGXGridWnd.h"
-#include "grid/core/tests/GridFixture.h"
-#include "grid/features/CGXCommandFactory.h"
-#include "grid/features/GXFeatureInstall.h"
-
-#include <QApplication>
-#include <QCoreApplication>
-#include <QTest>
+#include "grid/features/tests/KeyedGridFixture.h"
 
 namespace {
 
-class StyleRangeUndoTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GXTerminateLibrary();
-        GXInitWithFeatures();
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 420, 300}, 0, fw::WS_VISIBLE);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
-        wnd_->Initialize();
-        SetTestStandardFont(Grid());
-        Grid().SetRowCount(20, 0);
-        Grid().SetColCount(6, 0);
-        Grid().SetFocus();
-        Paint();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        GXTerminateLibrary();
-    }
-    CGXGridWnd& Grid() { return *wnd_; }
-    CGXGridParam& Param() { return *Grid().GetParam(); }
-    std::size_t UndoCount() { return Param().GetUndoList().size(); }
-    std::string Get(ROWCOL r, ROWCOL c) { return Grid().GetStoredValueRowCol(r, c); }
-    void Paint() {
-        QCoreApplication::processEvents();
-        for (int i = 0; i < 3 && Grid().GetUpdateRect(nullptr); ++i) Grid().UpdateWindow();
-    }
-    QWidget* Focus() {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : wnd_.get();
-    }
-    QPoint At(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = Grid().CalcRectFromRowCol(row, col);
-        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(Focus(), key, mods);
-        Paint();
-    }
-    // Clicks the cell, types the text and presses Enter.
-    void Type(ROWCOL row, ROWCOL col, const char* text) {
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(row, col));
-        Paint();
-        for (QChar c : QString::fromUtf8(text)) {
-            QTest::keyClicks(Focus(), QString(c));
-            Paint();
-        }
-        Key(Qt::Key_Return);
-    }
-    std::unique_ptr<CGXGridWnd> wnd_;
-};
+using StyleRangeUndoTest = KeyedGridFixture;
 
 TEST_F(StyleRangeUndoTest, ATypedValueIsUndoneAndRedoneWithTheKeys) {
     Grid().SetValueRange(CGXRange(2, 2), "old", gxOverride, 0);

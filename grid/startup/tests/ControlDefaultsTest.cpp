@@ -49,22 +49,7 @@ protected:
     }
 };
 
-// The texts of the message boxes shown while it lives (each answered with its default).
-class Boxes {
-public:
-    Boxes()
-        : previous_(fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
-              texts.push_back(r.text);
-              return std::optional<int>(r.DefaultAnswer());
-          })) {}
-    ~Boxes() { fw::SetMessageBoxHook(previous_); }
-    Boxes(const Boxes&) = delete;
-    Boxes& operator=(const Boxes&) = delete;
-    std::vector<std::string> texts;
-
-private:
-    fw::MessageBoxHook previous_;
-};
+using started_grid::Boxes;
 
 // Ctrl+X in a combo cell being edited takes the selected letters: they go to the clipboard
 // and out of the edited text, which the cell stores when it is left.

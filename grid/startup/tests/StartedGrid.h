@@ -4,6 +4,7 @@
 // is then the active one).
 #pragma once
 
+#include "framework/dialogs/MessageBox.h"
 #include "framework/window/Window.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/GXLibraryState.h"
@@ -16,6 +17,9 @@
 #include <QLocale>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace started_grid {
 
@@ -57,5 +61,22 @@ protected:
     std::unique_ptr<Grid> wnd_;
 };
 using StartedGrid = StartedGridT<>;
+
+// The texts of the message boxes shown while it lives (each answered with its default).
+class Boxes {
+public:
+    Boxes()
+        : previous_(fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
+              texts.push_back(r.text);
+              return std::optional<int>(r.DefaultAnswer());
+          })) {}
+    ~Boxes() { fw::SetMessageBoxHook(previous_); }
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+    std::vector<std::string> texts;
+
+private:
+    fw::MessageBoxHook previous_;
+};
 
 }  // namespace started_grid

@@ -191,22 +191,7 @@ CGXStyle Spin() {
     return s;
 }
 
-// The texts of the message boxes shown while it lives (each answered with its default).
-class Boxes {
-public:
-    Boxes()
-        : previous_(fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) {
-              texts.push_back(r.text);
-              return std::optional<int>(r.DefaultAnswer());
-          })) {}
-    ~Boxes() { fw::SetMessageBoxHook(previous_); }
-    Boxes(const Boxes&) = delete;
-    Boxes& operator=(const Boxes&) = delete;
-    std::vector<std::string> texts;
-
-private:
-    fw::MessageBoxHook previous_;
-};
+using started_grid::Boxes;
 
 // Ctrl+V with a text the cell's control would not take typed: a masked cell none of whose
 // input positions takes a letter, a spin cell whose valid range the number leaves, a list or
