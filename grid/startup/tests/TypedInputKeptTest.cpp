@@ -37,6 +37,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 // Named, not anonymous: the test files of a folder are built together.
 namespace typed_input_kept {
@@ -557,58 +558,53 @@ TEST_F(TypedInputKept, AnotherWindowMadeActiveStoresTheTypedText) {
     EXPECT_FALSE(control->IsActive());
 }
 
-// A spin cell's edit outside its range, then a double click on a column header (which sorts
-// the rows by that column): the double click tries once to leave the cell, and is told once.
-// The edit stays open as typed, and the rows keep their order under it.
-TEST_F(TypedInputKept, ADoubleClickOnAHeaderTellsARefusedEditOnceAndDoesNotSort) {
+// A spin cell's edit outside its range, then the rows sorted by the first column, by a double
+// click on its header or by a command (as Tessaly's Sort sorts its rows): the sort tries once
+// to leave the cell, and the refusal is told once. The edit stays open as typed, and the rows
+// keep their order under it.
+TEST_F(TypedInputKept, ASortTellsARefusedEditOnceAndKeepsItAndTheOrder) {
+    const struct {
+        const char* name;
+        std::function<void()> sort;
+    } ways[] = {
+        {"header double click",
+         [&] {
+             const fw::Rect h = wnd_->CalcRectFromRowCol(0, 1);
+             QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                                QPoint((h.left + h.right) / 2, h.top + 3));
+         }},
+        {"sort command",
+         [&] {
+             CGXSortInfoArray keys;
+             keys.SetSize(1);
+             keys[0].nRC = 1;
+             keys[0].sortType = gxSortAutodetect;
+             EXPECT_FALSE(wnd_->SortRows(CGXRange().SetTable(), keys, 0));
+         }},
+    };
     wnd_->GetParam()->m_bSortRowsByColHeader = true;
-    for (ROWCOL row = 1; row <= 6; ++row)
-        wnd_->SetValueRange(CGXRange(row, 1), std::to_string(7 - row));
-    Put(2, 2, Spin(), "5");
-    const fw::Rect r = wnd_->CalcRectFromRowCol(2, 2);
-    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    Type("-7");
-    Boxes boxes;
-    const fw::Rect h = wnd_->CalcRectFromRowCol(0, 1);
-    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                       QPoint((h.left + h.right) / 2, h.top + 3));
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"0 to 50"});
-    EXPECT_TRUE(wnd_->IsCurrentCell(2, 2));
-    std::string text;
-    CGXControl* control = wnd_->GetCurrentCellControl();
-    ASSERT_NE(control, nullptr);
-    control->GetCurrentText(text);
-    EXPECT_EQ(text, "-7");
-    EXPECT_EQ(Stored(2, 2), "5");
-    EXPECT_EQ(Stored(1, 1), "6");
-}
-
-// The same edit, then the rows sorted by a command (as Tessaly's Sort sorts its rows): the sort
-// stores the edit first, and the cell's refusal is told once and keeps the rows' order.
-TEST_F(TypedInputKept, ASortTellsARefusedEditOnceAndKeepsTheOrder) {
-    for (ROWCOL row = 1; row <= 6; ++row)
-        wnd_->SetValueRange(CGXRange(row, 1), std::to_string(7 - row));
-    Put(2, 2, Spin(), "5");
-    const fw::Rect r = wnd_->CalcRectFromRowCol(2, 2);
-    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    Type("-7");
-    Boxes boxes;
-    CGXSortInfoArray keys;
-    keys.SetSize(1);
-    keys[0].nRC = 1;
-    keys[0].sortType = gxSortAutodetect;
-    EXPECT_FALSE(wnd_->SortRows(CGXRange().SetTable(), keys, 0));
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"0 to 50"});
-    EXPECT_TRUE(wnd_->IsCurrentCell(2, 2));
-    std::string text;
-    CGXControl* control = wnd_->GetCurrentCellControl();
-    ASSERT_NE(control, nullptr);
-    control->GetCurrentText(text);
-    EXPECT_EQ(text, "-7");
-    EXPECT_EQ(Stored(2, 2), "5");
-    EXPECT_EQ(Stored(1, 1), "6");
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (ROWCOL row = 1; row <= 6; ++row)
+            wnd_->SetValueRange(CGXRange(row, 1), std::to_string(7 - row));
+        Put(2, 2, Spin(), "5");
+        const fw::Rect r = wnd_->CalcRectFromRowCol(2, 2);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Type("-7");
+        Boxes boxes;
+        way.sort();
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"0 to 50"});
+        EXPECT_TRUE(wnd_->IsCurrentCell(2, 2));
+        std::string text;
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        ASSERT_NE(control, nullptr);
+        control->GetCurrentText(text);
+        EXPECT_EQ(text, "-7");
+        EXPECT_EQ(Stored(2, 2), "5");
+        EXPECT_EQ(Stored(1, 1), "6");
+        Key(Qt::Key_Escape);
+    }
 }
 
 }  // namespace typed_input_kept
