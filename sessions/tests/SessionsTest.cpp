@@ -10,9 +10,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,6 +45,20 @@ std::string KnownOpenFault(const KnownOpen& known, std::uint64_t seed) {
         if (seeds.count(seed))
             return fault;
     return {};
+}
+
+// Runs a kept action list, one action line each, in a child process; "" when every invariant
+// held, else the fault.
+std::string FaultOfList(sessions::Target& target, std::initializer_list<const char*> lines) {
+    std::vector<Action> actions;
+    for (const char* line : lines) {
+        std::optional<Action> a = sessions::FromLine(line);
+        if (!a)
+            return std::string("not an action: ") + line;
+        actions.push_back(*a);
+    }
+    const sessions::Outcome out = sessions::RunIsolated(target, actions);
+    return out.ok ? std::string() : out.fault;
 }
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
@@ -188,19 +205,13 @@ void Replay(sessions::Target& target) {
 // clipboard, and undoing every step then crashed on it.
 TEST(TessalySessions, UndoingAPasteOfANodesRowsOntoThemselvesEndsCleanly) {
     sessions::TessalyTarget target;
-    const sessions::Outcome out = sessions::RunIsolated(
-        target, {*sessions::FromLine("dblclick 3 0"), *sessions::FromLine("key Ctrl+C"),
-                 *sessions::FromLine("key Ctrl+V")});
-    EXPECT_TRUE(out.ok) << out.fault;
+    EXPECT_EQ(FaultOfList(target, {"dblclick 3 0", "key Ctrl+C", "key Ctrl+V"}), "");
 }
 
 // Found by the sessions (seed 1): a name typed as one blank was saved, and read back empty.
 TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
     sessions::TessalyTarget target;
-    const sessions::Outcome out = sessions::RunIsolated(
-        target, {*sessions::FromLine("click 3 3"), *sessions::FromLine("type \" \""),
-                 *sessions::FromLine("click 3 1")});
-    EXPECT_TRUE(out.ok) << out.fault;
+    EXPECT_EQ(FaultOfList(target, {"click 3 3", "type \" \"", "click 3 1"}), "");
 }
 
 // Found by the sessions once they left the way a user does: the Find or Replace dialog open
@@ -214,9 +225,7 @@ TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
     };
     sessions::TessalyTarget target;
     for (const auto& list : lists) {
-        const sessions::Outcome out = sessions::RunIsolated(
-            target, {*sessions::FromLine(list[0]), *sessions::FromLine(list[1])});
-        EXPECT_TRUE(out.ok) << list[0] << "; " << list[1] << ": " << out.fault;
+        EXPECT_EQ(FaultOfList(target, {list[0], list[1]}), "") << list[0] << "; " << list[1];
     }
 }
 
@@ -224,10 +233,7 @@ TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
 // it was typed, which the check of a left cell took for a changed formula.
 TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
     sessions::GridTarget target;
-    const sessions::Outcome out = sessions::RunIsolated(
-        target, {*sessions::FromLine("click 1 31"), *sessions::FromLine("type \"=A1*2=B2\""),
-                 *sessions::FromLine("click 1 30")});
-    EXPECT_TRUE(out.ok) << out.fault;
+    EXPECT_EQ(FaultOfList(target, {"click 1 31", "type \"=A1*2=B2\"", "click 1 30"}), "");
 }
 
 // Found by the sessions, a fault of their own: coming back from another window they put the
@@ -235,11 +241,19 @@ TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
 // choice nobody saw. Qt's activation gives the focus to a shown window instead.
 TEST(GridSessions, TheFocusComingBackSkipsAListThatWentAwayWithItsEdit) {
     sessions::GridTarget target;
-    const sessions::Outcome out = sessions::RunIsolated(
-        target, {*sessions::FromLine("click 1 17"), *sessions::FromLine("type \"0\""),
-                 *sessions::FromLine("focus-away"), *sessions::FromLine("key PgUp"),
-                 *sessions::FromLine("click 1 1")});
-    EXPECT_TRUE(out.ok) << out.fault;
+    EXPECT_EQ(
+        FaultOfList(target, {"click 1 17", "type \"0\"", "focus-away", "key PgUp", "click 1 1"}),
+        "");
+}
+
+// Found by the sessions, a fault of their own: coming back from another window they moved the
+// focus to the first grid whatever had it, so a formula the second grid refused was left, and
+// told of, a second time. The focus comes back where it was, as the window manager gives it.
+TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
+    sessions::GridTarget target;
+    EXPECT_EQ(
+        FaultOfList(target, {"click 1 30", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"}),
+        "");
 }
 
 TEST(GridSessions, Replay) {
