@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -264,7 +265,13 @@ TEST(DocumentTest, TheReplacedFileIsGoneWhenTheDocumentIsAndAKilledSavesOldFileW
 // Another user's file in a folder both may write: the kernel refuses this user a second name
 // for it, and the save replaces it with the plain rename.
 TEST(DocumentTest, AFileTheFolderWillNotNameTwiceIsReplacedAllTheSame) {
-    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    if (geteuid() != 0) {
+        // The second user is made by setuid: CI runs as root, a developer may not.
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true")
+            FAIL() << "needs root to run a second user";
+        GTEST_SKIP() << "needs root to run a second user";
+    }
     std::ifstream setting("/proc/sys/fs/protected_hardlinks");
     int protectedLinks = 0;
     if (!(setting >> protectedLinks) || protectedLinks != 1)
