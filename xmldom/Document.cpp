@@ -14,6 +14,7 @@
 #include <future>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -289,13 +290,195 @@ private:
     bool lineOpen_ = false;
 };
 
+// The parts of a wide document that are written on several threads at once.
+struct Unit {
+    pugi::xml_node node;
+    unsigned depth;
+};
+
+// Whether `node` holds elements and nothing else, so that it is laid out one child a line.
+bool HoldsOnlyElements(pugi::xml_node node) {
+    if (!node.first_child())
+        return false;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() != pugi::node_element)
+            return false;
+    return true;
+}
+
+// Fewer parts than this are not worth the threads.
+constexpr size_t kMinUnits = 64;
+
+// The children of the document element when there are many; else the children of those of its
+// children that hold only elements (a configuration's nodes lie one level down). Empty when
+// the document element holds anything but elements.
+std::vector<Unit> WideUnits(const pugi::xml_document& doc) {
+    std::vector<Unit> units;
+    const pugi::xml_node root = doc.document_element();
+    if (!HoldsOnlyElements(root))
+        return units;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+        units.push_back({child, 1});
+    if (units.size() >= kMinUnits)
+        return units;
+    units.clear();
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (!HoldsOnlyElements(child))
+            continue;
+        for (pugi::xml_node unit = child.first_child(); unit; unit = unit.next_sibling())
+            units.push_back({unit, 2});
+    }
+    if (units.size() < kMinUnits)
+        units.clear();
+    return units;
+}
+
+// A copy of `from` below `to` whose units are comments holding `marker`, as CopyShallow.
+void CopyAroundUnits(pugi::xml_node from, pugi::xml_node to, const std::vector<Unit>& units,
+                     size_t& next, const char* marker) {
+    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+        if (next < units.size() && child == units[next].node) {
+            ++next;
+            to.append_child(pugi::node_comment).set_value(marker);
+        } else if (next < units.size() && child.type() == pugi::node_element &&
+                   (child == units[next].node.parent() ||
+                    child == units[next].node.parent().parent())) {
+            pugi::xml_node copy = to.append_child(pugi::node_element);
+            copy.set_name(child.name());
+            for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+                copy.append_copy(a);
+            CopyAroundUnits(child, copy, units, next, marker);
+        } else {
+            to.append_copy(child);
+        }
+    }
+}
+
+// Joins the threads it was given, whichever way the writing ends.
+struct Joined {
+    std::vector<std::thread> threads;
+    ~Joined() {
+        for (std::thread& t : threads) t.join();
+    }
+};
+
+enum class Parallel { NotTried, Done, Stopped };
+
+// Writes a wide UTF-8 document with its units printed on several threads into memory, and
+// what lies around them taken from pugixml's own writing of the document without them, so the
+// bytes are those the single writer gives. Stopped when the writing stopped part way (deep
+// elements, or what looks like them); `out` then holds part of the document. NotTried, with
+// nothing written, when the document is not of that shape.
+Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, unsigned flags,
+                         pugi::xml_encoding encoding, const std::atomic<bool>& deepFound) {
+    if (encoding != pugi::encoding_utf8)
+        return Parallel::NotTried;
+    const std::vector<Unit> units = WideUnits(doc);
+    if (units.empty())
+        return Parallel::NotTried;
+    std::random_device random;
+    const std::string marker = "ixo-unit-" + std::to_string(random()) + std::to_string(random());
+    pugi::xml_document shallow;
+    size_t next = 0;
+    CopyAroundUnits(doc, shallow, units, next, marker.c_str());
+    if (next != units.size())
+        return Parallel::NotTried;
+    StringWriter layout;
+    shallow.save(layout, kIndent, flags, encoding);
+    const unsigned unitFlags = flags & ~pugi::format_write_bom;
+    // The placeholder as the layout holds it at each depth.
+    std::string placeholder[3];
+    {
+        pugi::xml_document one;
+        one.append_child(pugi::node_comment).set_value(marker.c_str());
+        for (unsigned depth = 1; depth <= 2; ++depth) {
+            StringWriter w;
+            one.first_child().print(w, kIndent, unitFlags, encoding, depth);
+            placeholder[depth] = std::move(w.text);
+        }
+    }
+    std::vector<size_t> at(units.size());
+    size_t from = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const std::string& p = placeholder[units[i].depth];
+        at[i] = layout.text.find(p, from);
+        if (at[i] == std::string::npos)
+            return Parallel::NotTried;
+        from = at[i] + p.size();
+    }
+
+    struct Chunk {
+        size_t first = 0, last = 0;  // units [first, last)
+        std::string text;
+        std::vector<size_t> ends;  // of each unit in `text`
+        std::promise<bool> done;
+    };
+    // Two give most of the gain (46 ms to 29 on 2,000 nodes), a third a little more; beside
+    // them runs the deep search.
+    const size_t workers = 3;
+    std::vector<Chunk> chunks(workers * 8);
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        chunks[c].first = units.size() * c / chunks.size();
+        chunks[c].last = units.size() * (c + 1) / chunks.size();
+    }
+    std::vector<std::future<bool>> done;
+    for (Chunk& chunk : chunks) done.push_back(chunk.done.get_future());
+    std::atomic<size_t> nextChunk{0};
+    std::atomic<bool> abandoned{false};
+    auto work = [&] {
+        for (size_t c; (c = nextChunk.fetch_add(1)) < chunks.size();) {
+            Chunk& chunk = chunks[c];
+            bool ok = !abandoned.load(std::memory_order_relaxed);
+            try {
+                StringWriter text;
+                SpeculativeWriter speculative(text, deepFound);
+                for (size_t i = chunk.first; ok && i < chunk.last; ++i) {
+                    units[i].node.print(speculative, kIndent, unitFlags, encoding, units[i].depth);
+                    chunk.ends.push_back(text.text.size());
+                }
+                chunk.text = std::move(text.text);
+            } catch (...) {  // stopped, or out of memory: the single writer takes over
+                ok = false;
+            }
+            chunk.done.set_value(ok);
+        }
+    };
+    Joined joined;
+    try {
+        for (size_t t = 0; t < workers; ++t) joined.threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        if (joined.threads.empty())
+            return Parallel::NotTried;
+    }
+    size_t written = 0;  // of the layout
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        if (!done[c].get()) {
+            abandoned = true;
+            return Parallel::Stopped;
+        }
+        Chunk& chunk = chunks[c];
+        size_t start = 0;
+        for (size_t i = chunk.first; i < chunk.last; ++i) {
+            out.write(layout.text.data() + written, at[i] - written);
+            const size_t end = chunk.ends[i - chunk.first];
+            out.write(chunk.text.data() + start, end - start);
+            start = end;
+            written = at[i] + placeholder[units[i].depth].size();
+        }
+        std::string().swap(chunk.text);
+    }
+    out.write(layout.text.data() + written, layout.text.size() - written);
+    return Parallel::Done;
+}
+
 // Writes the document indented, up to kMaxIndentDepth levels. Finding the deep elements
 // visits every node, which on a large document costs over half as much as writing it, and
 // nearly every document has none: so the search runs beside the writing, which assumes there
 // are none, and only when it finds some is that output thrown away and the document written
 // anew.
+// `wide`: a wide document may be written on several threads.
 void WriteDocument(const pugi::xml_document& doc, RestartableWriter& out, unsigned flags,
-                   pugi::xml_encoding encoding) {
+                   pugi::xml_encoding encoding, bool wide) {
     std::atomic<bool> deepFound{false};
     std::future<std::vector<pugi::xml_node>> search;
     try {
@@ -310,13 +493,19 @@ void WriteDocument(const pugi::xml_document& doc, RestartableWriter& out, unsign
             WriteWithDeep(doc, deep, out, flags, encoding);
         return;
     }
-    // Both only read the document, which nobody changes while it is written.
+    // All only read the document, which nobody changes while it is written.
     bool complete = true;
-    try {
-        SpeculativeWriter speculative(out, deepFound);
-        doc.save(speculative, kIndent, flags, encoding);
-    } catch (const SpeculativeWriter::Stopped&) {
-        complete = false;
+    const Parallel parallel =
+        wide ? WriteInParallel(doc, out, flags, encoding, deepFound) : Parallel::NotTried;
+    if (parallel != Parallel::NotTried) {
+        complete = parallel == Parallel::Done;
+    } else {
+        try {
+            SpeculativeWriter speculative(out, deepFound);
+            doc.save(speculative, kIndent, flags, encoding);
+        } catch (const SpeculativeWriter::Stopped&) {
+            complete = false;
+        }
     }
     const std::vector<pugi::xml_node> deep = search.get();
     if (complete && deep.empty())
@@ -592,7 +781,7 @@ SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOn
 
     FdWriter writer(fd);
     unsigned flags = pugi::format_default | (byteOrderMark_ ? pugi::format_write_bom : 0);
-    WriteDocument(*doc_, writer, flags, encoding_);
+    WriteDocument(*doc_, writer, flags, encoding_, true);
     bool written = writer.Flush();
     int syncError = 0;
     if (written && ::fsync(fd) != 0)
@@ -629,7 +818,7 @@ SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOn
 
 std::string Document::ToText() const {
     StringWriter out;
-    WriteDocument(*doc_, out, pugi::format_default, pugi::encoding_utf8);
+    WriteDocument(*doc_, out, pugi::format_default, pugi::encoding_utf8, false);
     return std::move(out.text);
 }
 

@@ -322,6 +322,61 @@ TEST(DocumentTest, AFileKeepsItsEncodingAndItsPermissions) {
     EXPECT_TRUE(dir.Read("bom.wov").starts_with("\xEF\xBB\xBF"));
 }
 
+// A wide document (many nodes below the document element, or one level further down, as a
+// configuration's) is written on several threads; the file holds the very bytes one writer
+// gives, whatever lies around the nodes, and so does a document of another shape.
+TEST(DocumentTest, AWideDocumentIsSavedByteForByteAsOneWriterWritesIt) {
+    ixo::testsupport::TempDir dir;
+    auto many = [](int count, const std::string& node) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += node;
+        return text;
+    };
+    const std::string node =
+        R"(<Node_Properties class="Node" instance="1" note="a &amp; &quot;b&quot;">)"
+        R"(<Name>Truss &lt;1&gt;</Name><Type>8581</Type><Empty/><Port><Enabled>1</Enabled>)"
+        R"(<EDMX_Start>12</EDMX_Start></Port></Node_Properties>)";
+    std::string deep;
+    for (int i = 0; i < 66; ++i) deep += "<a>";
+    for (int i = 0; i < 66; ++i) deep += "</a>";
+    struct Case {
+        const char* shape;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"many children, no declaration", "<Network>" + many(2000, node) + "</Network>"},
+        {"declaration, comments and instructions around the document element",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- before --><?app go?>\n<Network "
+         "a=\"1\">" +
+             many(100, node) + "</Network><!-- after --><?app stop?>"},
+        {"CDATA, instructions, namespaces and empty elements in the nodes",
+         R"(<n:Network xmlns:n="urn:n" xmlns:dt="urn:dt">)" +
+             many(100, R"(<n:Node dt:dt="ui2"><![CDATA[a < b]]><?pi x?><n:E/><x/></n:Node><e/>)") +
+             "</n:Network>"},
+        {"a configuration: the nodes one level down",
+         "<?xml version=\"1.0\"?><Network><Nodes>" + many(300, node) +
+             "</Nodes><Name>net</Name><vPorts><vPort><vPort_ID>1</vPort_ID></vPort></vPorts>"
+             "<Empty/><More>" +
+             many(40, "<b>1</b>") + "</More></Network>"},
+        {"a document element with text", "<Network>text" + many(100, node) + "</Network>"},
+        {"a comment among the nodes",
+         "<Network>" + many(50, node) + "<!-- c -->" + many(50, node) + "</Network>"},
+        {"too few nodes", "<Network>" + many(10, node) + "</Network>"},
+        {"a deep node among many",
+         "<Network>" + many(50, node) + deep + many(50, node) + "</Network>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Document doc;
+        ASSERT_TRUE(doc.LoadText(c.text));
+        ASSERT_TRUE(doc.Save(dir / "wide.wov"));
+        EXPECT_TRUE(dir.Read("wide.wov") == doc.ToText());
+        ASSERT_TRUE(doc.LoadText("\xEF\xBB\xBF" + c.text));  // the mark comes first, once
+        ASSERT_TRUE(doc.Save(dir / "wide.wov"));
+        EXPECT_TRUE(dir.Read("wide.wov") == "\xEF\xBB\xBF" + doc.ToText());
+    }
+}
+
 // A file marked read-only is not replaced behind its owner's back: the save says why and the
 // file stays as it was, until the caller (who asked the user) says to replace it.
 TEST(DocumentTest, AReadOnlyFileIsReplacedOnlyWhenTheCallerAsks) {
