@@ -25,14 +25,6 @@ namespace control_defaults {
 class ControlDefaults : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid(); }
-    QWidget* Focus() {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus : wnd_.get();
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Focus(), key, modifiers);
-        QApplication::processEvents();
-    }
     void Type(const std::string& text) {
         for (const char c : text) QTest::keyClick(Focus(), c);
         QApplication::processEvents();

@@ -30,14 +30,6 @@ protected:
         shape.rect = {0, 0, 500, 240};
         StartGrid(shape, &host_);
     }
-    QWidget* Focus() {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus : wnd_.get();
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(Focus(), key, mods);
-        QApplication::processEvents();
-    }
     void Type(const char* text) {
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
     }

@@ -40,14 +40,6 @@ protected:
         started_grid::StartedGrid::TearDown();
         formula::GXResetEngineState();
     }
-    QWidget* Focus() {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus : wnd_.get();
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Focus(), key, modifiers);
-        QApplication::processEvents();
-    }
     void Type(const char* text) {
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
     }

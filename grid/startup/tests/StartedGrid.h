@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -57,6 +58,16 @@ protected:
         wnd_.reset();
         GXTerminateLibrary();
         QLocale::setDefault(QLocale::system());
+    }
+    // Where the keyboard's keys go: the widget with the focus (a cell's editor), else the grid.
+    QWidget* Focus() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : wnd_.get();
+    }
+    // A key pressed and released where the keyboard's keys go, and what it caused handled.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Focus(), key, modifiers);
+        QApplication::processEvents();
     }
     std::unique_ptr<Grid> wnd_;
 };

@@ -66,10 +66,6 @@ protected:
         clip.SetText(text);
     }
     // A key or a typed text goes to the widget with the focus, as the keyboard's do.
-    QWidget* Focus() {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus : wnd_.get();
-    }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Focus(), key, modifiers);
     }
