@@ -8,6 +8,7 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/core/GXNumberText.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
 #include "grid/extras/GXExtrasSupport.h"
 
@@ -29,7 +30,10 @@ std::string Attr(const CGXStyle& style, std::uint16_t id) {
 // A stored value in the C locale; none for an empty one or one that is not wholly a number
 // ("12-3" is no amount, though its leading "12" would read as one).
 std::optional<double> ReadStored(const std::string& text) {
-    return GXReadWholeNumber(text, true);
+    double v = 0;
+    if (!GXParseDouble(text, v) || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -332,7 +336,8 @@ bool CGXCurrencyEdit::GetControlText(std::string& text, ROWCOL, ROWCOL,
 // The cell stores a plain decimal number; one written otherwise (with an exponent) is held as
 // the amount it reads back as.
 bool CGXCurrencyEdit::HoldsValue(const std::string& value, ROWCOL, ROWCOL, const CGXStyle&) {
-    return value.empty() || GXReadWholeNumber(value, false).has_value();
+    return value.empty() ||
+           (value.find_first_of("eE") == std::string::npos && ReadStored(value).has_value());
 }
 
 bool CGXCurrencyEdit::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

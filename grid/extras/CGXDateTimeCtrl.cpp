@@ -9,8 +9,8 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/core/GXNumberText.h"
 #include "grid/extras/CGXBDateTimeCtrl.h"
-#include "grid/extras/GXExtrasSupport.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -233,8 +233,8 @@ bool CGXDateTimeCtrl::ApplyFormat(CGXBDateTimeCtrl& wnd, const CGXStyle& style) 
 
 std::optional<double> CGXDateTimeCtrl::ParseValue(const std::string& value) {
     // "12-3" is no date number, though its leading "12" would read as one.
-    const std::optional<double> v = GXReadWholeNumber(value, true);
-    if (!v || !GXOleDateIsValid(*v))
+    double v = 0;
+    if (!GXParseDouble(value, v) || !GXOleDateIsValid(v))
         return std::nullopt;
     return v;
 }

@@ -7,9 +7,6 @@
 #include <QScreen>
 
 #include <atomic>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -142,36 +139,4 @@ void GXRegisterExtrasBitmaps() {
                 GXRegisterBitmapResource(name, GXPackDIB(image));
         }
     });
-}
-
-std::optional<double> GXReadWholeNumber(std::string_view text, bool exponent) {
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t from = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-        return i - from;
-    };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return std::nullopt;
-    if (exponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    const std::string whole(text);
-    const double v = std::strtod(whole.c_str(), nullptr);
-    if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
 }

@@ -4,9 +4,7 @@
 
 #include "framework/base/Geometry.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 // Sounds the standard warning and counts it.
 void GXExtrasBeep();
@@ -16,11 +14,6 @@ unsigned GXExtrasBeepCount();
 // The text of one of the controls' string ids (20124 "Enter", 20125 "Error ", 20134 ...); the
 // controls' texts are entered into the string table on first use, unless a program set its own.
 std::string GXExtrasText(unsigned id);
-
-// A number written in the C locale and nothing else: an optional sign, digits with an optional
-// decimal point and, when allowed, an exponent. None for a text with anything before, inside or
-// after it (a blank, a second sign, letters), which would otherwise read as its leading part.
-std::optional<double> GXReadWholeNumber(std::string_view text, bool exponent);
 
 // The work area of the screen that holds the point (pop-ups stay inside it).
 fw::Rect GXWorkAreaAt(fw::Point screenPoint);
