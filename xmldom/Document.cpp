@@ -179,9 +179,10 @@ std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc,
     return deep;
 }
 
-// A copy of `from` below `to` down to the deep elements, each of which is replaced by a
-// comment holding `marker`: a comment is laid out as an element is, so the copy is
-// written with the very line breaks and indentation the document would have.
+// A copy of `from` below `to` down to the given nodes (deep elements, or the units of a wide
+// document), in document order, each of which is replaced by a comment holding `marker`: a comment
+// is laid out as an element is, so the copy is written with the very line breaks and indentation
+// the document would have.
 void CopyShallow(pugi::xml_node from, pugi::xml_node to, const std::vector<pugi::xml_node>& deep,
                  size_t& nextDeep, const char* marker) {
     for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
@@ -333,27 +334,6 @@ std::vector<Unit> WideUnits(const pugi::xml_document& doc) {
     return units;
 }
 
-// A copy of `from` below `to` whose units are comments holding `marker`, as CopyShallow.
-void CopyAroundUnits(pugi::xml_node from, pugi::xml_node to, const std::vector<Unit>& units,
-                     size_t& next, const char* marker) {
-    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
-        if (next < units.size() && child == units[next].node) {
-            ++next;
-            to.append_child(pugi::node_comment).set_value(marker);
-        } else if (next < units.size() && child.type() == pugi::node_element &&
-                   (child == units[next].node.parent() ||
-                    child == units[next].node.parent().parent())) {
-            pugi::xml_node copy = to.append_child(pugi::node_element);
-            copy.set_name(child.name());
-            for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
-                copy.append_copy(a);
-            CopyAroundUnits(child, copy, units, next, marker);
-        } else {
-            to.append_copy(child);
-        }
-    }
-}
-
 // Joins the threads it was given, whichever way the writing ends.
 struct Joined {
     std::vector<std::thread> threads;
@@ -380,7 +360,10 @@ Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, u
     const std::string marker = "ixo-unit-" + std::to_string(random()) + std::to_string(random());
     pugi::xml_document shallow;
     size_t next = 0;
-    CopyAroundUnits(doc, shallow, units, next, marker.c_str());
+    std::vector<pugi::xml_node> unitNodes;
+    unitNodes.reserve(units.size());
+    for (const Unit& unit : units) unitNodes.push_back(unit.node);
+    CopyShallow(doc, shallow, unitNodes, next, marker.c_str());
     if (next != units.size())
         return Parallel::NotTried;
     StringWriter layout;
