@@ -32,6 +32,7 @@
 #include "testsupport/PrivateMounts.h"
 #include "testsupport/SocketAddress.h"
 #include "testsupport/TravexTestEnv.h"
+#include "transport/TravexConnection.h"
 
 namespace {
 
@@ -483,6 +484,75 @@ TEST(TravexProcess, FoldersThatAnotherUserMadeFirstDoNotLockTheUserOut) {
         EXPECT_EQ(a.Wait(5000), 0);
         EXPECT_TRUE(std::filesystem::is_empty("/tmp/ixo-0"));
     }
+}
+
+// A service account: no XDG_RUNTIME_DIR and no home. Another user made /tmp/ixo-0 first,
+// and beside it a folder and a link under the name the user's own folder will have, but for
+// its last part. The user's server and clients meet in a folder of their own all the same;
+// nothing lands in the other's folders or behind the link. A user who cannot make any
+// folder is told what to set.
+TEST(TravexProcess, WithoutAHomeAnotherUsersTmpFolderDoesNotLockTheUserOut) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts,
+                      mounts.Tmpfs("/dev/shm", "mode=1777") && mounts.Tmpfs("/tmp", "mode=1777"));
+    TravexTestEnv env("nohome", 300, false);
+    ASSERT_EQ(mkdir("/tmp/rootonly", 0700), 0);
+    ASSERT_EQ(AsAnotherUser([] {
+                  return mkdir("/tmp/ixo-0", 0700) == 0 && mkdir("/tmp/ixo-0-aaaaaa", 0700) == 0 &&
+                                 symlink("/tmp/rootonly", "/tmp/ixo-0-000000") == 0
+                             ? 0
+                             : 1;
+              }),
+              0);
+    std::vector<std::string> argv{
+        "env", "-u", "XDG_RUNTIME_DIR", "-u", "XDG_CACHE_HOME", "HOME=/nonexistent"};
+    for (const std::string& v : env.Vars())
+        if (!v.starts_with("XDG_RUN"))
+            argv.push_back(v);
+    argv.insert(argv.end(),
+                {(os::ProgramDir() / "xport_probe").string(), "mc-peer", "236.1.0.2", "46107"});
+    ChildProcess a(argv);
+    ASSERT_EQ(a.Expect("id "), "128") << a.Output();
+    ASSERT_EQ(a.Expect("ready"), "");
+    ChildProcess b(argv);
+    EXPECT_EQ(b.Expect("id "), "129") << "the same Travex serves both";
+    EXPECT_EQ(b.Expect("ready"), "");
+    EXPECT_TRUE(SendsAndGetsBack(b, "mine"));
+    std::vector<std::string> own;
+    for (const auto& e : std::filesystem::directory_iterator("/tmp")) {
+        struct stat info {};
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("ixo-0-") && lstat(e.path().c_str(), &info) == 0 &&
+            S_ISDIR(info.st_mode) && info.st_uid == 0) {
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << name;
+            EXPECT_TRUE(std::filesystem::exists(e.path() / "travex.sock")) << name;
+            own.push_back(name);
+        }
+    }
+    EXPECT_EQ(own.size(), 1u);
+    for (const char* others : {"/tmp/ixo-0", "/tmp/ixo-0-aaaaaa", "/tmp/rootonly"})
+        EXPECT_TRUE(std::filesystem::is_empty(others)) << others;
+    for (ChildProcess* p : {&a, &b}) {
+        p->CloseInput();
+        EXPECT_EQ(p->Wait(5000), 0);
+    }
+
+    // No folder can be made in /tmp either: the message names the variable to set.
+    ASSERT_EQ(chmod("/tmp", 0755), 0);
+    EXPECT_EQ(AsAnotherUser([] {
+                  unsetenv("XDG_RUNTIME_DIR");
+                  unsetenv("XDG_CACHE_HOME");
+                  setenv("HOME", "/nonexistent", 1);
+                  std::string error;
+                  return !xport::TravexConnection::Connect({}, error) &&
+                                 error.find("set XDG_RUNTIME_DIR") != std::string::npos
+                             ? 0
+                             : 1;
+              }),
+              0);
+    chmod("/tmp", 01777);
 }
 
 TEST(TravexProcess, KilledClientIsReleasedAndTravexEndsFiveSecondsAfterTheLast) {
