@@ -9,6 +9,7 @@
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -347,6 +348,47 @@ int AsAnotherUser(const std::function<int()>& body) {
     if (waitpid(other, &status, 0) != other || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Another user's file fills the folder every user's shared objects are in: a new client
+// cannot be set up, and its message says which folder is full and whose file fills it, as
+// the folder and the file tell it to anyone who looks.
+TEST(TravexProcess, ANewClientNamesTheFullFolderAndTheOtherUsersFile) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts, mounts.Tmpfs("/dev/shm", "size=4m,mode=1777"));
+    TravexTestEnv env("fill", 300, false);
+    const std::vector<std::string> peer{"mc-peer", "236.1.0.2", "46107"};
+    ChildProcess a(Probe(nullptr, -1, env, peer));
+    ASSERT_EQ(a.Expect("id "), "128");
+    ASSERT_EQ(a.Expect("ready"), "");
+    ASSERT_EQ(AsAnotherUser([] {
+                  os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_EXCL, 0600));
+                  const std::vector<char> page(4096, 'x');
+                  while (write(filler.get(), page.data(), page.size()) > 0) {
+                  }
+                  return errno == ENOSPC ? 0 : 1;
+              }),
+              0);
+    struct statvfs room {};
+    struct stat filler {};
+    ASSERT_EQ(statvfs("/dev/shm", &room), 0);
+    ASSERT_EQ(stat("/dev/shm/filler", &filler), 0);
+    const std::string expected = "Travex could not make this client's queues: /dev/shm is full (" +
+                                 std::to_string(room.f_bavail * room.f_frsize) +
+                                 " of 4194304 bytes free); its largest " +
+                                 "file is /dev/shm/filler (" +
+                                 std::to_string(filler.st_blocks * 512) + " bytes), of user nobody";
+
+    std::vector<std::string> argv{"sh", "-c", "exec \"$@\" 2>&1", "sh"};
+    for (const std::string& arg : Probe(nullptr, -1, env, peer)) argv.push_back(arg);
+    ChildProcess b(argv);
+    EXPECT_EQ(b.Expect("transport: "), expected) << b.Output();
+    EXPECT_EQ(b.Expect("failed "), "83E80056");
+    EXPECT_EQ(b.Wait(5000), 1);
+    std::filesystem::remove("/dev/shm/filler");
+    EXPECT_TRUE(SendsAndGetsBack(a, "still"));
 }
 
 // The names of the named objects that a test's clients 128 and 129 have or will have.
