@@ -113,6 +113,14 @@ protected:
         EXPECT_EQ(engine.startup(&want, 1, 100, tcpq), 0);
         return want;
     }
+    // A TCP point of client `id` on a port the engine picks; that port.
+    std::uint16_t PointPort(std::uint8_t id) {
+        std::uint32_t point = 0;
+        std::uint16_t port = 0;
+        EXPECT_EQ(engine.TCPAllocatePoint(id, 0, &point), 0);
+        EXPECT_EQ(engine.TCPGetPort(id, point, &port), 0);
+        return port;
+    }
     std::string Fill(const Bytes& data) {
         std::string name = "Send" + std::to_string(++names);
         objects.CreateMapping(name, data.size()) = data;
@@ -330,10 +338,7 @@ TEST_F(MuxEngineNetTest, ClientThatDoesNotFetchLosesTheConnection) {
 TEST_F(MuxEngineNetTest, HeldConnectionsGiveTheirEntriesToANewCallerOnceSilent) {
     os::FakeClock clock(1000);
     std::uint8_t a = Start();
-    std::uint32_t point = 0;
-    std::uint16_t port = 0;
-    ASSERT_EQ(engine.TCPAllocatePoint(a, 0, &point), 0);
-    ASSERT_EQ(engine.TCPGetPort(a, point, &port), 0);
+    const std::uint16_t port = PointPort(a);
     constexpr std::uint32_t kHolder = kPeer, kCaller = 0x7F000003;
     MuxSocket talker = TcpFrom(kLocal, port, 2000);
     RoundTrip(talker, a);
@@ -408,10 +413,7 @@ TEST_P(MuxDripTest, ACallerIsServedWhileHeldConnectionsDrip) {
     const Drip drip = GetParam();
     os::FakeClock clock(1000);
     std::uint8_t a = Start();
-    std::uint32_t point = 0;
-    std::uint16_t port = 0;
-    ASSERT_EQ(engine.TCPAllocatePoint(a, 0, &point), 0);
-    ASSERT_EQ(engine.TCPGetPort(a, point, &port), 0);
+    const std::uint16_t port = PointPort(a);
     std::vector<MuxSocket> held;
     for (std::uint32_t i = 0; i < MuxTcpManager::kEntries; ++i) {
         held.push_back(TcpFrom(drip.oneHost ? kPeer : kPeer + i, port, 2000));

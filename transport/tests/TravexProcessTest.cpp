@@ -194,6 +194,15 @@ bool SendsAndGetsBack(ChildProcess& peer, const std::string& text) {
     return sent && got;
 }
 
+// Takes every page of /dev/shm with the file /dev/shm/filler; false when it stopped short.
+bool FillSharedFolder() {
+    os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const std::vector<char> page(4096, 'x');
+    while (write(filler.get(), page.data(), page.size()) > 0) {
+    }
+    return errno == ENOSPC;
+}
+
 // The named objects of the test's Travex and its clients whose names hold `part`.
 int SharedFiles(const TravexTestEnv& env, const std::string& part) {
     int n = 0;
@@ -213,13 +222,7 @@ TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
     ASSERT_EQ(a.Expect("ready"), "");
     EXPECT_TRUE(SendsAndGetsBack(a, "before"));  // its send mapping is made
     const pid_t server = env.ServerPid();
-    {
-        // Every page of the folder taken.
-        os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        const std::vector<char> page(4096, 'x');
-        while (write(filler.get(), page.data(), page.size()) > 0) {
-        }
-    }
+    ASSERT_TRUE(FillSharedFolder());
     // No room for a new client's queues: its startup fails, and nothing of it is left.
     ChildProcess b(Probe(nullptr, -1, env, peer));
     EXPECT_EQ(b.Expect("failed "), "83E80056");  // MUX_E_CLIENT_SETUP
@@ -251,13 +254,8 @@ TEST(TravexProcess, ASendWithNoRoomInSharedMemoryFailsAndTheConnectionStays) {
     client.WriteLine("send 100");
     EXPECT_EQ(client.ReadLine(), "sent 03E80000");
     EXPECT_EQ(client.ReadLine(), "echoed 100");
-    {
-        // Every page of the folder taken: a send larger than the client's mapping finds none.
-        os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        const std::vector<char> page(4096, 'x');
-        while (write(filler.get(), page.data(), page.size()) > 0) {
-        }
-    }
+    // A send larger than the client's mapping finds no page.
+    ASSERT_TRUE(FillSharedFolder());
     client.WriteLine("send 8000");
     EXPECT_EQ(client.ReadLine(), "sent 8007000E");  // E_OUTOFMEMORY
     std::filesystem::remove("/dev/shm/filler");
@@ -363,14 +361,7 @@ TEST(TravexProcess, ANewClientNamesTheFullFolderAndTheOtherUsersFile) {
     ChildProcess a(Probe(nullptr, -1, env, peer));
     ASSERT_EQ(a.Expect("id "), "128");
     ASSERT_EQ(a.Expect("ready"), "");
-    ASSERT_EQ(AsAnotherUser([] {
-                  os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_EXCL, 0600));
-                  const std::vector<char> page(4096, 'x');
-                  while (write(filler.get(), page.data(), page.size()) > 0) {
-                  }
-                  return errno == ENOSPC ? 0 : 1;
-              }),
-              0);
+    ASSERT_EQ(AsAnotherUser([] { return FillSharedFolder() ? 0 : 1; }), 0);
     struct statvfs room {};
     struct stat filler {};
     ASSERT_EQ(statvfs("/dev/shm", &room), 0);
