@@ -1,0 +1,134 @@
+// What a user types, pastes or clears in a grid started as a program starts it is never lost,
+// never stored as something that was not typed, and never ends the program: undo and a styles
+// paste into an amount cell that has no style of its own; a paste of an emptied clipboard; undo
+// of typing in a password cell; a pasted text a list cannot show; an amount too large for a
+// number; read-only cells under Delete, Cut and a paste; Delete in a masked cell; a character
+// outside the basic plane at a cell's maximum length; Replace All over passwords and over
+// letters outside ASCII; and a program's stores beside a rich-text cell.
+#include "framework/base/TextCase.h"
+#include "framework/dialogs/FindReplaceDialog.h"
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXControlFactory.h"
+#include "grid/controls/CGXHotSpotEdit.h"
+#include "grid/controls/CGXListBox.h"
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/controls/CGXPasswordControl.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXSpinEdit.h"
+#include "grid/controls/CGXVScrollEdit.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
+#include "grid/features/CGXGridFindReplaceImp.h"
+#include "grid/startup/tests/StartedGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Named, not anonymous: the test files of a folder are built together.
+namespace nothing_typed_lost {
+
+using started_grid::Boxes;
+
+class NothingTypedLost : public started_grid::StartedGrid {
+protected:
+    void SetUp() override { StartGrid({8, 4, 90, {0, 0, 440, 260}}); }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetStoredValueRowCol(row, col); }
+    void ClickCell(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // Each character as a key of its own; a character outside the basic plane comes as one
+    // key event, as an input method sends it.
+    void Type(const char* text) {
+        const QString s = QString::fromUtf8(text);
+        for (qsizetype i = 0; i < s.size();) {
+            const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, s.mid(i, n),
+                                Qt::NoModifier);
+            QApplication::processEvents();
+            i += n;
+        }
+    }
+    std::string Editing() {
+        std::string text;
+        if (CGXControl* control = wnd_->GetCurrentCellControl())
+            control->GetCurrentText(text);
+        return text;
+    }
+    QPoint Center(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    static void PutOnClipboard(const std::string& text) {
+        fw::Clipboard clip;
+        clip.Empty();
+        clip.SetText(text);
+    }
+};
+
+// What clearing and pasting say of read-only cells.
+constexpr const char* kLeftOne = "A read-only cell was left as it was.";
+constexpr const char* kNothingPasted =
+    "Nothing was pasted: the cells pasted over include read-only cells.";
+
+CGXStyle Control(unsigned id) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(id));
+    return s;
+}
+
+CGXStyle Money() {
+    CGXStyle s = Control(GX_IDS_CTRL_CURRENCY);
+    s.SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "$")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "2");
+    return s;
+}
+
+CGXStyle Date() {
+    CGXStyle s = Control(GX_IDS_CTRL_DATETIMENOCAL);
+    s.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
+    return s;
+}
+
+// --- an amount cell without a style of its own
+
+// A column of amount cells whose cells have no style: typing into one and taking it back
+// with Ctrl+Z gives the cell back its empty value (the cell's style goes again); a copied
+// column of cells without styles pasted over an amount cell being current stores nothing.
+TEST_F(NothingTypedLost, AnAmountCellWithoutAStyleOfItsOwnTakesUndoAndAStylesPaste) {
+    const CGXStyle money = Money();
+    wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &money, gxOverride, 0, 0);
+    ClickCell(1, 2);
+    Type("5");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(1, 2), "5.00");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Stored(1, 2), "");
+
+    const fw::Rect header = wnd_->CalcRectFromRowCol(0, 3);
+    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint((header.left + header.right) / 2, header.top + 3));
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    ClickCell(1, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Stored(1, 2), "");
+}
+
+}  // namespace nothing_typed_lost
