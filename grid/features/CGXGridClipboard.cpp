@@ -734,9 +734,15 @@ bool CGXGridCutPasteImp::Paste(CGXGridCore* grid) {
         return false;
     // The cell being edited takes the text into its window: nothing is stored, nothing typed
     // is lost.
-    if (CGXControl* control = grid->GetCurrentCellControl();
-        control && control->CanPaste() && control->Paste())
-        return true;
+    if (CGXControl* control = grid->GetCurrentCellControl()) {
+        if (control->CanPaste() && control->Paste())
+            return true;
+        // What the user typed into the cell being edited is theirs until they leave it: a
+        // paste its editor does not take (no text on the clipboard, only the styles of a
+        // copied empty cell) changes nothing, rather than store over the typing.
+        if (control->IsActive() && control->GetModify())
+            return false;
+    }
     if (list.GetCount() > 1) {
         fw::AppMessageBox(fw::LoadString(20153), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return false;

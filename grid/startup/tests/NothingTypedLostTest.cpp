@@ -131,4 +131,71 @@ TEST_F(NothingTypedLost, AnAmountCellWithoutAStyleOfItsOwnTakesUndoAndAStylesPas
     EXPECT_EQ(Stored(1, 2), "");
 }
 
+// --- a paste of nothing
+
+// Ctrl+C on an empty cell leaves no text on the clipboard, only the empty cell's style. A
+// paste of it into a cell being edited changes nothing: the typing is stored as typed when
+// the cell is left.
+TEST_F(NothingTypedLost, APasteOfAnEmptiedClipboardKeepsTheTyping) {
+    struct Case {
+        const char* name;
+        CGXStyle style;
+        const char* old;
+        const char* typed;
+        Qt::Key pasteKey;
+        Qt::KeyboardModifiers pasteMods;
+        Qt::Key leaveKey;
+        Qt::KeyboardModifiers leaveMods;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"amount, Ctrl+V", Money(), "", "9", Qt::Key_V, Qt::ControlModifier, Qt::Key_Return,
+         Qt::NoModifier, "9.00"},
+        // 01.01.2024 with its day typed as 30: the 30th of January, 29 days later.
+        {"date, Shift+Insert", Date(), "45292", "30", Qt::Key_Insert, Qt::ShiftModifier,
+         Qt::Key_Tab, Qt::ShiftModifier, "45321"},
+        {"edit, Ctrl+V", Control(GX_IDS_CTRL_EDIT), "", "-.", Qt::Key_V, Qt::ControlModifier,
+         Qt::Key_Return, Qt::NoModifier, "-."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(2, 1, c.style, c.old);
+        wnd_->SetCurrentCell(5, 3);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        ASSERT_FALSE(fw::Clipboard::IsFormatAvailable(fw::CF_TEXT));
+        ClickCell(2, 1);
+        Type(c.typed);
+        Key(c.pasteKey, c.pasteMods);
+        Key(c.leaveKey, c.leaveMods);
+        EXPECT_EQ(Stored(2, 1), c.stored);
+    }
+}
+
+// The same with the keyboard in the grid window while an edit cell is being edited: the paste
+// reaches the grid, and the typing is still there when the focus has left the window and come
+// back, to be stored with Enter.
+TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
+    QLineEdit other;
+    other.setGeometry(0, 300, 200, 30);
+    other.show();
+    QApplication::setActiveWindow(wnd_.get());
+    wnd_->SetCurrentCell(5, 3);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ClickCell(2, 1);
+    Type(".");
+    wnd_->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(wnd_.get(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(wnd_.get());
+    wnd_->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Editing(), ".");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1), ".");
+}
+
 }  // namespace nothing_typed_lost
