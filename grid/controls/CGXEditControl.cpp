@@ -888,6 +888,13 @@ bool CGXEditControl::OnKeyFilter(unsigned ch, unsigned, unsigned) {
 }
 
 fw::LRESULT CGXEditControl::OnEditChar(unsigned ch, unsigned repeat, unsigned flags) {
+    // Ctrl+Z and Ctrl+R are the grid's undo and redo; Ctrl+Z first takes back the typing and
+    // puts the cell's text back into the window. The window's own undo would then act on that
+    // text (a password window's undo empties it): the window does not get them.
+    if (m_bActive && CtrlHeld() && (ch == 26 || ch == 18)) {
+        m_pGrid->ProcessKeys(m_pWnd.get(), fw::WM_CHAR, ch, repeat, flags);
+        return 1;
+    }
     if (OnKeyFilter(ch, repeat, flags)) {
         // The window types it (Backspace) once the grid has seen the character.
         m_pGrid->ProcessKeys(m_pWnd.get(), fw::WM_CHAR, ch, repeat, flags);

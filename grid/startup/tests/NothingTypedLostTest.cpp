@@ -198,4 +198,22 @@ TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
     EXPECT_EQ(Stored(2, 1), ".");
 }
 
+// --- undo of typing in a password cell
+
+// Ctrl+Z while typing takes the typing back and leaves the cell's text in its editor: the next
+// keys edit the stored text, in a password cell as in an edit cell.
+TEST_F(NothingTypedLost, UndoOfTypingLeavesTheStoredTextToEdit) {
+    for (unsigned id : {GX_IDS_CTRL_EDIT, GX_IDS_CTRL_PASSWORD}) {
+        SCOPED_TRACE(id);
+        Put(2, 1, Control(id), "-");
+        ClickCell(2, 1);
+        Type(".");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_Home);
+        Type("x");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), "x-");
+    }
+}
+
 }  // namespace nothing_typed_lost
