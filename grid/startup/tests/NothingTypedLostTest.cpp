@@ -216,4 +216,31 @@ TEST_F(NothingTypedLost, UndoOfTypingLeavesTheStoredTextToEdit) {
     }
 }
 
+// --- a list box takes only its lines
+
+// Ctrl+V and Shift+Insert on a list-box cell: a text that is one of its lines (in any case)
+// stores that line, any other text leaves the cell as it was.
+TEST_F(NothingTypedLost, AListBoxTakesOnlyOneOfItsLinesPasted) {
+    CGXStyle list = Control(GX_IDS_CTRL_LISTBOX);
+    list.SetChoiceList("One\nTwo\nThree");
+    const struct {
+        const char* pasted;
+        const char* stored;
+    } cases[] = {{"12-34", "Two"}, {"Thr", "Two"}, {"three", "Three"}, {"One", "One"}};
+    for (const auto& c : cases) {
+        for (const bool ctrlV : {true, false}) {
+            SCOPED_TRACE(std::string(c.pasted) + (ctrlV ? ", Ctrl+V" : ", Shift+Insert"));
+            Put(2, 1, list, "Two");
+            wnd_->SetCurrentCell(2, 1);
+            PutOnClipboard(c.pasted);
+            if (ctrlV)
+                Key(Qt::Key_V, Qt::ControlModifier);
+            else
+                Key(Qt::Key_Insert, Qt::ShiftModifier);
+            wnd_->SetCurrentCell(5, 3);
+            EXPECT_EQ(Stored(2, 1), c.stored);
+        }
+    }
+}
+
 }  // namespace nothing_typed_lost
