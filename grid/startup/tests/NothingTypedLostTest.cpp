@@ -243,4 +243,22 @@ TEST_F(NothingTypedLost, AListBoxTakesOnlyOneOfItsLinesPasted) {
     }
 }
 
+// --- an amount too large for a number
+
+// 320 nines are more than any amount: a paste of them, into the cell or into its editor, and
+// typing them leave the amount as it was.
+TEST_F(NothingTypedLost, AnAmountTooLargeForANumberIsRefused) {
+    const std::string nines(320, '9');
+    Put(2, 1, Money(), "7.00");
+    wnd_->SetCurrentCell(2, 1);
+    PutOnClipboard(nines);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Stored(2, 1), "7.00");
+    Key(Qt::Key_F2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Editing().find("inf"), std::string::npos) << Editing();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1), "7.00");
+}
+
 }  // namespace nothing_typed_lost
