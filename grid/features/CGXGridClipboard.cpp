@@ -332,7 +332,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                          0);
     }
 
-    bool failed = false, aborted = false;
+    bool failed = false, aborted = false, overReadOnly = false;
     ROWCOL row = top, col = left, lastRow = top, lastCol = left;
     {
         DrawLock lock(param);
@@ -372,6 +372,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                     }
                     if (!StorePastedText(grid, row, col, cell)) {
                         failed = true;
+                        overReadOnly = GXIsReadOnlyCell(grid, row, col);
                         break;
                     }
                     lastRow = row;
@@ -418,7 +419,10 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                        GX_INVALIDATE);
     grid->UpdateScrollbars();
     grid->RefreshCurrentCell();
-    // Why a cell refused its text (its valid range), told once for the whole paste.
+    // Why a cell refused its text (its valid range, its being read-only), told once for the
+    // whole paste.
+    if (overReadOnly)
+        grid->SetWarningText(fw::LoadString(kPasteOverReadOnly));
     grid->ShowWarningText();
     grid->SetWarningText(earlier);
     return !failed && !aborted;

@@ -261,4 +261,95 @@ TEST_F(NothingTypedLost, AnAmountTooLargeForANumberIsRefused) {
     EXPECT_EQ(Stored(2, 1), "7.00");
 }
 
+// --- read-only cells
+
+// A departure from clearing as the library's clear step has it (every cell with a text is
+// emptied): Delete, Ctrl+Delete (the cells' styles), Shift+Delete and Ctrl+X over a block of
+// cells that includes read-only ones (read-only by the cell's, the row's or the column's style)
+// leave the read-only cells as they are and say once how many they left; the other cells are
+// cleared as one step that undo takes back. Delete on a read-only cell alone says so too.
+TEST_F(NothingTypedLost, ClearingLeavesReadOnlyCellsAndSaysSo) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    // The block is rows 2 and 3 of columns 1 and 2; (3, 2) is read-only in every way.
+    const struct {
+        const char* name;
+        CGXRange readOnlyBy;
+        std::vector<std::pair<ROWCOL, ROWCOL>> kept;
+        const char* told;
+    } ways[] = {
+        {"cell", CGXRange(3, 2), {{3, 2}}, kLeftOne},
+        {"row",
+         CGXRange().SetRows(3, 3),
+         {{3, 1}, {3, 2}},
+         "2 read-only cells were left as they were."},
+        {"column",
+         CGXRange().SetCols(2, 2),
+         {{2, 2}, {3, 2}},
+         "2 read-only cells were left as they were."},
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+    };
+    const auto Old = [](ROWCOL row, ROWCOL col) {
+        return "v" + std::to_string(row) + std::to_string(col);
+    };
+    for (const auto& way : ways) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(way.name) + ", " + k.name);
+            for (ROWCOL row = 2; row <= 3; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col)
+                    wnd_->SetValueRange(CGXRange(row, col), Old(row, col));
+            wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxOverride, 0, 0);
+            ClickCell(2, 1);
+            QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(3, 2));
+            Boxes boxes;
+            Key(k.key, k.mods);
+            for (ROWCOL row = 2; row <= 3; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col) {
+                    const bool kept =
+                        std::count(way.kept.begin(), way.kept.end(), std::make_pair(row, col)) > 0;
+                    EXPECT_EQ(Stored(row, col), kept ? Old(row, col) : "") << row << "," << col;
+                }
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{way.told});
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            for (ROWCOL row = 2; row <= 3; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col)
+                    EXPECT_EQ(Stored(row, col), Old(row, col)) << row << "," << col;
+            // Delete on the read-only cell alone.
+            ClickCell(3, 2);
+            boxes.texts.clear();
+            Key(Qt::Key_Delete);
+            EXPECT_EQ(Stored(3, 2), Old(3, 2));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{kLeftOne});
+            wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxExclude, 0, 0);
+        }
+    }
+}
+
+// A paste over cells that include a read-only one changes none of them and says why.
+TEST_F(NothingTypedLost, APasteOverAReadOnlyCellSaysWhyNothingWasPasted) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    for (ROWCOL col = 1; col <= 3; ++col)
+        wnd_->SetValueRange(CGXRange(2, col), "v" + std::to_string(col));
+    wnd_->SetStyleRange(CGXRange(2, 2), &readOnly);
+    for (const char* pasted : {"p1\tp2\tp3", "p2"}) {
+        SCOPED_TRACE(pasted);
+        PutOnClipboard(pasted);
+        ClickCell(2, pasted[1] == '1' ? 1 : 2);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        for (ROWCOL col = 1; col <= 3; ++col) EXPECT_EQ(Stored(2, col), "v" + std::to_string(col));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{kNothingPasted});
+    }
+}
+
 }  // namespace nothing_typed_lost
