@@ -227,6 +227,8 @@ bool CGXMaskControl::OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags
             // Enter would store it again.
             SetValue(std::string());
             SetModify(true);
+            // The editor is empty now: what is typed next fills it from its first position.
+            SetCaret(std::max(m_pEditMask->NextInputPos(-1), 0));
             return true;
         default:
             return false;

@@ -352,4 +352,24 @@ TEST_F(NothingTypedLost, APasteOverAReadOnlyCellSaysWhyNothingWasPasted) {
     }
 }
 
+// --- Delete in a masked cell
+
+// Delete empties a masked cell's editor: the digits typed next fill it from its first
+// position, with or without Home first.
+TEST_F(NothingTypedLost, DigitsTypedAfterDeleteFillAMaskFromItsStart) {
+    CGXStyle mask = Control(GX_IDS_CTRL_MASKEDIT);
+    mask.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    for (bool home : {false, true}) {
+        SCOPED_TRACE(home ? "Home" : "no Home");
+        Put(2, 1, mask, "12345");
+        wnd_->SetCurrentCell(2, 1);
+        Key(Qt::Key_Delete);
+        if (home)
+            Key(Qt::Key_Home);
+        Type("987");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), "987");
+    }
+}
+
 }  // namespace nothing_typed_lost
