@@ -372,4 +372,70 @@ TEST_F(NothingTypedLost, DigitsTypedAfterDeleteFillAMaskFromItsStart) {
     }
 }
 
+// --- find and replace
+
+class FindAndReplace : public NothingTypedLost {
+protected:
+    void TearDown() override {
+        CGXFindReplaceSettings::Get().dialog.reset();
+        NothingTypedLost::TearDown();
+    }
+    fw::FindReplaceDialog& Dialog(const char* find, const char* with) {
+        wnd_->ShowFindReplaceDialog(false);
+        fw::FindReplaceDialog& d = *CGXFindReplaceSettings::Get().dialog;
+        d.SetDlgItemText(fw::IDC_FR_FINDWHAT, find);
+        d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, with);
+        return d;
+    }
+    void Press(fw::FindReplaceDialog& d, int id) {
+        QTest::mouseClick(d.GetDlgItem(id)->focusProxy(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+};
+
+// Without match case, Replace All finds what Find Next finds: letters outside ASCII in either
+// case, in cells that are not being edited and in the one being edited.
+TEST_F(FindAndReplace, ReplaceAllMatchesLettersBeyondAsciiAsFindDoes) {
+    const struct {
+        const char* text;
+        const char* find;
+        const char* with;
+        const char* replaced;
+    } cases[] = {
+        {"caf\xC3\xA9", "\xC3\x89", "e", "cafe"},  // café, É
+        {"\xC3\x9C"
+         "ber",
+         "\xC3\xBC"
+         "ber",
+         "ueber", "ueber"},  // Über, über
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xD0\xBC\xD0\xBE\xD1\x81", "MOS",
+         "MOS\xD0\xBA\xD0\xB2\xD0\xB0"},  // Москва, мос
+    };
+    for (bool editing : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (editing ? ", edited" : ""));
+            Put(1, 1, CGXStyle(), c.text);
+            wnd_->SetCurrentCell(1, 1);
+            if (editing) {
+                Key(Qt::Key_F2);
+                Key(Qt::Key_Home);
+            }
+            Boxes boxes;
+            fw::FindReplaceDialog& d = Dialog(c.find, c.with);
+            Press(d, fw::IDOK);
+            if (editing) {
+                std::string selected;
+                wnd_->GetCurrentCellControl()->GetSelectedText(selected);
+                EXPECT_EQ(fw::UpperCodePoints(fw::DecodeUtf8(selected)),
+                          fw::UpperCodePoints(fw::DecodeUtf8(c.find)));
+            }
+            // In the cell being edited, from the match selected on.
+            Press(d, fw::IDC_FR_REPLACEALL);
+            EXPECT_EQ(Stored(1, 1), c.replaced);
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+            CGXFindReplaceSettings::Get().dialog.reset();
+        }
+    }
+}
+
 }  // namespace nothing_typed_lost
