@@ -393,6 +393,35 @@ protected:
     }
 };
 
+// Password cells show only their mask: Replace All of the mask character leaves the stored
+// texts as they are (an edit cell beside them takes it), and Find Next does not find a
+// password's own text, nor does the dialog take it from the edited cell's selection.
+TEST_F(FindAndReplace, PasswordsAreNeitherReplacedThroughTheirMaskNorFound) {
+    Put(1, 1, Control(GX_IDS_CTRL_PASSWORD), "s3cret");
+    Put(2, 1, Control(GX_IDS_CTRL_PASSWORD), "hunter2");
+    Put(3, 1, CGXStyle(), "a*b");
+    wnd_->SetCurrentCell(1, 1);
+    Boxes boxes;
+    fw::FindReplaceDialog& d = Dialog("*", "x");
+    Press(d, fw::IDC_FR_REPLACEALL);
+    EXPECT_EQ(Stored(1, 1), "s3cret");
+    EXPECT_EQ(Stored(2, 1), "hunter2");
+    EXPECT_EQ(Stored(3, 1), "axb");
+
+    ClickCell(1, 1);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    CGXFindReplaceSettings::Get().dialog.reset();
+    fw::FindReplaceDialog& again = Dialog("", "");
+    EXPECT_EQ(again.GetFindString(), "*");
+    boxes.texts.clear();
+    again.SetDlgItemText(fw::IDC_FR_FINDWHAT, "cret");
+    Press(again, fw::IDOK);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot find \"cret\"."});
+    EXPECT_EQ(Stored(1, 1), "s3cret");
+}
+
 // Without match case, Replace All finds what Find Next finds: letters outside ASCII in either
 // case, in cells that are not being edited and in the one being edited.
 TEST_F(FindAndReplace, ReplaceAllMatchesLettersBeyondAsciiAsFindDoes) {
