@@ -467,4 +467,24 @@ TEST_F(FindAndReplace, ReplaceAllMatchesLettersBeyondAsciiAsFindDoes) {
     }
 }
 
+// --- a program's stores
+
+// Values a program stores cell by cell beside a rich-text cell are what the grid reads and
+// copies at once.
+TEST_F(NothingTypedLost, AProgramsStoresBesideARichTextCellAreReadAtOnce) {
+    Put(1, 1, Control(GX_IDS_CTRL_RICHEDIT), "rich");
+    const char* values[] = {"r", "s", "t"};
+    for (ROWCOL col = 1; col <= 3; ++col) {
+        wnd_->GetValueRowCol(1, col);  // read, so that the grid keeps the cell's style
+        wnd_->SetValueRange(CGXRange(1, col), values[col - 1], gxOverride, 0);
+    }
+    for (ROWCOL col = 2; col <= 3; ++col) EXPECT_EQ(wnd_->GetValueRowCol(1, col), values[col - 1]);
+    ClickCell(1, 1);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(1, 3));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const std::optional<std::string> copied = fw::Clipboard::ReadText();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->substr(copied->find('\t')), "\ts\tt\r\n");
+}
+
 }  // namespace nothing_typed_lost
