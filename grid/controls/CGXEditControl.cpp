@@ -701,7 +701,9 @@ void CGXEditControl::DropText(fw::Point point, bool copy) {
             target -= end - start;
     }
     result.insert(target, moved);
-    if ((m_nLimitText > 0 && result.size() > m_nLimitText) || !ValidateText(result.toStdString()))
+    if ((m_nLimitText > 0 &&
+         GXCharCount(result.toStdString()) > static_cast<std::size_t>(m_nLimitText)) ||
+        !ValidateText(result.toStdString()))
         return;
     const std::string text = moved.toStdString();
     if (!copy) {

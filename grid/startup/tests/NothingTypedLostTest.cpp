@@ -372,6 +372,73 @@ TEST_F(NothingTypedLost, DigitsTypedAfterDeleteFillAMaskFromItsStart) {
     }
 }
 
+// --- characters outside the basic plane
+
+// A cell that takes 8 characters takes 8 characters, whatever their size: a smiley typed as
+// the 8th goes in as it is, five of them are five, and a 9th character is refused; nothing
+// else takes its place. (A rich-text cell is compared by the text it shows.)
+TEST_F(NothingTypedLost, ACellCountsEveryCharacterAsOne) {
+    const char* smiley = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+    const std::string five = std::string(smiley) + smiley + smiley + smiley + smiley;
+    CGXStyle combo = Control(GX_IDS_CTRL_COMBOBOX);
+    combo.SetChoiceList("red\ngreen");
+    const struct {
+        const char* name;
+        CGXStyle style;
+    } cells[] = {
+        {"edit", Control(GX_IDS_CTRL_EDIT)},
+        {"scroll edit", Control(GX_IDS_CTRL_SCROLLEDIT)},
+        {"combo box", combo},
+        {"spin", Control(GX_IDS_CTRL_SPINEDIT)},
+        {"hot spot", Control(GX_IDS_CTRL_HOTSPOT)},
+        {"password", Control(GX_IDS_CTRL_PASSWORD)},
+        {"rich text", Control(GX_IDS_CTRL_RICHEDIT)},
+    };
+    const struct {
+        std::string typed;
+        std::string kept;
+    } texts[] = {
+        {std::string("1234567") + smiley, std::string("1234567") + smiley},
+        {five, five},
+        {std::string("12345678") + smiley, "12345678"},
+    };
+    for (const auto& cell : cells) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(cell.name) + ": " + t.typed);
+            CGXStyle style = cell.style;
+            style.SetMaxLength(8);
+            Put(2, 1, style, "");
+            ClickCell(2, 1);
+            Type(t.typed.c_str());
+            Key(Qt::Key_Return);
+            std::unique_ptr<CGXStyle> composed = wnd_->CreateStyle();
+            wnd_->ComposeStyleRowCol(2, 1, composed.get());
+            std::string shown;
+            wnd_->GetRegisteredControl(composed->GetControl())
+                ->GetControlText(shown, 2, 1, nullptr, *composed);
+            EXPECT_EQ(cell.name == std::string("rich text") ? shown : Stored(2, 1), t.kept);
+            wnd_->RecycleStyle(std::move(composed));
+        }
+    }
+}
+
+// Backspace after Left in a password cell takes the character before the caret, never half of
+// a smiley.
+TEST_F(NothingTypedLost, BackspaceInAPasswordNeverSplitsACharacter) {
+    Put(2, 1, Control(GX_IDS_CTRL_PASSWORD), "");
+    ClickCell(2, 1);
+    Type(
+        "a\xF0\x9F\x98\x80"
+        "b");
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1),
+              "\xF0\x9F\x98\x80"
+              "b");
+}
+
 // --- find and replace
 
 class FindAndReplace : public NothingTypedLost {
