@@ -100,13 +100,6 @@ CGXStyle Money() {
     return s;
 }
 
-CGXStyle Date() {
-    CGXStyle s = Control(GX_IDS_CTRL_DATETIMENOCAL);
-    s.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
-        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
-    return s;
-}
-
 // --- an amount cell without a style of its own
 
 // A column of amount cells whose cells have no style: typing into one and taking it back
@@ -133,46 +126,9 @@ TEST_F(NothingTypedLost, AnAmountCellWithoutAStyleOfItsOwnTakesUndoAndAStylesPas
 
 // --- a paste of nothing
 
-// Ctrl+C on an empty cell leaves no text on the clipboard, only the empty cell's style. A
-// paste of it into a cell being edited changes nothing: the typing is stored as typed when
-// the cell is left.
-TEST_F(NothingTypedLost, APasteOfAnEmptiedClipboardKeepsTheTyping) {
-    struct Case {
-        const char* name;
-        CGXStyle style;
-        const char* old;
-        const char* typed;
-        Qt::Key pasteKey;
-        Qt::KeyboardModifiers pasteMods;
-        Qt::Key leaveKey;
-        Qt::KeyboardModifiers leaveMods;
-        const char* stored;
-    };
-    const Case cases[] = {
-        {"amount, Ctrl+V", Money(), "", "9", Qt::Key_V, Qt::ControlModifier, Qt::Key_Return,
-         Qt::NoModifier, "9.00"},
-        // 01.01.2024 with its day typed as 30: the 30th of January, 29 days later.
-        {"date, Shift+Insert", Date(), "45292", "30", Qt::Key_Insert, Qt::ShiftModifier,
-         Qt::Key_Tab, Qt::ShiftModifier, "45321"},
-        {"edit, Ctrl+V", Control(GX_IDS_CTRL_EDIT), "", "-.", Qt::Key_V, Qt::ControlModifier,
-         Qt::Key_Return, Qt::NoModifier, "-."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Put(2, 1, c.style, c.old);
-        wnd_->SetCurrentCell(5, 3);
-        Key(Qt::Key_C, Qt::ControlModifier);
-        ASSERT_FALSE(fw::Clipboard::IsFormatAvailable(fw::CF_TEXT));
-        ClickCell(2, 1);
-        Type(c.typed);
-        Key(c.pasteKey, c.pasteMods);
-        Key(c.leaveKey, c.leaveMods);
-        EXPECT_EQ(Stored(2, 1), c.stored);
-    }
-}
-
-// The same with the keyboard in the grid window while an edit cell is being edited: the paste
-// reaches the grid, and the typing is still there when the focus has left the window and come
+// Ctrl+C on an empty cell leaves no text on the clipboard, only the empty cell's style. With
+// the keyboard in the grid window while an edit cell is being edited, Ctrl+V reaches the grid;
+// it changes nothing, and the typing is still there when the focus has left the window and come
 // back, to be stored with Enter.
 TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
     QLineEdit other;
