@@ -140,12 +140,7 @@ TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
     QApplication::processEvents();
     QTest::keyClick(wnd_.get(), Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
-    QApplication::setActiveWindow(&other);
-    other.setFocus();
-    QApplication::processEvents();
-    QApplication::setActiveWindow(wnd_.get());
-    wnd_->SetFocus();
-    QApplication::processEvents();
+    FocusAwayAndBack(other);
     EXPECT_EQ(Editing(), ".");
     Key(Qt::Key_Return);
     EXPECT_EQ(Stored(2, 1), ".");
