@@ -126,7 +126,8 @@ TEST_F(NothingTypedLost, AnAmountCellWithoutAStyleOfItsOwnTakesUndoAndAStylesPas
 // Ctrl+C on an empty cell leaves no text on the clipboard, only the empty cell's style. With
 // the keyboard in the grid window while an edit cell is being edited, Ctrl+V reaches the grid;
 // it changes nothing, and the typing is still there when the focus has left the window and come
-// back, to be stored with Enter.
+// back, to be stored with Enter. (A departure from the paste as the library has it, which goes on
+// to paste the copied cell over the one being edited when its editor takes nothing.)
 TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
     QLineEdit other;
     other.setGeometry(0, 300, 200, 30);
@@ -149,7 +150,9 @@ TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
 // --- undo of typing in a password cell
 
 // Ctrl+Z while typing takes the typing back and leaves the cell's text in its editor: the next
-// keys edit the stored text, in a password cell as in an edit cell.
+// keys edit the stored text, in a password cell as in an edit cell. (A departure from the edit
+// window that leaves every other Ctrl character to the window too: Ctrl+Z and Ctrl+R are the
+// grid's alone.)
 TEST_F(NothingTypedLost, UndoOfTypingLeavesTheStoredTextToEdit) {
     for (unsigned id : {GX_IDS_CTRL_EDIT, GX_IDS_CTRL_PASSWORD}) {
         SCOPED_TRACE(id);
@@ -167,7 +170,9 @@ TEST_F(NothingTypedLost, UndoOfTypingLeavesTheStoredTextToEdit) {
 // --- a list box takes only its lines
 
 // Ctrl+V and Shift+Insert on a list-box cell: a text that is one of its lines (in any case)
-// stores that line, any other text leaves the cell as it was.
+// stores that line, any other text leaves the cell as it was. (A departure from the list box
+// that opens on any key going down: Shift, Ctrl and Insert leave it closed, so that the paste
+// reaches the grid.)
 TEST_F(NothingTypedLost, AListBoxTakesOnlyOneOfItsLinesPasted) {
     CGXStyle list = Control(GX_IDS_CTRL_LISTBOX);
     list.SetChoiceList("One\nTwo\nThree");
@@ -408,9 +413,11 @@ protected:
     }
 };
 
-// Password cells show only their mask: Replace All of the mask character leaves the stored
-// texts as they are (an edit cell beside them takes it), and Find Next does not find a
-// password's own text, nor does the dialog take it from the edited cell's selection.
+// A departure from find and replace as the library has them, which match what a cell shows and
+// in a password cell would replace its mask over its text: password cells take no part.
+// Replace All of the mask character leaves the stored texts as they are (an edit cell beside
+// them takes it), and Find Next does not find a password's own text, nor does the dialog take
+// it from the edited cell's selection.
 TEST_F(FindAndReplace, PasswordsAreNeitherReplacedThroughTheirMaskNorFound) {
     Put(1, 1, Control(GX_IDS_CTRL_PASSWORD), "s3cret");
     Put(2, 1, Control(GX_IDS_CTRL_PASSWORD), "hunter2");
