@@ -23,8 +23,7 @@ namespace open_cell_edit {
 
 constexpr const char* kName = ".Node_Properties.Name";
 constexpr const char* kMergeMode = ".DMX_Port_Properties.DMX_Output_Port_Properties.Merge_Mode";
-constexpr const char* kRefreshRate =
-    ".DMX_Port_Properties.DMX_Output_Port_Properties.Refresh_Rate";
+constexpr const char* kRefreshRate = ".DMX_Port_Properties.DMX_Output_Port_Properties.Refresh_Rate";
 
 class OpenCellEdit : public TessalyFixture {
 public:
@@ -125,8 +124,7 @@ const Edit kEdits[] = {
 };
 
 enum class Way { CtrlS, FileSave, ToolbarSave, FileExit, CloseBox };
-constexpr Way kWays[] = {Way::CtrlS, Way::FileSave, Way::ToolbarSave, Way::FileExit,
-                         Way::CloseBox};
+constexpr Way kWays[] = {Way::CtrlS, Way::FileSave, Way::ToolbarSave, Way::FileExit, Way::CloseBox};
 const char* const kWayNames[] = {"CtrlS", "FileSave", "ToolbarSave", "FileExit", "CloseBox"};
 
 class OpenCellEditKept : public OpenCellEdit,
@@ -203,8 +201,7 @@ TEST_F(OpenCellEdit, ARefusedEditIsToldAndNothingIsSavedOrClosed) {
         attempts[i]();
         QApplication::processEvents();
         ASSERT_GE(told.asked.size(), 1u);
-        EXPECT_NE(told.asked[0].text.find("out of range"), std::string::npos)
-            << told.asked[0].text;
+        EXPECT_NE(told.asked[0].text.find("out of range"), std::string::npos) << told.asked[0].text;
         EXPECT_EQ(told.asked.size(), 1u);  // no save question after it
         EXPECT_EQ(App().GetMainWnd(), &Frame());
         EXPECT_TRUE(Frame().IsWindowVisible());
