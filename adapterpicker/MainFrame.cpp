@@ -42,13 +42,15 @@ CMainFrame::CMainFrame() {
 }
 
 int CMainFrame::OnCreate() {
-    // The place and size the window had when it was last closed normally. The size is that
-    // of the window's inside, so a window manager's frame does not make it grow each time.
+    // The place and size the window had when it was last closed normally: those of the
+    // window's inside, so a window manager's frame neither moves it nor makes it grow.
     const fw::Profile& profile = fw::AppProfile();
-    move(profile.GetProfileInt(kSettings, kWndLeft, 50),
-         profile.GetProfileInt(kSettings, kWndTop, 50));
-    resize(profile.GetProfileInt(kSettings, kWndWidth, 700),
-           profile.GetProfileInt(kSettings, kWndHeight, 400));
+    fw::WindowPlacement placement;
+    const int left = profile.GetProfileInt(kSettings, kWndLeft, 50);
+    const int top = profile.GetProfileInt(kSettings, kWndTop, 50);
+    placement.normal = {left, top, left + profile.GetProfileInt(kSettings, kWndWidth, 700),
+                        top + profile.GetProfileInt(kSettings, kWndHeight, 400)};
+    SetWindowPlacement(placement);
 
     SetMenu(MainMenu());
     SetAccelerators({{fw::FVIRTKEY | fw::FCONTROL, 'G', ID_CONFIGURATION},
@@ -80,10 +82,13 @@ void CMainFrame::SaveWindowPlacement() {
     profile.WriteProfileInt(kSettings, kWndState, state);
     if (state != 0)
         return;
-    profile.WriteProfileInt(kSettings, kWndLeft, pos().x());
-    profile.WriteProfileInt(kSettings, kWndTop, pos().y());
-    profile.WriteProfileInt(kSettings, kWndWidth, width());
-    profile.WriteProfileInt(kSettings, kWndHeight, height());
+    // The inside of the window, as it is restored: a window manager's frame moves it nowhere.
+    fw::WindowPlacement placement;
+    GetWindowPlacement(placement);
+    profile.WriteProfileInt(kSettings, kWndLeft, placement.normal.left);
+    profile.WriteProfileInt(kSettings, kWndTop, placement.normal.top);
+    profile.WriteProfileInt(kSettings, kWndWidth, placement.normal.Width());
+    profile.WriteProfileInt(kSettings, kWndHeight, placement.normal.Height());
 }
 
 void CMainFrame::OnConfiguration() {

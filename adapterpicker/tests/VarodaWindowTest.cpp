@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -267,18 +268,16 @@ TEST_F(VarodaWindow, SaveAsStartsWhereVavConfigFilePoints) {
 
 TEST_F(VarodaWindow, PlacementAndColumnWidthsComeBack) {
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().pos(), QPoint(50, 50));
-    EXPECT_EQ(Frame().size(), QSize(700, 400));
-    Frame().move(120, 80);
-    Frame().resize(640, 360);
+    // The place is that of the window's inside, saved and restored alike.
+    EXPECT_EQ(Frame().geometry(), QRect(50, 50, 700, 400));
+    Frame().setGeometry(120, 80, 640, 360);
     List().SetColumnWidth(0, 300);
     List().SetColumnWidth(3, 170);
     Close();
     EXPECT_EQ(app->GetMainWnd(), nullptr);
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().pos(), QPoint(120, 80));
-    EXPECT_EQ(Frame().size(), QSize(640, 360));
+    EXPECT_EQ(Frame().geometry(), QRect(120, 80, 640, 360));
     EXPECT_EQ(List().GetColumnWidth(0), 300);
     EXPECT_EQ(List().GetColumnWidth(1), 125);
     EXPECT_EQ(List().GetColumnWidth(3), 170);
@@ -294,6 +293,41 @@ TEST_F(VarodaWindow, PlacementAndColumnWidthsComeBack) {
     fw::AppProfile().WriteProfileInt(kSettings, kWndState, 2);
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame().IsIconic());
+}
+
+// Under a real window manager (scripts/with-window-manager), whose frame is what moved the
+// window before: start after start it comes back where it was closed.
+class VarodaWindowUnderAWindowManager : public VarodaWindow {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X display with a window manager";
+        VarodaWindow::SetUp();
+    }
+};
+
+TEST_F(VarodaWindowUnderAWindowManager, TheWindowComesBackWhereItWasClosed) {
+    constexpr int kServerMs = 30000;  // a real server answers in its own time
+    const QRect saved(100, 100, 640, 360);
+    ASSERT_TRUE(Start());  // the program's own settings, where the place is written
+    Close();
+    fw::Profile& profile = fw::AppProfile();
+    profile.WriteProfileInt(kSettings, kWndLeft, saved.x());
+    profile.WriteProfileInt(kSettings, kWndTop, saved.y());
+    profile.WriteProfileInt(kSettings, kWndWidth, saved.width());
+    profile.WriteProfileInt(kSettings, kWndHeight, saved.height());
+    for (int start = 1; start <= 4; ++start) {
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame(), kServerMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Frame().frameGeometry() != Frame().geometry() && Frame().geometry() == saved;
+            },
+            kServerMs))
+            << "start " << start << ": the window's inside is at " << Frame().geometry().x() << ","
+            << Frame().geometry().y();
+        Close();
+    }
 }
 
 TEST_F(VarodaWindow, ChecknumEndsWhenThereIsNothingToPick) {

@@ -107,23 +107,29 @@ void CMainFrame::RestorePlacement() {
     const fw::Profile& profile = fw::AppProfile();
     const int width = profile.GetProfileInt(kSettings, "WndWidth", -1);
     const int height = profile.GetProfileInt(kSettings, "WndHeight", -1);
-    if (width <= 0 || height <= 0)
-        return;  // never closed before: the window system places it
-    move(profile.GetProfileInt(kSettings, "WndLeft", 50),
-         profile.GetProfileInt(kSettings, "WndTop", 50));
-    resize(width, height);
+    if (width <= 0 || height <= 0 || isMaximized() || isMinimized())
+        return;  // never closed before (the window system places it), or shown full screen
+    fw::WindowPlacement placement;
+    const int left = profile.GetProfileInt(kSettings, "WndLeft", 50);
+    const int top = profile.GetProfileInt(kSettings, "WndTop", 50);
+    placement.normal = {left, top, left + width, top + height};
+    SetWindowPlacement(placement);
 }
 
 void CMainFrame::SavePlacement() {
-    // The size is that of the window's inside, so a window manager's frame does not make it
-    // grow from one run to the next; a maximised window keeps its last normal place.
-    if (isMaximized() || isMinimized() || width() <= 0 || height() <= 0)
+    // The place and size are those of the window's inside, both when saved and when restored,
+    // so a window manager's frame moves it nowhere and makes it no larger from one run to the
+    // next; a maximised window keeps its last normal place.
+    fw::WindowPlacement placement;
+    GetWindowPlacement(placement);
+    const fw::Rect& r = placement.normal;
+    if (placement.showCmd != fw::SW_SHOWNORMAL || r.Width() <= 0 || r.Height() <= 0)
         return;
     fw::Profile& profile = fw::AppProfile();
-    profile.WriteProfileInt(kSettings, "WndLeft", pos().x());
-    profile.WriteProfileInt(kSettings, "WndTop", pos().y());
-    profile.WriteProfileInt(kSettings, "WndWidth", width());
-    profile.WriteProfileInt(kSettings, "WndHeight", height());
+    profile.WriteProfileInt(kSettings, "WndLeft", r.left);
+    profile.WriteProfileInt(kSettings, "WndTop", r.top);
+    profile.WriteProfileInt(kSettings, "WndWidth", r.Width());
+    profile.WriteProfileInt(kSettings, "WndHeight", r.Height());
 }
 
 int CMainFrame::OnCreate() {

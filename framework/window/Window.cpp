@@ -6,9 +6,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QThread>
+
+#include <algorithm>
 
 namespace fw {
 namespace {
@@ -313,10 +317,41 @@ bool Window::GetWindowPlacement(WindowPlacement& placement) const {
     return true;
 }
 
+namespace {
+
+// A top-level window's client rectangle moved, where needed, so that its top-left corner lies
+// on one of the screens: a place saved on a screen that is gone, or dragged past every edge,
+// would leave the window and its title bar out of reach. It keeps its size where it fits.
+QRect OnAScreen(QRect g) {
+    // The corner with some room to grab: the title bar goes above it, the window right of it.
+    constexpr int kReach = 40;
+    const QRect corner(g.left(), g.top(), kReach, kReach);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(corner))
+            return g;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return g;
+    // Inside the screen with room for the frame all round (its size is the window manager's).
+    const QRect area = primary->availableGeometry().adjusted(kReach, kReach, -kReach, -kReach);
+    g.setSize(g.size().boundedTo(area.size()));
+    g.moveTopLeft({std::clamp(g.left(), area.left(), area.right() + 1 - g.width()),
+                   std::clamp(g.top(), area.top(), area.bottom() + 1 - g.height())});
+    return g;
+}
+
+}  // namespace
+
 bool Window::SetWindowPlacement(const WindowPlacement& placement) {
     const Rect& r = placement.normal;
-    if (!r.IsEmpty())
-        setGeometry(r.left, r.top, r.Width(), r.Height());
+    if (!r.IsEmpty()) {
+        // The client rectangle (a frame-exclusive place: the window manager keeps the client
+        // where it was saved and puts its frame around it).
+        QRect g(r.left, r.top, r.Width(), r.Height());
+        if (isWindow())
+            g = OnAScreen(g);
+        setGeometry(g);
+    }
     if (isVisible() || placement.showCmd != SW_SHOWNORMAL)
         ShowWindow(placement.showCmd);
     return true;
