@@ -45,6 +45,9 @@ struct Program {
 
 const Program kPrograms[] = {
     {TRAVEX_PROGRAM, "--bogus", false},
+#ifdef TESSALY_PROGRAM
+    {TESSALY_PROGRAM, "--bogus", true},         {TESSALY_PROGRAM, "--exit-when-online=three", true},
+#endif
 #ifdef QUILLON_PROGRAM
     {QUILLON_PROGRAM, "bogus", true},
 #endif
@@ -80,6 +83,17 @@ TEST(ProgramsCommandLine, UnknownArgumentIsRefusedWithAMessage) {
         EXPECT_FALSE(out.output.empty()) << p.path;
     }
 }
+
+#ifdef TESSALY_PROGRAM
+// A script that waits for the network through the editor is told why it was let down.
+TEST(ProgramsCommandLine, TessalySaysWhenItGivesUpWaitingForNodes) {
+    const Outcome out = RunCommand("env QT_QPA_PLATFORM=offscreen " + std::string(TESSALY_PROGRAM) +
+                                   " --exit-when-online=2 /nologo");
+    EXPECT_EQ(out.status, 1) << out.output;
+    EXPECT_NE(out.output.find("0 of 2 nodes on line after 10 s: given up"), std::string::npos)
+        << out.output;
+}
+#endif
 
 TEST(ProgramsCommandLine, ProgramsWithWindowsSayWhenThereIsNoDisplay) {
     for (const Program& p : kPrograms) {

@@ -13,6 +13,7 @@
 #include "editor/ui/MainFrm.h"
 #include "editor/ui/TessalyApp.h"
 #include "editor/ui/TessalyView.h"
+#include "framework/app/CommandLineInfo.h"
 #include "os/CommandLine.h"
 #include "os/Memory.h"
 
@@ -27,6 +28,24 @@ constexpr const char* kUsage =
     "              10 s (exit 1): for scripts that check a demonstration network\n"
     "  /nologo     no splash picture at start-up\n";
 
+// The arguments the program does not understand, as given: a switch neither this file nor the
+// framework's command line knows, or an --exit-when-online without a count of nodes.
+std::vector<std::string> NotUnderstood(const std::vector<std::string>& args, int exitWhenOnline,
+                                       bool exitWhenOnlineGiven) {
+    std::vector<std::string> refused;
+    if (exitWhenOnlineGiven && exitWhenOnline <= 0)
+        refused.emplace_back("--exit-when-online (a number of nodes, 1 or more)");
+    fw::CommandLineInfo info;
+    fw::ParseCommandLine(args, info);
+    for (const std::string& flag : info.unknownFlags)
+        for (const std::string& arg : args)
+            if (arg.size() == flag.size() + 1 && arg.compare(1, std::string::npos, flag) == 0) {
+                refused.push_back(arg);
+                break;
+            }
+    return refused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +54,7 @@ int main(int argc, char** argv) {
     os::KeepFreedMemoryForReuse();
     bool connect = false;
     int exitWhenOnline = 0;
+    bool exitWhenOnlineGiven = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (os::IsHelpArgument(argv[i])) {
@@ -43,10 +63,21 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--connect") == 0)
             connect = true;
-        else if (std::strncmp(argv[i], "--exit-when-online=", 19) == 0)
-            exitWhenOnline = std::atoi(argv[i] + 19);
-        else
+        else if (std::strncmp(argv[i], "--exit-when-online=", 19) == 0) {
+            exitWhenOnlineGiven = true;
+            char* end = nullptr;
+            const long n = std::strtol(argv[i] + 19, &end, 10);
+            exitWhenOnline = *end == '\0' && n > 0 && n <= 100000 ? static_cast<int>(n) : 0;
+        } else {
             args.emplace_back(argv[i]);
+        }
+    }
+    if (const auto refused = NotUnderstood(args, exitWhenOnline, exitWhenOnlineGiven);
+        !refused.empty()) {
+        std::string words;
+        for (const std::string& r : refused) words += " " + r;
+        std::fprintf(stderr, "tessaly: not understood:%s\n%s", words.c_str(), kUsage);
+        return 2;
     }
     if (!os::WindowSystemAvailable()) {
         std::fputs(
@@ -57,13 +88,14 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     tessaly::CTessalyApp app;
     bool reached = false;
+    int online = 0;  // nodes, not rows: a node has a row per port
     QTimer watch;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     if (exitWhenOnline > 0) {
         QObject::connect(&watch, &QTimer::timeout, [&] {
             tessaly::CMainFrame* frame = app.MainFrame();
             tessaly::CTessalyView* view = frame ? frame->ActiveTessalyView() : nullptr;
-            int online = 0;  // nodes, not rows: a node has a row per port
+            online = 0;
             int last = -1;
             for (ROWCOL row = view ? view->HeaderRows() + 1 : 1; view && row <= view->LastRow();
                  ++row) {
@@ -83,5 +115,10 @@ int main(int argc, char** argv) {
     app.SetArguments(args);
     app.SetConnectAtStart(connect);
     int code = app.Run();
-    return exitWhenOnline > 0 && !reached ? 1 : code;
+    if (exitWhenOnline > 0 && !reached) {
+        std::fprintf(stderr, "tessaly: %d of %d nodes on line after 10 s: given up\n", online,
+                     exitWhenOnline);
+        return 1;
+    }
+    return code;
 }

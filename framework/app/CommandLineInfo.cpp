@@ -47,6 +47,8 @@ void CommandLineInfo::ParseFlag(std::string_view flag) {
         showSplash = false;
     } else if (Is(flag, "nologo")) {
         showSplash = false;
+    } else {
+        unknownFlags.emplace_back(flag);
     }
 }
 

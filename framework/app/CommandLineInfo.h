@@ -44,6 +44,8 @@ public:
     std::string printerName;
     std::string driverName;
     std::string portName;
+    // Switches this class does not know, as given (a derived class may know them).
+    std::vector<std::string> unknownFlags;
 
 private:
     void ParseFlag(std::string_view flag);
