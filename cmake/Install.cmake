@@ -19,6 +19,11 @@ add_custom_target(programs DEPENDS ${ixo_run_programs})
 
 install(TARGETS ${ixo_programs} RUNTIME DESTINATION ${IXO_INSTALL_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${IXO_INSTALL_DIR})
+# The mark that tells an installed program from one run in the build tree: an installed one
+# keeps its settings and log in the user's folders, whoever may write beside it.
+install(CODE "
+  file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${IXO_INSTALL_DIR}/ixo-installed\"
+       \"An installed copy: settings and logs go to each user's own folders.\\n\")")
 
 foreach(program IN LISTS ixo_programs)
   install(CODE "

@@ -176,6 +176,30 @@ fs::path UserConfigDir() {
     return home.empty() ? fs::path() : home / ".config" / "ixo";
 }
 
+fs::path UserStateDir() {
+    if (const char* base = EnvValue("XDG_STATE_HOME")) {
+        return fs::path(base) / "ixo";
+    }
+    fs::path home = HomeDir();
+    return home.empty() ? fs::path() : home / ".local" / "state" / "ixo";
+}
+
+bool ProgramIsInstalled() {
+    const fs::path dir = ProgramDir();
+    std::error_code ignored;
+    return !dir.empty() &&
+           (fs::exists(dir / kInstalledMark, ignored) || access(dir.c_str(), W_OK) != 0);
+}
+
+fs::path ProgramFilePath(std::string_view name, const fs::path& userFolder) {
+    const fs::path dir = ProgramDir();
+    if (dir.empty())
+        return fs::path(name);
+    if (ProgramIsInstalled() && !userFolder.empty())
+        return userFolder / name;
+    return FindAnyCase(dir, name);
+}
+
 }  // namespace os
 
 namespace os {

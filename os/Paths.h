@@ -7,7 +7,9 @@
 //                   the user's oldest /tmp/ixo-<uid>-XXXXXX (random name, made when missing);
 //                   mode 0700, owned by the user (sockets between the suite's processes, the
 //                   key to their objects)
-//   user config     $XDG_CONFIG_HOME/ixo, else ~/.config/ixo (the user's key store)
+//   user config     $XDG_CONFIG_HOME/ixo, else ~/.config/ixo (the user's key store; an
+//                   installed program's settings)
+//   user state      $XDG_STATE_HOME/ixo, else ~/.local/state/ixo (an installed program's log)
 //
 // Each returns an empty path when it cannot be worked out; the overloads with an
 // error_code say why.
@@ -38,6 +40,19 @@ std::error_code EnsurePrivateDir(const std::filesystem::path& dir);
 
 // Not created here; the key store creates it on its first write.
 std::filesystem::path UserConfigDir();
+// Not created here; whoever writes a log there first creates it.
+std::filesystem::path UserStateDir();
+
+// The name of the mark an install leaves in the program folder.
+inline constexpr std::string_view kInstalledMark = "ixo-installed";
+// Whether the running program is an installed copy: its folder carries the install's mark, or
+// this user may not write there. Such a program keeps what it writes (settings, log) in the
+// user's folders, not beside itself where the machine's other users would share it.
+bool ProgramIsInstalled();
+// Where a program keeps its file `name`: beside itself (found in any case), or, for an
+// installed copy, in `userFolder` (when one is given).
+std::filesystem::path ProgramFilePath(std::string_view name,
+                                      const std::filesystem::path& userFolder);
 
 // `folder / name` when that exists; otherwise the entry of `folder` whose name equals
 // `name` without regard to case (the first in name order, so the choice is stable);

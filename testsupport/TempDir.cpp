@@ -23,6 +23,7 @@ TempDir::~TempDir() {
 
 std::filesystem::path TempDir::Write(std::string_view name, std::string_view bytes) const {
     const std::filesystem::path file = path_ / name;
+    std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
 }

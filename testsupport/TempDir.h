@@ -16,7 +16,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-    // Writes `bytes` to the file `name` in the folder; returns its path.
+    // Writes `bytes` to the file `name` in the folder (its folders made); returns its path.
     std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
     std::string Read(std::string_view name) const;
 

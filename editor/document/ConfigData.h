@@ -1,4 +1,6 @@
-// CConfigData: the editor's settings file "Tessaly.ini" beside the program.
+// CConfigData: the editor's settings file "Tessaly.ini" beside the program; an installed
+// copy keeps the user's own in the user's settings folder, and still reads what the file
+// beside the program holds for a key the user's file lacks.
 //
 //   [Wov]        Password (default "Pelur"), DefaultDataDir ("")
 //   [Network]    UpdateSoftwareDelay (ms, 100), RCCTimeout (s, 10)
@@ -30,7 +32,9 @@ public:
     static CConfigData* CreateInstance(std::filesystem::path settingsPath);
     static void DeleteInstance();
 
-    explicit CConfigData(std::filesystem::path settingsPath);
+    // `fallbackPath`: read for a key that `settingsPath` lacks (never written).
+    explicit CConfigData(std::filesystem::path settingsPath,
+                         std::filesystem::path fallbackPath = {});
     virtual ~CConfigData();
 
     const std::filesystem::path& GetSettingsPath() const { return path_; }
@@ -52,4 +56,5 @@ private:
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
 
     std::filesystem::path path_;
+    std::filesystem::path fallback_;
 };

@@ -1,5 +1,8 @@
 #include "editor/document/ErrorHandler.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "editor/document/EditorStrings.h"
@@ -18,9 +21,13 @@ std::optional<std::filesystem::path>& LogPath() {
     return path;
 }
 
+// Beside the program; an installed copy's log is the user's, in the user's state folder.
 std::filesystem::path DefaultLogPath() {
-    std::filesystem::path folder = os::ProgramDir();
-    return folder.empty() ? std::filesystem::path("Wov.log") : folder / "Wov.log";
+    std::filesystem::path path = os::ProgramFilePath("Wov.log", os::UserStateDir());
+    std::error_code ignored;  // a folder that cannot be made shows when the log is opened
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    return path;
 }
 
 constexpr const char* kOwnSource = "ErrorHandler";
@@ -43,8 +50,12 @@ void CErrorHandler::SetLogPath(std::optional<std::filesystem::path> path) {
 
 CErrorHandler::CErrorHandler() {
     std::filesystem::path path = LogPath().value_or(DefaultLogPath());
-    if (!path.empty())
-        GetLogger()->Open(path.c_str(), LOG_DEFAULT_FLAGS, LOG_DEFAULT_MAX_SIZE, false);
+    // A log that cannot be written is said once where the one who started the program sees it,
+    // rather than its messages going nowhere unremarked.
+    if (!path.empty() &&
+        !GetLogger()->Open(path.c_str(), LOG_DEFAULT_FLAGS, LOG_DEFAULT_MAX_SIZE, false))
+        std::fprintf(stderr, "tessaly: the log %s cannot be written: %s\n", path.c_str(),
+                     std::strerror(errno));
 }
 
 CErrorHandler::~CErrorHandler() = default;

@@ -50,8 +50,9 @@ void CPasswordEntry::OnNewPassword() {
         else
             CErrorHandler::GetInstance()->ReportText(
                 CErrorHandler::TYPE_ERROR, "PasswordEntry", __LINE__,
-                "The new password could not be stored in the settings file; the password "
-                "is unchanged.");
+                "The new password could not be stored in the settings file " +
+                    CConfigData::GetInstance()->GetSettingsPath().string() +
+                    "; the password is unchanged.");
     }
     GotoDlgCtrl(GetDlgItem(IDC_PASSWORD));
 }

@@ -45,6 +45,26 @@ TEST(ConfigDataTest, ValuesComeFromTheirSectionsWholeAndThePasswordIsWritten) {
     EXPECT_NE(dir.Read("Tessaly.ini").find("RCCTimeout=3"), std::string::npos);
 }
 
+// An installed copy's settings: the user's file first, the file beside the program for a key
+// the user's lacks; a new password goes to the user's file, its folder made when missing.
+TEST(ConfigDataTest, TheUsersFileComesFirstAndTheOneBesideTheProgramIsStillRead) {
+    ixo::testsupport::TempDir dir;
+    dir.Write("lib/Tessaly.ini",
+              "[Wov]\nPassword=beside\n[Network]\nRCCTimeout=4\n"
+              "UpdateSoftwareDelay=300\n");
+    CConfigData config(dir / "home/ixo/Tessaly.ini", dir / "lib/Tessaly.ini");
+    EXPECT_EQ(config.GetPassword(), "beside");
+    EXPECT_EQ(config.GetRccTimeout(), 4);
+    EXPECT_EQ(config.GetNodeId(), 0);  // in neither: the default
+    ASSERT_TRUE(config.SetPassword("mine"));
+    dir.Write("home/ixo/Tessaly.ini",
+              dir.Read("home/ixo/Tessaly.ini") + "[Network]\nRCCTimeout=9\n");
+    EXPECT_EQ(config.GetPassword(), "mine");
+    EXPECT_EQ(config.GetRccTimeout(), 9);
+    EXPECT_EQ(config.GetUpdateSoftwareDelay(), 300);
+    EXPECT_NE(dir.Read("lib/Tessaly.ini").find("Password=beside"), std::string::npos);
+}
+
 class ErrorHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {

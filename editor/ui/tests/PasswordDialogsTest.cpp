@@ -174,6 +174,8 @@ TEST_F(PasswordDialogs, AnEmptyNewPasswordIsAcceptedAndAFailedWriteKeepsTheOldOn
     EXPECT_EQ(entry.DoModal(), fw::IDCANCEL);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].text.find("could not be stored"), std::string::npos);
+    // It names the file, so the user knows what to mend.
+    EXPECT_NE(asked[0].text.find(dir_.Path().string()), std::string::npos) << asked[0].text;
     EXPECT_EQ(asked[0].text.find("house"), std::string::npos);  // never shows the password
 }
 

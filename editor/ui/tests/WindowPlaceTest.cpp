@@ -76,8 +76,9 @@ TEST_F(WindowPlaceUnderAWindowManager, APlaceOffEveryScreenIsBroughtBackOntoOne)
         EXPECT_TRUE(StartAndPlace([&] {
             return screen.contains(Frame().frameGeometry()) &&
                    Frame().geometry().size() == QSize(600, 400);
-        })) << off.x() << "," << off.y() << ": the frame is at " << Frame().frameGeometry().x()
-            << "," << Frame().frameGeometry().y() << ", " << Frame().geometry().width() << " x "
+        })) << off.x()
+            << "," << off.y() << ": the frame is at " << Frame().frameGeometry().x() << ","
+            << Frame().frameGeometry().y() << ", " << Frame().geometry().width() << " x "
             << Frame().geometry().height();
         Exit();
     }
