@@ -707,10 +707,16 @@ void CGXGridCore::PrepareCells(GX_DRAW_CONTEXT& ctx) {
         }
     }
     // Spans take over their cells: one style, the span's borders, no lines inside. Merged and
-    // floated spans are brought up to date for the painted cells first.
-    if (ctx.rowCount > 0 && ctx.colCount > 0)
-        UpdateSpannedCells(CGXRange(ctx.rows.front(), ctx.cols.front(), ctx.rows[ctx.rowCount - 1],
-                                    ctx.cols[ctx.colCount - 1]));
+    // floated spans are brought up to date for the painted cells first: run by run of adjacent
+    // rows (the headers, the frozen rows, then the rows scrolled to), so that a page or a
+    // window far down costs its own rows, not every row above it.
+    for (int r = 0; r < ctx.rowCount && ctx.colCount > 0;) {
+        int last = r;
+        while (last + 1 < ctx.rowCount && ctx.rows[last + 1] == ctx.rows[last] + 1) ++last;
+        UpdateSpannedCells(
+            CGXRange(ctx.rows[r], ctx.cols.front(), ctx.rows[last], ctx.cols[ctx.colCount - 1]));
+        r = last + 1;
+    }
     if (CGXAbstractDrawSpannedCellsImp* spans = GetDrawSpannedCellsImp()) {
         for (int r = 0; r < ctx.rowCount; ++r)
             for (int c = 0; c < ctx.colCount; ++c)

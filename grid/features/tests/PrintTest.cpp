@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -829,6 +830,63 @@ TEST(PrintViewTest, AViewsOwnPrinterAtTheAddressOfAReplacedOneStaysItsOwn) {
     view->SetDocument(nullptr);
     frame.reset();
     GXTerminateLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// A grid that notes the rows whose styles are asked for while `watching`.
+class RowWatchingCore : public CGXGridCore {
+public:
+    using CGXGridCore::CGXGridCore;
+    bool GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType type,
+                        int styleType) override {
+        if (watching)
+            asked.insert(row);
+        return CGXGridCore::GetStyleRowCol(row, col, style, type, styleType);
+    }
+    bool watching = false;
+    std::set<ROWCOL> asked;
+};
+using PrintPageCostTest = FeatureFixtureT<RowWatchingCore>;
+
+// A page costs what its own rows cost: printing a page far down, or going back to the first
+// after it (as a preview does when the user pages about), reads the header row and the page's
+// rows, never every row above the page (which made a preview of many pages quadratic).
+TEST_F(PrintPageCostTest, APageReadsOnlyItsOwnRows) {
+    SetRows(2000);
+    SetCols(3);
+    Core().SetRowHeight(1, 2000, 25, nullptr, 0);
+    Core().SetColWidth(1, 3, 100, nullptr, 0);
+    for (ROWCOL r = 1; r <= 2000; ++r)
+        Param().GetData()->StoreStyleAt(r, 1, &CGXStyle().SetValue("Node " + std::to_string(r)),
+                                        gxOverride, 0);
+    PrinterDocument doc;
+    fw::PrintInfo info;
+    ASSERT_TRUE(Core().OnGridBeginPrinting(&doc.dc, &info));
+    ASSERT_GT(info.maxPage, 40u);
+    for (unsigned page : {40u, 1u, 41u}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        const ROWCOL top = Core().m_awRowBreaks[page - 1];
+        const ROWCOL next = Core().m_awRowBreaks[page];
+        info.currentPage = page;
+        Core().asked.clear();
+        Core().watching = true;
+        doc.dc.StartPage();
+        Core().OnGridPrint(&doc.dc, &info);
+        doc.dc.EndPage();
+        Core().watching = false;
+        std::vector<ROWCOL> others;
+        for (ROWCOL row : Core().asked)
+            if (row != 0 && (row < top || row >= next))
+                others.push_back(row);
+        EXPECT_LE(others.size(), 2u) << "rows read outside the page " << top << "-" << next - 1
+                                     << ": " << others.size() << ", from " << others.front();
+        EXPECT_TRUE(Core().asked.count(top)) << "the page's first row was not printed";
+    }
+    Core().OnGridEndPrinting(&doc.dc, &info);
+    doc.dc.EndDoc();
 }
 
 }  // namespace
