@@ -1,18 +1,19 @@
 // Node-status packets parsed and applied per second with 10 000 members in the table,
 // beside the baseline of parsing the same packets into one loose record (no table, no
 // timers, no lock). The ratio is what the table and the engine's bookkeeping cost.
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <vector>
 
+#include "bench/common/Rounds.h"
 #include "nodestatus/CNS2.h"
 
 namespace {
 
 constexpr int kNodes = 10000;
-constexpr int kRounds = 30;
+constexpr int kRounds = 200;
 
 class BenchEngine : public CNS2 {
 public:
@@ -40,34 +41,44 @@ std::vector<std::vector<uint8_t>> Packets(uint32_t session) {
     return packets;
 }
 
-double PerSecond(long count, const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(count) / s;
-}
-
 }  // namespace
 
-int main() {
+// nodestatus_bench [rounds]: each round one pass over every member's packet by the engine
+// and one by the baseline, in turn.
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
     const auto packets = Packets(7);
     BenchEngine engine;
     uint32_t now = 1000;
     for (const auto& p : packets) engine.HandlePacket(p, now);  // every member on line
-    const long total = static_cast<long>(kNodes) * kRounds;
-    const double applied = PerSecond(total, [&] {
-        for (int r = 0; r < kRounds; ++r)
-            for (const auto& p : packets) engine.HandlePacket(p, ++now);
-    });
     CNS2Node loose;
     bool newSession = false;
-    const double parsed = PerSecond(total, [&] {
-        for (int r = 0; r < kRounds; ++r)
-            for (const auto& p : packets) NS2ParsePacket(loose, p, newSession);
-    });
-    std::printf("node status, %d members on line, %ld packets:\n", engine.GetOnlineCount(), total);
-    std::printf("  parsed and applied by the engine: %12.0f packets/s\n", applied);
-    std::printf("  baseline, parsed into one record: %12.0f packets/s\n", parsed);
-    std::printf("  ratio applied / baseline:         %12.2f\n", applied / parsed);
+    bench::Sides s;
+    const double amount = kNodes;
+    bench::Alternate(
+        rounds,
+        [&] {
+            s.ours.push_back(bench::Measure(
+                [&] {
+                    for (const auto& p : packets) engine.HandlePacket(p, ++now);
+                },
+                {}, amount));
+        },
+        [&] {
+            s.base.push_back(bench::Measure(
+                [&] {
+                    for (const auto& p : packets) NS2ParsePacket(loose, p, newSession);
+                },
+                {}, amount));
+        });
+    std::vector<double> ours, base;
+    for (const auto& c : s.ours) ours.push_back(c.amount / c.wall);
+    for (const auto& c : s.base) base.push_back(c.amount / c.wall);
+    bench::PrintMachine();
+    std::printf("node status, %d members on line, %d rounds of one packet from each:\n",
+                engine.GetOnlineCount(), rounds);
+    bench::PrintSpread("  parsed and applied by the engine, packets/s:", ours, "%.0f");
+    bench::PrintSpread("  baseline, parsed into one record, packets/s:", base, "%.0f");
+    bench::PrintRatios("  ratio applied / baseline (rate)", s, bench::Per::Rate);
     return engine.GetOnlineCount() == kNodes ? 0 : 1;
 }
