@@ -190,6 +190,8 @@ void CXPort::signalProcessed(bool tcp) {
     const auto& e = tcp ? events_.tcpProcessed : events_.mcProcessed;
     if (e)
         e->Set();
+    if (tcp && offering_.load() && events_.tcpArrived)
+        events_.tcpArrived->Set();
 }
 
 std::uint32_t XPortGetLocalIpAddress() {

@@ -13,7 +13,8 @@
 //
 // Threads: TCP receive and multicast receive (at most 10 packets per round, then a wait
 // for the arrival event or the close; 10 ms while a refused packet waits to be offered
-// again), maintenance (every 500 ms: deletes released
+// again, which a packet leaving a connection's queue ends early), maintenance (every
+// 500 ms: deletes released
 // connections), ticker (every 100 ms, from the first TCP channel: keep-alive and
 // time-outs). Each channel may have a notify thread of its own. The maintenance and
 // ticker periods, and the receive threads' waits without an arrival event, run on the
@@ -81,7 +82,8 @@ public:
     // 0 when the point's port cannot be had.
     std::uint16_t getPointPort(std::uint32_t handle);
     XPortStatus tcpSend(std::uint32_t handle, std::uint32_t timeoutMs, const XPortBuffer* chain);
-    // Sets the TCP or the multicast processed event.
+    // Sets the TCP or the multicast processed event; a TCP one also wakes the receiving
+    // thread when it holds a packet that a full queue refused.
     void signalProcessed(bool tcp);
     // The number of TCP points and connections open through this port (never below 0).
     void countTcpUse(int delta);
@@ -119,6 +121,11 @@ private:
     std::shared_mutex mapLock_;
     std::map<std::uint8_t, Entry> channels_;
     std::atomic<int> tcpUses_{0};
+    // The TCP receiving thread is offering a packet to a channel, or holds one refused:
+    // a packet taken out of a connection's queue then sets the arrival event, so that the
+    // held one is offered again at once instead of after the 10 ms wait (a full queue
+    // would otherwise stall a stream for that long each time).
+    std::atomic<bool> offering_{false};
     std::mutex threadsLock_;
     std::thread tcpThread_, mcThread_, maintenanceThread_, tickerThread_;
 };

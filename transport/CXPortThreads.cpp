@@ -54,9 +54,11 @@ void CXPort::tcpReceiveLoop() {
                     break;
                 held = std::move(packet);
             }
+            offering_ = true;
             int r = route(*held);
             if (r == CXConn::kLater)
                 break;
+            offering_ = false;
             held.reset();
         }
         // A full round leaves more waiting: go on at once.

@@ -388,7 +388,7 @@ TEST_F(TransportTest, ChannelsAreSharedByProtocolIdAndLiveUntilTheLastRelease) {
     port.releaseProtocol(b);
 }
 
-TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOne) {
+TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOneAndAtOnceWhenItsQueueHasRoom) {
     CXProtocol* channel =
         port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 10000, 5000, 100000, 100000, 1);
     CXConn* c = channel->createConnection(1);  // a queue of one packet
@@ -420,16 +420,22 @@ TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOne) {
     // is not fetched.
     ASSERT_TRUE(awaitHolding(0));
     EXPECT_EQ(fetches(), 3);
-    EXPECT_EQ(next(), 1);
 
-    // The pause over, the held packet is offered again and taken; only then is the third
-    // fetched, and the queue being full again, held in its turn.
+    // With nobody taking packets, the pause over, the held packet is offered again, and
+    // refused and held again; still nothing new is fetched.
     int holds = tcpArrival->Holds();
     now += 10;
     ASSERT_TRUE(awaitHolding(holds));
+    EXPECT_EQ(fetches(), 3);
+
+    // A packet taken out of the queue ends the pause at once, without the clock moving:
+    // the held packet is taken, and only then is the third fetched, and the queue being
+    // full again, held in its turn.
+    holds = tcpArrival->Holds();
+    EXPECT_EQ(next(), 1);
+    ASSERT_TRUE(awaitHolding(holds));
     EXPECT_EQ(fetches(), 4);
     EXPECT_EQ(next(), 2);
-    now += 10;
     EXPECT_EQ(next(), 3);
     EXPECT_EQ(fetches(), 4);
     c->setNotifyEvent(nullptr);
