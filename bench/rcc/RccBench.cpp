@@ -1,9 +1,10 @@
 // rcc_bench: IOM getProp round trips per second from a client proxy to a stub dispatcher
 // in another process, through Travex (a transport TCP connection inside the PC), beside
 // a raw request and reply of the same sizes over a direct loopback TCP socket, in the
-// same run. Each side makes kCalls calls one at a time after a warm-up; the figures are
-// the medians of kRounds rounds, the two paths in turn. Nothing leaves the PC. A private
-// Travex serves the run.
+// same run. In each round each side makes `calls` calls one at a time, the two sides in
+// turn; printed are min / median / max over the rounds of the rate and of the ratio, by
+// wall time and by the CPU time of every process on the side's path (this one, the far
+// end, and Travex). Nothing leaves the PC. A private Travex serves the run.
 //
 //   rcc_bench [calls] [rounds]
 #include <arpa/inet.h>
@@ -24,9 +25,11 @@
 #include <vector>
 
 #include "bench/common/LoopbackBaseline.h"
+#include "bench/common/Rounds.h"
 #include "rcc/IOMProxy.h"
 #include "rcc/StubDispatcher.h"
 #include "rcc/XPortRccTransport.h"
+#include "testsupport/TravexTestEnv.h"
 
 extern char** environ;
 
@@ -68,17 +71,15 @@ int Serve() {
     return 0;
 }
 
-// Calls per second of `call`, made `calls` times.
+// Makes `call` `calls` times; a failed call ends the run.
 template <class Call>
-double Rate(int calls, Call&& call) {
-    auto start = Clock::now();
+void Calls(int calls, Call&& call) {
     for (int i = 0; i < calls; ++i) {
         if (!call()) {
             std::fprintf(stderr, "a call failed\n");
             std::exit(1);
         }
     }
-    return calls / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -119,28 +120,15 @@ int StartRawEcho(size_t requestSize, size_t replySize, pid_t* server) {
 constexpr size_t kRequestSize = 24 + 9 + 8 + 9;
 constexpr size_t kReplySize = 28 + 8;
 
-// A private Travex for this run: its own runtime folder, key store and object names.
-// Returns the folder, removed at the end.
-std::filesystem::path PrivateTravex() {
-    std::string id = "rccbench" + std::to_string(getpid());
-    auto dir = std::filesystem::temp_directory_path() / ("ixo-" + id);
-    std::filesystem::create_directories(dir / "run");
-    std::filesystem::create_directories(dir / "keys");
-    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    setenv("IXO_KEYSTORE_DIR", (dir / "keys").c_str(), 1);
-    setenv("IXO_OBJECT_SCOPE", id.c_str(), 1);
-    setenv("IXO_TRAVEX_LINGER_MS", "300", 1);
-    return dir;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "serve")
         return Serve();
-    int calls = argc > 1 ? std::atoi(argv[1]) : 5000;
-    int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    const std::filesystem::path folder = PrivateTravex();
+    const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    // A Travex of the run's own, which the far end started after it shares.
+    ixo::testsupport::TravexTestEnv travexEnv("rccbench");
     // The baseline's far end, started before this process makes any thread.
     pid_t rawServer = 0;
     int client = StartRawEcho(kRequestSize, kReplySize, &rawServer);
@@ -175,7 +163,7 @@ int main(int argc, char** argv) {
     uint8_t appId = 0;
     if (mux::MuxFailed(port.open(&appId, 1, 6107, 100, 100)))
         return 1;
-    std::vector<double> travex, raw;
+    bench::Sides s;
     const size_t requestSize = kRequestSize, replySize = kReplySize;
     std::vector<uint8_t> request(requestSize, 0xA5), reply(replySize);
     auto rawCall = [&] { return WriteAll(client, request) && ReadAll(client, reply); };
@@ -190,13 +178,21 @@ int main(int argc, char** argv) {
             return proxy.getProp("Node", id, "Name", value) == RCC_S_OK &&
                    value == CRccValue::ofU32(7);
         };
-        Rate(calls / 10 + 1, getProp);  // warm-up
-        Rate(calls / 10 + 1, rawCall);
-        // The paths take turns, so that a busy moment of the machine falls on both.
-        for (int r = 0; r < rounds; ++r) {
-            travex.push_back(Rate(calls, getProp));
-            raw.push_back(Rate(calls, rawCall));
-        }
+        Calls(calls / 10 + 1, getProp);  // warm-up
+        Calls(calls / 10 + 1, rawCall);
+        // Each side is charged the CPU time of every process on its path.
+        std::vector<pid_t> travexSide = {0, child};
+        if (const pid_t server = travexEnv.ServerPid())
+            travexSide.push_back(server);
+        const std::vector<pid_t> rawSide = {0, rawServer};
+        bench::Alternate(
+            rounds,
+            [&] {
+                s.ours.push_back(bench::Measure([&] { Calls(calls, getProp); }, travexSide, calls));
+            },
+            [&] {
+                s.base.push_back(bench::Measure([&] { Calls(calls, rawCall); }, rawSide, calls));
+            });
     }
     port.close();
     close(toNode[1]);
@@ -205,16 +201,15 @@ int main(int argc, char** argv) {
     shutdown(client, SHUT_RDWR);
     close(client);
     waitpid(rawServer, nullptr, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 
-    double viaTravex = bench::Median(travex), direct = bench::Median(raw);
-    std::printf(
-        "getProp round trips through Travex: %.0f per second (%zu-byte request, "
-        "%zu-byte reply)\n",
-        viaTravex, requestSize, replySize);
-    std::printf("same bytes over direct loopback TCP between two processes: %.0f per second\n",
-                direct);
-    std::printf("ratio Travex / direct: %.3f\n", viaTravex / direct);
+    std::vector<double> viaTravex, direct;
+    for (const auto& c : s.ours) viaTravex.push_back(c.amount / c.wall);
+    for (const auto& c : s.base) direct.push_back(c.amount / c.wall);
+    bench::PrintMachine();
+    std::printf("getProp round trips, %zu-byte request, %zu-byte reply, %d rounds of %d calls:\n",
+                requestSize, replySize, rounds, calls);
+    bench::PrintSpread("  through Travex, per second:", viaTravex, "%.0f");
+    bench::PrintSpread("  direct loopback TCP, per second:", direct, "%.0f");
+    bench::PrintRatios("  ratio Travex / direct (rate)", s, bench::Per::Rate);
     return 0;
 }

@@ -8,8 +8,15 @@
 //
 // Traffic: 76-byte messages (the 12-byte header and 64 bytes). Throughput: a stream of
 // kStream messages one way, timed until the receiver reports the last. Latency: kPings
-// round trips one at a time. Rounds of the two paths take turns; the medians are reported. Nothing
-// leaves the PC: the clients do not use the wire, the baseline runs on 127.0.0.1.
+// round trips one at a time. In each round each path runs both, the paths in turn; each
+// round gives a ratio, and min / median / max over the rounds are printed, by wall time
+// and by the CPU time of every process on the path (this one, the far end and, through
+// Travex, Travex itself). The whole is measured twice: with the other processors as the
+// machine has them, then with a busy neighbour (a busy loop on every processor but two).
+// Nothing leaves the PC: the clients do not use the wire, the baseline runs on 127.0.0.1.
+//
+//   travex_bench [rounds] [travex|direct|both] [ping|stream] [quiet|busy|both]
+//   (one path, phase or condition alone: for profiling)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
@@ -33,19 +40,22 @@
 #include <vector>
 
 #include "bench/common/LoopbackBaseline.h"
+#include "bench/common/Rounds.h"
 #include "multiplexer/MuxTcpFramer.h"
 #include "os/Event.h"
 #include "os/NamedEvent.h"
 #include "os/Paths.h"
+#include "os/Spin.h"
 #include "platform/XPortHeader.h"
+#include "testsupport/TravexTestEnv.h"
 #include "transport/CXPort.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-constexpr int kStream = 20000;
-constexpr int kPings = 2000;
+constexpr int kStream = 5000;
+constexpr int kPings = 200;
 constexpr std::uint32_t kPayload = 64;
 constexpr std::uint16_t kEchoPort = 36600;
 enum : std::uint8_t { kPing = 'P', kStreamed = 'S', kDone = 'D' };
@@ -101,7 +111,7 @@ int RunEcho() {
         port.createProtocol(9, kEchoPort, &echo, nullptr, false, 5000, 5000, 60000, 60000, 100);
     if (channel == nullptr)
         return 1;
-    std::printf("ready %d\n", id);
+    std::printf("ready %d %d\n", id, static_cast<int>(getpid()));
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);  // until the measuring side closes our input
@@ -125,31 +135,29 @@ void WarmUp(Path& path) {
     }
 }
 
-// Round trips one at a time, in microseconds, appended to `rtt`.
-void Ping(Path& path, int count, std::vector<double>& rtt) {
+// `count` round trips one at a time.
+void Ping(Path& path, int count) {
     for (int i = 0; i < count; ++i) {
-        auto t0 = Clock::now();
         path.send(Payload(kPing));
         path.wait();
-        rtt.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
 }
 
-// Messages per second of one stream, timed until the far client reports the last.
-double Stream(Path& path) {
-    auto t0 = Clock::now();
+// A stream of kStream messages, until the far client reports the last.
+void Stream(Path& path) {
     for (int i = 0; i < kStream; ++i) path.send(Payload(kStreamed));
     while (path.wait() != kDone) {
     }
-    return kStream / std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 struct TravexSide {
     CXPort port;
     CXProtocol* channel = nullptr;
     CXConn* connection = nullptr;
-    // Manual reset, as the remote-call proxies wait for their replies.
+    // Manual reset, looked at a while before sleeping, as the remote-call proxies wait
+    // for their replies.
     os::Event arrived{true, false};
+    os::SpinThenWait spin;
     ~TravexSide() {
         if (connection != nullptr) {
             connection->close();
@@ -183,7 +191,8 @@ bool ConnectTravex(TravexSide& side, std::uint8_t echoId, Path& path) {
             side.arrived.Reset();  // before the look: a packet queued after it sets it again
             if (c->receive(b))
                 break;
-            side.arrived.Wait(100);
+            side.spin.Wait([&] { return side.arrived.IsSet(); },
+                           [&] { return side.arrived.Wait(100) == os::WaitResult::Signaled; });
         }
         return b[0];
     };
@@ -258,19 +267,6 @@ Path DirectPath(int c) {
             }};
 }
 
-// A private runtime folder and scope, so this run meets no other Travex.
-std::filesystem::path PrivateTravex() {
-    std::string tag = "travex-bench-" + std::to_string(getpid());
-    auto dir = std::filesystem::temp_directory_path() / tag;
-    std::filesystem::create_directories(dir / "keys");
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    // A Travex registered in the usual key store must not be started instead of ours.
-    setenv("IXO_KEYSTORE_DIR", (dir / "keys").c_str(), 1);
-    setenv("IXO_OBJECT_SCOPE", tag.c_str(), 1);
-    setenv("IXO_TRAVEX_LINGER_MS", "200", 1);
-    return dir;
-}
-
 // ---- the floor the thread layout sets ---------------------------------------------
 // A message through Travex wakes a thread twice on its way: the receiving client's
 // receive thread (from another process, through a named event), then the thread that
@@ -280,7 +276,8 @@ std::filesystem::path PrivateTravex() {
 
 constexpr int kWakeRounds = 2000;
 
-// The far side of the cross-process wakes; started before any thread.
+// The far side of the cross-process wakes; started before any thread, it answers until
+// it is killed.
 pid_t StartWakeEcho() {
     pid_t child = fork();
     if (child != 0)
@@ -288,8 +285,8 @@ pid_t StartWakeEcho() {
     os::NamedEvent ping, pong;
     ping.Create("bench-wake-ping", false, false);
     pong.Create("bench-wake-pong", false, false);
-    for (int i = 0; i < kWakeRounds + 100; ++i) {
-        if (ping.Wait(5000) != os::WaitResult::Signaled)
+    for (;;) {
+        if (ping.Wait(os::kInfinite) != os::WaitResult::Signaled)
             break;
         pong.Set();
     }
@@ -308,7 +305,7 @@ double CrossProcessWakeRoundTrip() {
         if (i >= 100)  // the first ones warm up
             rtt.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    return bench::Median(rtt);
+    return bench::SpreadOf(rtt).median;
 }
 
 double InProcessWakeRoundTrip() {
@@ -330,44 +327,120 @@ double InProcessWakeRoundTrip() {
             rtt.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     other.join();
-    return bench::Median(rtt);
+    return bench::SpreadOf(rtt).median;
 }
 
-struct Figures {
-    std::vector<double> perSecond;
-    std::vector<double> rtt;
-};
+// ---- a busy neighbour -----------------------------------------------------------------
 
-void Report(const char* name, const Figures& f) {
-    std::printf("%-15s%10.0f msg/s   median round trip %8.1f us\n", name,
-                bench::Median(f.perSecond), bench::Median(f.rtt));
-}
-
-// Rounds of both paths in turn, so that a busy moment of the machine falls on both.
-void MeasureRounds(std::vector<std::pair<Path*, Figures*>> paths, int rounds,
-                   const std::string& phase) {
-    for (auto& [path, figures] : paths) WarmUp(*path);
-    for (int r = 0; r < rounds; ++r) {
-        for (auto& [path, figures] : paths) {
-            if (phase != "stream")
-                Ping(*path, kPings / rounds, figures->rtt);
-            if (phase != "ping")
-                figures->perSecond.push_back(Stream(*path));
+// A busy loop on every processor but two, in processes of their own; ended by the
+// destructor.
+class BusyNeighbour {
+public:
+    BusyNeighbour() {
+        const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+        for (long i = 0; i + 2 < processors; ++i) {
+            pid_t p = fork();
+            if (p == 0) {
+                for (;;) asm volatile("" ::: "memory");
+            }
+            if (p > 0)
+                loops_.push_back(p);
         }
     }
+    ~BusyNeighbour() {
+        for (pid_t p : loops_) kill(p, SIGKILL);
+        for (pid_t p : loops_) waitpid(p, nullptr, 0);
+    }
+    std::size_t Count() const { return loops_.size(); }
+
+private:
+    std::vector<pid_t> loops_;
+};
+
+// ---- measuring ------------------------------------------------------------------------
+
+// What one condition (quiet or busy) gave, round by round.
+struct Figures {
+    bench::Sides stream;  // ours: Travex, base: direct
+    bench::Sides ping;
+    double crossWakes = 0;
+    double localWakes = 0;
+};
+
+struct PathUnderTest {
+    Path* path = nullptr;
+    std::vector<pid_t> processes;  // charged with its CPU time
+};
+
+void MeasureRounds(PathUnderTest travex, PathUnderTest direct, int rounds, const std::string& phase,
+                   Figures& f) {
+    for (PathUnderTest* p : {&direct, &travex}) {
+        if (p->path != nullptr)
+            WarmUp(*p->path);
+    }
+    auto run = [&](PathUnderTest& p, bool ours) {
+        if (p.path == nullptr)
+            return;
+        if (phase != "stream") {
+            auto cost = bench::Measure([&] { Ping(*p.path, kPings); }, p.processes, kPings);
+            (ours ? f.ping.ours : f.ping.base).push_back(cost);
+        }
+        if (phase != "ping") {
+            auto cost = bench::Measure([&] { Stream(*p.path); }, p.processes, kStream);
+            (ours ? f.stream.ours : f.stream.base).push_back(cost);
+        }
+    };
+    bench::Alternate(
+        rounds, [&] { run(travex, true); }, [&] { run(direct, false); });
+}
+
+void PrintRates(const char* name, const std::vector<bench::Cost>& costs, bool perSecond) {
+    std::vector<double> v;
+    for (const auto& c : costs)
+        v.push_back(perSecond ? c.amount / c.wall : 1e6 * c.wall / c.amount);
+    if (!v.empty())
+        bench::PrintSpread(name, v, perSecond ? "%.0f" : "%.1f");
+}
+
+void Report(const char* condition, const Figures& f) {
+    std::printf("\n%s:\n", condition);
+    PrintRates("  stream, direct TCP, msg/s:", f.stream.base, true);
+    PrintRates("  stream, through Travex, msg/s:", f.stream.ours, true);
+    PrintRates("  round trip, direct TCP, us:", f.ping.base, false);
+    PrintRates("  round trip, through Travex, us:", f.ping.ours, false);
+    if (f.stream.ours.empty() || f.stream.base.empty() || f.ping.ours.empty() ||
+        f.ping.base.empty())
+        return;
+    bench::PrintRatios("  stream Travex / direct (rate)", f.stream, bench::Per::Rate);
+    bench::PrintRatios("  round trip direct / Travex (rate)", f.ping, bench::Per::Rate);
+    // The round trip Travex adds, round by round, against the floor of four wakes.
+    const double floor = f.crossWakes + f.localWakes;
+    std::vector<double> added, overFloor;
+    for (std::size_t i = 0; i < f.ping.ours.size() && i < f.ping.base.size(); ++i) {
+        const double a = 1e6 * (f.ping.ours[i].wall / f.ping.ours[i].amount -
+                                f.ping.base[i].wall / f.ping.base[i].amount);
+        added.push_back(a);
+        overFloor.push_back(a / floor);
+    }
+    bench::PrintSpread("  round trip added by Travex, us:", added, "%.1f");
+    std::printf(
+        "  wake round trips: %.1f us between processes, %.1f us between threads;\n"
+        "  floor of a round trip through Travex (4 wakes): %.1f us\n",
+        f.crossWakes, f.localWakes, floor);
+    bench::PrintSpread("  added round trip / floor:", overFloor, "%.2f");
 }
 
 }  // namespace
 
-//   travex_bench [rounds] [travex|direct|both] [ping|stream]   (one path or phase alone:
-//   for profiling)
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "echo")
         return RunEcho();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const std::string only = argc > 2 && std::string(argv[2]) != "both" ? argv[2] : "";
     const std::string phase = argc > 3 ? argv[3] : "";
-    const std::filesystem::path runtime = PrivateTravex();
+    const std::string conditions = argc > 4 ? argv[4] : "both";
+    // A Travex of the run's own, which the far client starts.
+    ixo::testsupport::TravexTestEnv travexEnv("travex-bench", 200);
     pid_t wakeEcho = StartWakeEcho();
     pid_t far = 0;
     int direct = StartDirectFarEnd(&far);
@@ -387,17 +460,14 @@ int main(int argc, char** argv) {
         child = popen(cmd.c_str(), "r");
         close(toChild[0]);
     }
-    int echoId = 0;
-    if (child == nullptr || std::fscanf(child, "ready %d", &echoId) != 1) {
+    int echoId = 0, echoPid = 0;
+    if (child == nullptr || std::fscanf(child, "ready %d %d", &echoId, &echoPid) != 2) {
         std::fprintf(stderr, "travex_bench: the far client did not start\n");
         return 1;
     }
-    // With one path alone (profiling), the wakes are not measured.
-    const double crossWakes = only.empty() ? CrossProcessWakeRoundTrip() : 0;
-    kill(wakeEcho, SIGTERM);
-    waitpid(wakeEcho, nullptr, 0);
-    const double localWakes = only.empty() ? InProcessWakeRoundTrip() : 0;
-    Figures directFigures, travexFigures;
+    bench::PrintMachine();
+    std::printf("messages of %u bytes; each round: a stream of %d and %d round trips per path\n",
+                XPORT_HEADER_LENGTH + kPayload, kStream, kPings);
     {
         Path directPath = DirectPath(direct), travexPath;
         TravexSide side;
@@ -405,38 +475,36 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "travex_bench: no connection through Travex\n");
             return 1;
         }
-        std::vector<std::pair<Path*, Figures*>> paths;
-        if (only != "travex")
-            paths.emplace_back(&directPath, &directFigures);
-        if (only != "direct")
-            paths.emplace_back(&travexPath, &travexFigures);
-        MeasureRounds(paths, rounds, phase);
+        std::vector<pid_t> travexProcesses = {0, static_cast<pid_t>(echoPid)};
+        if (const pid_t server = travexEnv.ServerPid())
+            travexProcesses.push_back(server);
+        PathUnderTest travex{only != "direct" ? &travexPath : nullptr, travexProcesses};
+        PathUnderTest directUnder{only != "travex" ? &directPath : nullptr, {0, far}};
+        auto measure = [&](const char* condition) {
+            Figures f;
+            // With one path alone (profiling), the wakes are not measured.
+            if (only.empty()) {
+                f.crossWakes = CrossProcessWakeRoundTrip();
+                f.localWakes = InProcessWakeRoundTrip();
+            }
+            MeasureRounds(travex, directUnder, rounds, phase, f);
+            Report(condition, f);
+        };
+        if (conditions != "busy")
+            measure("the other processors as they are");
+        if (conditions != "quiet") {
+            BusyNeighbour busy;
+            char name[80];
+            std::snprintf(name, sizeof name, "with a busy neighbour (%zu busy loops)",
+                          busy.Count());
+            measure(name);
+        }
     }
+    kill(wakeEcho, SIGKILL);
+    waitpid(wakeEcho, nullptr, 0);
     close(direct);
     waitpid(far, nullptr, 0);
     close(toChild[1]);
     pclose(child);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // Travex lingers 200 ms
-    std::error_code ec;
-    std::filesystem::remove_all(runtime, ec);
-    std::printf("messages of %u bytes, %d rounds of %d streamed and %d round trips\n",
-                XPORT_HEADER_LENGTH + kPayload, rounds, kStream, kPings / rounds);
-    Report("direct TCP:", directFigures);
-    Report("through Travex:", travexFigures);
-    if (!only.empty())
-        return 0;
-    const double dRate = bench::Median(directFigures.perSecond);
-    const double tRate = bench::Median(travexFigures.perSecond);
-    const double dRtt = bench::Median(directFigures.rtt);
-    const double tRtt = bench::Median(travexFigures.rtt);
-    std::printf("throughput ratio (Travex / direct): %.3f\n", tRate / dRate);
-    std::printf("latency ratio (direct / Travex):    %.3f\n", dRtt / tRtt);
-    std::printf("round trip added by Travex:         %.1f us\n", tRtt - dRtt);
-    // Both directions: a cross-process and an in-process wake each way.
-    const double floor = crossWakes + localWakes;
-    std::printf("wake round trips: %.1f us between processes, %.1f us between threads\n",
-                crossWakes, localWakes);
-    std::printf("floor of a round trip through Travex (4 wakes): %.1f us; Travex / floor: %.2f\n",
-                floor, tRtt / floor);
     return 0;
 }
