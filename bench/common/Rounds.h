@@ -122,7 +122,7 @@ inline void PrintSpread(const char* label, const std::vector<double>& values,
                         const char* format = "%.3f") {
     const Spread s = SpreadOf(values);
     char line[160];
-    std::snprintf(line, sizeof line, "%%-42s min %s  median %s  max %s  (%%zu rounds)\n", format,
+    std::snprintf(line, sizeof line, "%%-50s min %s  median %s  max %s  (%%zu rounds)\n", format,
                   format, format);
     std::printf(line, label, s.min, s.median, s.max, values.size());
 }

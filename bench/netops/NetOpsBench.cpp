@@ -5,9 +5,12 @@
 // share of it spent inside remote calls (waiting on the network, the multiplexers and
 // the nodes) and the share in the document's own code; beside it, as the baseline of the
 // same run, the very calls the send made, made again one after another straight from a
-// plain proxy. Runs itself in a private network namespace (root).
+// plain proxy. The two take turns over several rounds; printed are min / median / max of
+// each round's ratio, by wall time and by the CPU time of every process that works for
+// either (the editor, the nodes, every Travex). Runs itself in a private network
+// namespace (root).
 //
-//   netops_bench [nodes]
+//   netops_bench [nodes] [rounds]
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/common/LoopbackBaseline.h"
+#include "bench/common/Rounds.h"
 #include "editor/document/ConfigData.h"
 #include "editor/document/EditorHost.h"
 #include "editor/document/ErrorHandler.h"
@@ -158,7 +161,7 @@ std::string Patch() {
     return text;
 }
 
-int Run(int count) {
+int Run(int count, int rounds) {
     std::string error;
     auto hosts = NetHosts::Create(count, &error);
     if (!hosts) {
@@ -224,41 +227,68 @@ int Run(int count) {
                 doc.GetProperty(added, ".DMX_Port_Properties.DMX_Input_Port_Properties.AIP_Patch");
             doc.SetNodeText(doc.SkipTextNode(aip), patch);
         }
-        auto start = Clock::now();
-        bool sent = doc.SendConfig();
-        double wall = Seconds(Clock::now() - start);
-        double network = static_cast<double>(TimedProxy::nanos) / 1e9;
-        int calls = TimedProxy::calls;
-        if (!sent || !quiet.Questions().empty()) {
-            std::fprintf(stderr, "netops_bench: the send did not go through\n");
-            status = 1;
+        // Every process that does the work of either side: this one (the editor and the
+        // plain proxy), its Travex, and each node with its Travex.
+        std::vector<pid_t> processes = {0};
+        if (const pid_t t = pcEnv.ServerPid())
+            processes.push_back(t);
+        for (const Node& n : nodes) {
+            processes.push_back(n.process->Pid());
+            if (const pid_t t = n.env->ServerPid())
+                processes.push_back(t);
         }
-
-        // Baseline: the very calls the send made, made again one after another straight
-        // from a plain proxy (connected to each node in turn), with no document around them.
+        bench::Sides s;
+        std::vector<double> inCalls;  // the send's share inside remote calls
+        std::vector<double> trips;    // the baseline's calls, seconds each
+        std::size_t calls = 0;
+        auto send = [&] {
+            TimedProxy::recorded.clear();
+            TimedProxy::nanos = 0;
+            TimedProxy::calls = 0;
+            bool sent = false;
+            s.ours.push_back(bench::Measure([&] { sent = doc.SendConfig(); }, processes));
+            inCalls.push_back(static_cast<double>(TimedProxy::nanos) / 1e9 / s.ours.back().wall);
+            calls = TimedProxy::recorded.size();
+            if (!sent || !quiet.Questions().empty()) {
+                std::fprintf(stderr, "netops_bench: the send did not go through\n");
+                status = 1;
+            }
+        };
+        // Baseline: the very calls the latest send made, made again one after another
+        // straight from a plain proxy (connected to each node in turn), with no document
+        // around them.
         CIOMProxy proxy(EditorHost::RccLink());
         proxy.setTimeout(10000);
-        std::vector<double> trips;
-        auto baseStart = Clock::now();
-        uint32_t connected = 0;
-        for (const RecordedCall& r : TimedProxy::recorded) {
-            if (r.address != connected) {
-                proxy.connect(r.address, 1, 0);
-                connected = r.address;
-            }
-            auto t = Clock::now();
-            r.call(proxy);
-            trips.push_back(Seconds(Clock::now() - t));
-        }
-        const auto made = TimedProxy::recorded.size();
-        double baseline = Seconds(Clock::now() - baseStart);
-        std::printf("Send Config to %d nodes: %.3f s wall, %d remote calls\n", count, wall, calls);
-        std::printf(
-            "  inside remote calls: %.3f s (%.0f %%), in the document's code: %.3f s (%.0f %%)\n",
-            network, 100 * network / wall, wall - network, 100 * (wall - network) / wall);
-        std::printf("baseline, the same %zu calls from one plain proxy: %.3f s (median %.2f ms)\n",
-                    made, baseline, 1000 * bench::Median(trips));
-        std::printf("ratio send / baseline: %.2f\n", baseline > 0 ? wall / baseline : 0.0);
+        auto replay = [&] {
+            s.base.push_back(bench::Measure(
+                [&] {
+                    uint32_t connected = 0;
+                    for (const RecordedCall& r : TimedProxy::recorded) {
+                        if (r.address != connected) {
+                            proxy.connect(r.address, 1, 0);
+                            connected = r.address;
+                        }
+                        auto t = Clock::now();
+                        r.call(proxy);
+                        trips.push_back(Seconds(Clock::now() - t));
+                    }
+                },
+                processes));
+        };
+        bench::Alternate(rounds, send, replay);
+        std::vector<double> sends, replays;
+        for (const auto& c : s.ours) sends.push_back(c.wall);
+        for (const auto& c : s.base) replays.push_back(c.wall);
+        bench::PrintMachine();
+        std::printf("Send Config to %d nodes, %zu remote calls, %d rounds:\n", count, calls,
+                    rounds);
+        bench::PrintSpread("  the send, s:", sends);
+        bench::PrintSpread("  its share inside remote calls:", inCalls, "%.2f");
+        bench::PrintSpread("  baseline, the same calls from a plain proxy, s:", replays);
+        std::printf("  baseline's calls: median %.2f ms\n", 1000 * bench::SpreadOf(trips).median);
+        bench::PrintRatios("  ratio send / baseline (time)", s, bench::Per::Time);
+        if (status != 0)
+            return status;
     }
     kolt->Disconnect();
     EditorHost::SetProxyMaker(nullptr);
@@ -276,10 +306,12 @@ int Run(int count) {
 
 int main(int argc, char** argv) {
     if (!ixo::testsupport::InPrivateNetns()) {
-        execl(NETNS_RUN, NETNS_RUN, argv[0], argc > 1 ? argv[1] : nullptr, nullptr);
+        execl(NETNS_RUN, NETNS_RUN, argv[0], argc > 1 ? argv[1] : nullptr,
+              argc > 2 ? argv[2] : nullptr, nullptr);
         std::perror("netns-run");
         return 1;
     }
     int count = argc > 1 ? std::atoi(argv[1]) : 50;
-    return Run(std::clamp(count, 1, 64));
+    int rounds = argc > 2 ? std::atoi(argv[2]) : 6;
+    return Run(std::clamp(count, 1, 64), std::max(rounds, 1));
 }
