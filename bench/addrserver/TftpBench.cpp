@@ -1,6 +1,11 @@
 // A 4 MiB image fetched by curl over TFTP (512-byte blocks, no options) from our server
 // on one test host and from tftpd-hpa on another, serving the same file in the same run.
+// The two take turns over many rounds; printed are min / median / max of each round's
+// ratio, by wall time and by the CPU time the server used (ours: this process, where it
+// runs as a thread; tftpd-hpa: its process and the process it starts for the transfer).
 // Needs root: it runs itself under scripts/netns-run.
+//
+//   addrserver_tftp_bench [rounds]
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +21,8 @@
 #include <vector>
 
 #include "addrserver/AddressServerCore.h"
+#include "bench/common/CpuGroup.h"
+#include "bench/common/Rounds.h"
 #include "testsupport/NetHosts.h"
 #include "testsupport/PeerProgram.h"
 
@@ -25,28 +32,22 @@ using ixo::testsupport::NetHosts;
 using ixo::testsupport::RunShell;
 
 constexpr size_t kImageSize = 4 * 1024 * 1024;
-constexpr int kRuns = 5;
+constexpr int kRounds = 12;
 
 class QuietHost : public CAddressServer {
 public:
     void OnMessage(uint32_t, const char*) override {}
 };
 
-// Median seconds of kRuns fetches of `url`; negative when a fetch failed.
-double Fetch(const std::string& url, const std::string& out, const std::string& expected) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        if (RunShell("curl -s --tftp-no-options -m 60 -o " + out + " " + url) != 0)
-            return -1;
-        times.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        std::ifstream in(out, std::ios::binary);
-        if (std::string(std::istreambuf_iterator<char>(in), {}) != expected)
-            return -1;
-    }
-    std::sort(times.begin(), times.end());
-    return times[kRuns / 2];
+// Fetches `url` into `out`; false when the fetch failed.
+bool Fetch(const std::string& url, const std::string& out) {
+    return RunShell("curl -s --tftp-no-options -m 60 -o " + out + " " + url) == 0;
+}
+
+// Whether `path` holds `expected`.
+bool Holds(const std::string& path, const std::string& expected) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}) == expected;
 }
 
 uint32_t HostOrder(const std::string& dotted) {
@@ -59,11 +60,11 @@ uint32_t HostOrder(const std::string& dotted) {
 
 int main(int argc, char** argv) {
     if (!ixo::testsupport::InPrivateNetns()) {
-        execl(NETNS_RUN, NETNS_RUN, argv[0], nullptr);
+        execl(NETNS_RUN, NETNS_RUN, argv[0], argc > 1 ? argv[1] : nullptr, nullptr);
         std::perror("netns-run");
         return 1;
     }
-    (void)argc;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
     std::string error;
     auto hosts = NetHosts::Create(2, &error);
     if (!hosts) {
@@ -110,21 +111,48 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start the servers (ours %X)\n", started);
         return 1;
     }
+    // tftpd-hpa and the process it starts for each transfer are counted together.
+    bench::CpuGroup daemonCpu("tftp-bench");
+    if (!daemonCpu.Valid() || !daemonCpu.Add(tftpd))
+        std::fprintf(stderr, "tftpd-hpa's CPU time cannot be counted here\n");
     usleep(200000);
-    const double ours = Fetch("tftp://" + hosts->Address(0) + "/node.bin", dir + "/a", image);
-    const double theirs = Fetch("tftp://" + hosts->Address(1) + "/node.bin", dir + "/b", image);
+    const std::string ourUrl = "tftp://" + hosts->Address(0) + "/node.bin";
+    const std::string theirUrl = "tftp://" + hosts->Address(1) + "/node.bin";
+    const std::string ourCopy = dir + "/a", theirCopy = dir + "/b";
+    bool fetched = true;
+    bench::Sides s;
+    const double mib = kImageSize / 1048576.0;
+    // Each copy is compared after its fetch's time is taken.
+    bench::Alternate(
+        rounds,
+        [&] {
+            s.ours.push_back(
+                bench::Measure([&] { fetched = Fetch(ourUrl, ourCopy) && fetched; }, {0}, mib));
+            fetched = fetched && Holds(ourCopy, image);
+        },
+        [&] {
+            const double cpu0 = daemonCpu.Seconds();
+            bench::Cost c =
+                bench::Measure([&] { fetched = Fetch(theirUrl, theirCopy) && fetched; }, {}, mib);
+            c.cpu = daemonCpu.Seconds() - cpu0;
+            s.base.push_back(c);
+            fetched = fetched && Holds(theirCopy, image);
+        });
     kill(tftpd, SIGTERM);
     waitpid(tftpd, nullptr, 0);
     server.Stop();
     std::filesystem::remove_all(dir);
-    if (ours < 0 || theirs < 0) {
+    if (!fetched) {
         std::fprintf(stderr, "a fetch failed or came back different\n");
         return 1;
     }
-    const double mib = kImageSize / 1048576.0;
-    std::printf("TFTP, 4 MiB image, curl --tftp-no-options, median of %d:\n", kRuns);
-    std::printf("  our server:            %7.3f s  %7.2f MiB/s\n", ours, mib / ours);
-    std::printf("  baseline tftpd-hpa:    %7.3f s  %7.2f MiB/s\n", theirs, mib / theirs);
-    std::printf("  ratio ours / baseline: %7.2f (throughput)\n", theirs / ours);
+    std::vector<double> ours, theirs;
+    for (const auto& c : s.ours) ours.push_back(c.amount / c.wall);
+    for (const auto& c : s.base) theirs.push_back(c.amount / c.wall);
+    bench::PrintMachine();
+    std::printf("TFTP, 4 MiB image, curl --tftp-no-options, %d rounds:\n", rounds);
+    bench::PrintSpread("  our server, MiB/s:", ours, "%.2f");
+    bench::PrintSpread("  baseline tftpd-hpa, MiB/s:", theirs, "%.2f");
+    bench::PrintRatios("  ratio ours / baseline (throughput)", s, bench::Per::Rate);
     return 0;
 }
