@@ -272,9 +272,10 @@ Path DirectPath(int c) {
 // receive thread (from another process, through a named event), then the thread that
 // hands it to the user (inside that process, through an event). A round trip is two
 // such pairs. Measured here as round trips of bare wakes: between two processes
-// through named events, and between two threads through events.
+// through named events, and between two threads through events, in every round beside
+// Travex's path, so that a round's added time is set against the floor of its own moment.
 
-constexpr int kWakeRounds = 2000;
+constexpr int kWakeRounds = 400;
 
 // The far side of the cross-process wakes; started before any thread, it answers until
 // it is killed.
@@ -363,8 +364,9 @@ private:
 struct Figures {
     bench::Sides stream;  // ours: Travex, base: direct
     bench::Sides ping;
-    double crossWakes = 0;
-    double localWakes = 0;
+    // Each round's wake round trips (empty when only one path runs).
+    std::vector<double> crossWakes;
+    std::vector<double> localWakes;
 };
 
 struct PathUnderTest {
@@ -373,7 +375,7 @@ struct PathUnderTest {
 };
 
 void MeasureRounds(PathUnderTest travex, PathUnderTest direct, int rounds, const std::string& phase,
-                   Figures& f) {
+                   bool wakes, Figures& f) {
     for (PathUnderTest* p : {&direct, &travex}) {
         if (p->path != nullptr)
             WarmUp(*p->path);
@@ -391,7 +393,15 @@ void MeasureRounds(PathUnderTest travex, PathUnderTest direct, int rounds, const
         }
     };
     bench::Alternate(
-        rounds, [&] { run(travex, true); }, [&] { run(direct, false); });
+        rounds,
+        [&] {
+            if (wakes) {
+                f.crossWakes.push_back(CrossProcessWakeRoundTrip());
+                f.localWakes.push_back(InProcessWakeRoundTrip());
+            }
+            run(travex, true);
+        },
+        [&] { run(direct, false); });
 }
 
 void PrintRates(const char* name, const std::vector<bench::Cost>& costs, bool perSecond) {
@@ -413,20 +423,23 @@ void Report(const char* condition, const Figures& f) {
         return;
     bench::PrintRatios("  stream Travex / direct (rate)", f.stream, bench::Per::Rate);
     bench::PrintRatios("  round trip direct / Travex (rate)", f.ping, bench::Per::Rate);
-    // The round trip Travex adds, round by round, against the floor of four wakes.
-    const double floor = f.crossWakes + f.localWakes;
-    std::vector<double> added, overFloor;
+    // The round trip Travex adds, round by round, against that round's floor of four wakes.
+    std::vector<double> added, floors, overFloor;
     for (std::size_t i = 0; i < f.ping.ours.size() && i < f.ping.base.size(); ++i) {
         const double a = 1e6 * (f.ping.ours[i].wall / f.ping.ours[i].amount -
                                 f.ping.base[i].wall / f.ping.base[i].amount);
         added.push_back(a);
-        overFloor.push_back(a / floor);
+        if (i < f.crossWakes.size() && i < f.localWakes.size()) {
+            floors.push_back(f.crossWakes[i] + f.localWakes[i]);
+            overFloor.push_back(a / floors.back());
+        }
     }
     bench::PrintSpread("  round trip added by Travex, us:", added, "%.1f");
-    std::printf(
-        "  wake round trips: %.1f us between processes, %.1f us between threads;\n"
-        "  floor of a round trip through Travex (4 wakes): %.1f us\n",
-        f.crossWakes, f.localWakes, floor);
+    if (overFloor.empty())
+        return;
+    bench::PrintSpread("  wake round trip between processes, us:", f.crossWakes, "%.1f");
+    bench::PrintSpread("  wake round trip between threads, us:", f.localWakes, "%.1f");
+    bench::PrintSpread("  floor through Travex (4 wakes), us:", floors, "%.1f");
     bench::PrintSpread("  added round trip / floor:", overFloor, "%.2f");
 }
 
@@ -483,11 +496,7 @@ int main(int argc, char** argv) {
         auto measure = [&](const char* condition) {
             Figures f;
             // With one path alone (profiling), the wakes are not measured.
-            if (only.empty()) {
-                f.crossWakes = CrossProcessWakeRoundTrip();
-                f.localWakes = InProcessWakeRoundTrip();
-            }
-            MeasureRounds(travex, directUnder, rounds, phase, f);
+            MeasureRounds(travex, directUnder, rounds, phase, only.empty(), f);
             Report(condition, f);
         };
         if (conditions != "busy")
