@@ -32,7 +32,7 @@ using ixo::testsupport::NetHosts;
 using ixo::testsupport::RunShell;
 
 constexpr size_t kImageSize = 4 * 1024 * 1024;
-constexpr int kRounds = 12;
+constexpr int kRounds = 24;
 
 class QuietHost : public CAddressServer {
 public:
