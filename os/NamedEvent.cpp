@@ -61,6 +61,10 @@ bool NamedEvent::Reset() {
     return true;
 }
 
+bool NamedEvent::IsSet() const {
+    return IsOpen() && State()->set.load(std::memory_order_acquire) != 0;
+}
+
 WaitResult NamedEvent::Wait(uint32_t ms) {
     if (!IsOpen()) {
         return WaitResult::Failed;

@@ -37,6 +37,8 @@ public:
 
     bool Set();
     bool Reset();
+    // True when set, without taking an auto-reset event (false when not open).
+    bool IsSet() const;
     // Waits up to `ms` (kInfinite: no limit). Failed when not open.
     WaitResult Wait(uint32_t ms);
 
