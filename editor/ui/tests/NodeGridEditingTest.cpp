@@ -761,6 +761,50 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), held);
 }
 
+// A copy and paste inside Tessaly carries the configuration's values, not the whole seconds
+// shown: node 2's whole rows (1500 ms, shown 1) pasted onto node 4's rows give node 4 1500 ms
+// (and Ctrl+Z its 2500 back), and its Status Interval cell alone pasted onto node 3's the
+// same. The text other programs get is what the cells show; a text pasted from outside is
+// read as seconds (3 is 3000 ms). (Departs from the editing rules' "read as seconds" for a
+// value copied in Tessaly itself: the shown 1 read back gave 1000.)
+TEST_F(StatusIntervals, ACopyInsideTessalyCarriesTheDocumentsValues) {
+    ASSERT_NO_FATAL_FAILURE(Hold({"1500", "1250", "2500"}));
+    const ROWCOL col = Column(kInterval);
+    const auto click = [this](ROWCOL row, ROWCOL c) {
+        View().ScrollCellInView(row, c == 0 ? 1 : c);
+        QApplication::processEvents();
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, c));
+        QApplication::processEvents();
+    };
+    // Whole rows, each selected by a click on the node's row header.
+    click(RowOfNode(2), 0);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(copied.find("\t1\t"), std::string::npos) << copied;
+    click(RowOfNode(4), 0);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1250", "1500"}));
+    EXPECT_EQ(Cell(RowOfNode(4), static_cast<int>(col)), "1");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1250", "2500"}));
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1250", "1500"}));
+
+    // One cell, the current one, copied with nothing selected.
+    click(RowOfNode(2), col);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1");
+    click(RowOfNode(3), col);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1500", "1500"}));
+
+    // The same text from another program is seconds.
+    QApplication::clipboard()->setText("3");
+    click(RowOfNode(2), col);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"3000", "1500", "1500"}));
+}
+
 // An emptied Status Interval still open in its cell when Edit > Redo is chosen: the edit is
 // stored first, as Return would store it, so the empty value is refused and told once, not
 // taken as 0 seconds (below the column's minimum), and nothing is redone over it. Escape then
