@@ -27,6 +27,8 @@ enum : uint32_t {
     WM_NODE_STATUS_CHANGED = 0x8400,  // wParam 1 on line, 0 off line; lParam a heap MAC
     WM_SET_MESSAGE_TEXT = 0x8401,     // the message bar's text (IErrorSink::SetMessageText)
     WM_NODE_STATUS_REFRESH = 0x8402,
+    // The transport found the multiplexer Travex gone (posted from the transport's thread).
+    WM_TRANSPORT_LOST = 0x8403,
 };
 
 // The main frame as the document layer sees it.

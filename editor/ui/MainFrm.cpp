@@ -11,6 +11,7 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/PasswordEntry.h"
 #include "editor/ui/Splash.h"
+#include "editor/ui/TessalyApp.h"
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
@@ -26,6 +27,7 @@
 #include "os/Process.h"
 #include "platform/NetAdapter.h"
 #include "platform/VavVersionRegistry.h"
+#include "transport/CXPort.h"
 
 namespace tessaly {
 namespace {
@@ -166,6 +168,10 @@ fw::LRESULT CMainFrame::WindowProc(fw::Message& msg) {
         case WM_NODE_STATUS_REFRESH:
             OnNodeStatusRefresh(msg);
             return 0;
+        case WM_TRANSPORT_LOST:
+            msg.payload.Reset();
+            OnTransportLost();
+            return 0;
         case WM_HELP_NOT_SHOWN:
             HelpNotShown(msg.wParam == 3 ? "no web browser was found to open it."
                                          : "the web browser could not open it (xdg-open status " +
@@ -250,6 +256,9 @@ void CMainFrame::RecordComponentVersions() {
 
 void CMainFrame::OnConnect() {
     RecordComponentVersions();
+    // A Travex that ended is started again by a transport opened anew.
+    if (auto* app = dynamic_cast<CTessalyApp*>(fw::GetApp()))
+        app->EnsureTransport();
     CKoltInterface* kolt = CKoltInterface::GetInstance();
     kolt->Connect();
     if (kolt->IsConnected() && GetLocalIpAddress() == 0) {
@@ -274,6 +283,21 @@ void CMainFrame::OnDisconnect() {
     if (CTessalyView* view = ActiveTessalyView())
         view->RefreshNodeStatus(nullptr, false);
     UpdatePanes();
+}
+
+void CMainFrame::OnTransportLost() {
+    // A transport opened again since is not lost.
+    const CXPort* port = EditorHost::Transport();
+    if (port == nullptr || !port->isLost())
+        return;
+    const bool wasConnected = CKoltInterface::GetInstance()->IsConnected();
+    OnDisconnect();
+    CErrorHandler::GetInstance()->ReportText(
+        CErrorHandler::TYPE_ERROR, "MainFrm", __LINE__,
+        std::string("The connection to the multiplexer Travex was lost: it has ended. ") +
+            (wasConnected ? "The network is off line and no node can be reached. "
+                          : "No node can be reached. ") +
+            "Choose Network > Connect to start it again.");
 }
 
 void CMainFrame::OnAddressServer() {

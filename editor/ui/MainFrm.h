@@ -95,6 +95,8 @@ private:
     void UpdatePanes();
     void OnConnect();
     void OnDisconnect();
+    // Travex ended under the transport: the network goes off line and the user is told.
+    void OnTransportLost();
     void OnAddressServer();
     void OnNetworkAddresses();
     bool PasswordGate();
