@@ -449,6 +449,38 @@ void CMainFrame::Invalidate() {
     fw::Window::Invalidate(false);
 }
 
+void CMainFrame::ShowNodeWait(const std::string& node, uint32_t waitedMs, uint32_t timeoutMs,
+                              bool ended) {
+    fw::StatusBar* bar = GetStatusBar();
+    if (ended) {
+        if (waitBar_)
+            EndProgress();
+        if (waiting_ && bar)
+            SetMessageText(beforeWait_);
+        waiting_ = waitBar_ = false;
+        return;
+    }
+    // A node that answers within this is not worth a word: the text would only flicker.
+    constexpr uint32_t kTellAfterMs = 250;
+    if (!waiting_ && bar && waitedMs >= kTellAfterMs) {
+        waiting_ = true;
+        beforeWait_ = bar->GetPaneText(0);
+        SetMessageText("Waiting for " + node + " to answer...");
+        bar->UpdateWindow();  // at once: the pump may not get to it before the answer comes
+        if (!progress_) {
+            // The bar shows how much of the time-out has gone.
+            BeginProgress(static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)));
+            waitBar_ = progress_ != nullptr;
+        }
+    }
+    // The window repaints meanwhile; keys wait for the operation's cancel test.
+    fw::PumpWhileWaiting();
+    // Drawn after the repaint, which may have covered it.
+    if (waitBar_)
+        progressPos_ = static_cast<int>(std::min(waitedMs, timeoutMs));
+    DrawProgress();
+}
+
 bool CMainFrame::PostNodeStatus(uint32_t message, bool online, std::unique_ptr<VavMacAddress> mac) {
     // The posted message owns the address: it is freed with the message if this window is
     // gone or closes with it still queued.

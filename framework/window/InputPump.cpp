@@ -17,7 +17,7 @@
 namespace fw {
 namespace {
 
-enum class PumpMode { TakeKeyDown, Flush, DropInput };
+enum class PumpMode { TakeKeyDown, Flush, DropInput, Wait };
 
 struct PumpState {
     QPointer<Window> target;
@@ -98,6 +98,8 @@ bool InputPumpFilter(QObject* receiver, QEvent* e) {
         return qobject_cast<Window*>(receiver) != nullptr;  // skip a tick
     if (!IsKeyEvent(t) && !IsPointerEvent(t))
         return false;
+    if (g_pump->mode == PumpMode::Wait && IsPointerEvent(t))
+        return true;  // a click while waiting is not run later
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (!widget)
         return false;  // still on its way to a widget
@@ -127,6 +129,14 @@ bool TakePendingKeyDown(Window& window) {
 
 void FlushKeyInput(Window& window) {
     PumpState state{&window, PumpMode::Flush, false, false, {}};
+    RunPump(state);
+}
+
+void PumpWhileWaiting() {
+    if (!QCoreApplication::instance())
+        return;
+    detail::EnsureAppHooks();
+    PumpState state{nullptr, PumpMode::Wait, false, false, {}};
     RunPump(state);
 }
 
