@@ -69,6 +69,13 @@ bool InputPumpFilter(QObject* receiver, QEvent* e) {
     if (!g_pump)
         return false;
     const QEvent::Type t = e->type();
+    if (t == QEvent::Close && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow() && qobject_cast<Window*>(receiver)) {
+        // A window closed by the user in the middle of an operation would be gone under it:
+        // the close is refused, and can be asked for again once the operation is over.
+        e->ignore();
+        return true;
+    }
     if (g_pump->mode == PumpMode::DropInput) {
         // Commands posted meanwhile are dropped with the input that would have given them:
         // nothing the user asked for runs in the middle of a long operation. The window's

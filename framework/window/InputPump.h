@@ -37,6 +37,9 @@ bool PumpDroppingInput();
 // operation is over; clicks are thrown away, so nothing clicked meanwhile runs later.
 void PumpWhileWaiting();
 
+// While any of these pumps, a top-level window's close (the close box, Alt+F4) is refused: the
+// window stays for the operation that runs in it.
+
 namespace detail {
 // The application-wide event filter asks this first; true swallows the event.
 bool InputPumpFilter(QObject* receiver, QEvent* event);

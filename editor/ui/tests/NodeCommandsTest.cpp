@@ -4,6 +4,7 @@
 // in turn; the selection walk takes each node once, in row order; the splash leaves on its
 // timer.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -214,8 +215,9 @@ TEST_F(NodeCommands, TheSelectionWalkTakesEachNodeOnceInRowOrder) {
 // A reboot that no node confirms (a bound node that is not there, an unbound one): while the
 // editor waits for the node the window repaints, says which node it waits for and shows how
 // much of the time-out has gone; afterwards it says the reboot was not confirmed, and which
-// node did confirm. (Before, the window stood still showing "Ready" for the whole time-out and
-// then said "Reboot sent to 1 node.")
+// node did confirm. The close box clicked meanwhile leaves the window where the reboot runs.
+// (Before, the window stood still showing "Ready" for the whole time-out and then said "Reboot
+// sent to 1 node.")
 TEST_F(NodeCommands, ARebootNoNodeConfirmsIsToldAsSuchAndTheWindowShowsTheWait) {
     ThreeNodes();
     // Node 9 is bound in the configuration, but nothing answers at its address; "Spare" is
@@ -245,6 +247,7 @@ TEST_F(NodeCommands, ARebootNoNodeConfirmsIsToldAsSuchAndTheWindowShowsTheWait) 
     std::vector<std::string> waitTexts;
     int paintsWhileWaiting = 0;
     QImage during;
+    bool closeWhileWaiting = false;
     QTimer look;
     look.setInterval(0);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -254,6 +257,12 @@ TEST_F(NodeCommands, ARebootNoNodeConfirmsIsToldAsSuchAndTheWindowShowsTheWait) 
         if (waitTexts.empty() || waitTexts.back() != text)
             waitTexts.push_back(text);
         during = bar.grab().toImage();
+        if (closeWhileWaiting) {
+            // The close box clicked meanwhile: the window stays for the reboot running in it.
+            closeWhileWaiting = false;
+            QCloseEvent close;
+            QApplication::sendEvent(&Frame(), &close);
+        }
     });
     struct CountPaints : QObject {
         std::function<void()> seen;
@@ -292,6 +301,8 @@ TEST_F(NodeCommands, ARebootNoNodeConfirmsIsToldAsSuchAndTheWindowShowsTheWait) 
         waitTexts.clear();
         paintsWhileWaiting = 0;
         during = QImage();
+        closeWhileWaiting = &c == &cases[0];
+        Frame().ActiveTessalyDocument()->SetModifiedFlag(false);  // a close would not ask
         {
             PendingConnectsTakeNoTime::Scope clock([&] {
                 CIOMProxy* proxy = Doc().GetIomProxy();
@@ -303,6 +314,8 @@ TEST_F(NodeCommands, ARebootNoNodeConfirmsIsToldAsSuchAndTheWindowShowsTheWait) 
         }
         EXPECT_EQ(waitTexts, std::vector<std::string>{c.waitedFor});
         EXPECT_GT(paintsWhileWaiting, 0);
+        ASSERT_EQ(App().GetMainWnd(), &Frame());
+        EXPECT_TRUE(Frame().isVisible());
         EXPECT_EQ(MessageBar(), c.told);
         EXPECT_EQ(Counters(3).reboots, reboots3 + (c.selected.size() > 1 ? 1 : 0));
         // The bar in the second pane, filled in the progress bar's blue as the wait went on.
