@@ -1,5 +1,7 @@
 #include "rcc/ProxyBase.h"
 
+#include <algorithm>
+
 #include "os/Clock.h"
 #include "rcc/MethodSignatures.h"
 #include "rcc/RccCallPdu.h"
@@ -10,6 +12,32 @@ namespace {
 // Every round of waiting for a reply costs this much of the budget, however early the
 // arrival notice came.
 constexpr uint32_t kReplyPollMs = 10;
+
+// Tells a wait observer about one wait: each slice that ran out, and the end of a wait it was
+// told of.
+class WaitReport {
+public:
+    WaitReport(const CProxyBase::WaitObserver& observer, uint32_t timeoutMs)
+        : observer_(observer), start_(os::TickCount()), timeoutMs_(timeoutMs) {}
+    ~WaitReport() {
+        if (told_)
+            observer_(os::TickCount() - start_, timeoutMs_, true);
+    }
+    WaitReport(const WaitReport&) = delete;
+    WaitReport& operator=(const WaitReport&) = delete;
+    void SliceRanOut() {
+        if (!observer_)
+            return;
+        told_ = true;
+        observer_(os::TickCount() - start_, timeoutMs_, false);
+    }
+
+private:
+    const CProxyBase::WaitObserver& observer_;
+    uint32_t start_;
+    uint32_t timeoutMs_;
+    bool told_ = false;
+};
 
 }  // namespace
 
@@ -97,11 +125,27 @@ uint32_t CProxyBase::proxyRequest(uint32_t interfaceId, uint32_t methodId, IOMTr
 }
 
 bool CProxyBase::awaitConnection() {
-    if (!connection_->isConnected() &&
-        os::WaitEvent(connectEvent_, timeoutMs_) != os::WaitResult::Signaled)
-        return false;
+    if (!connection_->isConnected()) {
+        const bool up = waitObserver_
+                            ? awaitTold(connectEvent_)
+                            : os::WaitEvent(connectEvent_, timeoutMs_) == os::WaitResult::Signaled;
+        if (!up)
+            return false;
+    }
     connectEvent_.Reset();
     return true;
+}
+
+bool CProxyBase::awaitTold(os::Event& event) {
+    // In slices, so that the observer is told as the time passes.
+    WaitReport report(waitObserver_, timeoutMs_);
+    const uint32_t end = os::TickCount() + timeoutMs_;
+    for (uint32_t now = os::TickCount(); !os::TickReached(now, end); now = os::TickCount()) {
+        if (os::WaitEvent(event, std::min(end - now, kReplyPollMs)) == os::WaitResult::Signaled)
+            return true;
+        report.SliceRanOut();
+    }
+    return event.Wait(0) == os::WaitResult::Signaled;
 }
 
 bool CProxyBase::awaitReply(std::vector<uint8_t>& reply) {
@@ -109,12 +153,15 @@ bool CProxyBase::awaitReply(std::vector<uint8_t>& reply) {
     // whole milliseconds, so one more makes sure.
     const uint32_t end = os::TickCount() + timeoutMs_ + 1;
     uint32_t budget = timeoutMs_;
+    WaitReport report(waitObserver_, timeoutMs_);
     while (!connection_->receive(reply)) {
         if (budget < kReplyPollMs || os::TickReached(os::TickCount(), end))
             return false;
         budget -= kReplyPollMs;
         if (os::WaitEvent(replyEvent_, kReplyPollMs) == os::WaitResult::Signaled)
             replyEvent_.Reset();
+        else
+            report.SliceRanOut();
     }
     return true;
 }

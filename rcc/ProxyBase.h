@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
     // The time a call waits for the connection and, again, for the reply.
     virtual void setTimeout(uint32_t ms) { timeoutMs_ = ms; }
 
+    // Told, on the calling thread, each time a call's wait for its connection or its reply
+    // has gone on for another 10 ms of the clock without an answer (the time waited so far in
+    // that wait, and the time-out), and once more with `ended` when such a wait is over. A
+    // user-interface thread that makes the call keeps its window alive here. Null: the call
+    // waits and tells nothing.
+    using WaitObserver = std::function<void(uint32_t waitedMs, uint32_t timeoutMs, bool ended)>;
+    void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
+
     // One call. The inputs are the values inArgs points at, one per input of the method's
     // signature; the outputs are read into the values outArgs points at. For the
     // transaction-list methods `list` is sent and receives the reply's list instead.
@@ -56,6 +65,8 @@ private:
     uint32_t call(uint32_t interfaceId, uint32_t methodId, IOMTransactionList* list,
                   const std::vector<CRccArg>& inArgs, const std::vector<CRccArg>& outArgs);
     bool awaitConnection();
+    // Waits up to the time-out for `event`, telling the wait observer as it goes.
+    bool awaitTold(os::Event& event);
     bool awaitReply(std::vector<uint8_t>& reply);
     void closeConnection();
 
@@ -68,4 +79,5 @@ private:
     std::unique_ptr<RccConnection> connection_;
     os::Event connectEvent_{true, false};
     uint16_t defaultPort_;
+    WaitObserver waitObserver_;
 };

@@ -23,6 +23,7 @@ XPortStatus CXPort::open(std::uint8_t* appId, int wire, std::uint16_t port, int 
     std::uint32_t address = 0;
     localAddress_ = mux::MuxFailed(backend_->getLocalIpAddress(&address)) ? 0 : address;
     closing_.Reset();
+    lost_ = false;
     closed_ = false;
     std::lock_guard g(threadsLock_);
     if (!startThread(tcpThread_, &CXPort::tcpReceiveLoop) ||
@@ -158,33 +159,59 @@ void CXPort::countTcpUse(int delta) {
     }
 }
 
+void CXPort::setLostHandler(std::function<void()> handler) {
+    std::lock_guard g(lostLock_);
+    lostHandler_ = std::move(handler);
+}
+
+bool CXPort::checkBackend() {
+    if (closed_)
+        return false;
+    std::uint32_t address = 0;
+    noted(backend_->getLocalIpAddress(&address));
+    return lost_;
+}
+
+XPortStatus CXPort::noted(XPortStatus status) {
+    if (!mux::MuxFailed(status) || lost_ || closed_ || !backend_->lost() || lost_.exchange(true))
+        return status;
+    std::function<void()> handler;
+    {
+        std::lock_guard g(lostLock_);
+        handler = lostHandler_;
+    }
+    if (handler)
+        handler();
+    return status;
+}
+
 XPortStatus CXPort::multicastSend(std::uint32_t address, std::uint16_t port,
                                   const XPortBuffer* chain) {
-    return backend_->multicastSend(appId_, address, port, chain);
+    return noted(backend_->multicastSend(appId_, address, port, chain));
 }
 XPortStatus CXPort::subscribe(std::uint32_t address, std::uint16_t port) {
-    return backend_->subscribe(appId_, address, port);
+    return noted(backend_->subscribe(appId_, address, port));
 }
 XPortStatus CXPort::unsubscribe(std::uint32_t address, std::uint16_t port) {
-    return backend_->unsubscribe(appId_, address, port);
+    return noted(backend_->unsubscribe(appId_, address, port));
 }
 XPortStatus CXPort::allocatePoint(std::uint16_t port, std::uint32_t* handle) {
-    return backend_->allocatePoint(appId_, port, handle);
+    return noted(backend_->allocatePoint(appId_, port, handle));
 }
 XPortStatus CXPort::deallocatePoint(std::uint32_t handle) {
-    return backend_->deallocatePoint(appId_, handle);
+    return noted(backend_->deallocatePoint(appId_, handle));
 }
 XPortStatus CXPort::openTcp(std::uint32_t address, std::uint16_t port, std::uint8_t remoteAppId,
                             std::uint32_t timeoutMs, std::uint32_t* handle) {
-    return backend_->tcpOpen(appId_, address, port, remoteAppId, timeoutMs, handle);
+    return noted(backend_->tcpOpen(appId_, address, port, remoteAppId, timeoutMs, handle));
 }
 std::uint16_t CXPort::getPointPort(std::uint32_t handle) {
     std::uint16_t port = 0;
-    return mux::MuxFailed(backend_->getPort(appId_, handle, &port)) ? 0 : port;
+    return mux::MuxFailed(noted(backend_->getPort(appId_, handle, &port))) ? 0 : port;
 }
 XPortStatus CXPort::tcpSend(std::uint32_t handle, std::uint32_t timeoutMs,
                             const XPortBuffer* chain) {
-    return backend_->tcpSend(handle, timeoutMs, chain);
+    return noted(backend_->tcpSend(handle, timeoutMs, chain));
 }
 void CXPort::signalProcessed(bool tcp) {
     const auto& e = tcp ? events_.tcpProcessed : events_.mcProcessed;

@@ -71,6 +71,16 @@ public:
     std::uint32_t getLocalAddress() const { return localAddress_; }
     XPortBackend& backend() { return *backend_; }
 
+    // Called once, on whichever thread first finds the back end gone (Travex ended) after an
+    // open: the port then carries nothing until it is closed and opened again. The handler
+    // must not wait for the port's threads; it stays set across closes and opens.
+    void setLostHandler(std::function<void()> handler);
+    // Whether the back end was found gone since the port opened.
+    bool isLost() const { return lost_; }
+    // Asks the back end once (its local address), so that one gone is found now; true
+    // when the port is lost.
+    bool checkBackend();
+
     // Services to the channels, each with this port's application id.
     XPortStatus multicastSend(std::uint32_t address, std::uint16_t port, const XPortBuffer* chain);
     XPortStatus subscribe(std::uint32_t address, std::uint16_t port);
@@ -110,6 +120,9 @@ private:
     bool arrived(const std::shared_ptr<XPortSignal>& event, bool holding);
     // Ends the threads' waits: sets `closing_` and the arrival events.
     void wakeThreads();
+    // Returns `status`; a failure that came of the back end's loss calls the lost handler
+    // (once per open).
+    XPortStatus noted(XPortStatus status);
 
     std::shared_ptr<XPortBackend> backend_;
     std::atomic<bool> closed_{true};
@@ -128,6 +141,9 @@ private:
     std::atomic<bool> offering_{false};
     std::mutex threadsLock_;
     std::thread tcpThread_, mcThread_, maintenanceThread_, tickerThread_;
+    std::atomic<bool> lost_{false};
+    std::mutex lostLock_;
+    std::function<void()> lostHandler_;
 };
 
 // The multiplexer's local IPv4 address (host order); 0 when it cannot be had.

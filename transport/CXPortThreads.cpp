@@ -50,7 +50,7 @@ void CXPort::tcpReceiveLoop() {
         for (; taken < kPerRound && more && !closed_; ++taken) {
             if (!held) {
                 XPortPacket packet;
-                if (backend_->tcpGetPacket(appId_, packet, more) != mux::MUX_S_OK)
+                if (noted(backend_->tcpGetPacket(appId_, packet, more)) != mux::MUX_S_OK)
                     break;
                 held = std::move(packet);
             }
@@ -78,7 +78,7 @@ void CXPort::multicastReceiveLoop() {
         bool more = true;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             XPortPacket packet;
-            if (backend_->multicastGetPacket(appId_, packet, more) != mux::MUX_S_OK)
+            if (noted(backend_->multicastGetPacket(appId_, packet, more)) != mux::MUX_S_OK)
                 break;
             route(packet);
         }

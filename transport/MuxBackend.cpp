@@ -58,6 +58,7 @@ public:
     XPortStatus getLocalIpAddress(std::uint32_t* address) override {
         return MuxClientGetLocalIpAddress(address);
     }
+    bool lost() override { return MuxClientLost(); }
 };
 
 }  // namespace

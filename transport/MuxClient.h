@@ -45,3 +45,6 @@ XPortStatus MuxClientTcpGetPacket(std::uint8_t appId, XPortPacket& packet,
 XPortStatus MuxClientMulticastGetPacket(std::uint8_t appId, XPortPacket& packet,
                                         bool* more = nullptr);   // 0x83E80064
 XPortStatus MuxClientGetLocalIpAddress(std::uint32_t* address);  // 0x83E80065
+// Whether the process's connection to Travex broke (Travex ended): every call fails from then
+// on, until the last registration closes and a new open starts or finds a Travex again.
+bool MuxClientLost();

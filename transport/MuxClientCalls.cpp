@@ -167,3 +167,8 @@ XPortStatus MuxClientGetLocalIpAddress(std::uint32_t* address) {
     auto t = Connection();
     return t ? t->GetLocalIPAddress(address) : MUX_E_NO_LOCAL_IP;
 }
+
+bool MuxClientLost() {
+    auto t = Connection();
+    return t != nullptr && !t->Alive();
+}

@@ -39,6 +39,9 @@ public:
     virtual XPortStatus tcpGetPacket(std::uint8_t appId, XPortPacket& packet, bool& more) = 0;
     virtual XPortStatus multicastGetPacket(std::uint8_t appId, XPortPacket& packet, bool& more) = 0;
     virtual XPortStatus getLocalIpAddress(std::uint32_t* address) = 0;
+    // Whether what the back end reaches is gone for good (Travex ended): asked after a
+    // failure. A back end without such a peer is never lost.
+    virtual bool lost() { return false; }
 
     // The connections of a channel; a back end may make its own kinds.
     virtual std::unique_ptr<CXConn> makeTcpConnection(CXProtocol& channel,

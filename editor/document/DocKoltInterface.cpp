@@ -1,9 +1,6 @@
 // CTessalyDoc's network operations: the proxy, connecting to a node, the walks over
 // nodes with their Abort/Retry/Ignore questions, and the node methods (save, reboot,
 // update, clear).
-#include <chrono>
-#include <thread>
-
 #include "editor/document/ConfigData.h"
 #include "editor/document/EditorHost.h"
 #include "editor/document/EditorStrings.h"
@@ -11,6 +8,7 @@
 #include "editor/document/IPAddress.h"
 #include "editor/document/KoltInterface.h"
 #include "editor/document/TessalyDoc.h"
+#include "os/Clock.h"
 #include "platform/VavVersionRegistry.h"
 #include "rcc/IOMProxy.h"
 
@@ -39,6 +37,11 @@ bool CTessalyDoc::CreateIomProxy() {
     proxy_ = EditorHost::MakeProxy();
     if (!proxy_)
         return false;
+    // A call that waits for a node keeps the window alive and says whom it waits for.
+    proxy_->setWaitObserver([this](uint32_t waited, uint32_t timeout, bool ended) {
+        if (IMainFrame* frame = EditorHost::MainFrame())
+            frame->ShowNodeWait(waitingFor_, waited, timeout, ended);
+    });
     GetVersionRegistry()->SetProtocolVersion(RCC_PROTOCOL_ID, proxy_->getVersion());
     return true;
 }
@@ -52,10 +55,15 @@ bool CTessalyDoc::IsCancelRequested() {
     return frame != nullptr && frame->TakePendingKeyDown();
 }
 
-void CTessalyDoc::ConnectToNode(uint32_t address) {
-    iom_.nodeAddress = address;
+void CTessalyDoc::ConnectToNode(const DocNodeInfo& node) {
+    SetWaitingFor(node.name, node.ip);
     iom_.rebootNeeded = false;
     Reconnect();
+}
+
+void CTessalyDoc::SetWaitingFor(const std::string& name, uint32_t address) {
+    iom_.nodeAddress = address;
+    waitingFor_ = name + " (" + CIPAddress(address).GetText() + ")";
 }
 
 void CTessalyDoc::Reconnect() {
@@ -214,18 +222,21 @@ bool CTessalyDoc::ClearConfiguration(Node node) {
 
 bool CTessalyDoc::RunOnNodes(Node node, uint32_t (CTessalyDoc::*invoke)(bool), bool update,
                              const char* failureText) {
-    const auto delay =
-        std::chrono::milliseconds(CConfigData::GetInstance()->GetUpdateSoftwareDelay());
+    const int delayMs = CConfigData::GetInstance()->GetUpdateSoftwareDelay();
+    const uint32_t delay = delayMs > 0 ? static_cast<uint32_t>(delayMs) : 0;
     if (!CreateIomProxy())
         return false;
     std::vector<std::string> failed;
     auto run = [&](const std::string& name, uint32_t ip) {
-        iom_.nodeAddress = ip;
-        if (!IomOk((this->*invoke)(update)) && failureText != nullptr) {
-            failed.push_back(name + " (" + CIPAddress(ip).GetText() + ")");
-            tally_.failed.push_back(failed.back());
-        } else {
+        SetWaitingFor(name, ip);
+        if (IomOk((this->*invoke)(update))) {
             ++tally_.done;
+        } else if (failureText == nullptr) {
+            // A reboot or an update not confirmed is not known to have happened.
+            tally_.unanswered.push_back(waitingFor_);
+        } else {
+            failed.push_back(waitingFor_);
+            tally_.failed.push_back(failed.back());
         }
     };
     if (node) {
@@ -241,7 +252,7 @@ bool CTessalyDoc::RunOnNodes(Node node, uint32_t (CTessalyDoc::*invoke)(bool), b
         for (bool first = true; kolt->GetNextOnlineNode(first, name, type, mac, ip);
              first = false) {
             run(name, ip);
-            std::this_thread::sleep_for(delay);
+            os::Sleep(delay);  // on the process's clock
             if (IsCancelRequested())
                 break;
         }

@@ -62,7 +62,7 @@ bool CTessalyDoc::GetConfig(Node node) {
 NodeStep CTessalyDoc::GetConfigFromNode(const DocNodeInfo& node) {
     if (!IsNodeOnline(node))
         return NodeStep::Skipped;
-    ConnectToNode(node.ip);
+    ConnectToNode(node);
     CErrorHandler::GetInstance()->ReportText(
         CErrorHandler::TYPE_NOTICE, kDocKoltGetSource, __LINE__,
         FormatText(LoadEditorString(IDS_GETTING_CONFIG).c_str(), node.name.c_str(),
@@ -236,7 +236,7 @@ bool CTessalyDoc::GetUnboundNodes() {
 }
 
 NodeStep CTessalyDoc::ReadUnboundNode(const DocNodeInfo& node) {
-    ConnectToNode(node.ip);
+    ConnectToNode(node);
     if (!GetNodeConfig(node.element))
         return NodeStep::Failed;
     UpdateNodeDerived(node.element);

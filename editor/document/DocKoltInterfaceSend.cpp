@@ -65,7 +65,7 @@ bool CTessalyDoc::SendConfig(Node node) {
 NodeStep CTessalyDoc::SendConfigToNode(const DocNodeInfo& node) {
     if (!IsNodeOnline(node))
         return NodeStep::Skipped;
-    ConnectToNode(node.ip);
+    ConnectToNode(node);
     if (networkAddressMode_ && !CheckNodeSubnet(node.element)) {
         CErrorHandler::GetInstance()->ReportText(
             CErrorHandler::TYPE_ERROR, kDocKoltSendSource, __LINE__,
@@ -257,7 +257,7 @@ bool CTessalyDoc::SendEdmxMulticastIp(Node node) {
     ReadNodeInfo(node, info);
     bool sent = false;
     if (IsNodeOnline(info)) {
-        ConnectToNode(info.ip);
+        ConnectToNode(info);
         sent = SendProperty(node, "EDMX_Multicast_IP");
         bool applied = sent && IomOk(InvokeSaveConfiguration());
         if (applied && iom_.rebootNeeded)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/VavMacAddress.h"
 
@@ -27,6 +28,8 @@ enum : uint32_t {
     WM_NODE_STATUS_CHANGED = 0x8400,  // wParam 1 on line, 0 off line; lParam a heap MAC
     WM_SET_MESSAGE_TEXT = 0x8401,     // the message bar's text (IErrorSink::SetMessageText)
     WM_NODE_STATUS_REFRESH = 0x8402,
+    // The transport found the multiplexer Travex gone (posted from the transport's thread).
+    WM_TRANSPORT_LOST = 0x8403,
 };
 
 // The main frame as the document layer sees it.
@@ -49,6 +52,11 @@ public:
     virtual void EndProgress() = 0;
     // Repaints the window (without erasing) so that the grid shows new values.
     virtual void Invalidate() = 0;
+    // A remote call has waited `waitedMs` of its time-out for the node `node` to answer: the
+    // frame says whom it waits for, shows how far the wait has gone and repaints (keys stay
+    // queued for the cancel test); `ended` once that wait is over.
+    virtual void ShowNodeWait(const std::string& /*node*/, uint32_t /*waitedMs*/,
+                              uint32_t /*timeoutMs*/, bool /*ended*/) {}
     // Node status finished a step of its work: what it heard in the step, posted or not,
     // can be read now. Called on its work thread with no lock of its own held, so it must
     // never wait for the frame's thread; a window has nothing to do here (a test's frame

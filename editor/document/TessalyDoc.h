@@ -227,6 +227,9 @@ public:
         int done = 0;                     // nodes the operation reached and completed
         int offline = 0;                  // bound nodes skipped because they are off line
         std::vector<std::string> failed;  // "name (address)" of each node it failed on
+        // "name (address)" of each node asked to reboot or update that did not confirm it: it
+        // may have restarted before it answered, or never got the request.
+        std::vector<std::string> unanswered;
     };
     void ResetNodeTally() { tally_ = NodeTally(); }
     const NodeTally& GetNodeTally() const { return tally_; }
@@ -307,7 +310,9 @@ private:
     void Tally(const DocNodeInfo& node, StepAnswer answer);
     bool ReadNodeInfo(xmldom::Node node, DocNodeInfo& info) const;
     bool IsNodeOnline(const DocNodeInfo& node) const;
-    void ConnectToNode(uint32_t address);
+    // Connects the proxy to the node; a wait for its answer names it.
+    void ConnectToNode(const DocNodeInfo& node);
+    void SetWaitingFor(const std::string& name, uint32_t address);
     void Reconnect();
     uint32_t InvokeNodeMethod(const char* method, const std::vector<CRccValue>& args);
     // Invokes on the given node, or on every on-line node; the nodes whose call failed are
@@ -328,6 +333,8 @@ private:
     std::unique_ptr<CIOMProxy> proxy_;
     DocIomState iom_;
     NodeTally tally_;
+    // The node a remote call waits for, as the main frame names it ("Node 2 (10.0.0.2)").
+    std::string waitingFor_;
 
     // Positions of the first/next walks.
     xmldom::Node nodeTypeCursor_;

@@ -11,6 +11,7 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/PasswordEntry.h"
 #include "editor/ui/Splash.h"
+#include "editor/ui/TessalyApp.h"
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
@@ -26,6 +27,7 @@
 #include "os/Process.h"
 #include "platform/NetAdapter.h"
 #include "platform/VavVersionRegistry.h"
+#include "transport/CXPort.h"
 
 namespace tessaly {
 namespace {
@@ -172,6 +174,10 @@ fw::LRESULT CMainFrame::WindowProc(fw::Message& msg) {
         case WM_NODE_STATUS_REFRESH:
             OnNodeStatusRefresh(msg);
             return 0;
+        case WM_TRANSPORT_LOST:
+            msg.payload.Reset();
+            OnTransportLost();
+            return 0;
         case WM_HELP_NOT_SHOWN:
             HelpNotShown(msg.wParam == 3 ? "no web browser was found to open it."
                                          : "the web browser could not open it (xdg-open status " +
@@ -256,6 +262,9 @@ void CMainFrame::RecordComponentVersions() {
 
 void CMainFrame::OnConnect() {
     RecordComponentVersions();
+    // A Travex that ended is started again by a transport opened anew.
+    if (auto* app = dynamic_cast<CTessalyApp*>(fw::GetApp()))
+        app->EnsureTransport();
     CKoltInterface* kolt = CKoltInterface::GetInstance();
     kolt->Connect();
     if (kolt->IsConnected() && GetLocalIpAddress() == 0) {
@@ -280,6 +289,21 @@ void CMainFrame::OnDisconnect() {
     if (CTessalyView* view = ActiveTessalyView())
         view->RefreshNodeStatus(nullptr, false);
     UpdatePanes();
+}
+
+void CMainFrame::OnTransportLost() {
+    // A transport opened again since is not lost.
+    const CXPort* port = EditorHost::Transport();
+    if (port == nullptr || !port->isLost())
+        return;
+    const bool wasConnected = CKoltInterface::GetInstance()->IsConnected();
+    OnDisconnect();
+    CErrorHandler::GetInstance()->ReportText(
+        CErrorHandler::TYPE_ERROR, "MainFrm", __LINE__,
+        std::string("The connection to the multiplexer Travex was lost: it has ended. ") +
+            (wasConnected ? "The network is off line and no node can be reached. "
+                          : "No node can be reached. ") +
+            "Choose Network > Connect to start it again.");
 }
 
 void CMainFrame::OnAddressServer() {
@@ -429,6 +453,38 @@ void CMainFrame::EndProgress() {
 
 void CMainFrame::Invalidate() {
     fw::Window::Invalidate(false);
+}
+
+void CMainFrame::ShowNodeWait(const std::string& node, uint32_t waitedMs, uint32_t timeoutMs,
+                              bool ended) {
+    fw::StatusBar* bar = GetStatusBar();
+    if (ended) {
+        if (waitBar_)
+            EndProgress();
+        if (waiting_ && bar)
+            SetMessageText(beforeWait_);
+        waiting_ = waitBar_ = false;
+        return;
+    }
+    // A node that answers within this is not worth a word: the text would only flicker.
+    constexpr uint32_t kTellAfterMs = 250;
+    if (!waiting_ && bar && waitedMs >= kTellAfterMs) {
+        waiting_ = true;
+        beforeWait_ = bar->GetPaneText(0);
+        SetMessageText("Waiting for " + node + " to answer...");
+        bar->UpdateWindow();  // at once: the pump may not get to it before the answer comes
+        if (!progress_) {
+            // The bar shows how much of the time-out has gone.
+            BeginProgress(static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)));
+            waitBar_ = progress_ != nullptr;
+        }
+    }
+    // The window repaints meanwhile; keys wait for the operation's cancel test.
+    fw::PumpWhileWaiting();
+    // Drawn after the repaint, which may have covered it.
+    if (waitBar_)
+        progressPos_ = static_cast<int>(std::min(waitedMs, timeoutMs));
+    DrawProgress();
 }
 
 bool CMainFrame::PostNodeStatus(uint32_t message, bool online, std::unique_ptr<VavMacAddress> mac) {

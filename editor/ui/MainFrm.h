@@ -49,6 +49,8 @@ public:
     void SetProgress(int position) override;
     void EndProgress() override;
     void Invalidate() override;
+    void ShowNodeWait(const std::string& node, uint32_t waitedMs, uint32_t timeoutMs,
+                      bool ended) override;
 
     // The texts of the three indicators as the panes show them.
     std::string NodesIndicatorText() const;
@@ -95,6 +97,8 @@ private:
     void UpdatePanes();
     void OnConnect();
     void OnDisconnect();
+    // Travex ended under the transport: the network goes off line and the user is told.
+    void OnTransportLost();
     void OnAddressServer();
     void OnNetworkAddresses();
     bool PasswordGate();
@@ -106,6 +110,11 @@ private:
     void DrawProgress();
 
     std::unique_ptr<CProgressBar> progress_;
+    // A wait for a node's answer in progress: the message it replaced, and whether the
+    // progress bar is the wait's own (no operation had one up).
+    bool waiting_ = false;
+    bool waitBar_ = false;
+    std::string beforeWait_;
     int progressPos_ = 0;
     int progressUpdates_ = 0;
     int highestProgress_ = 0;

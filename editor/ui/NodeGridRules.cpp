@@ -204,6 +204,20 @@ std::string MillisecondsToSecondsText(std::string_view documentText) {
     return std::to_string(ReadUnsigned(documentText) / 1000);
 }
 
+std::optional<std::string> CarriedDocumentText(const ColumnRule& column, std::string_view text,
+                                               std::string_view carried) {
+    if (column.type != PROPERTY_TIME_MS || !column.enumItems.empty())
+        return std::nullopt;
+    const std::optional<int64_t> ms = ParseInteger(carried);
+    if (!ms || *ms < 0 || *ms > 4294967295LL || *ms < column.minimum ||
+        (column.maximum >= column.minimum && *ms > column.maximum))
+        return std::nullopt;
+    const std::string document = std::to_string(*ms);
+    if (MillisecondsToSecondsText(document) != Trim(text))
+        return std::nullopt;
+    return document;
+}
+
 PortRole PortRoleOf(std::string_view segment, bool inputPort) {
     if (segment == "EDMX_Start")
         return PortRole::EdmxStart;

@@ -69,6 +69,14 @@ bool KeepsDocumentValue(uint32_t type);
 // A time_ms value of the document as the cell shows it: whole seconds.
 std::string MillisecondsToSecondsText(std::string_view documentText);
 
+// The document's text that a cell pasted from a copy made in the grid brought beside its shown
+// `text` (a Status Interval's milliseconds beside the whole seconds shown): taken when the cell
+// would show it as `text` and the column's bounds hold it, so the paste stores the value copied
+// rather than the shown rounding read back. Nullopt otherwise, and for columns whose shown text
+// stores back unchanged.
+std::optional<std::string> CarriedDocumentText(const ColumnRule& column, std::string_view text,
+                                               std::string_view carried);
+
 // ---- Port rows --------------------------------------------------------------------------
 
 enum class PortRole : uint8_t {

@@ -51,11 +51,8 @@ CMainFrame* CTessalyApp::MainFrame() const {
 bool CTessalyApp::InitInstance() {
     // Without the multiplexer the port exists but hands out no channel: the editor runs and
     // only its network operations fail.
-    appId_ = 0;
-    if (openTransport_) {
-        transport_->open(&appId_, 1, 6107, 100, 100);
-        EditorHost::SetTransport(transport_.get());
-    }
+    if (openTransport_)
+        OpenTransport();
     fw::CommandLineInfo info;
     ParseCommandLine(info);
     if (info.runEmbedded || info.runAutomated)
@@ -89,13 +86,38 @@ bool CTessalyApp::InitInstance() {
     return true;
 }
 
-int CTessalyApp::ExitInstance() {
-    // The document outlives this (the templates hold it until the application goes), but its
-    // remote-call proxy is a channel of the transport closed below: it goes first.
+void CTessalyApp::OpenTransport() {
+    appId_ = 0;
+    transport_->setLostHandler(
+        [] { EditorHost::PostNodeStatus(WM_TRANSPORT_LOST, false, nullptr); });
+    transport_->open(&appId_, 1, 6107, 100, 100);
+    EditorHost::SetTransport(transport_.get());
+}
+
+void CTessalyApp::DeleteDocumentProxies() {
     for (const auto& t : DocTemplates()) {
         if (auto* doc = dynamic_cast<CTessalyDocument*>(t->GetDocument()))
             doc->Doc().DeleteIomProxy();
     }
+}
+
+bool CTessalyApp::EnsureTransport() {
+    if (!openTransport_)
+        return true;
+    if (transport_->isOpen() && !transport_->checkBackend())
+        return true;
+    CKoltInterface::GetInstance()->Disconnect();
+    DeleteDocumentProxies();
+    EditorHost::SetTransport(nullptr);
+    transport_->close();
+    OpenTransport();
+    return transport_->isOpen();
+}
+
+int CTessalyApp::ExitInstance() {
+    // The document outlives this (the templates hold it until the application goes), but its
+    // remote-call proxy is a channel of the transport closed below: it goes first.
+    DeleteDocumentProxies();
     CConfigData::DeleteInstance();
     CKoltInterface::DeleteInstance();
     if (CBootp::GetInstance()->IsRunning())

@@ -28,6 +28,10 @@ public:
     int ExitInstance() override;
 
     CXPort* Transport() const { return transport_.get(); }
+    // Before Connect: a transport whose Travex ended (or that never reached one) is closed and
+    // opened again, which starts Travex anew; what used the old one (node status, the
+    // document's remote-call proxy) goes first. False when it could not be opened.
+    bool EnsureTransport();
     CMainFrame* MainFrame() const;
     // Connect at start-up ("--connect"), for the demo: nodes show on line at once.
     void SetConnectAtStart(bool connect) { connectAtStart_ = connect; }
@@ -39,6 +43,12 @@ public:
     void OnAppAbout();
 
 private:
+    // Opens the transport and has it tell the main frame when Travex is gone.
+    void OpenTransport();
+    // The documents' remote-call proxies are channels of the transport: they go before it
+    // closes.
+    void DeleteDocumentProxies();
+
     std::filesystem::path dataDir_;
     bool openTransport_;
     bool connectAtStart_ = false;

@@ -305,12 +305,14 @@ private:
     void MapCommands();
     bool CommitCellEdit();
     bool AskYesNo(unsigned textId, unsigned captionId = 0);
-    // `done` begins the summary in the message bar ("Reboot sent to" 3 nodes).
+    // `done` begins the summary in the message bar ("Reboot sent to" 3 nodes), `unanswered`
+    // the part on the nodes that did not confirm ("Reboot not confirmed by" 1 node).
     void RunOnSelection(unsigned selectedQuestion, unsigned allQuestion,
                         bool (CTessalyDoc::*operation)(xmldom::Node), bool rebuild,
-                        const char* done);
-    void ReportNodeTally(const char* done);
-    static std::string NodeTallyText(const CTessalyDoc::NodeTally& tally, const char* done);
+                        const char* done, const char* unanswered = nullptr);
+    void ReportNodeTally(const char* done, const char* unanswered = nullptr);
+    static std::string NodeTallyText(const CTessalyDoc::NodeTally& tally, const char* done,
+                                     const char* unanswered = nullptr);
     void OnDeleteNode();
     void OnClearConfiguration();
     void OnSarnKolt();

@@ -67,11 +67,11 @@ void CTessalyView::MapCommands() {
     });
     MapCommand(ID_NET_UPDATE_SOFTWARE, [this] {
         RunOnSelection(IDS_UPDATE_SELECTED, IDS_UPDATE_ALL, &CTessalyDoc::UpdateNodeSoftware, false,
-                       "Software update started on");
+                       "Software update started on", "Software update not confirmed by");
     });
     MapCommand(ID_NET_REBOOT, [this] {
         RunOnSelection(IDS_REBOOT_SELECTED, IDS_REBOOT_ALL, &CTessalyDoc::RebootNodes, false,
-                       "Reboot sent to");
+                       "Reboot sent to", "Reboot not confirmed by");
     });
     MapCommand(ID_NET_CLEAR_CONFIG, [this] { OnClearConfiguration(); });
     MapCommand(ID_NET_SARN_KOLT, [this] { OnSarnKolt(); });
@@ -136,7 +136,7 @@ bool CTessalyView::AskYesNo(unsigned textId, unsigned captionId) {
 
 void CTessalyView::RunOnSelection(unsigned selectedQuestion, unsigned allQuestion,
                                   bool (CTessalyDoc::*operation)(xmldom::Node), bool rebuild,
-                                  const char* done) {
+                                  const char* done, const char* unanswered) {
     CTessalyDoc* doc = Doc();
     if (!doc)
         return;
@@ -152,7 +152,7 @@ void CTessalyView::RunOnSelection(unsigned selectedQuestion, unsigned allQuestio
     }
     if (rebuild)
         RebuildGrid();
-    ReportNodeTally(done);
+    ReportNodeTally(done, unanswered);
 }
 
 namespace {
@@ -163,25 +163,35 @@ std::string Nodes(size_t count) {
 
 }  // namespace
 
-std::string CTessalyView::NodeTallyText(const CTessalyDoc::NodeTally& tally, const char* done) {
-    if (tally.done == 0 && tally.failed.empty() && tally.offline == 0)
+std::string CTessalyView::NodeTallyText(const CTessalyDoc::NodeTally& tally, const char* done,
+                                        const char* unanswered) {
+    if (tally.done == 0 && tally.failed.empty() && tally.offline == 0 && tally.unanswered.empty())
         return "No bound node is on line: nothing was done.";
-    std::string text = std::string(done) + " " + Nodes(static_cast<size_t>(tally.done)) + ".";
-    if (!tally.failed.empty()) {
-        text += " Failed on " + Nodes(tally.failed.size()) + ":";
-        for (size_t i = 0; i < tally.failed.size(); ++i) text += (i ? ", " : " ") + tally.failed[i];
-        text += ".";
-    }
+    auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : " ") + names[i];
+        return text + ".";
+    };
+    // A node that did not confirm is not counted as done: nothing says it was.
+    std::string text;
+    if (tally.done > 0 || tally.unanswered.empty())
+        text = std::string(done) + " " + Nodes(static_cast<size_t>(tally.done)) + ".";
+    if (!tally.unanswered.empty())
+        text += (text.empty() ? "" : " ") +
+                std::string(unanswered ? unanswered : "Not confirmed by") + " " +
+                Nodes(tally.unanswered.size()) + ":" + list(tally.unanswered);
+    if (!tally.failed.empty())
+        text += " Failed on " + Nodes(tally.failed.size()) + ":" + list(tally.failed);
     if (tally.offline > 0)
         text += " " + Nodes(static_cast<size_t>(tally.offline)) + " off line, skipped.";
     return text;
 }
 
-void CTessalyView::ReportNodeTally(const char* done) {
+void CTessalyView::ReportNodeTally(const char* done, const char* unanswered) {
     if (CTessalyDoc* doc = Doc())
-        CErrorHandler::GetInstance()->ReportText(CErrorHandler::TYPE_NOTICE, "TessalyView",
-                                                 __LINE__,
-                                                 NodeTallyText(doc->GetNodeTally(), done));
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_NOTICE, "TessalyView", __LINE__,
+            NodeTallyText(doc->GetNodeTally(), done, unanswered));
 }
 
 void CTessalyView::OnDeleteNode() {

@@ -164,6 +164,13 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     if (restoring_ && keepsDocument && style->GetIncludeUserAttribute(GX_IDS_UA_DOCUMENT_VALUE))
         converted =
             DocumentText{style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue(), text};
+    // So does a cell pasted from a copy made here (the grid's styles on the clipboard carry
+    // the document's text beside the shown one): node 2's 1500 ms pasted onto node 0 is 1500
+    // ms, not the 1 second shown read back as 1000.
+    if (pasted && converted && entry && style->GetIncludeUserAttribute(GX_IDS_UA_DOCUMENT_VALUE))
+        if (std::optional<std::string> carried = CarriedDocumentText(
+                entry->rule, text, style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue()))
+            converted->document = std::move(*carried);
     std::string cellText = text;
     if (!converted && propertyType == PROPERTY_IPV4) {
         ReportInvalid(text);

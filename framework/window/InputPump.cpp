@@ -17,7 +17,7 @@
 namespace fw {
 namespace {
 
-enum class PumpMode { TakeKeyDown, Flush, DropInput };
+enum class PumpMode { TakeKeyDown, Flush, DropInput, Wait };
 
 struct PumpState {
     QPointer<Window> target;
@@ -69,6 +69,13 @@ bool InputPumpFilter(QObject* receiver, QEvent* e) {
     if (!g_pump)
         return false;
     const QEvent::Type t = e->type();
+    if (t == QEvent::Close && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow() && qobject_cast<Window*>(receiver)) {
+        // A window closed by the user in the middle of an operation would be gone under it:
+        // the close is refused, and can be asked for again once the operation is over.
+        e->ignore();
+        return true;
+    }
     if (g_pump->mode == PumpMode::DropInput) {
         // Commands posted meanwhile are dropped with the input that would have given them:
         // nothing the user asked for runs in the middle of a long operation. The window's
@@ -98,6 +105,8 @@ bool InputPumpFilter(QObject* receiver, QEvent* e) {
         return qobject_cast<Window*>(receiver) != nullptr;  // skip a tick
     if (!IsKeyEvent(t) && !IsPointerEvent(t))
         return false;
+    if (g_pump->mode == PumpMode::Wait && IsPointerEvent(t))
+        return true;  // a click while waiting is not run later
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (!widget)
         return false;  // still on its way to a widget
@@ -127,6 +136,14 @@ bool TakePendingKeyDown(Window& window) {
 
 void FlushKeyInput(Window& window) {
     PumpState state{&window, PumpMode::Flush, false, false, {}};
+    RunPump(state);
+}
+
+void PumpWhileWaiting() {
+    if (!QCoreApplication::instance())
+        return;
+    detail::EnsureAppHooks();
+    PumpState state{nullptr, PumpMode::Wait, false, false, {}};
     RunPump(state);
 }
 

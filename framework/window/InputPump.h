@@ -30,6 +30,16 @@ void FlushKeyInput(Window& window);
 // thrown away too: no command runs in the middle of the operation.
 bool PumpDroppingInput();
 
+// Lets the windows repaint while an operation waits on the user-interface thread (a remote call
+// waiting for a node's answer): paints and the window system's own events are delivered; keys
+// stay queued, in order, for the operation to look at when it can (a key stops a walk over
+// nodes after the node at hand); posted messages and the windows' timers wait until the
+// operation is over; clicks are thrown away, so nothing clicked meanwhile runs later.
+void PumpWhileWaiting();
+
+// While any of these pumps, a top-level window's close (the close box, Alt+F4) is refused: the
+// window stays for the operation that runs in it.
+
 namespace detail {
 // The application-wide event filter asks this first; true swallows the event.
 bool InputPumpFilter(QObject* receiver, QEvent* event);

@@ -451,12 +451,18 @@ bool CGXCommandFactory::Redo(CGXGridCore* grid) {
 
 bool CGXCommandFactory::BeginTrans(CGXGridCore* grid, const char* description) {
     CGXGridParam* param = grid->GetParam();
-    if (!param || !param->IsEnableUndo())
+    if (!param)
         return false;
+    // Inside an open transaction a nested one is counted whatever the undo switch says now, as
+    // its commit is: work that switches undo off for a moment (rows written and fitted as they
+    // are first shown) would otherwise close the transaction around it with its commit, and
+    // what follows would no longer be taken back with it.
     if (param->m_nTransactionDepth > 0) {
         ++param->m_nTransactionDepth;
         return true;
     }
+    if (!param->IsEnableUndo())
+        return false;
     grid->m_sTransactionText = description ? description : "";
     auto block = CreateBlockCmd(grid->m_sTransactionText);
     ROWCOL row = 0, col = 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "RccLogCapture.h"
 #include "RccTestBytes.h"
@@ -349,6 +350,32 @@ TEST_F(RccCallTest, SilentOrMissingNodeIsACommunicationFailureAfterTheTimeout) {
         EXPECT_EQ(status, RCC_E_COMM_FAILURE) << port;
         EXPECT_EQ(value, CRccValue::ofU8(1));
         EXPECT_FALSE(proxy->isConnected());
+    }
+}
+
+// A call that waits tells its observer, on the calling thread, after each 10 ms of the clock
+// that pass without an answer how long it has waited of its time-out, and once more when the
+// wait is over: for a node that takes the connection and never answers, and for one that never
+// takes it, alike.
+TEST_F(RccCallTest, AWaitingCallTellsItsObserverAsTheTimeGoes) {
+    std::vector<std::unique_ptr<RccConnection>> held;
+    auto silent = nodeSide.listen(
+        9, 4000, {}, [&](std::unique_ptr<RccConnection> c) { held.push_back(std::move(c)); });
+    os::FakeClock clock(0xFFFFFFE0u, true);  // the calling thread's waits move it
+    using Told = std::tuple<uint32_t, uint32_t, bool>;
+    std::vector<Told> told;
+    proxy->setWaitObserver([&](uint32_t waited, uint32_t timeout, bool ended) {
+        told.emplace_back(waited, timeout, ended);
+    });
+    const std::vector<Told> expected = {{10, 50, false}, {20, 50, false}, {30, 50, false},
+                                        {40, 50, false}, {50, 50, false}, {50, 50, true}};
+    for (uint16_t port : {uint16_t{4000}, uint16_t{4001}}) {
+        told.clear();
+        proxy->setTimeout(50);
+        ASSERT_EQ(proxy->connect(kNodeAddress, kNodeApp, port), 0);
+        CRccValue value = CRccValue::ofU8(1);
+        EXPECT_EQ(proxy->getProp("Node", kNodeId, "Name", value), RCC_E_COMM_FAILURE) << port;
+        EXPECT_EQ(told, expected) << port;
     }
 }
 

@@ -4,6 +4,8 @@
 // is the test's; the messages through Travex are waited for as they come.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -210,6 +212,49 @@ TEST_F(TransportOverTravex, MulticastConnectionsGetEveryDatagramInOrder) {
     mine->destroyConnection(sender);
     server.releaseProtocol(theirs);
     client.releaseProtocol(mine);
+}
+
+// Travex killed under two open ports: the first call through a port after it fails, the port
+// calls its lost handler once and reports itself lost, and closed and opened again it starts
+// a new Travex that carries its datagrams.
+TEST_F(TransportOverTravex, AKilledTravexIsToldOnceAndAReopenedPortStartsAnother) {
+    std::atomic<int> told{0};
+    server.setLostHandler([&] { ++told; });
+    const pid_t first = env->ServerPid();
+    ASSERT_NE(first, 0);
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+    ASSERT_TRUE(env->WaitServerGone(5000));
+    EXPECT_TRUE(mux::MuxFailed(server.subscribe(0xEC010002, 46107)));
+    EXPECT_TRUE(mux::MuxFailed(server.subscribe(0xEC010002, 46107)));
+    EXPECT_TRUE(server.isLost());
+    EXPECT_TRUE(server.checkBackend());
+    EXPECT_EQ(told, 1);
+
+    server.close();
+    client.close();
+    serverId = 0;
+    ASSERT_EQ(server.open(&serverId, 1, 6107, 100, 100), 0);
+    EXPECT_FALSE(server.isLost());
+    EXPECT_FALSE(server.checkBackend());
+    const pid_t second = env->ServerPid();
+    EXPECT_NE(second, 0);
+    EXPECT_NE(second, first);
+    Events got;
+    CXProtocol* mc = server.createMulticastProtocol(8, false);
+    ASSERT_NE(mc, nullptr);
+    CXConn* member = mc->createConnection(0);
+    member->setCallback(nullptr, &got);
+    ASSERT_TRUE(member->join(0xEC010002, 0));
+    Bytes d(XPORT_HEADER_LENGTH + 1);
+    XPortHeader h;
+    h.protocol = 8;
+    h.length = XPORT_HEADER_LENGTH + 1;
+    h.Write(d.data());
+    ASSERT_EQ(member->send(0xEC010002, 0, d.data(), h.length), mux::MUX_S_OK);
+    EXPECT_TRUE(got.AwaitCount(1));
+    mc->destroyConnection(member);
+    server.releaseProtocol(mc);
+    EXPECT_EQ(told, 1);
 }
 
 }  // namespace

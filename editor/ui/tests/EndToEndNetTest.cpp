@@ -2,6 +2,8 @@
 // simulated node a nodesim process with a Travex of its own in a test host. Nodes come on
 // line in the grid, an edit goes out with Send Config and comes back with Get Config, the
 // walk shows its progress and stops at Escape, and Reboot reaches the nodes.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -227,6 +229,44 @@ TEST_F(TessalyOverTravex, NodesGoOnLineAnEditIsSentAndReadBackAndTheNodesReboot)
     }
     int i = 0;
     for (NodeProcess& n : nodes_) EXPECT_EQ(n.Counters()[1], reboots[i++] + 1) << n.mac.ToText();
+}
+
+// The editor's own Travex killed while the nodes are on line: the user is told, the network
+// shows off line and so does every node; Connect then starts a new Travex and the nodes come
+// back. (Before, "Network: Online" stayed, every node went off line with no word, and
+// Disconnect then Connect started none.)
+TEST_F(TessalyOverTravex, ItsTravexKilledIsToldAndConnectStartsAnother) {
+    for (const NodeProcess& n : nodes_) {
+        xmldom::Node added;
+        ASSERT_TRUE(doc_->AddNode("Kolt_2_Port_Node", &added));
+        ASSERT_TRUE(doc_->SetNodeAddress(added, n.mac, n.ip));
+    }
+    view_->RebuildGrid();
+    frame_->ExecuteCommand(ID_NET_CONNECT);
+    ASSERT_TRUE(PumpUntil([&] { return OnlineRows() == kNodes; }, 10000));
+    const pid_t first = pcEnv_->ServerPid();
+    ASSERT_NE(first, 0);
+
+    {
+        fw::ScopedMessageBoxAnswers ok({fw::IDOK});
+        ASSERT_EQ(kill(first, SIGKILL), 0);
+        ASSERT_TRUE(PumpUntil([&] { return !ok.asked.empty(); }, 10000));
+        EXPECT_EQ(ok.asked[0].text,
+                  "The connection to the multiplexer Travex was lost: it has ended. The network "
+                  "is off line and no node can be reached. Choose Network > Connect to start it "
+                  "again.");
+    }
+    EXPECT_EQ(frame_->NetworkIndicatorText(), "Network: Offline");
+    EXPECT_EQ(OnlineRows(), 0);
+
+    frame_->ExecuteCommand(ID_NET_CONNECT);
+    EXPECT_EQ(frame_->NetworkIndicatorText(), "Network: Online");
+    const pid_t second = pcEnv_->ServerPid();
+    EXPECT_NE(second, 0);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(PumpUntil([&] { return OnlineRows() == kNodes; }, 10000))
+        << OnlineRows() << " rows on line";
+    EXPECT_EQ(frame_->OnlineIndicatorText(), "Nodes Online: 3");
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 // in turn; the selection walk takes each node once, in row order; the splash leaves on its
 // timer.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include "editor/document/EdmxMulticastGroups.h"
 #include "editor/ui/Splash.h"
@@ -14,9 +19,51 @@
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
 #include "framework/window/SplashWindow.h"
+#include "os/Clock.h"
+#include "rcc/IOMProxy.h"
 
 namespace tessaly::test {
 namespace {
+
+// The process's clock while the editor connects to a node that nobody answers for: a wait on
+// the user-interface thread, while `pending` says the connection is still in the making, takes
+// no wall time (it moves the time on by the whole wait, unless its event is set); every other
+// wait is a real one on the same count.
+class PendingConnectsTakeNoTime : public os::Clock {
+public:
+    uint32_t Now() override { return os::SystemClock().Now() + moved_.load(); }
+    void Sleep(uint32_t ms) override { os::SystemClock().Sleep(ms); }
+    os::WaitResult Wait(os::Event& event, uint32_t ms) override {
+        if (!OnUi() || ms == os::kInfinite || !pending_ || !pending_())
+            return os::SystemClock().Wait(event, ms);
+        if (event.Wait(0) == os::WaitResult::Signaled)
+            return os::WaitResult::Signaled;
+        moved_ += ms;
+        return os::WaitResult::Timeout;
+    }
+    // In use for the life of the scope; the clock itself lives on, for a thread that may
+    // still be in one of its calls.
+    struct Scope {
+        explicit Scope(std::function<bool()> pending) {
+            Instance().pending_ = std::move(pending);
+            os::SetClockForTest(&Instance());
+        }
+        ~Scope() {
+            os::SetClockForTest(nullptr);
+            Instance().pending_ = nullptr;
+        }
+    };
+
+private:
+    static PendingConnectsTakeNoTime& Instance() {
+        static PendingConnectsTakeNoTime clock;
+        return clock;
+    }
+    bool OnUi() const { return std::this_thread::get_id() == ui_; }
+    std::thread::id ui_ = std::this_thread::get_id();
+    std::function<bool()> pending_;  // read on the user-interface thread only
+    std::atomic<uint32_t> moved_{0};
+};
 
 class NodeCommands : public TessalyFixture {
 protected:
@@ -163,6 +210,126 @@ TEST_F(NodeCommands, TheSelectionWalkTakesEachNodeOnceInRowOrder) {
     EXPECT_EQ(Counters(2).reboots, 1);
     EXPECT_EQ(Counters(3).reboots, 0);
     EXPECT_EQ(Counters(4).reboots, 1);
+}
+
+// A reboot that no node confirms (a bound node that is not there, an unbound one): while the
+// editor waits for the node the window repaints, says which node it waits for and shows how
+// much of the time-out has gone; afterwards it says the reboot was not confirmed, and which
+// node did confirm. The close box clicked meanwhile leaves the window where the reboot runs.
+// (Before, the window stood still showing "Ready" for the whole time-out and then said "Reboot
+// sent to 1 node.")
+TEST_F(NodeCommands, ARebootNoNodeConfirmsIsToldAsSuchAndTheWindowShowsTheWait) {
+    ThreeNodes();
+    // Node 9 is bound in the configuration, but nothing answers at its address; "Spare" is
+    // unbound, at an address where nothing answers either.
+    const nodesim::NodeIdentity gone = nodesim::NumberedNode(9);
+    xmldom::Node ghost;
+    ASSERT_TRUE(Doc().AddNode("Kolt_2_Port_Node", &ghost));
+    ASSERT_TRUE(Doc().SetNodeAddress(ghost, gone.mac, gone.ip));
+    ASSERT_TRUE(Doc().SetNodeText(
+        Doc().SkipTextNode(Doc().GetProperty(ghost, ".Node_Properties.Name")), "Node 9"));
+    xmldom::Node spare;
+    ASSERT_TRUE(Doc().AddNode("Kolt_2_Port_Node", &spare));
+    ASSERT_TRUE(Doc().SetNodeAddress(spare, VavMacAddress(), 0x0A00000A));
+    ASSERT_TRUE(Doc().SetNodeText(
+        Doc().SkipTextNode(Doc().GetProperty(spare, ".Node_Properties.Name")), "Spare"));
+    View().RebuildGrid();
+    auto rowOf = [&](xmldom::Node node) {
+        for (ROWCOL row = View().HeaderRows() + 1; row <= View().LastRow(); ++row)
+            if (View().NodeOfRow(row) == node)
+                return row;
+        return ROWCOL{0};
+    };
+    ASSERT_NE(rowOf(spare), 0u);
+
+    // What the window shows while the command runs, looked at each time it lets events through.
+    fw::StatusBar& bar = *Frame().GetStatusBar();
+    std::vector<std::string> waitTexts;
+    int paintsWhileWaiting = 0;
+    QImage during;
+    bool closeWhileWaiting = false;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const std::string text = MessageBar();
+        if (text.rfind("Waiting for", 0) != 0)
+            return;
+        if (waitTexts.empty() || waitTexts.back() != text)
+            waitTexts.push_back(text);
+        during = bar.grab().toImage();
+        if (closeWhileWaiting) {
+            // The close box clicked meanwhile: the window stays for the reboot running in it.
+            closeWhileWaiting = false;
+            QCloseEvent close;
+            QApplication::sendEvent(&Frame(), &close);
+        }
+    });
+    struct CountPaints : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                seen();
+            return false;
+        }
+    } paints;
+    paints.seen = [&] { paintsWhileWaiting += MessageBar().rfind("Waiting for", 0) == 0; };
+    bar.installEventFilter(&paints);
+
+    struct Case {
+        std::vector<xmldom::Node> selected;
+        const char* waitedFor;  // the node the message bar names while it waits
+        const char* told;
+    };
+    const Case cases[] = {
+        {{ghost},
+         "Waiting for Node 9 (010.000.000.009) to answer...",
+         "Reboot not confirmed by 1 node: Node 9 (010.000.000.009)."},
+        {{spare},
+         "Waiting for Spare (010.000.000.010) to answer...",
+         "Reboot not confirmed by 1 node: Spare (010.000.000.010)."},
+        {{elements_[1], ghost},
+         "Waiting for Node 9 (010.000.000.009) to answer...",
+         "Reboot sent to 1 node. Reboot not confirmed by 1 node: Node 9 (010.000.000.009)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        View().SetSelection(nullptr);
+        for (size_t i = 0; i < c.selected.size(); ++i)
+            ClickRowHeader(rowOf(c.selected[i]), i ? Qt::ControlModifier : Qt::NoModifier);
+        ASSERT_EQ(View().SelectedNodes(), c.selected);
+        const int reboots3 = Counters(3).reboots;
+        waitTexts.clear();
+        paintsWhileWaiting = 0;
+        during = QImage();
+        closeWhileWaiting = &c == &cases[0];
+        Frame().ActiveTessalyDocument()->SetModifiedFlag(false);  // a close would not ask
+        {
+            PendingConnectsTakeNoTime::Scope clock([&] {
+                CIOMProxy* proxy = Doc().GetIomProxy();
+                return proxy && !proxy->isConnected();
+            });
+            look.start();
+            Run(ID_NET_REBOOT, fw::IDYES);
+            look.stop();
+        }
+        EXPECT_EQ(waitTexts, std::vector<std::string>{c.waitedFor});
+        EXPECT_GT(paintsWhileWaiting, 0);
+        ASSERT_EQ(App().GetMainWnd(), &Frame());
+        EXPECT_TRUE(Frame().isVisible());
+        EXPECT_EQ(MessageBar(), c.told);
+        EXPECT_EQ(Counters(3).reboots, reboots3 + (c.selected.size() > 1 ? 1 : 0));
+        // The bar in the second pane, filled in the progress bar's blue as the wait went on.
+        ASSERT_FALSE(during.isNull());
+        fw::Rect pane;
+        ASSERT_TRUE(bar.GetItemRect(1, pane));
+        int blue = 0;
+        for (int x = pane.left; x < pane.right; ++x)
+            blue += during.pixel(x, (pane.top + pane.bottom) / 2) == qRgb(0, 0, 200);
+        EXPECT_GT(blue, pane.Width() / 2);
+        if (&c == &cases[0])
+            during.save(QString(SCREENSHOT_DIR) + "/reboot-waits-for-node-9.png");
+    }
+    Screenshot(bar, "reboot-not-confirmed");
 }
 
 // Optimize EDMX: the nodes whose ports include an enabled input get the multicast groups in

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
 
 namespace tessaly::test {
@@ -759,6 +761,50 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), held);
 }
 
+// A copy and paste inside Tessaly carries the configuration's values, not the whole seconds
+// shown: node 2's whole rows (1500 ms, shown 1) pasted onto node 4's rows give node 4 1500 ms
+// (and Ctrl+Z its 2500 back), and its Status Interval cell alone pasted onto node 3's the
+// same. The text other programs get is what the cells show; a text pasted from outside is
+// read as seconds (3 is 3000 ms). (Departs from the editing rules' "read as seconds" for a
+// value copied in Tessaly itself: the shown 1 read back gave 1000.)
+TEST_F(StatusIntervals, ACopyInsideTessalyCarriesTheDocumentsValues) {
+    ASSERT_NO_FATAL_FAILURE(Hold({"1500", "1250", "2500"}));
+    const ROWCOL col = Column(kInterval);
+    const auto click = [this](ROWCOL row, ROWCOL c) {
+        View().ScrollCellInView(row, c == 0 ? 1 : c);
+        QApplication::processEvents();
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, c));
+        QApplication::processEvents();
+    };
+    // Whole rows, each selected by a click on the node's row header.
+    click(RowOfNode(2), 0);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(copied.find("\t1\t"), std::string::npos) << copied;
+    click(RowOfNode(4), 0);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1250", "1500"}));
+    EXPECT_EQ(Cell(RowOfNode(4), static_cast<int>(col)), "1");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1250", "2500"}));
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1250", "1500"}));
+
+    // One cell, the current one, copied with nothing selected.
+    click(RowOfNode(2), col);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1");
+    click(RowOfNode(3), col);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1500", "1500", "1500"}));
+
+    // The same text from another program is seconds.
+    QApplication::clipboard()->setText("3");
+    click(RowOfNode(2), col);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"3000", "1500", "1500"}));
+}
+
 // An emptied Status Interval still open in its cell when Edit > Redo is chosen: the edit is
 // stored first, as Return would store it, so the empty value is refused and told once, not
 // taken as 0 seconds (below the column's minimum), and nothing is redone over it. Escape then
@@ -994,6 +1040,79 @@ TEST_F(NodeGridEditing, NamesWithAccentedLettersAreMeasuredInCharacters) {
         EXPECT_EQ(DocText(node, kName), name);
         EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
     }
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// Replace All over the names of more nodes than the window shows, Escape while it runs, and
+// Retry (abort and take back): every name is as it was, in the grid and in the configuration,
+// and there is nothing to undo. The long operation's clock stands still until the replacement
+// has passed the nodes first shown, whose rows below were written only as it reached them;
+// then it moves 100 ms per look, so the question comes a few nodes later.
+TEST_F(NodeGridEditing, ReplaceAllAbortedAndTakenBackLeavesEveryNameAsItWas) {
+    Start();
+    constexpr int kNodes = 80;
+    constexpr int kReachedBeforeEscape = 60;
+    std::vector<xmldom::Node> nodes;
+    std::vector<std::string> names;
+    for (int i = 0; i < kNodes; ++i) {
+        xmldom::Node added;
+        ASSERT_TRUE(Doc().AddNode(i % 3 ? "Kolt_1_Port_Node" : "Kolt_2_Port_Node", &added));
+        names.push_back("Port node " + std::to_string(i));
+        SetText(added, kName, names.back());
+        nodes.push_back(added);
+    }
+    View().RebuildGrid();
+    QApplication::processEvents();
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    GXLongOperationState& op = GXGetLibraryState().m_longOperation;
+    std::uint64_t now = 1000;
+    op.tickCount = [&] {
+        if (DocText(nodes[kReachedBeforeEscape], kName) != names[kReachedBeforeEscape])
+            now += 100;
+        return now;
+    };
+
+    const ROWCOL col = Column(kName);
+    View().SetCurrentCell(View().HeaderRows() + 1, col);
+    QTest::keyClick(KeyTarget(), Qt::Key_H, Qt::ControlModifier);
+    QApplication::processEvents();
+    fw::FindReplaceDialog* d = CGXFindReplaceSettings::Get().dialog.get();
+    ASSERT_NE(d, nullptr);
+    d->SetDlgItemText(fw::IDC_FR_FINDWHAT, "Port");
+    d->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "Prt");
+    QCoreApplication::postEvent(&View(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    {
+        fw::ScopedMessageBoxAnswers retry({fw::IDRETRY});
+        QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(retry.asked.size(), 1u);
+        EXPECT_EQ(retry.asked[0].text, "Do you want to abort the operation?");
+    }
+    op.tickCount = nullptr;
+    std::vector<std::string> held;
+    for (xmldom::Node n : nodes) held.push_back(DocText(n, kName));
+    EXPECT_EQ(held, names);
+    const std::vector<std::string> shown = ColumnTexts(col);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& t) { return !t.starts_with("Port node "); }),
+              0);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    View().SetFocus();
+    // The Edit menu as it opens.
+    QAction* undo = Frame().MenuAction(fw::ID_EDIT_UNDO);
+    ASSERT_NE(undo, nullptr);
+    auto* edit = qobject_cast<QMenu*>(undo->parent());
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();
+    EXPECT_FALSE(undo->isEnabled()) << undo->text().toStdString();
 }
 
 }  // namespace

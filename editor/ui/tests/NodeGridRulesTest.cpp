@@ -261,6 +261,33 @@ TEST(DocumentConversion, ByColumnType) {
     EXPECT_EQ(MillisecondsToSecondsText("2500"), "2");
 }
 
+// A pasted cell's carried document text is taken where the cell shows it as the pasted text
+// and the column's bounds (milliseconds) hold it.
+TEST(CellText, CarriedDocumentTextMustShowAsThePastedText) {
+    ColumnRule interval;
+    interval.type = PROPERTY_TIME_MS;
+    interval.minimum = 1000;
+    interval.maximum = 60000;
+    ColumnRule start;
+    start.type = PROPERTY_UI2;
+    const struct {
+        const ColumnRule& column;
+        const char* text;
+        const char* carried;
+        std::optional<std::string> taken;
+    } cases[] = {
+        {interval, "1", "1500", "1500"},         {interval, "1", "1000", "1000"},
+        {interval, "2", "1500", std::nullopt},    // another value than the one shown
+        {interval, "0", "999", std::nullopt},     // below the column's 1000 ms
+        {interval, "60", "60500", std::nullopt},  // above its 60000 ms
+        {interval, "1", "1.5", std::nullopt},    {interval, "1", "", std::nullopt},
+        {start, "1", "1", std::nullopt},  // shown as stored: nothing to carry
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CarriedDocumentText(c.column, c.text, c.carried), c.taken)
+            << c.text << " / " << c.carried;
+}
+
 TEST(PortColouring, ByDirectionAndAip) {
     using K = PortColumnKind;
     struct {
