@@ -27,15 +27,28 @@ enum class ActionKind {
     Widget,       // a click into a stand-alone window of the session by its name ("currency")
     Exit,         // the user leaves, by text: "file-exit" (File, Exit) or "close-box" (the
                   // window manager closes the main window); the session ends with it
+    ClipEmpty,    // another program empties the clipboard: no data at all
+    ClipHtml,     // another program puts only HTML on the clipboard, no plain text
+    RightClick,   // right click in the middle of a cell
+    Wheel,        // the mouse wheel over a cell, by row2 notches (negative: towards the user)
+    Fill,         // the fill handle of the selection dragged to a cell
+    ColResize,    // the right boundary of a column's header dragged by a distance; 0: double
+                  // click
+    Save,         // File, Save ("save") or File, Save As ("save-as") in Tessaly
+    Dialog,       // one of Tessaly's dialogs opened from its menu and worked by a script of
+                  // steps ("type 5;key Tab;ok"), text the dialog, text2 the script
 };
 
 struct Action {
     ActionKind kind = ActionKind::Key;
-    std::string text;        // Type, OutsideText, Find, ReplaceAll (what to find), Menu, Widget
-    std::string text2;       // ReplaceAll: the replacement
-    std::string key;         // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"
+    std::string text;   // Type, OutsideText, ClipHtml, Find, ReplaceAll (what to find), Menu,
+                        // Widget, Save, Dialog
+    std::string text2;  // ReplaceAll: the replacement; Find: "up", "case" or "up case";
+                        // Dialog: its script
+    std::string key;    // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"; Click: "Shift" or "Ctrl"
     int row = 0, col = 0;    // cell actions
-    int row2 = 0, col2 = 0;  // Drag: where the mouse is released; Resize: the distance in row2
+    int row2 = 0, col2 = 0;  // Drag: where the mouse is released; Resize, ColResize: the
+                             // distance in row2; Wheel: the notches in row2
 
     bool operator==(const Action&) const = default;
 };

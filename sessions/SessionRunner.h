@@ -17,6 +17,13 @@
 
 namespace sessions {
 
+// Invariants and actions left out of this process's sessions, so that a run looks past a fault
+// that is known and not mended yet: IXO_SESSIONS_SKIP (invariant names, comma-separated) and
+// IXO_SESSIONS_WITHOUT (action lines or their first words), and what LeaveOut adds.
+bool Skipped(const char* invariant);
+const std::string& LeftOutActions();
+void LeaveOut(const std::string& invariants, const std::string& actions);
+
 // A target: makes its windows, runs a list of actions against them checking the invariants
 // after each, then the end-of-session invariants. `Run` answers the broken invariant ("" when
 // all hold); `beforeStep` is called with each action's index before it runs.
@@ -50,6 +57,7 @@ struct SeedResult {
     std::string fault;            // of the minimal list
     std::vector<Action> minimal;  // the shrunk action list
     std::size_t actionsRun = 0;   // every action of every session, shrinking included
+    std::size_t freshActions = 0;  // of the sessions generated afresh, before any shrinking
     std::size_t sessions = 0;
 };
 

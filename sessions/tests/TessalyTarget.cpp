@@ -393,6 +393,14 @@ private:
             case ActionKind::Resize:
             case ActionKind::LongFind:
             case ActionKind::Widget:
+            case ActionKind::ClipEmpty:
+            case ActionKind::ClipHtml:
+            case ActionKind::RightClick:
+            case ActionKind::Wheel:
+            case ActionKind::Fill:
+            case ActionKind::ColResize:
+            case ActionKind::Save:
+            case ActionKind::Dialog:
                 break;  // the grid window's own actions
             case ActionKind::Exit:
                 break;  // the session's end
