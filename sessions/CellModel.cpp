@@ -315,7 +315,8 @@ std::optional<bool> Shows(const Cell& cell, const std::string& value, const std:
             return current == (i < 0 ? std::string() : cell.texts[static_cast<std::size_t>(i)]);
         }
         case Kind::Mask:
-            return current == (value.empty() ? std::string() : MaskDisplay(cell.mask, value));
+            // Drawn, an empty cell shows nothing; the bound control shows its prompts.
+            return current == MaskDisplay(cell.mask, value) || (value.empty() && current.empty());
         case Kind::Rich:
             return current == RtfPlainText(value);
         case Kind::Password: {

@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -168,7 +169,7 @@ private:
     void NoteTyped(const std::string& text);
     std::vector<std::string> ReadOnlyRows(const Table& t);
 
-    std::string Dump();
+    std::string Dump(const Before* edited = nullptr);
     static std::string StyleText(const CGXStyle& s);
     static std::string OneLine(std::string v);
     static std::string Diff(const std::string& want, const std::string& got) {
@@ -212,6 +213,9 @@ private:
     // The contents of every row's read-only cells seen so far, by column name.
     std::set<std::string> readOnlySeen_;
     std::string printed_;  // the file a print writes
+    // The clipboard's first cell before the action, and whether it held text at all.
+    std::string pasted_;
+    bool clipHasText_ = false;
 };
 
 GridSession::GridSession() {
@@ -454,8 +458,14 @@ GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
 
 std::string GridSession::Do(const Action& a) {
     const Before before[2] = {Snapshot(wnd_.get()), Snapshot(formula_.get())};
+    // Printing ends an open edit as leaving the cell does; nothing else may change.
     const bool printing = a.kind == ActionKind::Menu && (a.text == "Print" || a.text == "Preview");
-    const std::string dumpBefore = printing ? Dump() : std::string();
+    const Before* edited = before[0].editing ? &before[0] : &before[1];
+    const std::string dumpBefore = printing ? Dump(edited) : std::string();
+    const QString clip = QApplication::clipboard()->text();
+    pasted_ = clip.section(QRegularExpression("[\t\r\n]"), 0, 0).toStdString();
+    clipHasText_ = QApplication::clipboard()->mimeData() &&
+                   QApplication::clipboard()->mimeData()->hasText();
     Table was;
     was.swap(table_);
     boxes_ = 0;
@@ -470,7 +480,7 @@ std::string GridSession::Do(const Action& a) {
     Trace(a);
     table_ = TableNow();
     if (printing)
-        if (std::string now = Dump(); now != dumpBefore && !Skipped("print"))
+        if (std::string now = Dump(edited); now != dumpBefore && !Skipped("print"))
             return "[printing changed the grid]\n" + Diff(dumpBefore, now);
     return Checks(a, before, was);
 }
@@ -542,7 +552,8 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
                b.stored + "\", now \"" + stored + "\" after \"" + b.shown + "\" was thrown away";
     }
     if (g == formula_.get()) {
-        if (SameInput(b.shown, stored))
+        if (SameInput(b.shown, stored) ||
+            (IsKey(a, {"Ctrl+V", "Shift+Insert"}) && clipHasText_ && SameInput(pasted_, stored)))
             return {};
         return "[left cell holds other than what was edited] column " + ColName(g, b.col) +
                ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
@@ -566,6 +577,12 @@ std::string GridSession::LeftMainCell(const Action& a, const Before& b, const st
     const std::optional<bool> right = model::Stores(kind->cell, b.shown, stored);
     if (!right || *right)
         return {};
+    // A paste into a cell whose control does not paste itself replaces the cell's value.
+    if (IsKey(a, {"Ctrl+V", "Shift+Insert"}) && clipHasText_) {
+        const std::optional<bool> pasted = model::Stores(kind->cell, pasted_, stored);
+        if (stored == pasted_ || (pasted && *pasted))
+            return {};
+    }
     return "[left cell holds other than what was edited] column " + ColName(wnd_.get(), b.col) +
            ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
 }
@@ -752,7 +769,7 @@ std::string GridSession::OneLine(std::string v) {
 // Everything undo must give back: every cell's own style with every attribute (the headers'
 // too), row heights, column widths, hidden and frozen rows and columns, covered cells, and
 // the formula block's inputs and styles.
-std::string GridSession::Dump() {
+std::string GridSession::Dump(const Before* edited) {
     std::ostringstream os;
     for (CGXGridWnd* g : {wnd_.get(), formula_.get()}) {
         const ROWCOL rows = g->GetRowCount(), cols = g->GetColCount();
@@ -764,6 +781,11 @@ std::string GridSession::Dump() {
                 st->Free();
                 g->GetStyleRowCol(r, c, *st, gxCopy, 0);
                 CGXRange covered;
+                if (edited && edited->grid == g && edited->editing && edited->row == r &&
+                    edited->col == c) {
+                    os << r << "," << c << " (the edit)\n";
+                    continue;
+                }
                 os << r << "," << c << " " << OneLine(Stored(g, r, c)) << " " << StyleText(*st);
                 if (g->GetCoveredCellsRowCol(r, c, covered))
                     os << " covered " << covered.top << "," << covered.left << ".."
@@ -855,7 +877,7 @@ void GridSession::RemoveSelectedRows(CGXGridWnd* g, bool current, ROWCOL row) {
 }
 
 // A program's menu commands: Insert Row before the current row, Remove Rows, the freezing
-// commands, Print and Print Preview.
+// commands, the Edit menu's, Print and Print Preview.
 void GridSession::MenuCommand(const std::string& name) {
     CGXGridWnd* g = ActiveGrid();
     ROWCOL row = 0, col = 0;
@@ -872,6 +894,18 @@ void GridSession::MenuCommand(const std::string& name) {
         g->FreezeRows();
     else if (name == "UnfreezeRows")
         g->UnfreezeRows();
+    else if (name == "Copy")
+        g->Copy();
+    else if (name == "Cut")
+        g->Cut();
+    else if (name == "Paste")
+        g->Paste();
+    else if (name == "Undo")
+        g->Undo();
+    else if (name == "Redo")
+        g->Redo();
+    else if (name == "Clear")
+        g->Clear(false);
     else if (name == "Print")
         PrintGrid(*g, printed_);
     else if (name == "Preview")
@@ -1172,14 +1206,41 @@ rc::Gen<std::string> Keys() {
 
 }  // namespace
 
-rc::Gen<Action> GridTarget::Actions(const Action* last) const {
+// The column the user works in: the one of the last cell action; 0 before any.
+int HomeColumn(const std::vector<Action>& history) {
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        switch (it->kind) {
+            case ActionKind::Click:
+            case ActionKind::DoubleClick:
+            case ActionKind::ClickButton:
+            case ActionKind::RightClick:
+            case ActionKind::Fill:
+                if (it->col > 0)
+                    return it->col;
+                break;
+            default:
+                break;
+        }
+    return 0;
+}
+
+rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     using namespace rc;
+    const Action* last = history.empty() ? nullptr : &history.back();
     const auto anyText = TypedTexts();
     const int cols = Cols();
     const auto row = gen::inRange(0, kRows + 1);
     const auto bodyRow = gen::inRange(1, kRows + 1);
     const auto col = gen::inRange(0, cols + 1);
-    const auto bodyCol = gen::inRange(1, cols + 1);
+    // A user stays in a column a while, or moves next to it: what is typed, copied and
+    // pasted there meets what is already there.
+    const int home = HomeColumn(history);
+    const auto bodyCol =
+        home == 0 ? gen::inRange(1, cols + 1)
+                  : gen::weightedOneOf<int>(
+                        {{3, gen::just(home)},
+                         {1, gen::inRange(std::max(1, home - 1), std::min(cols, home + 1) + 1)},
+                         {1, gen::inRange(1, cols + 1)}});
     const auto resize =
         gen::map(gen::pair(bodyRow, gen::element(-40, -25, -8, 0, 0, 6, 25)), [](auto p) {
             Action a = MakeAction(ActionKind::Resize);
@@ -1187,20 +1248,19 @@ rc::Gen<Action> GridTarget::Actions(const Action* last) const {
             a.row2 = p.second;
             return a;
         });
-    const auto menus =
-        gen::element<std::string>("InsertRow", "RemoveRows", "InsertRow", "RemoveRows",
-                                  "FreezeCols", "UnfreezeCols", "FreezeRows", "UnfreezeRows",
-                                  "Print", "Preview");
+    const auto menus = gen::element<std::string>(
+        "InsertRow", "RemoveRows", "FreezeCols", "UnfreezeCols", "FreezeRows", "UnfreezeRows",
+        "Print", "Preview", "Copy", "Cut", "Paste", "Undo", "Redo", "Clear");
     auto next = gen::weightedOneOf<Action>({
         {6, TextAction(ActionKind::Type, anyText)},
         {10, KeyAction(Keys())},
-        {5, CellAction(ActionKind::Click, bodyRow, bodyCol)},
+        {6, CellAction(ActionKind::Click, bodyRow, bodyCol)},
         {1, CellAction(ActionKind::Click, row, col)},
-        {1, ModifiedClick(row, col)},
-        {1, CellAction(ActionKind::DoubleClick, row, col)},
+        {1, ModifiedClick(row, bodyCol)},
+        {1, CellAction(ActionKind::DoubleClick, row, bodyCol)},
         {2, CellAction(ActionKind::ClickButton, bodyRow, bodyCol)},
-        {1, CellAction(ActionKind::RightClick, row, col)},
-        {1, DragAction(row, col)},
+        {1, CellAction(ActionKind::RightClick, row, bodyCol)},
+        {1, DragAction(row, bodyCol)},
         // A row header dragged onto another: the selected rows move there.
         {1, DragAction(bodyRow, gen::just(0))},
         {1, CellAction(ActionKind::Fill, bodyRow, bodyCol)},
@@ -1213,7 +1273,7 @@ rc::Gen<Action> GridTarget::Actions(const Action* last) const {
         {1, gen::just(MakeAction(ActionKind::FocusAway))},
         {1, FindAction()},
         {1, ReplaceAllAction(anyText)},
-        {1, TextAction(ActionKind::Menu, menus)},
+        {2, TextAction(ActionKind::Menu, menus)},
         {1, gen::just(MakeAction(ActionKind::LongFind))},
         {1, TextAction(ActionKind::Widget, gen::element<std::string>("currency", "currency-tab"))},
     });
@@ -1227,7 +1287,7 @@ rc::Gen<Action> GridTarget::Actions(const Action* last) const {
         next = gen::weightedOneOf<Action>(
             {{3, next},
              {1, KeyAction(gen::element<std::string>("Return", "Tab", "Shift+Tab", "Down", "Up",
-                                                     "Escape"))}});
+                                                     "Escape", "Ctrl+V", "Ctrl+Z"))}});
     return LeavingOut(next);
 }
 

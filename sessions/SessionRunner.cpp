@@ -21,9 +21,9 @@ namespace sessions {
 
 namespace {
 
-// What the next action's generator knows: the action before it.
+// What the next action's generator knows: the actions before it.
 struct Model {
-    std::optional<Action> last;
+    std::vector<Action> history;
 };
 struct Sut {};
 using Command = rc::state::Command<Model, Sut>;
@@ -31,7 +31,7 @@ using Command = rc::state::Command<Model, Sut>;
 // One action as a command of the sequence; the target runs the actions itself (in the child).
 struct Step : Command {
     explicit Step(Action a) : action(std::move(a)) {}
-    void apply(Model& m) const override { m.last = action; }
+    void apply(Model& m) const override { m.history.push_back(action); }
     void run(const Model&, Sut&) const override {}
     void show(std::ostream& os) const override { os << ToLine(action); }
     Action action;
@@ -267,7 +267,7 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
     bool shrinking = false;
     const auto property = [&] {
         const auto cmds = *rc::state::gen::commands(Model{}, [&](const Model& m) {
-            return rc::gen::map(target.Actions(m.last ? &*m.last : nullptr), [](Action a) {
+            return rc::gen::map(target.Actions(m.history), [](Action a) {
                 return std::shared_ptr<const Command>(std::make_shared<const Step>(std::move(a)));
             });
         });

@@ -31,9 +31,9 @@ class Target {
 public:
     virtual ~Target() = default;
     virtual const char* Name() const = 0;
-    // The next action of a session, after `last` (null for the first): a target may make what
-    // a user does next depend on it (typing after a click, Enter after typing).
-    virtual rc::Gen<Action> Actions(const Action* last) const = 0;
+    // The next action of a session after the ones so far: a target may make what a user does
+    // next depend on them (typing after a click, Enter after typing, staying in a column).
+    virtual rc::Gen<Action> Actions(const std::vector<Action>& history) const = 0;
     virtual std::string Run(const std::vector<Action>& actions,
                             const std::function<void(std::size_t)>& beforeStep) = 0;
 };

@@ -418,7 +418,7 @@ private:
 
 }  // namespace
 
-rc::Gen<Action> TessalyTarget::Actions(const Action*) const {
+rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>&) const {
     using namespace rc;
     const auto texts =
         gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
