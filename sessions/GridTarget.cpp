@@ -1131,7 +1131,7 @@ rc::Gen<std::string> TypedTexts() {
     const auto texts = gen::element<std::string>(
         "5", "-", "-5", "3.5", "x", "abc", "\xc3\xa9", "12", "0", "-7", "1/2/2020", " ", "99",
         "1234", ".", "-1.25", "=A1*2", "=SUM(A1:B3)", "=1+", "'x", "\xf0\x9f\x98\x80",
-        "a\xf0\x9f\x98\x80", "one", "gr", "$1,234.5", "(3)");
+        "a\xf0\x9f\x98\x80", "one", "gr", "$1,234.5", "(3)", "1234567", "abcdefg");
     const auto chars =
         gen::container<std::string>(gen::element('0', '1', '5', '9', '-', '.', 'a', 'x', ' ', '/'));
     // One digit alone, as a user types a day or an hour into a date's field, or a count.
@@ -1195,13 +1195,17 @@ rc::Gen<Action> FindAction() {
 }
 
 rc::Gen<std::string> Keys() {
-    return rc::gen::element<std::string>(
-        "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
-        "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+X",
-        "Ctrl+V", "Shift+Insert", "Ctrl+Insert", "Shift+Delete", "Ctrl+Z", "Ctrl+Y",
-        "Alt+Backspace", "Ctrl+Backspace", "Ctrl+A", "Shift+End", "Shift+Home", "Shift+Left",
-        "Shift+Right", "Shift+Up", "Shift+Down", "Ctrl+Home", "Ctrl+End", "Ctrl+Left",
-        "Ctrl+Right", "Ctrl+Up", "Ctrl+Down");
+    using namespace rc;
+    // The keys of editing and the clipboard come most; the others now and then.
+    const auto editing = gen::element<std::string>(
+        "Return", "Tab", "Escape", "F2", "Delete", "Backspace", "Ctrl+C", "Ctrl+V", "Ctrl+X",
+        "Ctrl+Z", "Shift+Insert", "Down", "Up");
+    const auto others = gen::element<std::string>(
+        "Shift+Tab", "Left", "Right", "Home", "End", "PgUp", "PgDown", "Space", "Alt+Down",
+        "Ctrl+Insert", "Shift+Delete", "Ctrl+Y", "Alt+Backspace", "Ctrl+Backspace", "Ctrl+A",
+        "Shift+End", "Shift+Home", "Shift+Left", "Shift+Right", "Shift+Up", "Shift+Down",
+        "Ctrl+Home", "Ctrl+End", "Ctrl+Left", "Ctrl+Right", "Ctrl+Up", "Ctrl+Down");
+    return gen::weightedOneOf<std::string>({{2, editing}, {1, others}});
 }
 
 }  // namespace
@@ -1267,7 +1271,7 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
         {1, resize},
         {1, ColResizeAction(bodyCol)},
         {1, WheelAction(bodyRow, bodyCol)},
-        {2, TextAction(ActionKind::OutsideText, ClipboardTexts())},
+        {3, TextAction(ActionKind::OutsideText, ClipboardTexts())},
         {1, gen::just(MakeAction(ActionKind::ClipEmpty))},
         {1, TextAction(ActionKind::ClipHtml, gen::element<std::string>("<b>5</b>", "<p>x</p>"))},
         {1, gen::just(MakeAction(ActionKind::FocusAway))},
@@ -1277,9 +1281,19 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
         {1, gen::just(MakeAction(ActionKind::LongFind))},
         {1, TextAction(ActionKind::Widget, gen::element<std::string>("currency", "currency-tab"))},
     });
-    // A user who has just clicked a cell or gone into the currency edit often types into it;
-    // one who has just typed often ends the edit there, with Enter, Tab, an arrow or Escape.
-    if (last && (((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
+    // A session starts in a cell. A user who has just clicked a cell or gone into the currency
+    // edit often types into it; one who has just typed often ends the edit there, with Enter,
+    // Tab, an arrow or Escape; one who has just put something on the clipboard often pastes it.
+    if (!last)
+        return LeavingOut(CellAction(ActionKind::Click, bodyRow, gen::inRange(1, cols + 1)));
+    if (last->kind == ActionKind::OutsideText || last->kind == ActionKind::ClipEmpty ||
+        last->kind == ActionKind::ClipHtml || (last->kind == ActionKind::Key && last->key == "Ctrl+C"))
+        next = gen::weightedOneOf<Action>(
+            {{2, next},
+             {1, CellAction(ActionKind::Click, bodyRow, bodyCol)},
+             {1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))},
+             {1, TextAction(ActionKind::Menu, gen::just(std::string("Paste")))}});
+    else if (last && (((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
                   last->row > 0 && last->col > 0) ||
                  last->kind == ActionKind::Widget))
         next = gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
