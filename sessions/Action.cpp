@@ -183,9 +183,12 @@ std::optional<Action> FromLine(const std::string& line) {
             break;
         case ActionKind::Menu:
         case ActionKind::Widget:
-        case ActionKind::Exit:
         case ActionKind::Save:
             ok = static_cast<bool>(in >> a.text);
+            break;
+        case ActionKind::Exit:
+            rest(a.text);
+            ok = !a.text.empty();
             break;
         case ActionKind::Resize:
             ok = static_cast<bool>(in >> a.row >> a.row2);

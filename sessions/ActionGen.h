@@ -57,6 +57,16 @@ inline rc::Gen<Action> DragAction(rc::Gen<int> rows, rc::Gen<int> cols) {
                         });
 }
 
+// The mouse wheel over a cell, a few notches either way.
+inline rc::Gen<Action> WheelAction(rc::Gen<int> rows, rc::Gen<int> cols) {
+    using namespace rc;
+    return gen::map(gen::tuple(rows, cols, gen::element(-3, -1, 1, 2)), [](auto t) {
+        Action a = MakeAction(ActionKind::Wheel);
+        std::tie(a.row, a.col, a.row2) = t;
+        return a;
+    });
+}
+
 inline rc::Gen<Action> ReplaceAllAction(rc::Gen<std::string> texts) {
     return rc::gen::map(rc::gen::pair(texts, texts), [](std::pair<std::string, std::string> p) {
         Action a = MakeAction(ActionKind::ReplaceAll);

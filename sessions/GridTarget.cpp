@@ -1164,15 +1164,6 @@ rc::Gen<Action> ColResizeAction(rc::Gen<int> cols) {
     });
 }
 
-rc::Gen<Action> WheelAction(rc::Gen<int> rows, rc::Gen<int> cols) {
-    using namespace rc;
-    return gen::map(gen::tuple(rows, cols, gen::element(-3, -1, 1, 2)), [](auto t) {
-        Action a = MakeAction(ActionKind::Wheel);
-        std::tie(a.row, a.col, a.row2) = t;
-        return a;
-    });
-}
-
 // A click with Shift or Ctrl held now and then: the selection grows or gains a range.
 rc::Gen<Action> ModifiedClick(rc::Gen<int> rows, rc::Gen<int> cols) {
     using namespace rc;

@@ -4,6 +4,7 @@
 #include "sessions/ActionGen.h"
 #include "sessions/GridTarget.h"
 #include "sessions/SessionRunner.h"
+#include "sessions/tests/OpenFaults.h"
 #include "sessions/tests/TessalyTarget.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +24,12 @@ namespace {
 using sessions::Action;
 using sessions::ActionKind;
 
-// Seeds that still find a fault known to be open, by target and fault. A fault's seeds pass while
-// it is listed here; once its fix is in, its line goes and the seeds must pass like the others. A
-// seed listed under two faults passes only when both are fixed.
-using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
-const KnownOpen kGridKnownOpen = {};
-
 constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
 constexpr std::uint64_t kCiTessalySeeds[] = {1, 2, 3, 4, 5, 6};
 constexpr int kCiSessionsPerSeed = 6;
 constexpr int kCiActions = 50;
 constexpr int kCiTessalySessionsPerSeed = 3;
 constexpr int kCiTessalyActions = 40;
-
-// Every open fault the sessions found has its minimal list in sessions/tests/known-open/, replayed
-// with scripts/sessions [--tessaly] --replay FILE; once fixed, its replay passes.
-const KnownOpen kTessalyKnownOpen = {};
-
-std::string KnownOpenFault(const KnownOpen& known, std::uint64_t seed) {
-    for (const auto& [fault, seeds] : known)
-        if (seeds.count(seed))
-            return fault;
-    return {};
-}
 
 // Runs a kept action list, one action line each, in a child process; "" when every invariant
 // held, else the fault.
@@ -102,41 +86,38 @@ TEST(SessionActions, LeftOutByTheirLinesFirstWords) {
             << c.without << " / " << c.line;
 }
 
-// Every seed's sessions hold every invariant, or fail only with the fault they are listed for.
+// Every seed's sessions hold every invariant but those the open faults leave out.
 void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seeds,
-                const KnownOpen& known, int sessionsPerSeed, int maxActions) {
-    std::size_t actions = 0, runs = 0;
+                int sessionsPerSeed, int maxActions) {
+    sessions::LeaveOutOpenFaults();
+    std::size_t actions = 0, fresh = 0, runs = 0;
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t seed : seeds) {
         const sessions::SeedResult r =
             sessions::CheckSeed(target, seed, sessionsPerSeed, maxActions);
         actions += r.actionsRun;
+        fresh += r.freshActions;
         runs += r.sessions;
-        if (r.ok)
-            continue;
-        const std::string fault = KnownOpenFault(known, seed);
-        const std::string report = "seed " + std::to_string(seed) + ": " + r.fault +
-                                   "\nminimal list:\n" + sessions::Listing(r.minimal);
-        if (!fault.empty())
-            std::cout << "known open (" << fault << "): " << report;
-        else
-            ADD_FAILURE() << report;
+        if (!r.ok)
+            ADD_FAILURE() << "seed " << seed << ": " << r.fault << "\nminimal list:\n"
+                          << sessions::Listing(r.minimal);
     }
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << target.Name() << " sessions: " << runs << " sessions, " << actions
-              << " actions in " << secs << " s\n";
+    std::cout << target.Name() << " sessions: " << runs << " sessions, " << fresh
+              << " actions generated afresh, " << actions - fresh << " more shrinking, in "
+              << secs << " s\n";
 }
 
 TEST(GridSessions, FixedSeeds) {
     sessions::GridTarget target;
-    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kGridKnownOpen,
-               kCiSessionsPerSeed, kCiActions);
+    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kCiSessionsPerSeed,
+               kCiActions);
 }
 
 TEST(TessalySessions, FixedSeeds) {
     sessions::TessalyTarget target;
-    FixedSeeds(target, {std::begin(kCiTessalySeeds), std::end(kCiTessalySeeds)}, kTessalyKnownOpen,
+    FixedSeeds(target, {std::begin(kCiTessalySeeds), std::end(kCiTessalySeeds)},
                kCiTessalySessionsPerSeed, kCiTessalyActions);
 }
 
@@ -148,15 +129,19 @@ void Long(sessions::Target& target) {
     const int actionsPer = static_cast<int>(EnvNumber("IXO_SESSIONS_ACTIONS", 100));
     const std::uint64_t first = EnvNumber("IXO_SESSIONS_FIRST_SEED", 1000);
     const int runsPer = static_cast<int>(EnvNumber("IXO_SESSIONS_RUNS", 10));
-    std::size_t actions = 0, runs = 0;
+    if (EnvNumber("IXO_SESSIONS_KNOWN", 0) == 1)
+        sessions::LeaveOutOpenFaults();
+    std::size_t actions = 0, fresh = 0, runs = 0;
     std::map<std::string, sessions::SeedResult> faults;
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t seed = first; seed < first + seeds; ++seed) {
         sessions::SeedResult r = sessions::CheckSeed(target, seed, runsPer, actionsPer);
         actions += r.actionsRun;
+        fresh += r.freshActions;
         runs += r.sessions;
-        std::cout << "so far: seed " << seed << ", " << runs << " sessions, " << actions
-                  << " actions" << std::endl;
+        std::cout << "so far: seed " << seed << ", " << runs << " sessions, " << fresh
+                  << " actions generated afresh, " << actions - fresh << " more shrinking"
+                  << std::endl;
         if (!r.ok) {
             const std::string kind = sessions::FaultKind(r.fault);
             auto it = faults.find(kind);
@@ -170,7 +155,8 @@ void Long(sessions::Target& target) {
     }
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "\nsessions run: " << runs << "\nactions run: " << actions << "\nseconds: " << secs
+    std::cout << "\nsessions run: " << runs << "\nactions generated afresh: " << fresh
+              << "\nactions run shrinking: " << actions - fresh << "\nseconds: " << secs
               << "\nactions per second: " << (secs > 0 ? actions / secs : 0)
               << "\nfaults found: " << faults.size() << "\n";
     for (const auto& [kind, r] : faults)
