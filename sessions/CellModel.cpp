@@ -182,6 +182,7 @@ bool StaysOpen(const Cell& cell, const std::string& shown) {
 std::optional<bool> Stores(const Cell& cell, const std::string& shown, const std::string& stored) {
     switch (cell.kind) {
         case Kind::Text:
+        case Kind::ComboWindow:
         case Kind::Password:
             return FitsLimit(cell.maxLength, shown, stored);
         case Kind::Spin:
@@ -239,6 +240,7 @@ bool Producible(const Cell& cell, const std::string& value) {
     double d = 0;
     switch (cell.kind) {
         case Kind::Text:
+        case Kind::ComboWindow:
         case Kind::Password:
             return cell.maxLength == 0 || CodePoints(value).size() <= cell.maxLength;
         case Kind::Spin:
@@ -309,6 +311,12 @@ std::optional<bool> Shows(const Cell& cell, const std::string& value, const std:
             const int i = IsWholeNumber(value) ? std::atoi(value.c_str()) - cell.base : -1;
             const bool in = i >= 0 && i < static_cast<int>(cell.choices.size());
             return current == (in ? cell.choices[static_cast<std::size_t>(i)] : std::string());
+        }
+        case Kind::ComboWindow: {
+            // The window selects the first item the value begins (the list's own search),
+            // and shows the value itself only when none does.
+            const int i = FindChoice(cell.choices, value);
+            return current == (i < 0 ? value : cell.choices[static_cast<std::size_t>(i)]);
         }
         case Kind::Tabbed: {
             const int i = TabbedKey(cell, value);

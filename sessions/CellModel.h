@@ -15,6 +15,7 @@ namespace sessions::model {
 
 enum class Kind {
     Text,           // the typed text as it stands (edit, scroll edit, hot spot, free combos)
+    ComboWindow,    // the typed text; shown as the first choice it begins, when there is one
     Spin,           // a text whose number lies within the bounds, else refused with a box
     TextFit,        // the choice the typed text matches (exact first, else the first it begins)
     DisplayChoice,  // the index of the matching choice, shown as the choice's text

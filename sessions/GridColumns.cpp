@@ -124,7 +124,7 @@ std::vector<Column> MakeColumns() {
          Choices(Kind::DisplayChoice, 0)},
         {"combo choice 1-based", GX_IDS_CTRL_ONEBASED_EX, "2", Colours,
          Choices(Kind::DisplayChoice, 1)},
-        {"combo window", GX_IDS_CTRL_CBS_DROPDOWN, "red", Colours, Of(Kind::Text)},
+        {"combo window", GX_IDS_CTRL_CBS_DROPDOWN, "red", Colours, Choices(Kind::ComboWindow)},
         {"drop-down list", GX_IDS_CTRL_CBS_DROPDOWNLIST, "green", Colours,
          Choices(Kind::DropList)},
         {"tabbed combo", GX_IDS_CTRL_TABBED_COMBOBOX, "2", Tabbed, TabbedCell()},

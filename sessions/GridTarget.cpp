@@ -690,8 +690,10 @@ std::string GridSession::CurrencyEditCheck() {
 std::string GridSession::IdleControlCheck(CGXGridWnd* g) {
     ROWCOL row = 0, col = 0;
     CGXControl* c = g->GetCurrentCellControl();
+    // A control not bound to the cell (a paste elsewhere reset it) shows nothing of its own:
+    // the cell is drawn from its style, and a key binds the control again first.
     if (!c || !g->GetCurrentCell(row, col) || c->GetModify() || c->IsActive() || row == 0 ||
-        col == 0)
+        col == 0 || !c->IsInitFor(row, col))
         return {};
     std::string current;
     c->GetCurrentText(current);

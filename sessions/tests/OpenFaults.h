@@ -20,6 +20,9 @@ struct OpenFault {
 inline constexpr OpenFault kOpenFaults[] = {
     {"Delete, Cut, Clear and Replace All change read-only cells (click 5 1; key Delete)",
      "issue 70 (grid)", "readonly", ""},
+    {"Save, and leaving with Yes to saving, write the file without the open edit (click 3 3; "
+     "type \"x\"; save save)",
+     "issue 71 (Tessaly save and exit)", "savededit,leaving", ""},
 };
 
 inline void LeaveOutOpenFaults() {

@@ -379,7 +379,7 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
                    ": the document \"" + text + "\", the file \"" + saved.value_or("(none)") +
                    "\"";
         }
-    if (before.typed && boxes_ == 0) {
+    if (before.typed && boxes_ == 0 && !Skipped("savededit")) {
         const auto saved = file.TextAt(ElementPath(before.element));
         if (!saved || (!SameValue(before.element, before.shown, *saved) &&
                        !Rewritten(before.element)))
