@@ -71,11 +71,16 @@ bool IsKey(const Action& a, std::initializer_list<const char*> keys) {
 bool Discards(const Action& a) {
     return IsKey(a, {"Escape", "Ctrl+Z", "Alt+Backspace"});
 }
+bool Pastes(const Action& a) {
+    return IsKey(a, {"Ctrl+V", "Shift+Insert"}) || (a.kind == ActionKind::Menu && a.text == "Paste");
+}
 // Actions after which a cell may hold another row's or column's content: rows or columns
 // moved, inserted, removed, sorted or frozen, steps undone or redone, a fill or a replace.
 bool Restructures(const Action& a) {
     switch (a.kind) {
         case ActionKind::Menu:
+            return a.text != "Paste" && a.text != "Copy" && a.text != "Print" &&
+                   a.text != "Preview";
         case ActionKind::ReplaceAll:
         case ActionKind::Fill:
             return true;
@@ -122,6 +127,16 @@ using Table = std::vector<std::vector<CellInfo>>;  // [row][col], row and column
 
 class GridSession {
 public:
+    struct Before {
+        CGXGridWnd* grid = nullptr;
+        bool editing = false;
+        bool modified = false;
+        bool active = false;
+        ROWCOL row = 0, col = 0;
+        std::string shown;
+        std::string stored;
+    };
+
     GridSession();
     ~GridSession() { fw::SetMessageBoxHook(hook_); }
 
@@ -131,14 +146,6 @@ public:
     std::string End();
 
 private:
-    struct Before {
-        CGXGridWnd* grid = nullptr;
-        bool editing = false;
-        bool modified = false;
-        ROWCOL row = 0, col = 0;
-        std::string shown;
-        std::string stored;
-    };
 
     void MakeMainGrid();
     void MakeFormulaBlock();
@@ -161,6 +168,7 @@ private:
     std::string Checks(const Action& a, const Before (&before)[2], const Table& was);
     std::string LeftCellCheck(const Action& a, const Before& b);
     std::string LeftMainCell(const Action& a, const Before& b, const std::string& stored);
+    std::string HiddenEditCheck(const Action& a, const Before& b);
     std::string ReadOnlyCheck(const Action& a, const Table& was);
     std::string StoredValuesCheck();
     std::string TypedCharactersCheck();
@@ -442,6 +450,7 @@ GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
     c->GetCurrentText(b.shown);
     b.stored = Stored(g, b.row, b.col);
     b.modified = c->GetModify();
+    b.active = c->IsActive();
     // An active control holds typing when it says so, or when it shows other than the cell's
     // value shows (an empty cell's edit may show a blank amount or date: no typing).
     if (g == formula_.get()) {
@@ -520,6 +529,8 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
 // for what was shown; one thrown away leaves the cell as it was; one a message box refused is
 // still open with what was typed. Never is typed text just gone.
 std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
+    if (b.grid && b.modified && !b.active)
+        return HiddenEditCheck(a, b);
     const bool discarded = Discards(a) && b.modified;
     if (!b.grid || !b.editing || (Restructures(a) && !discarded))
         return {};
@@ -553,12 +564,40 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     }
     if (g == formula_.get()) {
         if (SameInput(b.shown, stored) ||
-            (IsKey(a, {"Ctrl+V", "Shift+Insert"}) && clipHasText_ && SameInput(pasted_, stored)))
+            (Pastes(a) && clipHasText_ && SameInput(pasted_, stored)))
             return {};
         return "[left cell holds other than what was edited] column " + ColName(g, b.col) +
                ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
     }
     return LeftMainCell(a, b, stored);
+}
+
+// Actions that only leave the current cell or the grid: they change no value by themselves.
+bool OnlyLeaves(const Action& a, const GridSession::Before& b) {
+    if (a.kind == ActionKind::FocusAway || a.kind == ActionKind::Widget ||
+        a.kind == ActionKind::LongFind)
+        return true;
+    if (a.kind == ActionKind::Click && a.key.empty())
+        return a.row != static_cast<int>(b.row) || a.col != static_cast<int>(b.col);
+    return IsKey(a, {"Return", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "PgUp",
+                     "PgDown", "Ctrl+Home", "Ctrl+End", "Escape"});
+}
+
+// A control that says it holds a change while it shows no edit (the typing was undone, the
+// window is gone) holds nothing the user sees: leaving the cell keeps its value.
+std::string GridSession::HiddenEditCheck(const Action& a, const Before& b) {
+    if (!OnlyLeaves(a, b) || (a.kind == ActionKind::Click && GridOf(a.col).first != b.grid))
+        return {};
+    CGXGridWnd* g = b.grid;
+    ROWCOL row = 0, col = 0;
+    CGXControl* c = g->GetCurrentCellControl();
+    if (c && g->GetCurrentCell(row, col) && row == b.row && col == b.col && c->IsActive())
+        return {};
+    const std::string stored = Stored(g, b.row, b.col);
+    if (stored == b.stored)
+        return {};
+    return "[cell changed by an edit nobody saw] column " + ColName(g, b.col) + ": held \"" +
+           b.stored + "\", now \"" + stored + "\" (its control held a change but showed no edit)";
 }
 
 std::string GridSession::LeftMainCell(const Action& a, const Before& b, const std::string& stored) {
@@ -578,7 +617,7 @@ std::string GridSession::LeftMainCell(const Action& a, const Before& b, const st
     if (!right || *right)
         return {};
     // A paste into a cell whose control does not paste itself replaces the cell's value.
-    if (IsKey(a, {"Ctrl+V", "Shift+Insert"}) && clipHasText_) {
+    if (Pastes(a) && clipHasText_) {
         const std::optional<bool> pasted = model::Stores(kind->cell, pasted_, stored);
         if (stored == pasted_ || (pasted && *pasted))
             return {};
