@@ -389,7 +389,7 @@ bool SkippedDestination(const std::string& word) {
 }  // namespace
 
 std::string RtfPlainText(const std::string& rtf) {
-    if (rtf.compare(0, 5, "{\\rtf") != 0)
+    if (rtf.empty() || rtf[0] != '{')
         return rtf;  // not a document: a plain text as it stands
     std::string out;
     struct Group {

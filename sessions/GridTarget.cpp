@@ -688,8 +688,9 @@ void GridSession::NoteTyped(const std::string& text) {
 // No cell holds a character nobody typed: no "?" or replacement character for one that was
 // typed, no half of a pair, no character made up.
 std::string GridSession::TypedCharactersCheck() {
-    const auto check = [this](const std::string& where, std::string value) -> std::string {
-        if (value.compare(0, 5, "{\\rtf") == 0)
+    const auto check = [this](const std::string& where, std::string value,
+                              bool rich) -> std::string {
+        if (rich)
             value = model::RtfPlainText(value);
         std::vector<char32_t> cps;
         if (!CodePoints(value, cps))
@@ -700,16 +701,18 @@ std::string GridSession::TypedCharactersCheck() {
         return {};
     };
     for (ROWCOL r = 1; r < table_.size(); ++r)
-        for (ROWCOL c = 1; c < table_[r].size(); ++c)
+        for (ROWCOL c = 1; c < table_[r].size(); ++c) {
+            const Column* kind = KindOf(r, c);
             if (std::string f = check("column " + ColName(wnd_.get(), c) + ", row " +
                                           std::to_string(r),
-                                      table_[r][c].value);
+                                      table_[r][c].value, kind && kind->cell.kind == model::Kind::Rich);
                 !f.empty())
                 return f;
+        }
     for (ROWCOL r = 1; r <= formula_->GetRowCount(); ++r)
         for (ROWCOL c = 1; c <= formula_->GetColCount(); ++c)
             if (std::string f = check(ColName(formula_.get(), c) + std::to_string(r),
-                                      sheet_->GetFormulaText(r, c));
+                                      sheet_->GetFormulaText(r, c), false);
                 !f.empty())
                 return f;
     return {};
