@@ -520,9 +520,13 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
         for (CGXGridWnd* g : {wnd_.get(), formula_.get()})
             if (std::string f = IdleControlCheck(g); !f.empty())
                 return f;
-    if (!Skipped("formulas"))
-        return StaleFormulaCheck(*formula_, *sheet_);
-    return {};
+    if (Skipped("formulas"))
+        return {};
+    // Looking past the open fault of bulk changes that do not recalculate: the harness
+    // recalculates after them as the mended grid will, and checks every other action.
+    if (Skipped("formulas-after-bulk") && (Pastes(a) || Restructures(a)))
+        formula_->Recalc(true);
+    return StaleFormulaCheck(*formula_, *sheet_);
 }
 
 // An edit that ends by moving on, Enter or the focus going away is stored as its model says
@@ -661,6 +665,13 @@ std::string GridSession::ReadOnlyCheck(const Action& a, const Table& was) {
     return {};
 }
 
+// The open fault of a paste that stores a text a list cannot hold (IXO_SESSIONS_SKIP
+// "values-lists"): the list box and the check-list combo box are looked past.
+bool SkippedKind(const Column& kind) {
+    return Skipped("values-lists") &&
+           (kind.cell.kind == model::Kind::ListBox || kind.cell.kind == model::Kind::CheckList);
+}
+
 // Every value is one its cell's control could produce, the one its program gave it, or empty
 // (what clearing a cell leaves).
 std::string GridSession::StoredValuesCheck() {
@@ -670,7 +681,8 @@ std::string GridSession::StoredValuesCheck() {
         for (ROWCOL r = 1; r <= wnd_->GetRowCount(); ++r) {
             const Column* kind = KindOf(r, c);
             const std::string& v = table_[r][c].value;
-            if (kind && !v.empty() && !model::Producible(kind->cell, v) && v != kind->value)
+            if (kind && !v.empty() && !model::Producible(kind->cell, v) && v != kind->value &&
+                !SkippedKind(*kind))
                 return "[stored value its control could not produce] column " +
                        ColName(wnd_.get(), c) + " (" + kind->name + "): \"" + v + "\" in row " +
                        std::to_string(r);

@@ -20,6 +20,12 @@ struct OpenFault {
 inline constexpr OpenFault kOpenFaults[] = {
     {"Delete, Cut, Clear and Replace All change read-only cells (click 5 1; key Delete)",
      "issue 70 (grid)", "readonly", ""},
+    {"A text paste into a list box or a check-list combo box stores a text that is none of "
+     "its lines (clipboard \"x\"; click 1 25; menu Paste)",
+     "issue 70 (grid)", "values-lists", ""},
+    {"A paste, Replace All, a fill and moving rows leave formula results stale (clipboard "
+     "\"9\"; click 2 41; key Ctrl+V)",
+     "issue 72 (formula recalculation)", "formulas-after-bulk", ""},
     {"Save, and leaving with Yes to saving, write the file without the open edit (click 3 3; "
      "type \"x\"; save save)",
      "issue 71 (Tessaly save and exit)", "savededit,leaving", ""},

@@ -151,6 +151,11 @@ void Long(sessions::Target& target) {
                       << " actions)\n"
                       << r.fault << "\n"
                       << sessions::Listing(r.minimal) << std::endl;
+            // A check whether anything is found at all stops at the first fault.
+            if (EnvNumber("IXO_SESSIONS_STOP_AT_FIRST", 0) == 1) {
+                std::cout << "first fault: " << kind << "\n";
+                break;
+            }
         }
     }
     const double secs =

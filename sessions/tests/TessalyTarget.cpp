@@ -11,6 +11,7 @@
 #include "framework/dialogs/FileDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/GXLibraryState.h"
 #include "xmldom/Document.h"
@@ -244,7 +245,10 @@ Edit TessalySession::EditNow() {
     c->GetCurrentText(e.shown);
     e.stored = View().GetValueRowCol(e.row, e.col);
     e.element = View().ElementOfCell(e.row, e.col);
-    e.typed = c->GetModify() && e.shown != e.stored;
+    // An edit window open with other than the cell holds shows the user's change even when
+    // its control does not say it is modified.
+    const bool edit = dynamic_cast<CGXEditControl*>(c) != nullptr;
+    e.typed = (c->GetModify() || (edit && c->IsActive())) && e.shown != e.stored;
     return e;
 }
 
