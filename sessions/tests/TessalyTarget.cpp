@@ -142,10 +142,41 @@ private:
     DialogRun dialog_;
     std::string lastBox_;
     std::string first_;
-    // The configuration undo must give back: the start, or the state after the last change
-    // that the undo list forgot.
-    std::string baseline_;
+    // The configuration undo must give back: the start with every change no undo step covers
+    // (a node inserted, a dialog's patch) put in as it came, or the state after the last
+    // change that made the undo list forget its steps.
+    pugi::xml_document baseline_;
+    bool baselineKnown_ = true;
+    void Rebase();
+    std::string BaselinePicture();
 };
+
+// Puts what an action changed outside the undo list (from `before` to `after`) into `base`:
+// leaf texts by their place, a node appended at the end. False when the change is of another
+// shape, which the harness cannot put into the configuration undo must give back.
+bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base) {
+    const auto elements = [](pugi::xml_node n) {
+        std::vector<pugi::xml_node> out;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                out.push_back(c);
+        return out;
+    };
+    const std::vector<pugi::xml_node> b = elements(before), a = elements(after), t = elements(base);
+    if (b.size() != t.size() || a.size() < b.size() || a.size() > b.size() + 1)
+        return false;
+    if (b.empty() && a.empty()) {
+        if (std::string(before.text().get()) != after.text().get())
+            base.text().set(after.text().get());
+        return true;
+    }
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (std::string(b[i].name()) != a[i].name() || !CarryOver(b[i], a[i], t[i]))
+            return false;
+    if (a.size() > b.size())
+        base.append_copy(a.back());
+    return true;
+}
 
 TessalySession::TessalySession() {
     hook_ = fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) -> std::optional<int> {
@@ -185,7 +216,19 @@ TessalySession::TessalySession() {
     QApplication::processEvents();
     View().SetFocus();
     first_ = Picture();
-    baseline_ = first_;
+    baseline_.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+}
+
+void TessalySession::Rebase() {
+    baseline_.reset();
+    baseline_.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+    baselineKnown_ = true;
+}
+
+std::string TessalySession::BaselinePicture() {
+    std::ostringstream os;
+    baseline_.document_element().print(os, "  ");
+    return os.str();
 }
 
 // What a user's configuration holds besides nodes: user-defined vPorts, and DMX ports of every
@@ -255,17 +298,25 @@ Edit TessalySession::EditNow() {
 std::string TessalySession::Do(const Action& a) {
     const Edit before = EditNow();
     const std::string picture = a.kind == ActionKind::Dialog ? Picture() : std::string();
+    // A command or a dialog may change the configuration outside the undo list.
+    const bool outside = a.kind == ActionKind::Dialog || a.kind == ActionKind::Menu;
+    pugi::xml_document was;
+    if (outside)
+        was.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
     boxes_ = 0;
     irreversible_ = false;
     Perform(a);
     QApplication::processEvents();
     if (std::string f = Checks(a, before, picture); !f.empty())
         return f;
-    // A change the undo list does not cover starts what undo must give back anew.
-    CGXGridParam* param = View().GetParam();
-    if ((irreversible_ || a.kind == ActionKind::Dialog || a.kind == ActionKind::Menu) &&
-        param->GetUndoList().empty() && param->GetRedoList().empty())
-        baseline_ = Picture();
+    if (outside) {
+        CGXGridParam* param = View().GetParam();
+        const pugi::xml_node now = Doc().GetConfigDocument().DocumentElement().Raw();
+        if (param->GetUndoList().empty() && param->GetRedoList().empty())
+            Rebase();
+        else if (!CarryOver(was.document_element(), now, baseline_.document_element()))
+            baselineKnown_ = false;
+    }
     return {};
 }
 
@@ -424,9 +475,10 @@ std::string TessalySession::End(const std::string& way) {
         ++undone;
         QApplication::processEvents();
     }
-    if (std::string now = Picture(); now != baseline_ && !Skipped("undo"))
+    if (std::string now = Picture(), want = BaselinePicture();
+        baselineKnown_ && now != want && !Skipped("undo"))
         return "[undo of every step does not give the configuration undo must give back]\n" +
-               Diff(baseline_, now);
+               Diff(want, now);
     for (int i = 0; i < undone && View().Redo(); ++i) QApplication::processEvents();
     if (std::string now = Picture(); now != lastPicture && !Skipped("undo"))
         return "[redo of every step does not give the last configuration]\n" +
