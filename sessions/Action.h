@@ -41,11 +41,11 @@ enum class ActionKind {
 
 struct Action {
     ActionKind kind = ActionKind::Key;
-    std::string text;   // Type, OutsideText, ClipHtml, Find, ReplaceAll (what to find), Menu,
-                        // Widget, Save, Dialog
-    std::string text2;  // ReplaceAll: the replacement; Find: "up", "case" or "up case";
-                        // Dialog: its script
-    std::string key;    // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"; Click: "Shift" or "Ctrl"
+    std::string text;        // Type, OutsideText, ClipHtml, Find, ReplaceAll (what to find), Menu,
+                             // Widget, Save, Dialog
+    std::string text2;       // ReplaceAll: the replacement; Find: "up", "case" or "up case";
+                             // Dialog: its script
+    std::string key;         // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"; Click: "Shift" or "Ctrl"
     int row = 0, col = 0;    // cell actions
     int row2 = 0, col2 = 0;  // Drag: where the mouse is released; Resize, ColResize: the
                              // distance in row2; Wheel: the notches in row2

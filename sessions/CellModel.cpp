@@ -267,8 +267,8 @@ bool Producible(const Cell& cell, const std::string& value) {
             return value.empty() || (i >= 0 && i < static_cast<int>(cell.choices.size()));
         }
         case Kind::Mask: {
-            if (value.size() > static_cast<std::size_t>(
-                                   std::count(cell.mask.begin(), cell.mask.end(), '#')))
+            if (value.size() >
+                static_cast<std::size_t>(std::count(cell.mask.begin(), cell.mask.end(), '#')))
                 return false;
             return std::all_of(value.begin(), value.end(),
                                [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }) &&
@@ -438,8 +438,8 @@ std::string RtfPlainText(const std::string& rtf) {
             continue;
         }
         if (s == '\'') {
-            const unsigned byte = static_cast<unsigned>(std::strtoul(rtf.substr(i + 1, 2).c_str(),
-                                                                     nullptr, 16));
+            const unsigned byte =
+                static_cast<unsigned>(std::strtoul(rtf.substr(i + 1, 2).c_str(), nullptr, 16));
             i += 3;
             if (skipChars > 0)
                 --skipChars;

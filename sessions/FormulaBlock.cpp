@@ -83,8 +83,8 @@ std::string StaleFormulaCheck(CGXGridWnd& grid, const CGXFormulaSheet& sheet) {
             const std::string shown = grid.GetValueRowCol(r, c);
             if (shown != want)
                 return "[formula result other than its formula gives] " + CellName(r, c) + " \"" +
-                       sheet.GetFormulaText(r, c) + "\" shows \"" + shown + "\", evaluated afresh \"" +
-                       want + "\"";
+                       sheet.GetFormulaText(r, c) + "\" shows \"" + shown +
+                       "\", evaluated afresh \"" + want + "\"";
         }
     return {};
 }

@@ -72,7 +72,8 @@ bool Discards(const Action& a) {
     return IsKey(a, {"Escape", "Ctrl+Z", "Alt+Backspace"});
 }
 bool Pastes(const Action& a) {
-    return IsKey(a, {"Ctrl+V", "Shift+Insert"}) || (a.kind == ActionKind::Menu && a.text == "Paste");
+    return IsKey(a, {"Ctrl+V", "Shift+Insert"}) ||
+           (a.kind == ActionKind::Menu && a.text == "Paste");
 }
 // Actions after which a cell may hold another row's or column's content: rows or columns
 // moved, inserted, removed, sorted or frozen, steps undone or redone, a fill or a replace.
@@ -99,7 +100,11 @@ bool CodePoints(const std::string& s, std::vector<char32_t>& out) {
     out.clear();
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const int n = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
         if (n == 0 || i + n > s.size())
             return false;
         char32_t cp = n == 1 ? c : c & (0x7F >> n);
@@ -146,7 +151,6 @@ public:
     std::string End();
 
 private:
-
     void MakeMainGrid();
     void MakeFormulaBlock();
     static int FormulaTop() { return 40 + 22 * (kRows + 1) + 20; }
@@ -240,8 +244,7 @@ GridSession::GridSession() {
     // One window holds the grids and the currency edit, as a program's form does: a click
     // moves the focus between them.
     frame_ = std::make_unique<fw::Window>();
-    frame_->Create(nullptr, {0, 0, 80 + kColWidth * Cols(), FormulaTop() + 200}, 0,
-                   fw::WS_VISIBLE);
+    frame_->Create(nullptr, {0, 0, 80 + kColWidth * Cols(), FormulaTop() + 200}, 0, fw::WS_VISIBLE);
     frame_->activateWindow();
     QApplication::setActiveWindow(frame_.get());
     MakeMainGrid();
@@ -292,8 +295,8 @@ void GridSession::MakeMainGrid() {
         // The first rows' cells name their control themselves, as a program that styles cells
         // one by one does: a copy of them carries the control along.
         wnd_->SetStyleRange(CGXRange(1, c, kOwnStyleRows, c), &s, gxOverride, 0, 0);
-        wnd_->SetStyleRange(CGXRange(0, c), &CGXStyle().SetValue(std::string(col.name)),
-                            gxOverride, 0, 0);
+        wnd_->SetStyleRange(CGXRange(0, c), &CGXStyle().SetValue(std::string(col.name)), gxOverride,
+                            0, 0);
         wnd_->SetValueRange(CGXRange(1, c, kRows, c), std::string(col.value), gxOverride, 0, 0);
         wnd_->SetValueRange(CGXRange(kEmptyRow, c), std::string(), gxOverride, 0, 0);
     }
@@ -384,16 +387,14 @@ void GridSession::Trace(const Action& a) {
     const bool cur = wnd_->GetCurrentCell(row, col);
     if (c)
         c->GetCurrentText(text);
-    std::fprintf(f,
-                 "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s "
-                 "boxes %d currency \"%s\"\n",
-                 ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(),
-                 c && c->GetModify(), text.c_str(),
-                 cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
-                 QApplication::focusWidget()
-                     ? QApplication::focusWidget()->metaObject()->className()
-                     : "-",
-                 boxes_, currency_->GetWindowText().c_str());
+    std::fprintf(
+        f,
+        "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s "
+        "boxes %d currency \"%s\"\n",
+        ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(), c && c->GetModify(),
+        text.c_str(), cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
+        QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-",
+        boxes_, currency_->GetWindowText().c_str());
     // IXO_SESSIONS_TRACE_STORE=1: the whole cell store after each action too.
     if (const char* all = std::getenv("IXO_SESSIONS_TRACE_STORE"); all && *all == '1')
         std::fprintf(f, "%s", Dump().c_str());
@@ -473,8 +474,8 @@ std::string GridSession::Do(const Action& a) {
     const std::string dumpBefore = printing ? Dump(edited) : std::string();
     const QString clip = QApplication::clipboard()->text();
     pasted_ = clip.section(QRegularExpression("[\t\r\n]"), 0, 0).toStdString();
-    clipHasText_ = QApplication::clipboard()->mimeData() &&
-                   QApplication::clipboard()->mimeData()->hasText();
+    clipHasText_ =
+        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
     Table was;
     was.swap(table_);
     boxes_ = 0;
@@ -567,8 +568,7 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
                b.stored + "\", now \"" + stored + "\" after \"" + b.shown + "\" was thrown away";
     }
     if (g == formula_.get()) {
-        if (SameInput(b.shown, stored) ||
-            (Pastes(a) && clipHasText_ && SameInput(pasted_, stored)))
+        if (SameInput(b.shown, stored) || (Pastes(a) && clipHasText_ && SameInput(pasted_, stored)))
             return {};
         return "[left cell holds other than what was edited] column " + ColName(g, b.col) +
                ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
@@ -583,8 +583,8 @@ bool OnlyLeaves(const Action& a, const GridSession::Before& b) {
         return true;
     if (a.kind == ActionKind::Click && a.key.empty())
         return a.row != static_cast<int>(b.row) || a.col != static_cast<int>(b.col);
-    return IsKey(a, {"Return", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "PgUp",
-                     "PgDown", "Ctrl+Home", "Ctrl+End", "Escape"});
+    return IsKey(a, {"Return", "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "PgUp", "PgDown",
+                     "Ctrl+Home", "Ctrl+End", "Escape"});
 }
 
 // A control that says it holds a change while it shows no edit (the typing was undone, the
@@ -653,8 +653,8 @@ std::string GridSession::ReadOnlyCheck(const Action& a, const Table& was) {
         for (ROWCOL r = 1; r < was.size() && r < table_.size(); ++r)
             for (ROWCOL c = 1; c < was[r].size() && c < table_[r].size(); ++c)
                 if (was[r][c].readOnly && was[r][c].value != table_[r][c].value)
-                    return "[read-only cell changed] column " + ColName(wnd_.get(), c) +
-                           ", row " + std::to_string(r) + ": \"" + was[r][c].value + "\" became \"" +
+                    return "[read-only cell changed] column " + ColName(wnd_.get(), c) + ", row " +
+                           std::to_string(r) + ": \"" + was[r][c].value + "\" became \"" +
                            table_[r][c].value + "\"";
     } else {
         for (const std::string& row : ReadOnlyRows(table_))
@@ -715,9 +715,9 @@ std::string GridSession::TypedCharactersCheck() {
     for (ROWCOL r = 1; r < table_.size(); ++r)
         for (ROWCOL c = 1; c < table_[r].size(); ++c) {
             const Column* kind = KindOf(r, c);
-            if (std::string f = check("column " + ColName(wnd_.get(), c) + ", row " +
-                                          std::to_string(r),
-                                      table_[r][c].value, kind && kind->cell.kind == model::Kind::Rich);
+            if (std::string f =
+                    check("column " + ColName(wnd_.get(), c) + ", row " + std::to_string(r),
+                          table_[r][c].value, kind && kind->cell.kind == model::Kind::Rich);
                 !f.empty())
                 return f;
         }
@@ -1205,8 +1205,8 @@ rc::Gen<std::string> ClipboardTexts() {
     // Rows and cells as another program copies them: tabs between cells, line breaks between
     // rows; an empty text too.
     const auto blocks = gen::element<std::string>(
-        "", "a\tb", "1\t2\r\n3\t4\r\n", "x\ny", "5\r\n", "\t", "red", "one", "two\tthree",
-        "=A1+1", "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9");
+        "", "a\tb", "1\t2\r\n3\t4\r\n", "x\ny", "5\r\n", "\t", "red", "one", "two\tthree", "=A1+1",
+        "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9");
     return gen::oneOf(TypedTexts(), blocks);
 }
 
@@ -1244,9 +1244,9 @@ rc::Gen<Action> FindAction() {
 rc::Gen<std::string> Keys() {
     using namespace rc;
     // The keys of editing and the clipboard come most; the others now and then.
-    const auto editing = gen::element<std::string>(
-        "Return", "Tab", "Escape", "F2", "Delete", "Backspace", "Ctrl+C", "Ctrl+V", "Ctrl+X",
-        "Ctrl+Z", "Shift+Insert", "Down", "Up");
+    const auto editing =
+        gen::element<std::string>("Return", "Tab", "Escape", "F2", "Delete", "Backspace", "Ctrl+C",
+                                  "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Shift+Insert", "Down", "Up");
     const auto others = gen::element<std::string>(
         "Shift+Tab", "Left", "Right", "Home", "End", "PgUp", "PgDown", "Space", "Alt+Down",
         "Ctrl+Insert", "Shift+Delete", "Ctrl+Y", "Alt+Backspace", "Ctrl+Backspace", "Ctrl+A",
@@ -1259,8 +1259,7 @@ rc::Gen<std::string> Keys() {
 
 // The column the user works in: the one of the last cell action; 0 before any.
 int HomeColumn(const std::vector<Action>& history) {
-    for (auto it = history.rbegin(); it != history.rend(); ++it)
-        switch (it->kind) {
+    for (auto it = history.rbegin(); it != history.rend(); ++it) switch (it->kind) {
             case ActionKind::Click:
             case ActionKind::DoubleClick:
             case ActionKind::ClickButton:
@@ -1334,15 +1333,16 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     if (!last)
         return LeavingOut(CellAction(ActionKind::Click, bodyRow, gen::inRange(1, cols + 1)));
     if (last->kind == ActionKind::OutsideText || last->kind == ActionKind::ClipEmpty ||
-        last->kind == ActionKind::ClipHtml || (last->kind == ActionKind::Key && last->key == "Ctrl+C"))
+        last->kind == ActionKind::ClipHtml ||
+        (last->kind == ActionKind::Key && last->key == "Ctrl+C"))
         next = gen::weightedOneOf<Action>(
             {{2, next},
              {1, CellAction(ActionKind::Click, bodyRow, bodyCol)},
              {1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))},
              {1, TextAction(ActionKind::Menu, gen::just(std::string("Paste")))}});
     else if (last && (((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
-                  last->row > 0 && last->col > 0) ||
-                 last->kind == ActionKind::Widget))
+                       last->row > 0 && last->col > 0) ||
+                      last->kind == ActionKind::Widget))
         next = gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
     else if (last && last->kind == ActionKind::Type)
         next = gen::weightedOneOf<Action>(

@@ -54,9 +54,9 @@ std::string FaultKind(const std::string& fault);
 struct SeedResult {
     std::uint64_t seed = 0;
     bool ok = true;
-    std::string fault;            // of the minimal list
-    std::vector<Action> minimal;  // the shrunk action list
-    std::size_t actionsRun = 0;   // every action of every session, shrinking included
+    std::string fault;             // of the minimal list
+    std::vector<Action> minimal;   // the shrunk action list
+    std::size_t actionsRun = 0;    // every action of every session, shrinking included
     std::size_t freshActions = 0;  // of the sessions generated afresh, before any shrinking
     std::size_t sessions = 0;
 };

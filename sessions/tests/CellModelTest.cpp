@@ -113,7 +113,8 @@ TEST(CellModel, WhatAControlShowsForAValue) {
 }
 
 TEST(CellModel, TheTextOfARichDocument) {
-    EXPECT_EQ(sessions::model::RtfPlainText("{\\rtf1{\\colortbl;\\red0;}a\\par b\\'e9}"), "a\nb\xc3\xa9");
+    EXPECT_EQ(sessions::model::RtfPlainText("{\\rtf1{\\colortbl;\\red0;}a\\par b\\'e9}"),
+              "a\nb\xc3\xa9");
     // An emoji written as the two halves of its pair, each with a fallback character.
     EXPECT_EQ(sessions::model::RtfPlainText("{\\u-10179?\\u-8704?}"), "\xf0\x9f\x98\x80");
     EXPECT_EQ(sessions::model::RtfPlainText("plain"), "plain");

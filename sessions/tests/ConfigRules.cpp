@@ -65,8 +65,7 @@ std::set<std::string> RuleBreaks(const std::string& xml) {
                 else if (ixotype == "IPv4") {
                     int a = 0, b = 0, d = 0, e = 0;
                     char tail = 0;
-                    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &d, &e, &tail) !=
-                            4 ||
+                    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &d, &e, &tail) != 4 ||
                         a < 0 || a > 255 || b < 0 || b > 255 || d < 0 || d > 255 || e < 0 ||
                         e > 255)
                         broken = "not an IPv4 address";

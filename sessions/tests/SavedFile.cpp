@@ -57,7 +57,8 @@ std::string PathText(xmldom::Node node) {
 }
 
 bool SavedFile::Load(const std::filesystem::path& path) {
-    const pugi::xml_parse_result r = file_.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    const pugi::xml_parse_result r =
+        file_.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     error_ = r ? std::string() : std::string(r.description()) + " at " + std::to_string(r.offset);
     return static_cast<bool>(r);
 }

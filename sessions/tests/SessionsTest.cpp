@@ -105,14 +105,13 @@ void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seed
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << target.Name() << " sessions: " << runs << " sessions, " << fresh
-              << " actions generated afresh, " << actions - fresh << " more shrinking, in "
-              << secs << " s\n";
+              << " actions generated afresh, " << actions - fresh << " more shrinking, in " << secs
+              << " s\n";
 }
 
 TEST(GridSessions, FixedSeeds) {
     sessions::GridTarget target;
-    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kCiSessionsPerSeed,
-               kCiActions);
+    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kCiSessionsPerSeed, kCiActions);
 }
 
 TEST(TessalySessions, FixedSeeds) {

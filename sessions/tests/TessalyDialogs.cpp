@@ -120,7 +120,8 @@ void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
     CGridWnd* grid = dlg.Grid();
     const std::string what = Word(w, 0);
     if (what == "cell" && grid) {
-        const ROWCOL row = static_cast<ROWCOL>(Number(w, 1)), col = static_cast<ROWCOL>(Number(w, 2));
+        const ROWCOL row = static_cast<ROWCOL>(Number(w, 1)),
+                     col = static_cast<ROWCOL>(Number(w, 2));
         if (row > grid->GetRowCount() || col > grid->GetColCount())
             return;
         const fw::Rect r = grid->CalcRectFromRowCol(row, col);
@@ -284,8 +285,9 @@ rc::Gen<Action> DialogAction() {
                                                 "32767", "-5", "20001", "1/513");
     const auto vportStep = gen::oneOf(
         gen::map(gen::pair(gen::inRange(0, 70), gen::inRange(0, 9)),
-                 [](auto p) { return "cell " + std::to_string(p.first) + " " +
-                                     std::to_string(p.second); }),
+                 [](auto p) {
+                     return "cell " + std::to_string(p.first) + " " + std::to_string(p.second);
+                 }),
         gen::map(text, [](std::string t) { return "type " + t; }),
         gen::map(gen::element<std::string>("Return", "Tab", "Escape", "Down", "F2"),
                  [](std::string k) { return "key " + k; }),
@@ -309,23 +311,23 @@ rc::Gen<Action> DialogAction() {
                             std::to_string(std::get<1>(t)) + " " + std::get<2>(t);
                  }));
     const auto passwords = gen::element<std::string>("Pelur", "pelur", "x", "Pelur2");
-    const auto passwordStep = gen::oneOf(
-        gen::map(passwords, [](std::string t) { return "type " + t; }),
-        gen::map(gen::tuple(passwords, passwords, passwords), [](auto t) {
-            return "new " + std::get<0>(t) + " " + std::get<1>(t) + " " + std::get<2>(t);
-        }));
-    const auto bindStep = gen::oneOf(
-        gen::map(small, [](int n) { return "config " + std::to_string(n); }),
-        gen::map(small, [](int n) { return "network " + std::to_string(n); }),
-        gen::element<std::string>("bind", "unbind", "allconfig", "allnetwork"));
+    const auto passwordStep =
+        gen::oneOf(gen::map(passwords, [](std::string t) { return "type " + t; }),
+                   gen::map(gen::tuple(passwords, passwords, passwords), [](auto t) {
+                       return "new " + std::get<0>(t) + " " + std::get<1>(t) + " " + std::get<2>(t);
+                   }));
+    const auto bindStep =
+        gen::oneOf(gen::map(small, [](int n) { return "config " + std::to_string(n); }),
+                   gen::map(small, [](int n) { return "network " + std::to_string(n); }),
+                   gen::element<std::string>("bind", "unbind", "allconfig", "allnetwork"));
     const auto script = [](rc::Gen<std::string> steps, rc::Gen<std::string> endings) {
-        return gen::map(gen::pair(gen::resize(5, gen::container<std::vector<std::string>>(steps)),
-                                  endings),
-                        [](auto p) {
-                            std::string out;
-                            for (const std::string& s : p.first) out += s + ";";
-                            return out + p.second;
-                        });
+        return gen::map(
+            gen::pair(gen::resize(5, gen::container<std::vector<std::string>>(steps)), endings),
+            [](auto p) {
+                std::string out;
+                for (const std::string& s : p.first) out += s + ";";
+                return out + p.second;
+            });
     };
     const auto dialog = [](const char* name, rc::Gen<std::string> scripts) {
         return gen::map(scripts, [name](std::string s) {

@@ -66,8 +66,8 @@ bool IsKey(const Action& a, std::initializer_list<const char*> keys) {
 
 // An open edit of a node grid cell: where, what it showed, what the cell held.
 struct Edit {
-    bool open = false;      // the cell's control is active or holds typing
-    bool typed = false;     // it holds typing that differs from the cell's value
+    bool open = false;   // the cell's control is active or holds typing
+    bool typed = false;  // it holds typing that differs from the cell's value
     ROWCOL row = 0, col = 0;
     std::string shown, stored;
     xmldom::Node element;
@@ -375,8 +375,7 @@ std::string TessalySession::LeftCellCheck(const Action& a, const Edit& before) {
     if (IsKey(a, {"Ctrl+V", "Shift+Insert"}))
         return {};  // a paste into a cell whose control does not paste replaces its value
     if (cell == before.shown || SameValue(before.element, before.shown, cell) ||
-        Rewritten(before.element) ||
-        (IsKey(a, {"Delete"}) && cell.empty()))
+        Rewritten(before.element) || (IsKey(a, {"Delete"}) && cell.empty()))
         return {};
     return "[left cell holds other than what was edited] row " + std::to_string(before.row) +
            ", column " + std::to_string(before.col) + " (" + PathText(before.element) +
@@ -431,13 +430,12 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
             if (before.typed && r == before.row && c == before.col)
                 continue;  // the open edit: below
             return "[saved file other than the document holds] " + PathText(element) +
-                   ": the document \"" + text + "\", the file \"" + saved.value_or("(none)") +
-                   "\"";
+                   ": the document \"" + text + "\", the file \"" + saved.value_or("(none)") + "\"";
         }
     if (before.typed && boxes_ == 0 && !Skipped("savededit")) {
         const auto saved = file.TextAt(ElementPath(before.element));
-        if (!saved || (!SameValue(before.element, before.shown, *saved) &&
-                       !Rewritten(before.element)))
+        if (!saved ||
+            (!SameValue(before.element, before.shown, *saved) && !Rewritten(before.element)))
             return "[save with an edit open lost the edit] " + PathText(before.element) +
                    ": the edit showed \"" + before.shown + "\", the file holds \"" +
                    saved.value_or("(none)") + "\"";
@@ -682,9 +680,8 @@ void TessalySession::Perform(const Action& a) {
             if (!CellPoint(a.row, a.col, false, p))
                 break;
             auto [w, q] = At(p);
-            QWheelEvent e(QPointF(q), QPointF(w->mapToGlobal(q)), QPoint(),
-                          QPoint(0, 120 * a.row2), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+            QWheelEvent e(QPointF(q), QPointF(w->mapToGlobal(q)), QPoint(), QPoint(0, 120 * a.row2),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(w, &e);
             break;
         }
@@ -742,16 +739,15 @@ void TessalySession::Perform(const Action& a) {
 
 rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const {
     using namespace rc;
-    const auto texts =
-        gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
-                                  "\xc3\xa9", "abc", "1.2.3", "65535", " ", "100", "101", "64",
-                                  "\xf0\x9f\x98\x80", "10.0.0.300", "20001");
+    const auto texts = gen::element<std::string>(
+        "5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512", "\xc3\xa9", "abc", "1.2.3",
+        "65535", " ", "100", "101", "64", "\xf0\x9f\x98\x80", "10.0.0.300", "20001");
     // Texts put on the clipboard by another program: besides what the user types, numbers
     // written as typing does not give them, texts that only start like one, and rows of cells.
-    const auto outside = gen::oneOf(
-        texts, gen::element<std::string>("+100", "100 ", " 100", "0100", "+3", " 1", "1e2",
-                                         "0x10", "100abc", "", "-0", "+64", "5\t6", "1\r\n2\r\n",
-                                         "7\t8\n9\t10\n"));
+    const auto outside =
+        gen::oneOf(texts, gen::element<std::string>("+100", "100 ", " 100", "0100", "+3", " 1",
+                                                    "1e2", "0x10", "100abc", "", "-0", "+64",
+                                                    "5\t6", "1\r\n2\r\n", "7\t8\n9\t10\n"));
     const auto keys = gen::element<std::string>(
         "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
         "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
@@ -764,15 +760,14 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
     const auto col = gen::inRange(0, 24);
     // Leaving ends a session early, so it comes about once in a few sessions; a session
     // without it ends through File, Exit.
-    const auto exits = gen::element<std::string>("file-exit", "close-box", "file-exit save",
-                                                 "close-box save");
-    const auto find =
-        gen::map(gen::pair(TextAction(ActionKind::Find, texts),
-                           gen::element<std::string>("", "up", "case", "up case")),
-                 [](auto p) {
-                     p.first.text2 = p.second;
-                     return p.first;
-                 });
+    const auto exits =
+        gen::element<std::string>("file-exit", "close-box", "file-exit save", "close-box save");
+    const auto find = gen::map(gen::pair(TextAction(ActionKind::Find, texts),
+                                         gen::element<std::string>("", "up", "case", "up case")),
+                               [](auto p) {
+                                   p.first.text2 = p.second;
+                                   return p.first;
+                               });
     const auto modified = gen::map(gen::pair(CellAction(ActionKind::Click, row, col),
                                              gen::element<std::string>("Shift", "Ctrl")),
                                    [](auto p) {
@@ -817,8 +812,8 @@ std::string TessalyTarget::Run(const std::vector<Action>& actions,
         // Leaving ends the session: what follows is never run.
         if (actions[i].kind == ActionKind::Exit) {
             if (std::string f = s.LeaveNow(actions[i].text); !f.empty())
-                return f + "\n  after step " + std::to_string(i + 1) + " (" +
-                       ToLine(actions[i]) + ")";
+                return f + "\n  after step " + std::to_string(i + 1) + " (" + ToLine(actions[i]) +
+                       ")";
             return {};
         }
         if (std::string f = s.Do(actions[i]); !f.empty())
