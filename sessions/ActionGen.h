@@ -80,7 +80,7 @@ inline rc::Gen<Action> ReplaceAllAction(rc::Gen<std::string> texts) {
 // yet: a comma-separated list (IXO_SESSIONS_WITHOUT, LeaveOut) of action lines or their beginnings,
 // each whole words ("focus-away,long-find" leaves those kinds out, "key Delete,key Ctrl+V" those
 // two keys, "click 3" every click on row 3). CI leaves out only the open faults
-// (sessions/OpenFaults.h).
+// (sessions/tests/OpenFaults.h).
 inline bool LeftOut(const std::string& without, const Action& a) {
     const std::string line = ToLine(a);
     for (std::size_t from = 0; from <= without.size();) {

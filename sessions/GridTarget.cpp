@@ -31,6 +31,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -71,6 +72,23 @@ bool IsKey(const Action& a, std::initializer_list<const char*> keys) {
 bool Discards(const Action& a) {
     return IsKey(a, {"Escape", "Ctrl+Z", "Alt+Backspace"});
 }
+// Every occurrence of `find` replaced, left to right, without regard to case, as replace-all
+// does in a cell; the replacements are not searched again.
+std::string ReplacedAll(const std::string& text, const std::string& find, const std::string& with) {
+    if (find.empty())
+        return text;
+    const auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string t = upper(text), f = upper(find);
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t hit; (hit = t.find(f, at)) != std::string::npos; at = hit + f.size())
+        out += text.substr(at, hit - at) + with;
+    return out + text.substr(at);
+}
+
 bool Pastes(const Action& a) {
     return IsKey(a, {"Ctrl+V", "Shift+Insert"}) ||
            (a.kind == ActionKind::Menu && a.text == "Paste");
@@ -537,7 +555,11 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     if (b.grid && b.modified && !b.active)
         return HiddenEditCheck(a, b);
     const bool discarded = Discards(a) && b.modified;
-    if (!b.grid || !b.editing || (Restructures(a) && !discarded))
+    // A replace-all works on the stored edit; an inserted row moves it down: both are
+    // checked below. Other moves of rows, fills and undone steps may put other content there.
+    const bool followed =
+        a.kind == ActionKind::ReplaceAll || (a.kind == ActionKind::Menu && a.text == "InsertRow");
+    if (!b.grid || !b.editing || (Restructures(a) && !discarded && !followed))
         return {};
     CGXGridWnd* g = b.grid;
     ROWCOL row = 0, col = 0;
@@ -560,20 +582,34 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
     if (open && now == b.shown && (refused || boxes_ > 0))
         return {};
-    const std::string stored = Stored(g, b.row, b.col);
+    std::string stored = Stored(g, b.row, b.col);
+    if (a.kind == ActionKind::Menu && a.text == "InsertRow" && stored != b.stored &&
+        b.row < g->GetRowCount())
+        stored = Stored(g, b.row + 1, b.col);
     if (discarded) {
         if (stored == b.stored)
             return {};
         return "[thrown-away edit changed the cell] column " + ColName(g, b.col) + ": held \"" +
                b.stored + "\", now \"" + stored + "\" after \"" + b.shown + "\" was thrown away";
     }
+    const std::string replaced =
+        a.kind == ActionKind::ReplaceAll ? ReplacedAll(b.shown, a.text, a.text2) : b.shown;
     if (g == formula_.get()) {
-        if (SameInput(b.shown, stored) || (Pastes(a) && clipHasText_ && SameInput(pasted_, stored)))
+        if (SameInput(b.shown, stored) || SameInput(replaced, stored) ||
+            (Pastes(a) && clipHasText_ && SameInput(pasted_, stored)))
             return {};
         return "[left cell holds other than what was edited] column " + ColName(g, b.col) +
                ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
     }
-    return LeftMainCell(a, b, stored);
+    if (std::string f = LeftMainCell(a, b, stored); !f.empty()) {
+        const Column* kind = KindOf(b.row, b.col);
+        const std::optional<bool> right =
+            kind ? model::Stores(kind->cell, replaced, stored) : std::optional<bool>();
+        if (a.kind == ActionKind::ReplaceAll && (!right || *right || stored == replaced))
+            return {};
+        return f;
+    }
+    return {};
 }
 
 // Actions that only leave the current cell or the grid: they change no value by themselves.

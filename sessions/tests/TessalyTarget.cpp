@@ -467,6 +467,8 @@ std::string TessalySession::End(const std::string& way) {
     const std::string last = Saved("last");
     if (std::string f = RuleCheck(last); !f.empty())
         return f;
+    if (std::string f = SavedFileCheck(dir_.Path() / "last.wov", Edit{}); !f.empty())
+        return f;
     const std::string lastPicture = Picture();
     int undone = 0;
     while (undone < 2000 && View().Undo()) {
