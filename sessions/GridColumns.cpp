@@ -64,7 +64,7 @@ void Money(CGXStyle& s) {
         .SetUserAttribute(GX_IDS_UA_CURRENCY_POSITIVE, "0");
 }
 void MaxLen(CGXStyle& s) {
-    s.SetMaxLength(8);
+    s.SetMaxLength(4);
 }
 void Caption(CGXStyle& s) {
     s.SetChoiceList("Push");
@@ -113,7 +113,7 @@ model::Cell MoneyCell(int fraction, const char* symbol) {
 std::vector<Column> MakeColumns() {
     return {
         {"edit", GX_IDS_CTRL_EDIT, "3.5", NoExtra, Of(Kind::Text)},
-        {"edit max 8", GX_IDS_CTRL_EDIT, "-7", MaxLen, Limited(8)},
+        {"edit max 4", GX_IDS_CTRL_EDIT, "-7", MaxLen, Limited(4)},
         {"static", GX_IDS_CTRL_STATIC, "label", NoExtra, Of(Kind::Fixed)},
         {"spin", GX_IDS_CTRL_SPINEDIT, "5", Spin, Bounded(Kind::Spin, 0, 50)},
         {"combo", GX_IDS_CTRL_COMBOBOX, "green", Colours, Of(Kind::Text)},

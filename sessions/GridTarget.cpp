@@ -1223,7 +1223,7 @@ rc::Gen<std::string> TypedTexts() {
     const auto texts = gen::element<std::string>(
         "5", "-", "-5", "3.5", "x", "abc", "\xc3\xa9", "12", "0", "-7", "1/2/2020", " ", "99",
         "1234", ".", "-1.25", "=A1*2", "=SUM(A1:B3)", "=1+", "'x", "\xf0\x9f\x98\x80",
-        "a\xf0\x9f\x98\x80", "one", "gr", "$1,234.5", "(3)", "1234567", "abcdefg");
+        "a\xf0\x9f\x98\x80", "one", "gr", "$1,234.5", "(3)", "1234567", "abcdefg", "12345", "abc\xf0\x9f\x98\x80");
     const auto chars =
         gen::container<std::string>(gen::element('0', '1', '5', '9', '-', '.', 'a', 'x', ' ', '/'));
     // One digit alone, as a user types a day or an hour into a date's field, or a count.
@@ -1367,7 +1367,10 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     // edit often types into it; one who has just typed often ends the edit there, with Enter,
     // Tab, an arrow or Escape; one who has just put something on the clipboard often pastes it.
     if (!last)
-        return LeavingOut(CellAction(ActionKind::Click, bodyRow, gen::inRange(1, cols + 1)));
+        return LeavingOut(CellAction(
+            ActionKind::Click, bodyRow,
+            gen::weightedOneOf<int>({{2, gen::inRange(1, sessions::Cols() + 1)},
+                                     {1, gen::inRange(sessions::Cols() + 1, cols + 1)}})));
     if (last->kind == ActionKind::OutsideText || last->kind == ActionKind::ClipEmpty ||
         last->kind == ActionKind::ClipHtml ||
         (last->kind == ActionKind::Key && last->key == "Ctrl+C"))
@@ -1384,7 +1387,8 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
         next = gen::weightedOneOf<Action>(
             {{3, next},
              {1, KeyAction(gen::element<std::string>("Return", "Tab", "Shift+Tab", "Down", "Up",
-                                                     "Escape", "Ctrl+V", "Ctrl+Z"))}});
+                                                     "Escape", "Ctrl+V", "Ctrl+Z"))},
+             {1, gen::just(MakeAction(ActionKind::FocusAway))}});
     return LeavingOut(next);
 }
 

@@ -152,9 +152,11 @@ private:
 };
 
 // Puts what an action changed outside the undo list (from `before` to `after`) into `base`:
-// leaf texts by their place, a node appended at the end. False when the change is of another
-// shape, which the harness cannot put into the configuration undo must give back.
-bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base) {
+// leaf texts by their place, a node appended at the end. The text at `stored` (the open edit,
+// which the command stored first as a step of the undo list) is left out. False when the
+// change is of another shape, which the harness cannot put into what undo must give back.
+bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base,
+               std::vector<int>& at, const std::vector<int>& stored) {
     const auto elements = [](pugi::xml_node n) {
         std::vector<pugi::xml_node> out;
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
@@ -166,16 +168,27 @@ bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base)
     if (b.size() != t.size() || a.size() < b.size() || a.size() > b.size() + 1)
         return false;
     if (b.empty() && a.empty()) {
-        if (std::string(before.text().get()) != after.text().get())
+        if (std::string(before.text().get()) != after.text().get() && at != stored)
             base.text().set(after.text().get());
         return true;
     }
-    for (std::size_t i = 0; i < b.size(); ++i)
-        if (std::string(b[i].name()) != a[i].name() || !CarryOver(b[i], a[i], t[i]))
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        at.push_back(static_cast<int>(i));
+        const bool same = std::string(b[i].name()) == a[i].name() &&
+                          CarryOver(b[i], a[i], t[i], at, stored);
+        at.pop_back();
+        if (!same)
             return false;
+    }
     if (a.size() > b.size())
         base.append_copy(a.back());
     return true;
+}
+
+// Commands that change the configuration without a step of the undo list.
+bool OutsideUndo(const Action& a) {
+    return a.kind == ActionKind::Dialog ||
+           (a.kind == ActionKind::Menu && (a.text == "DeleteNode" || a.text.rfind("Insert", 0) == 0));
 }
 
 TessalySession::TessalySession() {
@@ -299,7 +312,7 @@ std::string TessalySession::Do(const Action& a) {
     const Edit before = EditNow();
     const std::string picture = a.kind == ActionKind::Dialog ? Picture() : std::string();
     // A command or a dialog may change the configuration outside the undo list.
-    const bool outside = a.kind == ActionKind::Dialog || a.kind == ActionKind::Menu;
+    const bool outside = OutsideUndo(a);
     pugi::xml_document was;
     if (outside)
         was.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
@@ -314,8 +327,14 @@ std::string TessalySession::Do(const Action& a) {
         const pugi::xml_node now = Doc().GetConfigDocument().DocumentElement().Raw();
         if (param->GetUndoList().empty() && param->GetRedoList().empty())
             Rebase();
-        else if (!CarryOver(was.document_element(), now, baseline_.document_element()))
-            baselineKnown_ = false;
+        else {
+            // The places count from the document: the root element is the first.
+            std::vector<int> at{0};
+            const std::vector<int> stored =
+                before.typed ? ElementPath(before.element) : std::vector<int>();
+            if (!CarryOver(was.document_element(), now, baseline_.document_element(), at, stored))
+                baselineKnown_ = false;
+        }
     }
     return {};
 }
