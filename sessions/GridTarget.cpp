@@ -553,7 +553,10 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
 // still open with what was typed. Never is typed text just gone.
 std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     if (b.grid && b.modified && !b.active)
-        return HiddenEditCheck(a, b);
+        return Skipped("hidden") ? std::string() : HiddenEditCheck(a, b);
+    // The open fault of Edit, Paste throwing an edit away (IXO_SESSIONS_SKIP "menu-paste").
+    if (Skipped("menu-paste") && a.kind == ActionKind::Menu && a.text == "Paste")
+        return {};
     const bool discarded = Discards(a) && b.modified;
     // A replace-all works on the stored edit; an inserted row moves it down: both are
     // checked below. Other moves of rows, fills and undone steps may put other content there.
@@ -751,6 +754,10 @@ std::string GridSession::TypedCharactersCheck() {
     for (ROWCOL r = 1; r < table_.size(); ++r)
         for (ROWCOL c = 1; c < table_[r].size(); ++c) {
             const Column* kind = KindOf(r, c);
+            // The open fault of a character cut at a cell's limit (IXO_SESSIONS_SKIP
+            // "typed-at-limit").
+            if (kind && kind->cell.maxLength > 0 && Skipped("typed-at-limit"))
+                continue;
             if (std::string f =
                     check("column " + ColName(wnd_.get(), c) + ", row " + std::to_string(r),
                           table_[r][c].value, kind && kind->cell.kind == model::Kind::Rich);
@@ -1223,7 +1230,8 @@ rc::Gen<std::string> TypedTexts() {
     const auto texts = gen::element<std::string>(
         "5", "-", "-5", "3.5", "x", "abc", "\xc3\xa9", "12", "0", "-7", "1/2/2020", " ", "99",
         "1234", ".", "-1.25", "=A1*2", "=SUM(A1:B3)", "=1+", "'x", "\xf0\x9f\x98\x80",
-        "a\xf0\x9f\x98\x80", "one", "gr", "$1,234.5", "(3)", "1234567", "abcdefg", "12345", "abc\xf0\x9f\x98\x80");
+        "a\xf0\x9f\x98\x80", "one", "gr", "$1,234.5", "(3)", "1234567", "abcdefg", "12345",
+        "abc\xf0\x9f\x98\x80");
     const auto chars =
         gen::container<std::string>(gen::element('0', '1', '5', '9', '-', '.', 'a', 'x', ' ', '/'));
     // One digit alone, as a user types a day or an hour into a date's field, or a count.

@@ -4,6 +4,8 @@
 // goes, and the fixed seeds must pass with the invariant back on.
 //
 // Long runs look past them only when asked (IXO_SESSIONS_KNOWN=1, scripts/sessions --known).
+// Each fault's minimal list is in sessions/tests/known-open/, replayed with
+// scripts/sessions [--tessaly] --replay FILE; once the fault is mended, its replay passes.
 #pragma once
 
 #include "sessions/SessionRunner.h"
@@ -26,6 +28,17 @@ inline constexpr OpenFault kOpenFaults[] = {
     {"A paste, Replace All, a fill and moving rows leave formula results stale (clipboard "
      "\"9\"; click 2 41; key Ctrl+V)",
      "issue 72 (formula recalculation)", "formulas-after-bulk", ""},
+    {"An emoji typed at a cell's maximum length is stored as \"?\" (click 1 2; type "
+     "\"abc\xf0\x9f\x98\x80\"; key Return)",
+     "issue 70 (grid)", "typed-at-limit", ""},
+    {"Edit, Paste with an edit open throws the typing away when the clipboard holds no text "
+     "(after copying an empty cell) or the grid's own copy (click 3 44; key Ctrl+C; click 1 44; "
+     "type \"5\"; menu Paste)",
+     "issue 70 (grid)", "menu-paste", ""},
+    {"After Ctrl+Z undoes typing, a password cell's control still says it is modified, and "
+     "the focus leaving stores the mask \"******\" (click 1 29; type \"ab\"; key Ctrl+Z; "
+     "focus-away)",
+     "issue 70 (grid)", "hidden", ""},
     {"Save, and leaving with Yes to saving, write the file without the open edit (click 3 3; "
      "type \"x\"; save save)",
      "issue 71 (Tessaly save and exit)", "savededit,leaving", ""},
