@@ -516,8 +516,10 @@ std::string GridSession::Do(const Action& a) {
 std::string GridSession::Checks(const Action& a, const Before (&before)[2], const Table& was) {
     // A double click is two clicks: a refused edit is told of at each (a real box would take
     // the second click). A find the user stopped asks first and then says that it found
-    // nothing.
-    const int allowed = a.kind == ActionKind::DoubleClick || a.kind == ActionKind::LongFind ? 2 : 1;
+    // nothing, after the click that starts it told of an edit its cell refused.
+    const int allowed = a.kind == ActionKind::DoubleClick ? 2
+                        : a.kind == ActionKind::LongFind  ? 3
+                                                          : 1;
     if (boxes_ > allowed && !Skipped("boxes"))
         return "[several message boxes for one action] " + std::to_string(boxes_) +
                " boxes, last \"" + lastBox_ + "\"";
@@ -584,6 +586,11 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     const Column* kind = g == wnd_.get() ? KindOf(b.row, b.col) : nullptr;
     const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
     if (open && now == b.shown && (refused || boxes_ > 0))
+        return {};
+    // The open fault of a formula refused as the user went to the other grid, lost when the
+    // focus then leaves the window (IXO_SESSIONS_SKIP "refused-lost").
+    if (Skipped("refused-lost") && g == formula_.get() && a.kind == ActionKind::FocusAway &&
+        g->GetCurrentCellControl() && !g->GetCurrentCellControl()->IsActive())
         return {};
     std::string stored = Stored(g, b.row, b.col);
     if (a.kind == ActionKind::Menu && a.text == "InsertRow" && stored != b.stored &&

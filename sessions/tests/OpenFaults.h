@@ -39,6 +39,10 @@ inline constexpr OpenFault kOpenFaults[] = {
      "the focus leaving stores the mask \"******\" (click 1 29; type \"ab\"; key Ctrl+Z; "
      "focus-away)",
      "issue 70 (grid)", "hidden", ""},
+    {"A formula the sheet refuses as the user clicks into the other grid stays open, and is "
+     "thrown away when the focus then leaves the window (click 1 41; type \"=1+\"; click 1 39; "
+     "focus-away)",
+     "issue 70 (grid)", "refused-lost", ""},
     {"Save, and leaving with Yes to saving, write the file without the open edit (click 3 3; "
      "type \"x\"; save save)",
      "issue 71 (Tessaly save and exit)", "savededit,leaving", ""},
