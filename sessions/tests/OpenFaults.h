@@ -43,6 +43,9 @@ inline constexpr OpenFault kOpenFaults[] = {
      "thrown away when the focus then leaves the window (click 1 41; type \"=1+\"; click 1 39; "
      "focus-away)",
      "issue 70 (grid)", "refused-lost", ""},
+    {"After OK in the vPort table the node grid is not rebuilt (it shows the old ranges) and "
+     "ports get DD_EDMX_Start 32513 in the document (dialog vports \"add;ok\")",
+     "Tessaly (editor/ui)", "shown-after-vports", ""},
     {"Save, and leaving with Yes to saving, write the file without the open edit (click 3 3; "
      "type \"x\"; save save)",
      "issue 71 (Tessaly save and exit)", "savededit,leaving", ""},

@@ -24,12 +24,26 @@ namespace {
 using sessions::Action;
 using sessions::ActionKind;
 
-constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
-constexpr std::uint64_t kCiTessalySeeds[] = {1, 2, 3, 4, 5, 6};
+// The fixed seeds of every run of the suite. CI gives the sessions three minutes on two cores
+// for both builds together: the sanitizer build, many times slower, runs the first seeds only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCiSeeds = 2;
+constexpr int kCiTessalySeeds = 3;
+constexpr int kCiTessalySessionsPerSeed = 3;
+#else
+constexpr int kCiSeeds = 16;
+constexpr int kCiTessalySeeds = 12;
+constexpr int kCiTessalySessionsPerSeed = 4;
+#endif
 constexpr int kCiSessionsPerSeed = 6;
 constexpr int kCiActions = 50;
-constexpr int kCiTessalySessionsPerSeed = 3;
 constexpr int kCiTessalyActions = 40;
+
+std::vector<std::uint64_t> FirstSeeds(int n) {
+    std::vector<std::uint64_t> out;
+    for (int i = 1; i <= n; ++i) out.push_back(static_cast<std::uint64_t>(i));
+    return out;
+}
 
 // Runs a kept action list, one action line each, in a child process; "" when every invariant
 // held, else the fault.
@@ -111,13 +125,12 @@ void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seed
 
 TEST(GridSessions, FixedSeeds) {
     sessions::GridTarget target;
-    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kCiSessionsPerSeed, kCiActions);
+    FixedSeeds(target, FirstSeeds(kCiSeeds), kCiSessionsPerSeed, kCiActions);
 }
 
 TEST(TessalySessions, FixedSeeds) {
     sessions::TessalyTarget target;
-    FixedSeeds(target, {std::begin(kCiTessalySeeds), std::end(kCiTessalySeeds)},
-               kCiTessalySessionsPerSeed, kCiTessalyActions);
+    FixedSeeds(target, FirstSeeds(kCiTessalySeeds), kCiTessalySessionsPerSeed, kCiTessalyActions);
 }
 
 // Long sessions on request: every fault found, once per kind, with its minimal list.

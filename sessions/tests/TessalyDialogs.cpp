@@ -224,6 +224,24 @@ void BindStep(CBindNodesDlg& dlg, const std::vector<std::string>& w) {
         Click(dlg, fw::IDOK);
 }
 
+template <class T>
+bool Visible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<T*>(w); d && d->isVisible())
+            return true;
+    return false;
+}
+
+bool DialogIsUp(const std::string& name) {
+    if (name == "vports")
+        return Visible<CVPorts>();
+    if (name == "aip")
+        return Visible<CAIPConfig>();
+    if (name == "password")
+        return Visible<CPasswordEntry>();
+    return Visible<CBindNodesDlg>();
+}
+
 // Runs each step of the script on the dialog while it is up, then closes what is left open.
 template <class T>
 void Drive(const std::string& script, void (*step)(T&, const std::vector<std::string>&),
@@ -234,8 +252,11 @@ void Drive(const std::string& script, void (*step)(T&, const std::vector<std::st
     run.opened = true;
     std::istringstream in(script);
     QPointer<T> alive(dlg);
-    for (std::string s; alive && alive->isVisible() && std::getline(in, s, ';');)
+    for (std::string s; alive && alive->isVisible() && std::getline(in, s, ';');) {
         step(*dlg, Words(s));
+        // A button's command may come through the event loop: the dialog closes there.
+        ixo::testsupport::PumpUntil([&] { return !alive || !alive->isVisible(); }, 200);
+    }
     if (alive && alive->isVisible()) {
         forceAnswer = true;
         QTest::keyClick(alive.data(), Qt::Key_Escape);
@@ -266,15 +287,28 @@ DialogRun RunDialog(tessaly::CMainFrame& frame, const std::string& name, const s
     } else {
         return run;
     }
-    // A command whose dialog does not come up (leaving network-address mode asks nothing)
-    // leaves the driver with nothing to do.
-    bool done = false;
-    QTimer::singleShot(0, [&] {
-        drive();
-        done = true;
-    });
+    // The driver looks for the dialog now and then from the event loop, and works it once it
+    // is up. The command may run the loop before its dialog comes (storing an open edit
+    // first); a command whose dialog does not come at all (leaving network-address mode asks
+    // nothing) leaves the driver with nothing to do.
+    bool done = false, commandDone = false;
+    int tries = 0;
+    std::function<void()> attempt = [&] {
+        if (done)
+            return;
+        if (DialogIsUp(name)) {
+            drive();
+            done = true;
+        } else if (commandDone || ++tries > 150) {
+            done = true;
+        } else {
+            QTimer::singleShot(20, attempt);
+        }
+    };
+    QTimer::singleShot(0, attempt);
     frame.ExecuteCommand(command);
-    ixo::testsupport::PumpUntil([&] { return done; }, 5000);
+    commandDone = true;
+    ixo::testsupport::PumpUntil([&] { return done; }, 10000);
     return run;
 }
 

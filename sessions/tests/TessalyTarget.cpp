@@ -147,6 +147,7 @@ private:
     // change that made the undo list forget its steps.
     pugi::xml_document baseline_;
     bool baselineKnown_ = true;
+    bool vportsWritten_ = false;
     void Rebase();
     std::string BaselinePicture();
 };
@@ -174,8 +175,8 @@ bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base,
     }
     for (std::size_t i = 0; i < b.size(); ++i) {
         at.push_back(static_cast<int>(i));
-        const bool same = std::string(b[i].name()) == a[i].name() &&
-                          CarryOver(b[i], a[i], t[i], at, stored);
+        const bool same =
+            std::string(b[i].name()) == a[i].name() && CarryOver(b[i], a[i], t[i], at, stored);
         at.pop_back();
         if (!same)
             return false;
@@ -185,10 +186,26 @@ bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base,
     return true;
 }
 
+// The element at a place counted from the document (ElementPath).
+pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& place) {
+    pugi::xml_node n = doc;
+    for (int index : place) {
+        pugi::xml_node c = n.first_child();
+        for (int seen = -1; c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && ++seen == index)
+                break;
+        if (!c)
+            return {};
+        n = c;
+    }
+    return n;
+}
+
 // Commands that change the configuration without a step of the undo list.
 bool OutsideUndo(const Action& a) {
     return a.kind == ActionKind::Dialog ||
-           (a.kind == ActionKind::Menu && (a.text == "DeleteNode" || a.text.rfind("Insert", 0) == 0));
+           (a.kind == ActionKind::Menu &&
+            (a.text == "DeleteNode" || a.text.rfind("Insert", 0) == 0));
 }
 
 TessalySession::TessalySession() {
@@ -310,7 +327,19 @@ Edit TessalySession::EditNow() {
 
 std::string TessalySession::Do(const Action& a) {
     const Edit before = EditNow();
-    const std::string picture = a.kind == ActionKind::Dialog ? Picture() : std::string();
+    // What a cancelled dialog leaves: the configuration as it was, with the open edit stored
+    // (the command stores it before the dialog comes).
+    std::string picture;
+    if (a.kind == ActionKind::Dialog) {
+        pugi::xml_document copy;
+        copy.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+        if (before.typed)
+            if (pugi::xml_node e = AtPlace(copy, ElementPath(before.element)))
+                e.text().set(DocumentTextFor(before.element, before.shown).c_str());
+        std::ostringstream os;
+        copy.document_element().print(os, "  ");
+        picture = os.str();
+    }
     // A command or a dialog may change the configuration outside the undo list.
     const bool outside = OutsideUndo(a);
     pugi::xml_document was;
@@ -347,7 +376,13 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
                " boxes, last \"" + lastBox_ + "\"";
     if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
         return f;
-    if (std::string f = ShownIsDocument(); !f.empty() && !Skipped("shown"))
+    // The open fault of the vPort table's OK, after which the node grid no longer shows the
+    // ranges the document holds (IXO_SESSIONS_SKIP "shown-after-vports").
+    if (a.kind == ActionKind::Dialog && a.text == "vports" && dialog_.ok &&
+        Skipped("shown-after-vports"))
+        vportsWritten_ = true;
+    if (std::string f = vportsWritten_ ? std::string() : ShownIsDocument();
+        !f.empty() && !Skipped("shown"))
         return f;
     if (std::string f = PortsFollowTheirVPorts(Doc().GetConfigDocument().DocumentElement());
         !f.empty() && !Skipped("vports"))
