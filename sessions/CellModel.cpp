@@ -279,7 +279,10 @@ bool Producible(const Cell& cell, const std::string& value) {
             return v >= cell.low && v <= cell.high;
         }
         case Kind::Currency:
-            return value.empty() || (IsNumber(value, d) && AmountText(cell, value));
+            // An amount: a plain decimal number (what a copy of another cell brings may lack
+            // the format's fraction digits; only a typed amount is written in its form).
+            return value.empty() || (IsNumber(value, d) &&
+                                     value.find_first_not_of("-0123456789.") == std::string::npos);
         case Kind::DateTime:
             // Days since 30 December 1899, within the years 100 to 9999.
             return value.empty() || (IsNumber(value, d) && d >= -657434 && d < 2958466);

@@ -61,6 +61,11 @@ bool SameInput(const std::string& typed, const std::string& stored) {
     double a = 0, b = 0;
     if (typed == stored || stored == "'" + typed || (Trimmed(typed).empty() && stored.empty()))
         return true;
+    // A number in parentheses is the negative number, as the sheet's number reader has it.
+    const std::string t = Trimmed(typed);
+    if (t.size() > 2 && t.front() == '(' && t.back() == ')' &&
+        WholeNumber(t.substr(1, t.size() - 2), a) && WholeNumber(stored, b))
+        return -a == b;
     if (WholeNumber(typed, a) && WholeNumber(stored, b))
         return a == b || std::fabs(a - b) <= 1e-12 * std::fabs(a);
     if (FormulaKey(typed) == "#N/A")

@@ -622,6 +622,13 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     return {};
 }
 
+// The open fault of a paste that stores a text a list cannot hold (IXO_SESSIONS_SKIP
+// "values-lists"): the list box and the check-list combo box are looked past.
+bool SkippedKind(const Column& kind) {
+    return Skipped("values-lists") &&
+           (kind.cell.kind == model::Kind::ListBox || kind.cell.kind == model::Kind::CheckList);
+}
+
 // Actions that only leave the current cell or the grid: they change no value by themselves.
 bool OnlyLeaves(const Action& a, const GridSession::Before& b) {
     if (a.kind == ActionKind::FocusAway || a.kind == ActionKind::Widget ||
@@ -653,6 +660,9 @@ std::string GridSession::HiddenEditCheck(const Action& a, const Before& b) {
 std::string GridSession::LeftMainCell(const Action& a, const Before& b, const std::string& stored) {
     const Column* kind = KindOf(b.row, b.col);
     if (!kind)
+        return {};
+    // A list whose value the open fault of list pastes made none of its lines shows no line.
+    if (SkippedKind(*kind) && !model::Producible(kind->cell, b.stored))
         return {};
     // Delete, Cut and Shift+Delete that end the edit empty the cell, as asked.
     if (IsKey(a, {"Delete", "Ctrl+X", "Shift+Delete"}) && stored.empty())
@@ -709,13 +719,6 @@ std::string GridSession::ReadOnlyCheck(const Action& a, const Table& was) {
     }
     for (const std::string& row : ReadOnlyRows(table_)) readOnlySeen_.insert(row);
     return {};
-}
-
-// The open fault of a paste that stores a text a list cannot hold (IXO_SESSIONS_SKIP
-// "values-lists"): the list box and the check-list combo box are looked past.
-bool SkippedKind(const Column& kind) {
-    return Skipped("values-lists") &&
-           (kind.cell.kind == model::Kind::ListBox || kind.cell.kind == model::Kind::CheckList);
 }
 
 // Every value is one its cell's control could produce, the one its program gave it, or empty
