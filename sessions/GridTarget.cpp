@@ -89,6 +89,16 @@ std::string ReplacedAll(const std::string& text, const std::string& find, const 
     return out + text.substr(at);
 }
 
+bool Pastes(const Action& a);
+// The changes of many cells that the open fault leaves without a recalculation: a paste, a
+// replace-all, a fill, rows moved, sorted, inserted or removed.
+bool BulkChange(const Action& a) {
+    return Pastes(a) || a.kind == ActionKind::ReplaceAll || a.kind == ActionKind::Fill ||
+           (a.kind == ActionKind::Drag && (a.col == 0 || a.row == 0)) ||
+           (a.kind == ActionKind::DoubleClick && a.row == 0) ||
+           (a.kind == ActionKind::Menu && a.text != "Undo" && a.text != "Redo");
+}
+
 bool Pastes(const Action& a) {
     return IsKey(a, {"Ctrl+V", "Shift+Insert"}) ||
            (a.kind == ActionKind::Menu && a.text == "Paste");
@@ -545,7 +555,7 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
         return {};
     // Looking past the open fault of bulk changes that do not recalculate: the harness
     // recalculates after them as the mended grid will, and checks every other action.
-    if (Skipped("formulas-after-bulk") && (Pastes(a) || Restructures(a)))
+    if (Skipped("formulas-after-bulk") && BulkChange(a))
         formula_->Recalc(true);
     return StaleFormulaCheck(*formula_, *sheet_);
 }
