@@ -27,12 +27,12 @@ using sessions::ActionKind;
 // The fixed seeds of every run of the suite. CI gives the sessions three minutes on two cores
 // for both builds together: the sanitizer build, many times slower, runs the first seeds only.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kCiSeeds = 2;
-constexpr int kCiTessalySeeds = 3;
+constexpr int kCiSeeds = 3;
+constexpr int kCiTessalySeeds = 4;
 constexpr int kCiTessalySessionsPerSeed = 3;
 #else
-constexpr int kCiSeeds = 16;
-constexpr int kCiTessalySeeds = 12;
+constexpr int kCiSeeds = 24;
+constexpr int kCiTessalySeeds = 16;
 constexpr int kCiTessalySessionsPerSeed = 4;
 #endif
 constexpr int kCiSessionsPerSeed = 6;
