@@ -3,6 +3,7 @@
 // be replayed and kept as a plain test.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -58,6 +59,16 @@ std::string ToLine(const Action& a);
 std::optional<Action> FromLine(const std::string& line);
 // Reads a file of action lines (blank lines and lines starting with '#' are skipped).
 std::vector<Action> ReadActions(const std::string& path);
+
+// Whether the action is a key press of one of these keys.
+inline bool IsKey(const Action& a, std::initializer_list<const char*> keys) {
+    if (a.kind != ActionKind::Key)
+        return false;
+    for (const char* k : keys)
+        if (a.key == k)
+            return true;
+    return false;
+}
 
 inline std::ostream& operator<<(std::ostream& os, const Action& a) {
     return os << ToLine(a);

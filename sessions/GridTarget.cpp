@@ -23,11 +23,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <unistd.h>
 #include <algorithm>
@@ -60,14 +58,6 @@ constexpr std::uint64_t kTickStep = 100;
 // A find that ran this long on that clock with Escape waiting has not heard it.
 constexpr std::uint64_t kEscapeHeardWithin = 10000;
 
-bool IsKey(const Action& a, std::initializer_list<const char*> keys) {
-    if (a.kind != ActionKind::Key)
-        return false;
-    for (const char* k : keys)
-        if (a.key == k)
-            return true;
-    return false;
-}
 // Keys that end an edit by throwing it away: Escape, and Undo while the cell holds typing.
 bool Discards(const Action& a) {
     return IsKey(a, {"Escape", "Ctrl+Z", "Alt+Backspace"});
@@ -1116,9 +1106,7 @@ void GridSession::PerformWheel(const Action& a) {
     if (!CellPoint(g, a.row, col, false, p))
         return;
     auto [w, q] = At(g, p);
-    QWheelEvent e(QPointF(q), QPointF(w->mapToGlobal(q)), QPoint(), QPoint(0, 120 * a.row2),
-                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(w, &e);
+    SendWheel(w, q, a.row2);
 }
 
 // Coming back, the focus returns where it was (the formula grid's editor, say), as the window
@@ -1189,17 +1177,10 @@ void GridSession::Perform(const Action& a) {
             PerformWheel(a);
             break;
         case ActionKind::OutsideText:
-            QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
-            break;
         case ActionKind::ClipEmpty:
-            QApplication::clipboard()->clear();
+        case ActionKind::ClipHtml:
+            PutOnClipboard(a);
             break;
-        case ActionKind::ClipHtml: {
-            auto* data = new QMimeData;
-            data->setHtml(QString::fromUtf8(a.text.c_str()));
-            QApplication::clipboard()->setMimeData(data);
-            break;
-        }
         case ActionKind::FocusAway:
             PerformFocusAway();
             break;

@@ -1,8 +1,13 @@
 // Real key events for action lines: key names and typed text.
 #pragma once
 
+#include "sessions/Action.h"
+
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -96,6 +101,34 @@ inline void SendKey(const std::string& name, QWidget* to) {
     Qt::KeyboardModifiers mods;
     if (ParseKey(name, key, mods))
         QTest::keyClick(to, key, mods);
+}
+
+// Another program's use of the clipboard (text, nothing at all, only HTML); false for an
+// action that is none of these.
+inline bool PutOnClipboard(const Action& a) {
+    switch (a.kind) {
+        case ActionKind::OutsideText:
+            QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
+            return true;
+        case ActionKind::ClipEmpty:
+            QApplication::clipboard()->clear();
+            return true;
+        case ActionKind::ClipHtml: {
+            auto* data = new QMimeData;
+            data->setHtml(QString::fromUtf8(a.text.c_str()));
+            QApplication::clipboard()->setMimeData(data);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The mouse wheel turned by `notches` (120 units each) over a point of a widget.
+inline void SendWheel(QWidget* w, QPoint at, int notches) {
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
 }
 
 }  // namespace sessions

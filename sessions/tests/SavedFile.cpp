@@ -63,17 +63,24 @@ bool SavedFile::Load(const std::filesystem::path& path) {
     return static_cast<bool>(r);
 }
 
-std::optional<std::string> SavedFile::TextAt(const std::vector<int>& path) const {
-    pugi::xml_node n = file_;
-    for (int index : path) {
+pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& place) {
+    pugi::xml_node n = doc;
+    for (int index : place) {
         pugi::xml_node c = n.first_child();
         for (int seen = -1; c; c = c.next_sibling())
             if (c.type() == pugi::node_element && ++seen == index)
                 break;
         if (!c)
-            return std::nullopt;
+            return {};
         n = c;
     }
+    return n;
+}
+
+std::optional<std::string> SavedFile::TextAt(const std::vector<int>& path) const {
+    const pugi::xml_node n = AtPlace(file_, path);
+    if (!n)
+        return std::nullopt;
     return OwnText(n);
 }
 

@@ -17,6 +17,8 @@ namespace sessions {
 // The place of a node of the document as the indexes of element children from the document
 // down (a text node: the place of its element).
 std::vector<int> ElementPath(xmldom::Node node);
+// The element at a place of a document read by pugixml; an empty handle when it has none.
+pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& place);
 // A place written out for a fault: "Nodes[0]/Node[3]/IP_Address[0]" with names.
 std::string PathText(xmldom::Node node);
 

@@ -19,9 +19,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QMimeData>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -54,15 +52,6 @@ const struct {
     {"Insert1Port", tessaly::ID_INSERT_FIRST},
     {"InsertVideo", tessaly::ID_INSERT_FIRST + 4},
 };
-
-bool IsKey(const Action& a, std::initializer_list<const char*> keys) {
-    if (a.kind != ActionKind::Key)
-        return false;
-    for (const char* k : keys)
-        if (a.key == k)
-            return true;
-    return false;
-}
 
 // An open edit of a node grid cell: where, what it showed, what the cell held.
 struct Edit {
@@ -184,21 +173,6 @@ bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base,
     if (a.size() > b.size())
         base.append_copy(a.back());
     return true;
-}
-
-// The element at a place counted from the document (ElementPath).
-pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& place) {
-    pugi::xml_node n = doc;
-    for (int index : place) {
-        pugi::xml_node c = n.first_child();
-        for (int seen = -1; c; c = c.next_sibling())
-            if (c.type() == pugi::node_element && ++seen == index)
-                break;
-        if (!c)
-            return {};
-        n = c;
-    }
-    return n;
 }
 
 // Commands that change the configuration without a step of the undo list.
@@ -736,23 +710,14 @@ void TessalySession::Perform(const Action& a) {
             if (!CellPoint(a.row, a.col, false, p))
                 break;
             auto [w, q] = At(p);
-            QWheelEvent e(QPointF(q), QPointF(w->mapToGlobal(q)), QPoint(), QPoint(0, 120 * a.row2),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(w, &e);
+            SendWheel(w, q, a.row2);
             break;
         }
         case ActionKind::OutsideText:
-            QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
-            break;
         case ActionKind::ClipEmpty:
-            QApplication::clipboard()->clear();
+        case ActionKind::ClipHtml:
+            PutOnClipboard(a);
             break;
-        case ActionKind::ClipHtml: {
-            auto* data = new QMimeData;
-            data->setHtml(QString::fromUtf8(a.text.c_str()));
-            QApplication::clipboard()->setMimeData(data);
-            break;
-        }
         case ActionKind::FocusAway:
             Frame().SetFocus();
             QApplication::processEvents();
