@@ -560,10 +560,12 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     if (Skipped("menu-paste") && a.kind == ActionKind::Menu && a.text == "Paste")
         return {};
     const bool discarded = Discards(a) && b.modified;
-    // A replace-all works on the stored edit; an inserted row moves it down: both are
-    // checked below. Other moves of rows, fills and undone steps may put other content there.
+    // A replace-all works on the stored edit; an inserted row moves it down (in the formula
+    // block its references move too, and it is not followed): both are checked below. Other moves
+    // of rows, fills and undone steps may put other content there.
     const bool followed =
-        a.kind == ActionKind::ReplaceAll || (a.kind == ActionKind::Menu && a.text == "InsertRow");
+        a.kind == ActionKind::ReplaceAll ||
+        (a.kind == ActionKind::Menu && a.text == "InsertRow" && b.grid == wnd_.get());
     if (!b.grid || !b.editing || (Restructures(a) && !discarded && !followed))
         return {};
     CGXGridWnd* g = b.grid;

@@ -177,7 +177,8 @@ bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base,
 
 // Commands that change the configuration without a step of the undo list.
 bool OutsideUndo(const Action& a) {
-    return a.kind == ActionKind::Dialog ||
+    // Delete with a node's rows selected deletes the node.
+    return a.kind == ActionKind::Dialog || IsKey(a, {"Delete"}) ||
            (a.kind == ActionKind::Menu &&
             (a.text == "DeleteNode" || a.text.rfind("Insert", 0) == 0));
 }
