@@ -5,7 +5,7 @@
 # the quicker sanitizer build of the folders below the framework instead.
 set -uo pipefail
 cd "$(dirname "$0")"
-scripts/setup || exit 1
+scripts/setup --tests || exit 1
 
 # A fresh clone in another folder still hits the compiler cache; the precompiled headers are
 # cached only with the pch sloppinesses (the build's compiler launcher sets them too).

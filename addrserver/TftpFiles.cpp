@@ -1,12 +1,43 @@
 #include "addrserver/TftpFiles.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "os/UniqueFd.h"
+
 namespace addrserver {
+namespace {
+
+// Opens `name` inside `directory` for reading when it is a regular file there, -1 otherwise.
+// The server often runs as root: a link in the folder (to "../private" or to "/root/...")
+// would hand any node root's files, so no component may be a symbolic link and the path may
+// not leave the folder. Non-blocking, so a FIFO planted in the folder cannot stall the thread.
+int OpenRegularBeneath(const std::string& directory, const std::string& name) {
+    if (name.empty())
+        return -1;
+    os::UniqueFd dir(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return -1;
+    open_how how{};
+    how.flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd = static_cast<int>(::syscall(SYS_openat2, dir.get(), name.c_str(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS && name.find('/') == std::string::npos)
+        fd = ::openat(dir.get(), name.c_str(), static_cast<int>(how.flags));
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+}  // namespace
 
 TftpFiles::TftpFiles(std::string directory) : directory_(std::move(directory)) {}
 
@@ -28,9 +59,7 @@ void TftpFiles::Reset(const std::string& directory) {
 }
 
 bool TftpFiles::Exists(const std::string& name) const {
-    struct stat st {};
-    return !name.empty() && ::stat((directory_ + "/" + name).c_str(), &st) == 0 &&
-           S_ISREG(st.st_mode);
+    return os::UniqueFd(OpenRegularBeneath(directory_, name)).get() >= 0;
 }
 
 int TftpFiles::PickRecordLocked(const std::string& name) const {
@@ -62,13 +91,9 @@ TftpFiles::OpenResult TftpFiles::Acquire(const std::string& name, uint32_t now, 
     if (r.name != name || r.fd < 0) {
         CloseLocked(r);
         r = Record{};
-        int fd = ::open((directory_ + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (fd >= 0)
-                ::close(fd);
+        const int fd = OpenRegularBeneath(directory_, name);
+        if (fd < 0)
             return OpenResult::kNotFound;
-        }
         r.name = name;
         r.fd = fd;
         isNew = true;

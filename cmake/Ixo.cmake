@@ -50,13 +50,14 @@ endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# ixo_test(NAME SOURCES... [DEPS libs...] [LABEL unit|net|gui|peer] [TIMEOUT s])
-# A GoogleTest program whose tests CTest discovers one by one.
+# ixo_test(NAME SOURCES... [DEPS libs...] [LABEL unit|net|gui|peer] [TIMEOUT s] [ELSEWHERE filter])
+# A GoogleTest program whose tests CTest discovers one by one; ELSEWHERE names (as a gtest
+# filter) the tests that CTest runs another way, which are not discovered a second time.
 #   net:  every test runs inside a fresh network namespace (scripts/netns-run);
 #         exit code 77 means "no namespace here" and is reported as skipped.
 #   gui:  Qt's offscreen platform.
 function(ixo_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;ELSEWHERE" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -75,9 +76,14 @@ function(ixo_test name)
   if(ARG_LABEL STREQUAL "gui")
     list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
+  set(filter "")
+  if(ARG_ELSEWHERE)
+    set(filter TEST_FILTER "-${ARG_ELSEWHERE}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    ${filter}
     PROPERTIES ${props})
 endfunction()
 

@@ -17,10 +17,6 @@
 
 namespace mux {
 
-// Queue capacities a client may ask for; beyond this one client could make Travex
-// hold an unbounded amount of memory.
-inline constexpr std::int32_t kMuxMaxQueueSize = 65536;
-
 // Why Travex let something it received go instead of queuing it for a client.
 enum class MuxDrop {
     QueueFull,         // the client's queue was full and the new entry was refused

@@ -30,6 +30,10 @@
 
 namespace mux {
 
+// Queue capacities a client may ask for; beyond this one client could make Travex
+// hold an unbounded amount of memory.
+inline constexpr std::int32_t kMuxMaxQueueSize = 65536;
+
 // "TravexTCPQueue%d" / "TravexMCQueue%d": the name of a client's queue memory.
 inline std::string QueueMemoryName(MuxKind kind, std::uint8_t appid) {
     return (kind == MuxKind::Tcp ? "TravexTCPQueue" : "TravexMCQueue") + std::to_string(appid);

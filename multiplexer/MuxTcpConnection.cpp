@@ -55,8 +55,12 @@ MuxTcpConnection::Delivery MuxTcpConnection::Deliver(MuxClientTable& clients) {
         return Delivery::NoRoom;
     WriteTcpDescriptor(entry, {endpoints_.remoteAddress, endpoints_.remotePort,
                                endpoints_.localAddress, endpoints_.localPort, handle_});
-    return clients.Push(owner_, MuxKind::Tcp, framer_.Take(), false) ? Delivery::Queued
-                                                                     : Delivery::Failed;
+    if (!clients.Push(owner_, MuxKind::Tcp, framer_.Take(), false))
+        return Delivery::Failed;
+    // Only a message its client gets shows the connection is in use: anyone can keep a
+    // socket busy with headers that are dropped.
+    lastMessage_ = os::TickCount();
+    return Delivery::Queued;
 }
 
 MuxTcpConnection::Result MuxTcpConnection::FlushPending(MuxClientTable& clients) {
@@ -82,7 +86,6 @@ MuxTcpConnection::Result MuxTcpConnection::Frame(MuxClientTable& clients,
             case MuxTcpFramer::Status::NeedMore:
                 return Result::Ok;
             case MuxTcpFramer::Status::Message:
-                lastMessage_ = os::TickCount();
                 break;
         }
         Delivery d = Deliver(clients);

@@ -54,8 +54,8 @@ public:
     int Fd() const { return socket_.Fd(); }
     std::uint32_t Handle() const { return handle_; }
     std::uint32_t RemoteAddress() const { return endpoints_.remoteAddress; }
-    // The clock's time (os::TickCount) when the last whole message arrived, or, before the
-    // first, when the connection was made.
+    // The clock's time (os::TickCount) when the last message was queued for the client, or,
+    // before the first, when the connection was made.
     std::uint32_t LastMessage() const { return lastMessage_.load(); }
     std::uint8_t Opener() const { return opener_; }
     std::uint8_t Owner() const { return owner_.load(); }

@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "os/Clock.h"
@@ -272,7 +273,7 @@ std::uint32_t MuxTcpManager::AddConnection(MuxSocket socket, const MuxTcpEndpoin
             if (!connections_[i])
                 entry = i;
         }
-        if (entry < 0 && (entry = SilentEntryLocked(now)) >= 0) {
+        if (entry < 0 && (entry = GivableEntryLocked(now)) >= 0) {
             freed = std::move(connections_[entry]);
             for (const auto& c : connections_)
                 held += c && c->RemoteAddress() == freed->RemoteAddress() ? 1 : 0;
@@ -284,6 +285,7 @@ std::uint32_t MuxTcpManager::AddConnection(MuxSocket socket, const MuxTcpEndpoin
         h = kConnectionBase | static_cast<std::uint32_t>(entry);
         connections_[entry] =
             std::make_shared<MuxTcpConnection>(std::move(socket), h, endpoints, opener);
+        made_[entry] = ++madeCount_;
     }
     Wake(wakeReceive_);
     if (freed)
@@ -291,26 +293,41 @@ std::uint32_t MuxTcpManager::AddConnection(MuxSocket socket, const MuxTcpEndpoin
     return h;
 }
 
-int MuxTcpManager::SilentEntryLocked(std::uint32_t now) const {
-    int silent = -1;
-    std::uint32_t longest = 0;
+int MuxTcpManager::GivableEntryLocked(std::uint32_t now) const {
+    // Only connections from the network count: one a client opened is the client's to keep.
+    std::map<std::uint32_t, int> held;
+    for (const ConnectionPtr& c : connections_) {
+        if (c && c->Opener() == 0)
+            ++held[c->RemoteAddress()];
+    }
+    int most = 0;
+    for (const auto& [host, count] : held) most = std::max(most, count);
+    int given = -1;
     for (int i = 0; i < kEntries; ++i) {
         const ConnectionPtr& c = connections_[i];
-        // Only a connection from the network: one a client opened is the client's to keep.
         if (!c || c->Opener() != 0)
             continue;
-        const std::uint32_t quiet = now - c->LastMessage();
-        if (!os::TickReached(now, c->LastMessage() + kSilentLimitMs + 1) || quiet <= longest)
-            continue;
-        silent = i;
-        longest = quiet;
+        // A connection silent beyond the limit is given up whoever holds it; a live one only
+        // by the host that holds the most entries, and never by a host with a single one.
+        const bool silent = os::TickReached(now, c->LastMessage() + kSilentLimitMs + 1);
+        const bool candidate = silent || (most > 1 && held[c->RemoteAddress()] == most);
+        if (candidate && (given < 0 || LessActive(i, given, now)))
+            given = i;
     }
-    return silent;
+    return given;
 }
 
-bool MuxTcpManager::AnySilent() const {
+bool MuxTcpManager::LessActive(int a, int b, std::uint32_t now) const {
+    const std::uint32_t quietA = now - connections_[a]->LastMessage();
+    const std::uint32_t quietB = now - connections_[b]->LastMessage();
+    if (quietA != quietB)
+        return quietA > quietB;
+    return made_[a] < made_[b];
+}
+
+bool MuxTcpManager::AnyGivable() const {
     std::shared_lock lock(connectionLock_);
-    return SilentEntryLocked(os::TickCount()) >= 0;
+    return GivableEntryLocked(os::TickCount()) >= 0;
 }
 
 void MuxTcpManager::NoteFreed(std::uint32_t host, int held, std::uint32_t now) {
@@ -332,8 +349,8 @@ void MuxTcpManager::NoteFreed(std::uint32_t host, int held, std::uint32_t now) {
     inet_ntop(AF_INET, &a, text, sizeof text);
     const std::string line = std::string(text) + " holds " + std::to_string(held) + " of the " +
                              std::to_string(kEntries) +
-                             " TCP connections; one that brought no whole message for " +
-                             std::to_string(kSilentLimitMs / 1000) + " s was closed for a new one";
+                             " TCP connections; the one it used least lately was closed for a "
+                             "new caller";
     if (log_)
         log_(line);
     else

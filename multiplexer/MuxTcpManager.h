@@ -5,10 +5,12 @@
 // Two threads do the socket work: one accepts on the points, one reads the connections
 // and queues each framed message for its client.
 //
-// The connection table is not left to whoever holds it: when it is full, a connection
-// that arrived from the network and has brought no whole message for kSilentLimitMs
-// gives its entry to the next one, the longest silent first, and a host that holds many
-// entries is logged.
+// The connection table is not left to whoever holds it: when it is full, the next
+// connection takes the entry of one that arrived from the network and either has delivered
+// no message to its client for kSilentLimitMs or comes from the host that holds the most
+// entries (more than one), whatever that host sends; among those, the one that delivered a
+// message least lately (then the oldest) goes first. A host that holds many entries is
+// logged.
 #pragma once
 
 #include <array>
@@ -99,15 +101,18 @@ private:
     void PublishPair(std::uint32_t handle, bool active);
     std::optional<MuxStatus> PushLocal(std::uint32_t handle, std::span<const std::uint8_t> data);
     bool HasPointOn(std::uint16_t port) const;
-    // Enters a connection in the next free entry, freeing one from a silent connection
-    // when the table is full; its handle, or 0 when no entry could be had.
+    // Enters a connection in the next free entry, freeing one (see above) when the table is
+    // full; its handle, or 0 when no entry could be had.
     std::uint32_t AddConnection(MuxSocket socket, const MuxTcpEndpoints& endpoints,
                                 std::uint8_t opener);
-    // Under connectionLock_: the entry of the accepted connection that has been silent
-    // longest, beyond kSilentLimitMs at `now`; -1 when none is.
-    int SilentEntryLocked(std::uint32_t now) const;
-    bool AnySilent() const;
-    // Logs the host of a connection freed for being silent, when it holds many entries.
+    // Under connectionLock_: the entry a full table gives to a new connection at `now`;
+    // -1 when none may be given.
+    int GivableEntryLocked(std::uint32_t now) const;
+    // Under connectionLock_: entry `a` has delivered less lately than `b`, or as lately and
+    // was made before it.
+    bool LessActive(int a, int b, std::uint32_t now) const;
+    bool AnyGivable() const;
+    // Logs the host of a connection freed for a new one, when it holds many entries.
     void NoteFreed(std::uint32_t host, int held, std::uint32_t now);
     ConnectionPtr FindConnection(std::uint32_t handle) const;
     void CloseConnection(std::uint32_t handle);
@@ -134,6 +139,8 @@ private:
     // client still holding it then gets "unknown handle" instead of writing into a stranger's
     // connection.
     int nextConnection_ = 0;
+    std::array<std::uint64_t, kEntries> made_{};  // the order the entries' connections came in
+    std::uint64_t madeCount_ = 0;
 
     Log log_;
     std::mutex heldLogLock_;

@@ -24,8 +24,8 @@ void Drain(int eventFd) {
 void MuxTcpManager::AcceptLoop() {
     while (running_) {
         std::vector<pollfd> fds{{wakeAccept_, POLLIN, 0}};
-        // A full table takes a new connection only in the entry of a silent one.
-        if (ConnectionCount() < kEntries || AnySilent()) {
+        // A full table takes a new connection only when it may give it an entry.
+        if (ConnectionCount() < kEntries || AnyGivable()) {
             std::shared_lock lock(pointLock_);
             for (const auto& p : points_) {
                 if (p)

@@ -74,7 +74,7 @@ int Serve() {
     std::filesystem::path socketPath = mux::TravexSocketPath(ec);
     std::filesystem::path lockPath = mux::TravexLockPath(ec);
     if (ec) {
-        std::fprintf(stderr, "travex: no runtime folder: %s\n", ec.message().c_str());
+        std::fprintf(stderr, "travex: %s\n", os::RuntimeDirProblem(ec).c_str());
         return 1;
     }
     // SIGTERM and SIGINT end the server through a thread of its own.

@@ -135,7 +135,8 @@ NodeModel::Properties NodeModel::Factory() const {
     for (uint32_t port = 1; port <= static_cast<uint32_t>(PortCount(id.type)); ++port) {
         uint16_t start = static_cast<uint16_t>((port - 1) * 512 + 1);
         add("DMXPort", port, "isPortEnabled", CRccValue::ofBool(true));
-        add("DMXPort", port, "isOutput", CRccValue::ofBool(HasVideoPort(id.type)));
+        // A port leaves the factory as an output, as the configuration's template has it.
+        add("DMXPort", port, "isOutput", CRccValue::ofBool(true));
         add("DMXPort", port, "portName", CRccValue::ofString(""));
         add("DMXInputPort", port, "aipEnabled", CRccValue::ofBool(false));
         add("DMXInputPort", port, kPatch,

@@ -1,5 +1,7 @@
 #include "os/Paths.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 namespace os {
 namespace fs = std::filesystem;
@@ -30,6 +33,65 @@ fs::path HomeDir() {
         return entry->pw_dir;
     }
     return {};
+}
+
+constexpr const char* kTmp = "/tmp";
+
+// The oldest folder in /tmp whose name starts with `prefix` and that is this user's own:
+// a folder, not a link, owned by the user and closed to others. "" when there is none.
+// Other users may make names with the prefix too; theirs never count.
+fs::path OldestOwnTmpDir(const std::string& prefix) {
+    DIR* tmp = opendir(kTmp);
+    if (tmp == nullptr) {
+        return {};
+    }
+    std::tuple<bool, int64_t, uint32_t, std::string> best{true, 0, 0, {}};
+    bool found = false;
+    while (const dirent* e = readdir(tmp)) {
+        const std::string name = e->d_name;
+        struct statx info {};
+        if (!name.starts_with(prefix) ||
+            statx(dirfd(tmp), e->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                  &info) != 0 ||
+            !S_ISDIR(info.stx_mode) || info.stx_uid != getuid() || (info.stx_mode & 0077) != 0) {
+            continue;
+        }
+        // Made first, then the first name: where the file system keeps no birth time, the
+        // name alone decides.
+        const bool born = (info.stx_mask & STATX_BTIME) != 0;
+        std::tuple<bool, int64_t, uint32_t, std::string> key{
+            !born, born ? info.stx_btime.tv_sec : 0, born ? info.stx_btime.tv_nsec : 0, name};
+        if (!found || key < best) {
+            best = key;
+            found = true;
+        }
+    }
+    closedir(tmp);
+    return found ? fs::path(kTmp) / std::get<3>(best) : fs::path();
+}
+
+// A folder of the user's own in /tmp whose name no one knows beforehand
+// ("ixo-<uid>-XXXXXX"), so no other user can make it first; the user's processes find it
+// again as the oldest such folder of theirs.
+fs::path RandomTmpDir(std::error_code& error) {
+    const std::string prefix = "ixo-" + std::to_string(getuid()) + "-";
+    if (fs::path dir = OldestOwnTmpDir(prefix); !dir.empty()) {
+        error.clear();
+        return dir;
+    }
+    std::string made = std::string(kTmp) + "/" + prefix + "XXXXXX";
+    if (mkdtemp(made.data()) == nullptr) {
+        error = {errno, std::generic_category()};
+        return {};
+    }
+    // Two of the user's processes may each have made one at once: both take the oldest,
+    // and the other goes.
+    fs::path dir = OldestOwnTmpDir(prefix);
+    if (dir != made) {
+        rmdir(made.c_str());
+    }
+    error = dir.empty() ? std::make_error_code(std::errc::permission_denied) : std::error_code();
+    return dir;
 }
 
 }  // namespace
@@ -77,20 +139,28 @@ fs::path RuntimeDir(std::error_code& error) {
     if (!error)
         return dir;
     // Anyone may make that name in /tmp: when another user took it, the user's own cache
-    // folder serves instead, one folder per machine since a home may be shared.
+    // folder serves instead, one folder per machine since a home may be shared, and without
+    // a home of its own (a service account) a folder of a name nobody can guess.
     fs::path home = HomeDir();
     const char* cache = EnvValue("XDG_CACHE_HOME");
-    if (cache == nullptr && home.empty())
-        return {};
-    fs::path base = cache != nullptr ? fs::path(cache) : home / ".cache";
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
-        std::snprintf(host, sizeof host, "localhost");
-    mkdir(base.c_str(), 0700);
-    std::error_code parent = EnsurePrivateDir(base / "ixo");
-    dir = base / "ixo" / (std::string("run-") + host);
-    error = parent ? parent : EnsurePrivateDir(dir);
-    return error ? fs::path() : dir;
+    if (cache != nullptr || !home.empty()) {
+        fs::path base = cache != nullptr ? fs::path(cache) : home / ".cache";
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+            std::snprintf(host, sizeof host, "localhost");
+        mkdir(base.c_str(), 0700);
+        std::error_code parent = EnsurePrivateDir(base / "ixo");
+        dir = base / "ixo" / (std::string("run-") + host);
+        error = parent ? parent : EnsurePrivateDir(dir);
+        if (!error)
+            return dir;
+    }
+    return RandomTmpDir(error);
+}
+
+std::string RuntimeDirProblem(const std::error_code& error) {
+    return "no runtime folder (" + error.message() +
+           "); set XDG_RUNTIME_DIR to a folder that only this user can use";
 }
 
 fs::path RuntimeDir() {

@@ -3,8 +3,10 @@
 //   program folder  the folder of the running executable (settings files beside the program)
 //   system dir      $IXO_SYSTEM_DIR, default /etc/ixo (machine-wide settings)
 //   runtime dir     $XDG_RUNTIME_DIR/ixo, else /tmp/ixo-<uid>, else (another user made that)
-//                   $XDG_CACHE_HOME/ixo/run-<host> (default ~/.cache); mode 0700, owned by the
-//                   user (sockets between the suite's processes, the key to their objects)
+//                   $XDG_CACHE_HOME/ixo/run-<host> (default ~/.cache), else (no home to use)
+//                   the user's oldest /tmp/ixo-<uid>-XXXXXX (random name, made when missing);
+//                   mode 0700, owned by the user (sockets between the suite's processes, the
+//                   key to their objects)
 //   user config     $XDG_CONFIG_HOME/ixo, else ~/.config/ixo (the user's key store)
 //
 // Each returns an empty path when it cannot be worked out; the overloads with an
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -25,6 +28,9 @@ std::filesystem::path SystemDir();
 // that others may enter (errc::permission_denied).
 std::filesystem::path RuntimeDir(std::error_code& error);
 std::filesystem::path RuntimeDir();
+// What to tell a user whose runtime folder could not be had (RuntimeDir's error): the
+// cause and what to set.
+std::string RuntimeDirProblem(const std::error_code& error);
 
 // Makes `dir` (mode 0700) when missing and checks that it is a folder that only this user
 // can use: errc::permission_denied for one of another user or open to others.

@@ -23,7 +23,7 @@
 namespace os {
 namespace {
 
-constexpr const char* kShmDir = "/dev/shm";
+constexpr const char* kShmDir = kSharedObjectsFolder;
 // The random word in every object's name, kept in the user's runtime folder.
 constexpr const char* kKeyFile = "objects.key";
 constexpr size_t kKeyLength = 32;

@@ -40,6 +40,10 @@ inline bool IsOpen(OpenResult result) {
 }
 const char* ToString(OpenResult result);
 
+// The folder the objects' files are in: shared by every user of the machine, and of a
+// limited size.
+inline constexpr const char* kSharedObjectsFolder = "/dev/shm";
+
 inline constexpr size_t kMaxObjectName = 200;
 inline constexpr size_t kMaxSharedSize = size_t{1} << 30;
 
@@ -50,6 +54,11 @@ bool CheckObjectName(std::string_view name, std::string& cleaned);
 // killed, so none of them closed the object. Such an object is gone for good (nobody can
 // tell it from a new one), so only its file is left to take away. The number removed.
 int RemoveAbandonedObjects();
+
+// When the shared folder has less than `needed` bytes free (another user's file may fill
+// it, and nobody else can remove that): a sentence that names the folder, its room and its
+// largest file this user can see, with the file's owner. "" when there is room.
+std::string SharedFolderShortOfRoom(size_t needed);
 
 namespace detail {
 

@@ -3,12 +3,15 @@
 // guards, events and receive mappings.
 #include "transport/MuxClient.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 
 #include "multiplexer/TravexEndpoint.h"
+#include "os/SharedObject.h"
 #include "transport/MuxClientReceive.h"
 #include "transport/TravexConnection.h"
 
@@ -71,6 +74,15 @@ void DetachTravex() {
     }
 }
 
+// The bytes Travex needs in the shared folder for a client's two queues and two arrival
+// events, each file taking whole pages.
+std::size_t SetupBytes(int mcQueueSize, int tcpQueueSize) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto pages = [page](std::size_t bytes) { return (bytes + page - 1) / page * page; };
+    return pages(MuxSharedQueue::BytesFor(static_cast<std::uint32_t>(mcQueueSize))) +
+           pages(MuxSharedQueue::BytesFor(static_cast<std::uint32_t>(tcpQueueSize))) + 2 * page;
+}
+
 XPortStatus OpenEvents(std::uint8_t id, MuxClientRegistration& r, XPortEvents* events) {
     r.events.tcpArrived = OpenSignal("TCPPacketArrived" + std::to_string(id));
     r.events.mcArrived = OpenSignal("MCPacketArrived" + std::to_string(id));
@@ -97,6 +109,16 @@ XPortStatus MuxClientOpen(std::uint8_t* appId, int wire, int mcQueueSize, int tc
     }
     XPortStatus status = travex->startup(appId, wire, mcQueueSize, tcpQueueSize);
     if (MuxFailed(status)) {
+        // Another user's file can fill the folder every user's objects share: say so, or the
+        // user sees only a code while nothing of theirs is wrong.
+        if (status == MUX_E_CLIENT_SETUP && mcQueueSize > 0 && tcpQueueSize > 0 &&
+            mcQueueSize <= kMuxMaxQueueSize && tcpQueueSize <= kMuxMaxQueueSize) {
+            const std::string full =
+                os::SharedFolderShortOfRoom(SetupBytes(mcQueueSize, tcpQueueSize));
+            if (!full.empty())
+                std::fprintf(stderr, "transport: Travex could not make this client's queues: %s\n",
+                             full.c_str());
+        }
         DetachTravex();
         return status;
     }

@@ -60,7 +60,7 @@ std::unique_ptr<TravexConnection> TravexConnection::Connect(const Options& optio
     std::error_code ec;
     std::filesystem::path path = TravexSocketPath(ec);
     if (ec) {
-        error = "no runtime folder: " + ec.message();
+        error = os::RuntimeDirProblem(ec);
         return nullptr;
     }
     auto deadline = std::chrono::steady_clock::now() + options.activation;

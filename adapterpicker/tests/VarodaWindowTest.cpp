@@ -390,5 +390,52 @@ TEST_F(VarodaWindow, ASavedGatewayOffTheCardsNetworkIsWarnedOf) {
     EXPECT_LE(needed, pane.Width()) << text;
 }
 
+// The address fields as a user types into them, every key to where the focus is: Alt+S and
+// Alt+G reach their fields, a full address typed over a shown one is stored exactly (a "."
+// right after three digits moved on is no second move), and each address is one Tab stop.
+TEST_F(VarodaWindow, AddressesTypedOverShownOnesAreStoredAsTyped) {
+    ASSERT_TRUE(Start());
+    Doc().SetGateway("10.20.30.40");
+    Doc().SetSubnetMask("255.255.0.0");
+    WithDialog<CConfigurationDlg>(
+        [&] { Frame().ExecuteCommand(ID_CONFIGURATION); },
+        [&](CConfigurationDlg& dialog) {
+            // Every key goes where the focus is, the dialog while none of its controls has it.
+            const auto target = [&]() -> QWidget* {
+                QWidget* focus = QApplication::focusWidget();
+                return focus ? focus : &dialog;
+            };
+            const auto keys = [&](const char* text) {
+                for (const char* c = text; *c; ++c) {
+                    QTest::keyClick(target(), *c);
+                    QApplication::processEvents();
+                }
+            };
+            const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+                QTest::keyClick(target(), key, mods);
+                QApplication::processEvents();
+            };
+            auto* gateway = static_cast<fw::IPAddressCtrl*>(dialog.GetDlgItem(IDC_GATEWAY));
+            auto* mask = static_cast<fw::IPAddressCtrl*>(dialog.GetDlgItem(IDC_SUBNET_MASK));
+            press(Qt::Key_G, Qt::AltModifier);
+            ASSERT_EQ(QApplication::focusWidget(), gateway->Field(0));
+            keys("192.0.2.1");
+            EXPECT_EQ(gateway->GetWindowText(), "192.0.2.1");
+            press(Qt::Key_S, Qt::AltModifier);
+            ASSERT_EQ(QApplication::focusWidget(), mask->Field(0));
+            keys("255.255.255.0");
+            EXPECT_EQ(mask->GetWindowText(), "255.255.255.0");
+            // Tab leaves the mask for the gateway's first field, not the mask's next one.
+            press(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), gateway->Field(0));
+            keys("198.51.100.7");
+            EXPECT_EQ(gateway->GetWindowText(), "198.51.100.7");
+            EXPECT_EQ(mask->GetWindowText(), "255.255.255.0");
+            press(Qt::Key_Return);
+        });
+    EXPECT_EQ(Doc().GetGateway(), "198.51.100.7");
+    EXPECT_EQ(Doc().GetSubnetMask(), "255.255.255.0");
+}
+
 }  // namespace
 }  // namespace varoda

@@ -1,7 +1,9 @@
 // The TFTP server on a real socket, fetched from by curl, the TFTP clients of tftp-hpa and
 // atftp, and by hand-made packets.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -101,6 +103,36 @@ TEST_F(TftpPeerTest, PathEscapeGetsFileNotFound) {
     EXPECT_EQ(client.Receive(), Error(1, "File not found"));
     // The directory parts go; the image itself is served.
     EXPECT_EQ(Curl("nodes/../ionode.bin", dir + "/ionode", "--path-as-is"), 0);
+}
+
+// The server runs as root: a link in its folder must not hand out a file that only root may
+// read, wherever the link points, and nothing but a regular file of the folder is served.
+TEST_F(TftpPeerTest, LinksAndNonRegularFilesGetFileNotFound) {
+    const std::string secret = dir + "/private/rootonly.txt";
+    std::filesystem::create_directory(dir + "/private");
+    WriteFile(secret, "root only\n");
+    ::chmod((dir + "/private").c_str(), 0700);
+    ::chmod(secret.c_str(), 0600);
+    const std::string inside = Image(700, "real.bin");
+    std::filesystem::create_symlink("../private/rootonly.txt", tftpDir + "/vidnode.bin");
+    std::filesystem::create_symlink(secret, tftpDir + "/ionode.bin");
+    std::filesystem::create_symlink("real.bin", tftpDir + "/dmxnode.bin");
+    std::filesystem::create_directory(tftpDir + "/folder.bin");
+    ASSERT_EQ(::mkfifo((tftpDir + "/deskfp.bin").c_str(), 0600), 0);
+    ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
+
+    for (const char* name : {"vidnode.bin", "ionode.bin", "dmxnode.bin", "folder.bin"})
+        EXPECT_EQ(Curl(name, dir + "/got", "--path-as-is"), 68) << name;
+    Client client(ixo::testsupport::NetHosts::SelfAddress());
+    client.Send(hosts->Address(0), ReadRequest("deskfp.bin"));
+    EXPECT_EQ(client.Receive(), Error(1, "File not found"));
+    // Should the server be waiting for a writer of the FIFO, this lets it go.
+    ::close(::open((tftpDir + "/deskfp.bin").c_str(), O_WRONLY | O_NONBLOCK));
+    client.Send(hosts->Address(0), ReadRequest("vidnode.bin"));
+    EXPECT_EQ(client.Receive(), Error(1, "File not found"));
+
+    ASSERT_EQ(Curl("real.bin", dir + "/real"), 0);
+    EXPECT_EQ(ReadFile(dir + "/real"), inside);
 }
 
 TEST_F(TftpPeerTest, RepeatedAckResendsTheBlock) {

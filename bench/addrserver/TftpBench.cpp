@@ -17,6 +17,7 @@
 
 #include "addrserver/AddressServerCore.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/PeerProgram.h"
 
 namespace {
 
@@ -96,9 +97,8 @@ int main(int argc, char** argv) {
     hosts->RunIn(0, [&] { started = server.Start(settings, env); });
     // tftpd-hpa in the foreground on host 1, so that we know its process and end it.
     std::vector<std::string> args = hosts->Exec(1);
-    for (std::string a :
-         {"/usr/sbin/in.tftpd", "--foreground", "--listen", "--secure", "--address"})
-        args.push_back(a);
+    args.push_back(ixo::testsupport::PeerProgram("tftpd-hpa", "/usr/sbin/in.tftpd"));
+    for (const char* a : {"--foreground", "--listen", "--secure", "--address"}) args.push_back(a);
     args.push_back(hosts->Address(1) + ":69");
     args.push_back(dir);
     std::vector<char*> argvSpawn;

@@ -42,6 +42,7 @@
 #include "services/FakeClock.h"
 #include "services/TimeService.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/PeerProgram.h"
 
 namespace {
 
@@ -145,10 +146,10 @@ pid_t StartChronyd(const std::filesystem::path& dir) {
                         << "allow 127.0.0.0/8\nlocal stratum 8\ncmdport 0\n"
                         << "pidfile " << (dir / "chronyd.pid").string() << "\n"
                         << "bindcmdaddress " << (dir / "chronyd.sock").string() << "\n";
+    const std::string chronyd = ixo::testsupport::PeerProgram("chrony", "/usr/sbin/chronyd");
     const pid_t pid = fork();
     if (pid == 0) {
-        execl("/usr/sbin/chronyd", "chronyd", "-x", "-d", "-u", "root", "-f", conf.c_str(),
-              nullptr);
+        execl(chronyd.c_str(), "chronyd", "-x", "-d", "-u", "root", "-f", conf.c_str(), nullptr);
         std::perror("chronyd");
         _exit(127);
     }

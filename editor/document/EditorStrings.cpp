@@ -138,6 +138,12 @@ const char* FindEditorString(uint32_t id) {
     return it != std::end(kStrings) && it->id == id ? it->text : nullptr;
 }
 
+size_t CharacterCount(std::string_view utf8) {
+    size_t count = 0;
+    for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;  // continuation bytes add none
+    return count;
+}
+
 std::string LoadEditorString(uint32_t id) {
     const char* text = FindEditorString(id);
     return text ? text : FindEditorString(IDS_UNKNOWN_ERROR);

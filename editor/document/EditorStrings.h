@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Ids the document itself uses.
 enum : uint32_t {
@@ -43,6 +44,10 @@ const char* FindEditorString(uint32_t id);
 
 // The text of `id`, or "Unknown error" when the table has none.
 std::string LoadEditorString(uint32_t id);
+
+// The length of a UTF-8 text in characters, as the user sees and types them (a "ü" is one):
+// the one measure of every text limit of the editor, the template's "maxlen" among them.
+size_t CharacterCount(std::string_view utf8);
 
 // printf-style formatting into a string.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

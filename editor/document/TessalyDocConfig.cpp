@@ -36,12 +36,6 @@ int64_t TextNumber(std::string_view text) {
 }
 
 // Counts characters, not bytes, of UTF-8 text.
-size_t CharacterCount(std::string_view text) {
-    size_t count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-    return count;
-}
-
 }  // namespace
 
 bool CTessalyDoc::ReadText(Node below, std::string_view path, std::string& text) const {

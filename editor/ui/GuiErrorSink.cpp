@@ -6,10 +6,21 @@
 #include "framework/window/Window.h"
 
 namespace tessaly {
+namespace {
+
+// A report stands over the window the user is working in (a dialog that checked what was
+// typed into it), so that window stays in sight; else over the main window.
+fw::Window* ReportOwner() {
+    if (fw::Window* focus = fw::Window::GetFocus())
+        return focus;
+    fw::Application* app = fw::GetApp();
+    return app ? app->GetMainWnd() : nullptr;
+}
+
+}  // namespace
 
 void GuiErrorSink::ShowError(const std::string& title, const std::string& text) {
-    fw::Application* app = fw::GetApp();
-    fw::MessageBox(app ? app->GetMainWnd() : nullptr, text, title, fw::MB_OK | fw::MB_ICONERROR);
+    fw::MessageBox(ReportOwner(), text, title, fw::MB_OK | fw::MB_ICONERROR);
 }
 
 bool GuiErrorSink::SetMessageText(const std::string& text) {
@@ -22,9 +33,8 @@ bool GuiErrorSink::SetMessageText(const std::string& text) {
 }
 
 int GuiErrorSink::AskAbortRetryIgnore(const std::string& title, const std::string& text) {
-    fw::Application* app = fw::GetApp();
-    const int answer = fw::MessageBox(app ? app->GetMainWnd() : nullptr, text, title,
-                                      fw::MB_ABORTRETRYIGNORE | fw::MB_ICONERROR);
+    const int answer =
+        fw::MessageBox(ReportOwner(), text, title, fw::MB_ABORTRETRYIGNORE | fw::MB_ICONERROR);
     switch (answer) {
         case fw::IDRETRY:
             return ANSWER_RETRY;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "editor/document/EditorStrings.h"
 #include "editor/document/IPAddress.h"
 #include "editor/document/PropertyType.h"
 
@@ -90,7 +91,9 @@ CellTextError CheckCellText(const ColumnRule& column, std::string_view text) {
         case PROPERTY_MAC:
         case PROPERTY_VERSTR:
         case PROPERTY_VERNUMSTR:
-            return text.size() <= column.maxLength ? CellTextError::None : CellTextError::TooLong;
+            // Characters, as the cell's edit counts them while the user types.
+            return CharacterCount(text) <= column.maxLength ? CellTextError::None
+                                                            : CellTextError::TooLong;
         default:
             break;
     }

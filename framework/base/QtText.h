@@ -11,4 +11,25 @@ inline QString ToQString(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Texts are counted in characters as the user sees them, as the suite's UTF-8 texts count
+// them: a character beyond the basic plane (an emoji) is two UTF-16 units of a QString and
+// one character. The units of the character at `i`:
+inline qsizetype UnitsOfCharAt(const QString& text, qsizetype i) {
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+               ? 2
+               : 1;
+}
+// the units of the first `count` characters of a text:
+inline qsizetype UnitsOfChars(const QString& text, qsizetype count) {
+    qsizetype i = 0;
+    for (; i < text.size() && count > 0; --count) i += UnitsOfCharAt(text, i);
+    return i;
+}
+// and the characters of a text.
+inline qsizetype CharCount(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++n) i += UnitsOfCharAt(text, i);
+    return n;
+}
+
 }  // namespace fw

@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace fw {
 Edit::Edit() = default;
 
@@ -27,8 +29,11 @@ bool Edit::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
         SetInner(plain_);
     } else {
         line_ = new QLineEdit(this);
-        if (style & ES_PASSWORD)
+        if (style & ES_PASSWORD) {
             line_->setEchoMode(QLineEdit::Password);
+            connect(line_, &QLineEdit::cursorPositionChanged, this,
+                    [this](int from, int to) { KeepCaretOffHalfAChar(from, to); });
+        }
         if (style & ES_CENTER)
             line_->setAlignment(Qt::AlignHCenter);
         if (style & ES_RIGHT)
@@ -47,15 +52,47 @@ bool Edit::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
 void Edit::TextChanged() {
     if (!settingByCode_)
         modified_ = true;
-    // A multi-line edit holds its own limit: cut what goes beyond it.
-    if (plain_ && limit_ > 0 && plain_->toPlainText().size() > limit_) {
+    if (CutToLimit())
+        return;  // the removal calls back
+    NotifyParentCommand(EN_CHANGE);
+}
+
+void Edit::KeepCaretOffHalfAChar(int from, int to) {
+    // A password line shows one mask character per UTF-16 unit, so its caret can stop inside an
+    // emoji, where Backspace would take half of it: the caret goes on over the emoji, the way it
+    // was going (a selection keeps its other end).
+    const QString text = line_->text();
+    if (to <= 0 || to >= text.size() || UnitsOfCharAt(text, to - 1) != 2)
+        return;
+    const int target = to > from ? to + 1 : to - 1;
+    if (!line_->hasSelectedText()) {
+        line_->setCursorPosition(target);
+        return;
+    }
+    const int anchor =
+        line_->selectionStart() == to ? line_->selectionEnd() : line_->selectionStart();
+    line_->setSelection(anchor, target - anchor);
+}
+
+bool Edit::CutToLimit() {
+    // The limit counts characters, not the toolkit's UTF-16 units: what goes beyond it is cut,
+    // never half of an emoji (which would read back as "?").
+    const QString text = line_ ? line_->text() : plain_ ? plain_->toPlainText() : QString();
+    if (limit_ <= 0 || CharCount(text) <= limit_)
+        return false;
+    const int kept = static_cast<int>(UnitsOfChars(text, limit_));
+    if (line_) {
+        const int caret = line_->cursorPosition();
+        line_->setSelection(kept, static_cast<int>(text.size()) - kept);
+        line_->del();
+        line_->setCursorPosition(std::min(caret, kept));
+    } else {
         QTextCursor c = plain_->textCursor();
         c.movePosition(QTextCursor::End);
-        c.setPosition(limit_, QTextCursor::KeepAnchor);
+        c.setPosition(kept, QTextCursor::KeepAnchor);
         c.removeSelectedText();
-        return;  // the removal calls back
     }
-    NotifyParentCommand(EN_CHANGE);
+    return true;
 }
 
 void Edit::SetWindowText(std::string_view text) {
@@ -139,8 +176,9 @@ void Edit::ReplaceSel(std::string_view text, bool) {
 
 void Edit::LimitText(int maxChars) {
     limit_ = std::max(0, maxChars);
+    // A line longer than the new limit is cut to it, as a shorter limit cut it before.
     if (line_)
-        line_->setMaxLength(limit_ > 0 ? limit_ : 32767);
+        CutToLimit();
 }
 
 void Edit::SetReadOnly(bool readOnly) {

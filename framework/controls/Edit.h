@@ -56,6 +56,9 @@ protected:
 
 private:
     void TextChanged();
+    // Cuts the text to the limit; true when it did.
+    bool CutToLimit();
+    void KeepCaretOffHalfAChar(int from, int to);
     void ShowAlignment();
     bool Multi() const { return plain_ != nullptr; }
     QLineEdit* line_ = nullptr;

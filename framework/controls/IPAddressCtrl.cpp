@@ -1,10 +1,13 @@
 #include "framework/controls/IPAddressCtrl.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 namespace fw {
 
@@ -22,14 +25,19 @@ bool IPAddressCtrl::Create(DWORD style, const Rect& rect, Window* parent, UINT i
         f->setMaxLength(3);
         f->setValidator(new QIntValidator(0, 255, f));
         f->installEventFilter(this);
+        // The address is one Tab stop, as one field: Tab leaves it from any of its parts.
+        if (i > 0)
+            f->setFocusPolicy(Qt::ClickFocus);
         connect(f, &QLineEdit::textChanged, this, [this, i](const QString& text) {
             if (settingByCode_)
                 return;
             if (text.toInt() > 255)
                 fields_[i]->setText("255");
             NotifyParentCommand(EN_CHANGE);
-            if (text.size() == 3 && i + 1 < fields_.size())
+            if (text.size() == 3 && i + 1 < fields_.size()) {
                 SetFieldFocus(static_cast<int>(i + 1));
+                movedOn_ = true;
+            }
         });
         layout->addWidget(f);
         if (i + 1 < fields_.size())
@@ -44,13 +52,22 @@ bool IPAddressCtrl::Create(DWORD style, const Rect& rect, Window* parent, UINT i
 bool IPAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        for (std::size_t i = 0; i + 1 < fields_.size(); ++i) {
-            if (watched == fields_[i] &&
-                (k->key() == Qt::Key_Period || k->key() == Qt::Key_Space)) {
-                if (!fields_[i]->text().isEmpty())
-                    SetFieldFocus(static_cast<int>(i + 1));
-                return true;
-            }
+        // Alt with a letter is an access key of the dialog around: it goes there.
+        if ((k->modifiers() & Qt::AltModifier) && k->key() >= Qt::Key_0 && k->key() <= Qt::Key_Z &&
+            window() != this) {
+            QCoreApplication::sendEvent(window(), event);
+            return true;
+        }
+        const bool separator = k->key() == Qt::Key_Period || k->key() == Qt::Key_Space;
+        const bool movedOn = std::exchange(movedOn_, false);
+        if (separator && movedOn)
+            return true;  // "192." typed: the move after "192" was this one
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (watched != fields_[i] || !separator)
+                continue;
+            if (i + 1 < fields_.size() && !fields_[i]->text().isEmpty())
+                SetFieldFocus(static_cast<int>(i + 1));
+            return true;
         }
     }
     return Control::eventFilter(watched, event);

@@ -35,6 +35,9 @@ protected:
 private:
     std::array<QLineEdit*, 4> fields_{};
     bool settingByCode_ = false;
+    // The focus moved on by itself after a field's third digit: a "." typed next belongs to
+    // that move and moves no further.
+    bool movedOn_ = false;
 };
 
 }  // namespace fw

@@ -127,11 +127,13 @@ void RichEdit::TextChanged() {
     if (settingByCode_)
         return;
     modified_ = true;
-    // The limit counts characters: cut what typing put beyond it.
-    if (limit_ > 0 && edit_->document()->characterCount() - 1 > limit_) {
+    // The limit counts characters, an emoji as one: cut what typing put beyond it, never half
+    // of one.
+    const QString text = edit_->document()->toPlainText();
+    if (limit_ > 0 && CharCount(text) > limit_) {
         settingByCode_ = true;
         QTextCursor c(edit_->document());
-        c.setPosition(limit_);
+        c.setPosition(static_cast<int>(UnitsOfChars(text, limit_)));
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         c.removeSelectedText();
         settingByCode_ = false;

@@ -318,6 +318,10 @@ void Dialog::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    if ((e->modifiers() & Qt::AltModifier) && GotoAccessKey(e->key())) {
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_F1 && plain) {
         SendMessage(WM_HELP);
         e->accept();
@@ -380,12 +384,39 @@ UINT Dialog::GetCheckedRadioButton(UINT first, UINT last) const {
     return 0;
 }
 
+bool Dialog::GotoAccessKey(int key) {
+    if (key < Qt::Key_0 || key > Qt::Key_Z)
+        return false;
+    const QChar wanted = QChar(key).toLower();
+    // A label's access key takes the user to the control after it: the first one that takes
+    // the Tab key, in the order the dialog's controls were made.
+    bool after = false;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<Window*>(child);
+        if (!w || !w->isVisibleTo(this))
+            continue;
+        if (after && (w->GetStyle() & WS_TABSTOP) && w->isEnabled()) {
+            GotoDlgCtrl(w);
+            return true;
+        }
+        auto* label = qobject_cast<Static*>(w);
+        if (!after && label && !(label->GetStyle() & SS_NOPREFIX)) {
+            const QString text = QString::fromStdString(label->GetWindowText()).replace("&&", "");
+            const qsizetype at = text.indexOf('&');
+            after = at >= 0 && at + 1 < text.size() && text[at + 1].toLower() == wanted;
+        }
+    }
+    return false;
+}
+
 void Dialog::GotoDlgCtrl(Window* control) {
     if (!control)
         return;
     control->SetFocus();
     if (auto* e = qobject_cast<Edit*>(control))
         e->SetSel(0, -1);
+    if (auto* address = qobject_cast<IPAddressCtrl*>(control))
+        address->SetFieldFocus(0);  // its first field, all of it selected
 }
 
 void Dialog::SetDefID(UINT id) {

@@ -139,6 +139,9 @@ public:
     void CheckRadioButton(UINT first, UINT last, UINT checked);
     UINT GetCheckedRadioButton(UINT first, UINT last) const;
     void GotoDlgCtrl(Window* control);
+    // Alt with a label's access key ("&Gateway:"): the focus goes to the control after the
+    // label. False when no label has that key.
+    bool GotoAccessKey(int key);
     void SetDefID(UINT id);
     UINT GetDefID() const { return defId_; }
     // Tips for the controls: the string table's text under each control's id.

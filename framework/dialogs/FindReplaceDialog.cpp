@@ -32,12 +32,13 @@ bool FindReplaceDialog::Create(bool findOnly, std::string_view findWhat,
 }
 
 void FindReplaceDialog::CreateControls() {
-    Add<Static>(0, "Fi&nd what:", {5, 8, 50, 18});
-    Add<Edit>(IDC_FR_FINDWHAT, {52, 6, 170, 18})->SetWindowText(findWhat_);
+    // The labels as wide as "Replace with:" needs at any font size, the fields after them.
+    Add<Static>(0, "Fi&nd what:", {5, 8, 60, 18});
+    Add<Edit>(IDC_FR_FINDWHAT, {62, 6, 172, 18})->SetWindowText(findWhat_);
     int y = 22;
     if (!findOnly_) {
-        Add<Static>(0, "Re&place with:", {5, 24, 50, 34});
-        Add<Edit>(IDC_FR_REPLACEWITH, {52, 22, 170, 34})->SetWindowText(replaceWith_);
+        Add<Static>(0, "Re&place with:", {5, 24, 60, 34});
+        Add<Edit>(IDC_FR_REPLACEWITH, {62, 22, 172, 34})->SetWindowText(replaceWith_);
         y = 40;
     }
     const bool wholeWord = !(flags_ & FR_HIDEWHOLEWORD);

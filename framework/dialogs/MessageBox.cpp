@@ -71,6 +71,7 @@ std::optional<int> EscapeAnswer(const std::vector<int>& buttons) {
 int ShowReal(Window* owner, const MessageBoxRequest& req) {
     QMessageBox box(IconOf(req.type), ToQString(req.caption), ToQString(req.text),
                     QMessageBox::NoButton, owner ? owner->window() : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     std::map<QAbstractButton*, int> answers;
     const std::vector<int> buttons = req.Buttons();
     for (int b : buttons) {
@@ -120,7 +121,7 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
 }
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned type) {
-    MessageBoxRequest req{std::string(text), std::string(caption), type};
+    MessageBoxRequest req{std::string(text), std::string(caption), type, owner};
     CancelModeForModal();
     if (InstalledHook()) {
         if (std::optional<int> answer = InstalledHook()(req))

@@ -39,6 +39,8 @@ struct MessageBoxRequest {
     std::string text;
     std::string caption;
     unsigned type = MB_OK;
+    // The window the box belongs to: it stands over that window's top-level window.
+    Window* owner = nullptr;
     // The answers its buttons give, in order (OK/Cancel gives {IDOK, IDCANCEL}).
     std::vector<int> Buttons() const;
     int DefaultAnswer() const;
@@ -50,7 +52,8 @@ using MessageBoxHook = std::function<std::optional<int>(const MessageBoxRequest&
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 
 // Shows a modal box and returns the answer (IDOK .. IDNO). Before it opens, the window holding
-// the mouse capture and the focused window get cancel mode.
+// the mouse capture and the focused window get cancel mode. The text is shown as it stands,
+// never read as markup: it often holds what the user typed (a node's name).
 int MessageBox(Window* owner, std::string_view text, std::string_view caption,
                unsigned type = MB_OK);
 // A box titled with the application's name (string AFX_IDS_APP_TITLE, else the program name).

@@ -180,7 +180,20 @@ void Document::ReportSaveLoadFailure(bool saving, const std::string& path,
     AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool Document::StoreOpenEdits() {
+    const std::vector<View*> views = views_;
+    for (View* v : views) {
+        if (!v->StoreOpenEdit())
+            return false;
+    }
+    return true;
+}
+
 bool Document::SaveModified() {
+    // What the user sees in a cell is what is asked about and saved: an edit not yet left
+    // may be the only change.
+    if (!StoreOpenEdits())
+        return false;
     if (!IsModified())
         return true;
     std::string name = title_;
@@ -202,6 +215,8 @@ bool Document::DoFileSave() {
 }
 
 bool Document::DoSave(const std::string& path, bool replace) {
+    if (!StoreOpenEdits())
+        return false;
     std::string name = path;
     if (name.empty()) {
         std::string proposed = title_;

@@ -48,10 +48,13 @@ public:
     virtual void DeleteContents() {}
     virtual void Serialize(Archive& ar);
 
+    // Stores every view's open edit (View::StoreOpenEdit); false when a view refused one.
+    bool StoreOpenEdits();
     // Asks "Save changes to <title>?" when modified: Yes saves (false when that fails or is
     // cancelled), No goes on, Cancel stops. True when the caller may go on.
     virtual bool SaveModified();
-    // Save (prompting for a name when the document has none) and Save As.
+    // Save (prompting for a name when the document has none) and Save As. Both, and the
+    // question above, store the views' open edits first and stop when one is refused.
     bool DoFileSave();
     bool DoSave(const std::string& path, bool replace = true);
 

@@ -38,6 +38,11 @@ public:
     // Sets up a context before OnDraw (mapping for zoom or printing); info is null on screen.
     void OnPrepareDC(DeviceContext& dc, PrintInfo* info) override;
     virtual void OnActivateView(bool activate, View* activated, View* deactivated);
+    // Stores into the document what the user is still typing in the view (a cell being
+    // edited), so that a save, a close or the end of the program takes it as the screen shows
+    // it. False when the text is refused: the view has told the user why, and the caller
+    // saves and closes nothing. The default has nothing open.
+    virtual bool StoreOpenEdit() { return true; }
 
     // Printing (Printing.h runs the job): OnPreparePrinting may set the page count and answer
     // false to print nothing; OnPrint draws a page through OnPrepareDC and OnDraw by default.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -31,6 +32,19 @@ std::string PageText(unsigned page, std::string_view desc) {
         out.replace(at, 2, std::to_string(page));
     return out;
 }
+
+// Qt's own dialog shows its page range choices ("Pages from", "Pages") whatever its options
+// say, and puts them back each time it is shown: a setup dialog hides them once it shows.
+class PageRangeHider : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* range = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        return false;
+    }
+};
 }  // namespace
 
 PrintAbortDialog::PrintAbortDialog(std::string_view documentName, QWidget* parent)
@@ -149,6 +163,7 @@ bool RunPrintDialog(QPrinter& printer, PrintInfo& info, QWidget* parent) {
             if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
                 ok->setText(QObject::tr("OK"));
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        dialog.installEventFilter(new PageRangeHider(&dialog));  // owned by the dialog
     }
     dialog.setOption(QAbstractPrintDialog::PrintSelection, !info.setupOnly);
     if (dialog.exec() != QDialog::Accepted)

@@ -17,9 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +98,31 @@ TEST(MessageBoxHook, AnswersTheBoxWithItsButtonsIconAndTitle) {
                                                           {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}}};
     for (const auto& [type, buttons] : sets)
         EXPECT_EQ((MessageBoxRequest{"", "", type}.Buttons()), buttons);
+}
+
+// A box's text often holds what the user typed: a name with "<b>" in it is shown as typed,
+// not read as markup that makes the rest bold and the tags vanish.
+TEST(MessageBoxText, ShowsTheTextAsItStands) {
+    const std::string text = "The value (<b>Stage</b> & <i>left</i>) was not stored.";
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->text().contains("Stage")) {
+                    shown = label->text();
+                    format = label->textFormat();
+                }
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    MessageBox(nullptr, text, "Tessaly", MB_OK);
+    EXPECT_EQ(shown.toStdString(), text);
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST(MessageBoxHook, AModalBoxCancelsADragInProgress) {

@@ -13,6 +13,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -261,7 +263,9 @@ TEST_F(PrintingTest, ThePrintSetupDialogOffersNoPagesOrSelection) {
     struct Offered {
         bool pageRange, selection;
         QString title, okText;
-        bool fileField;  // a text field for an output file is shown
+        bool fileField;       // a text field for an output file is shown
+        QStringList choices;  // the radio buttons shown once the options are open
+        bool opened;          // the options show their number of copies
     };
     auto offered = [](bool setupOnly) {
         std::optional<Offered> seen;
@@ -276,9 +280,25 @@ TEST_F(PrintingTest, ThePrintSetupDialogOffersNoPagesOrSelection) {
                     for (auto* edit : dialog->findChildren<QLineEdit*>())
                         field = field || (edit->isVisible() &&
                                           !edit->parent()->inherits("QAbstractSpinBox"));
+                    // What a user sees after pressing "Options >>".
+                    for (auto* b : dialog->findChildren<QPushButton*>())
+                        if (b->text().startsWith("&Options"))
+                            b->click();
+                    QApplication::processEvents();
+                    QStringList choices;
+                    for (auto* radio : dialog->findChildren<QRadioButton*>())
+                        if (radio->isVisibleTo(dialog) && radio->isEnabled())
+                            choices << radio->text();
+                    bool opened = false;
+                    for (auto* spin : dialog->findChildren<QSpinBox*>())
+                        opened = opened || spin->isVisibleTo(dialog);
                     seen = Offered{dialog->testOption(QAbstractPrintDialog::PrintPageRange),
                                    dialog->testOption(QAbstractPrintDialog::PrintSelection),
-                                   dialog->windowTitle(), ok, field};
+                                   dialog->windowTitle(),
+                                   ok,
+                                   field,
+                                   choices,
+                                   opened};
                     dialog->reject();
                 }
         });
@@ -301,6 +321,11 @@ TEST_F(PrintingTest, ThePrintSetupDialogOffersNoPagesOrSelection) {
     EXPECT_EQ(setup->title, "Print Setup");
     EXPECT_EQ(setup->okText, "OK");
     EXPECT_FALSE(setup->fileField);
+    // The print dialog's options offer a page range; the setup's offer none to choose.
+    EXPECT_TRUE(print->choices.contains("Pages from")) << print->choices.join(", ").toStdString();
+    for (const char* page : {"Print all", "Pages from", "Pages", "Current Page", "Selection"})
+        EXPECT_FALSE(setup->choices.contains(page)) << page;
+    EXPECT_TRUE(setup->opened) << "the options were not opened";
 }
 
 TEST(PrinterSettings, BlocksHoldThePrinterAndItsSettings) {

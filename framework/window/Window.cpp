@@ -481,7 +481,21 @@ Window* Window::GetCapture() {
 
 Window* Window::SetFocus() {
     Window* old = GetFocus();
-    setFocus(Qt::OtherFocusReason);
+    // The focus given to a window of another top-level window brings that one forward and
+    // activates it, as the programs expect: a tool window shown again (the Find dialog on a
+    // second Ctrl+F) is where the next keys go, not the window the user clicked last. A
+    // top-level window passes the focus on to the child that had it last.
+    QWidget* top = window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (top->isVisible() && !top->isActiveWindow() && (!modal || modal == top) &&
+        !top->testAttribute(Qt::WA_ShowWithoutActivating) && !(top->windowType() == Qt::Popup)) {
+        top->raise();
+        top->activateWindow();
+    }
+    QWidget* target = this;
+    if (isWindow() && focusWidget() && focusWidget() != this)
+        target = focusWidget();
+    target->setFocus(Qt::OtherFocusReason);
     return old;
 }
 

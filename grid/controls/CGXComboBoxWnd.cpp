@@ -1,6 +1,5 @@
 #include "grid/controls/CGXComboBoxWnd.h"
 
-#include "framework/base/TextCase.h"
 #include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
@@ -13,6 +12,7 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXChoiceList.h"
 #include "grid/core/GXColor.h"
+#include "grid/core/GXFindMatch.h"
 #include "grid/core/GXLibraryState.h"
 
 #include <strings.h>
@@ -664,18 +664,9 @@ void CGXComboBoxWnd::ReplaceSel(const std::string& text) {
     Refresh();
 }
 
-namespace {
-// The code points of each character of the text, upper-cased unless the case must match.
-std::u32string SearchedChars(const std::string& text, bool matchCase) {
-    std::u32string points;
-    for (const std::string& c : GXSplitUtf8Chars(text)) points += GXUtf8Decode(c);
-    return matchCase ? points : fw::UpperCodePoints(points);
-}
-}  // namespace
-
 bool CGXComboBoxWnd::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,
                               bool repeat, bool select) {
-    const std::u32string wanted = SearchedChars(find, matchCase);
+    const std::u32string wanted = GXFindCompared(find, matchCase);
     if (wanted.empty())
         return false;
     if (!(m_bActive && IsInitFor(row, col))) {
@@ -692,7 +683,7 @@ bool CGXComboBoxWnd::FindText(const std::string& find, bool matchCase, ROWCOL ro
     int start = 0, end = 0;
     m_edit.GetSel(start, end);
     const std::size_t from = static_cast<std::size_t>(repeat ? end : m_edit.GetCaret());
-    const std::size_t at = SearchedChars(m_edit.GetText(), matchCase).find(wanted, from);
+    const std::size_t at = GXFindCompared(m_edit.GetText(), matchCase).find(wanted, from);
     if (at == std::u32string::npos)
         return false;
     if (select) {
@@ -709,11 +700,11 @@ bool CGXComboBoxWnd::ReplaceAll(const std::string& find, const std::string& repl
     if (!(m_bActive && IsInitFor(row, col)))
         return CGXStatic::ReplaceAll(find, replacement, matchCase, row, col);
     // The edited cell: the text being edited, not the stored one, is what is replaced.
-    const std::u32string wanted = SearchedChars(find, matchCase);
+    const std::u32string wanted = GXFindCompared(find, matchCase);
     std::string shown;
     GetCurrentText(shown);
     const std::vector<std::string> chars = GXSplitUtf8Chars(shown);
-    const std::u32string searched = SearchedChars(shown, matchCase);
+    const std::u32string searched = GXFindCompared(shown, matchCase);
     std::string result;
     bool any = false;
     for (std::size_t i = 0; i < chars.size();) {

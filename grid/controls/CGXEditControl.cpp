@@ -1,5 +1,6 @@
 #include "grid/controls/CGXEditControl.h"
 
+#include "framework/base/TextCase.h"
 #include "framework/controls/ControlStyles.h"
 #include "framework/window/Messages.h"
 #include "framework/window/VirtualKeys.h"
@@ -10,12 +11,12 @@
 #include "grid/core/CGXProperties.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXColor.h"
+#include "grid/core/GXFindMatch.h"
 #include "grid/core/GXFlagScope.h"
 
 #include <QApplication>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 const CGXControlClassInfo CGXEditControl::kClassInfo{"CGXEditControl", &CGXStatic::kClassInfo};
@@ -46,16 +47,17 @@ std::size_t ByteOffset(std::string_view text, int units) {
     return i;
 }
 
-bool EqualAt(std::string_view text, std::size_t pos, std::string_view find, bool matchCase) {
-    if (pos + find.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i < find.size(); ++i) {
-        const auto a = static_cast<unsigned char>(text[pos + i]);
-        const auto b = static_cast<unsigned char>(find[i]);
-        if (matchCase ? a != b : std::tolower(a) != std::tolower(b))
-            return false;
-    }
-    return true;
+// The window's positions count UTF-16 units: a code point beyond the basic plane takes two.
+int UnitsOfPoints(std::u32string_view points) {
+    int n = 0;
+    for (char32_t c : points) n += c > 0xFFFF ? 2 : 1;
+    return n;
+}
+
+std::size_t PointAtUnits(std::u32string_view points, int units) {
+    std::size_t i = 0;
+    while (i < points.size() && units > 0) units -= points[i++] > 0xFFFF ? 2 : 1;
+    return i;
 }
 
 bool CtrlHeld() {
@@ -362,21 +364,11 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
         m_pGrid->RecycleStyle(std::move(style));
     }
     // The result grows as it needs: no fixed work area to run past.
-    std::string result = kept;
-    result.reserve(kept.size() + source.size());
-    int replaced = 0;
-    for (std::size_t i = 0; i < source.size();) {
-        if (EqualAt(source, i, find, matchCase)) {
-            result += replacement;
-            i += find.size();
-            ++replaced;
-        } else {
-            result += source[i++];
-        }
-    }
-    if (replaced == 0)
+    const std::optional<std::string> replaced =
+        GXReplaceEvery(source, find, replacement, matchCase);
+    if (!replaced)
         return false;
-    m_pGrid->SetControlTextRowCol(row, col, result, GX_UPDATENOW, nullptr);
+    m_pGrid->SetControlTextRowCol(row, col, kept + *replaced, GX_UPDATENOW, nullptr);
     return true;
 }
 
@@ -395,26 +387,26 @@ bool CGXEditControl::FindText(const std::string& find, bool matchCase, ROWCOL ro
         }
         return true;
     }
-    const std::string text = GetWindowText();
+    // The window's text compared as every other cell's: by upper-cased code points.
+    const std::string window = GetWindowText();
+    const std::u32string text = fw::DecodeUtf8(window);
+    const std::u32string searched = GXFindCompared(window, matchCase);
+    const std::u32string wanted = GXFindCompared(find, matchCase);
     int start = 0, end = 0;
     GetSel(start, end);
-    std::size_t from = ByteOffset(text, std::min(start, end));
+    std::size_t from = PointAtUnits(text, std::min(start, end));
     // A match already selected is passed: the search goes on after it.
-    if (start != end && EqualAt(text, from, find, matchCase) &&
-        ByteOffset(text, std::max(start, end)) == from + find.size())
-        from += find.size();
-    std::size_t at = std::string::npos;
-    for (std::size_t i = from; i + find.size() <= text.size(); ++i)
-        if (EqualAt(text, i, find, matchCase)) {
-            at = i;
-            break;
-        }
-    if (at == std::string::npos)
+    if (start != end && searched.compare(from, wanted.size(), wanted) == 0 &&
+        PointAtUnits(text, std::max(start, end)) == from + wanted.size())
+        from += wanted.size();
+    const std::size_t at = searched.find(wanted, from);
+    if (at == std::u32string::npos)
         return false;
     if (select) {
         m_pGrid->ScrollCellInView(m_nRow, m_nCol, GX_UPDATENOW);
-        const int first = UnitCount(std::string_view(text).substr(0, at));
-        SetSel(first, first + UnitCount(find));
+        const std::u32string_view points(text);
+        const int first = UnitsOfPoints(points.substr(0, at));
+        SetSel(first, first + UnitsOfPoints(points.substr(at, wanted.size())));
     }
     return true;
 }
@@ -709,7 +701,9 @@ void CGXEditControl::DropText(fw::Point point, bool copy) {
             target -= end - start;
     }
     result.insert(target, moved);
-    if ((m_nLimitText > 0 && result.size() > m_nLimitText) || !ValidateText(result.toStdString()))
+    if ((m_nLimitText > 0 &&
+         GXCharCount(result.toStdString()) > static_cast<std::size_t>(m_nLimitText)) ||
+        !ValidateText(result.toStdString()))
         return;
     const std::string text = moved.toStdString();
     if (!copy) {
@@ -888,6 +882,13 @@ bool CGXEditControl::OnKeyFilter(unsigned ch, unsigned, unsigned) {
 }
 
 fw::LRESULT CGXEditControl::OnEditChar(unsigned ch, unsigned repeat, unsigned flags) {
+    // Ctrl+Z and Ctrl+R are the grid's undo and redo; Ctrl+Z first takes back the typing and
+    // puts the cell's text back into the window. The window's own undo would then act on that
+    // text (a password window's undo empties it): the window does not get them.
+    if (m_bActive && CtrlHeld() && (ch == 26 || ch == 18)) {
+        m_pGrid->ProcessKeys(m_pWnd.get(), fw::WM_CHAR, ch, repeat, flags);
+        return 1;
+    }
     if (OnKeyFilter(ch, repeat, flags)) {
         // The window types it (Backspace) once the grid has seen the character.
         m_pGrid->ProcessKeys(m_pWnd.get(), fw::WM_CHAR, ch, repeat, flags);

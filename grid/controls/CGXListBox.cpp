@@ -207,6 +207,22 @@ void CGXListBox::SetCurrentText(const std::string& text) {
     OnModifyCell();
 }
 
+bool CGXListBox::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
+                                           const CGXStyle* style) {
+    if (text.empty())
+        return true;  // no line selected
+    std::unique_ptr<CGXStyle> made;
+    style = StyleOrComposed(row, col, style, made);
+    std::string line;
+    const bool named = style->GetIncludeChoiceList() &&
+                       FindStringInChoiceList(line, text, style->GetChoiceList(), true) >= 0;
+    if (made)
+        m_pGrid->RecycleStyle(std::move(made));
+    if (named)
+        text = line;
+    return named;
+}
+
 int CGXListBox::LineHeight(fw::DeviceContext& dc) const {
     const fw::TextMetrics tm = dc.GetTextMetrics();
     return std::max(1, tm.height + tm.externalLeading);
@@ -331,10 +347,13 @@ bool CGXListBox::ProcessKeys(unsigned message, unsigned key, unsigned repeat, un
         return true;
     if (message != fw::WM_KEYDOWN || !m_bInit || !m_pWnd)
         return false;
-    // Keys that leave or end the edit stay the grid's, as in the list window.
-    if (fw::IsKeyDown(fw::VK_CONTROL) || key == fw::VK_TAB || key == fw::VK_RETURN ||
-        key == fw::VK_ESCAPE || key == fw::VK_LEFT || key == fw::VK_RIGHT || key == fw::VK_DELETE ||
-        (key >= fw::VK_F1 && key <= fw::VK_F24) || m_bActive)
+    // Keys that leave or end the edit stay the grid's, as in the list window; so do Insert
+    // (Shift+Insert pastes into the cell) and Shift, Ctrl or Alt pressed alone (they start
+    // Shift+Insert, Ctrl+V).
+    if (key == fw::VK_SHIFT || key == fw::VK_CONTROL || key == fw::VK_MENU ||
+        key == fw::VK_INSERT || fw::IsKeyDown(fw::VK_CONTROL) || key == fw::VK_TAB ||
+        key == fw::VK_RETURN || key == fw::VK_ESCAPE || key == fw::VK_LEFT || key == fw::VK_RIGHT ||
+        key == fw::VK_DELETE || (key >= fw::VK_F1 && key <= fw::VK_F24) || m_bActive)
         return false;
     GetStyle();
     if (!OnStartEditing())

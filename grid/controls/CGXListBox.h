@@ -68,6 +68,10 @@ public:
 
     void GetCurrentText(std::string& text) override;
     void SetCurrentText(const std::string& text) override;
+    // A text given the cell (pasted, replaced) is one of its lines, in any case, and the cell
+    // holds that line; a text that names no line is refused, since the list could not show it.
+    bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
+                                   const CGXStyle* style) override;
 
     // A click activates the cell and selects the line under the pointer.
     bool LButtonUp(unsigned flags, fw::Point point, unsigned hit) override;

@@ -1,12 +1,12 @@
 #include "grid/controls/CGXMaskControl.h"
 
-#include "framework/base/TextCase.h"
 #include "framework/window/VirtualKeys.h"
 #include "grid/controls/GXUtf8Chars.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStylesMap.h"
+#include "grid/core/GXFindMatch.h"
 #include "grid/core/GXFlagScope.h"
 #include "grid/core/GXLibraryState.h"
 
@@ -227,6 +227,8 @@ bool CGXMaskControl::OnGridKeyDown(unsigned key, unsigned repeat, unsigned flags
             // Enter would store it again.
             SetValue(std::string());
             SetModify(true);
+            // The editor is empty now: what is typed next fills it from its first position.
+            SetCaret(std::max(m_pEditMask->NextInputPos(-1), 0));
             return true;
         default:
             return false;
@@ -298,12 +300,8 @@ bool CGXMaskControl::ReplaceAll(const std::string& find, const std::string& repl
         mask = own.get();
     }
     // Each position holds one character, so a match's place in the text is its position.
-    std::u32string shown = fw::DecodeUtf8(Snapshot(*mask));
-    std::u32string pattern = fw::DecodeUtf8(find);
-    if (!matchCase) {
-        shown = fw::UpperCodePoints(shown);
-        pattern = fw::UpperCodePoints(pattern);
-    }
+    const std::u32string shown = GXFindCompared(Snapshot(*mask), matchCase);
+    const std::u32string pattern = GXFindCompared(find, matchCase);
     std::vector<int> matches;
     for (std::size_t at = shown.find(pattern); at != std::u32string::npos;
          at = shown.find(pattern, at + pattern.size()))

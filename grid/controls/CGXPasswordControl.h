@@ -1,7 +1,8 @@
 // Password cells (control id 52537): the edit control with its text hidden. The cell keeps the
 // text in clear; the edit window masks it, every other cell and every display text shows one
 // mask character per character (not per byte), and the control's copy and cut put nothing on
-// the clipboard. The grid's style copy leaves the value of password cells out.
+// the clipboard. The grid's style copy leaves the value of password cells out, and find and
+// replace pass password cells by.
 #pragma once
 
 #include "grid/controls/CGXEditControl.h"
@@ -19,6 +20,17 @@ public:
     void SetValue(const std::string& text) override;
     bool Copy() override { return true; }
     bool Cut() override { return true; }
+    // Find and replace never see a password: its own text is not shown, and the mask shown
+    // instead is not its text. Nothing is found in the cell, nothing replaced, and nothing of
+    // the edited text is handed out as the selection (the find dialog's first text).
+    bool FindText(const std::string&, bool, ROWCOL, ROWCOL, bool, bool) override { return false; }
+    bool ReplaceAll(const std::string&, const std::string&, bool, ROWCOL, ROWCOL) override {
+        return false;
+    }
+    bool GetSelection(std::string& text) override {
+        text.clear();
+        return false;
+    }
 
     void SetHide(bool hide) { m_bHide = hide; }
     void SetMaskChar(const std::string& ch) { m_maskChar = ch; }

@@ -163,8 +163,12 @@ bool CGXGridCore::AfterStore(ROWCOL row, ROWCOL col, int styleType, bool stored,
             cache->Clear();
     // Outside a range operation the one cell tells the cell store (and drops its cached
     // composition; a row, column or table style drops every one).
+    // Inside one the range freed the caches as it began, but a lookup made since (the control
+    // of a cell asked how it stores) would keep the cell's old composition: it goes too.
     if (stored && !m_bInStyleChange)
         NotifyCellStoreRange(CGXRange(row, col));
+    else if (stored && row != 0 && col != 0 && styleType != gxRowColStyle)
+        FreeCachedStyles(row, col, row, col);
     if (IsCurrentCell(row, col)) {
         m_pCurrentCellStyle.reset();
         if (stored && value)

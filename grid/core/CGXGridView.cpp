@@ -5,6 +5,7 @@
 #include "framework/drawing/PaintContext.h"
 #include "framework/persist/StringTable.h"
 #include "framework/printing/PrinterSettings.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXAbstractComponents.h"
 #include "grid/core/CGXGridHint.h"
 #include "grid/core/CGXGridParam.h"
@@ -168,6 +169,16 @@ void CGXGridView::OnActivateView(bool activate, fw::View* activated, fw::View* d
     if (activate != m_bGridHasFocus && !GXIsActivationSuppressed())
         OnActivateGrid(activate);
     CGXView::OnActivateView(activate, activated, deactivated);
+}
+
+bool CGXGridView::StoreOpenEdit() {
+    ROWCOL row = 0, col = 0;
+    if (!IsInitialized() || !GetCurrentCell(row, col))
+        return true;
+    CGXControl* control = GetControl(row, col);
+    if (!control || !(control->IsActive() || control->GetModify()))
+        return true;
+    return TransferCurrentCell(true);
 }
 
 void CGXGridView::OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) {

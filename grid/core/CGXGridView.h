@@ -59,6 +59,9 @@ public:
     // Grid hints (GX_HINT_GRID) go to the update-hint feature; other updates as a view's.
     void OnUpdate(fw::View* sender, long hint, void* hintObject) override;
     void OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) override;
+    // The current cell's edit, stored and validated as leaving the cell would; refused, it
+    // stays in the cell and the user has been told why.
+    bool StoreOpenEdit() override;
     void OnDraw(fw::DeviceContext& dc) override;
     void OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) override;
     bool OnPreparePrinting(fw::PrintInfo& info) override;

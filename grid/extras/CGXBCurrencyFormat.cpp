@@ -162,7 +162,11 @@ bool CGXBCurrencyFormat::ParseText(std::string_view raw, double& value, bool& ne
     // The suite's numeric locale is "C": the run-time decimal point is '.'.
     const std::string number =
         (digits.empty() ? "0" : digits) + "." + (fraction.empty() ? "0" : fraction);
-    value = std::strtod(number.c_str(), nullptr);
+    // Digits beyond what a number holds (320 nines) are no amount: refused, never "inf".
+    const double read = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(read))
+        return false;
+    value = read;
     negative = neg;
     return true;
 }

@@ -268,13 +268,17 @@ bool CGXCurrencyEdit::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* s
     bool reformat = false;
     if (!StoreCellStyle(row, col, style, type, styleType, reformat))
         return false;
+    // Only a style stored over the bound cell's window can change its format; a removed style
+    // (undo of the cell's first value, a paste of cells without styles) comes as none.
+    if (!reformat)
+        return true;
     bool format = false;
     for (std::uint16_t id :
          {GX_IDS_UA_CURRENCY_SEPARATORS, GX_IDS_UA_CURRENCY_ATTRIBUTES, GX_IDS_UA_CURRENCY_POSITIVE,
           GX_IDS_UA_CURRENCY_NEGATIVE, GX_IDS_UA_CURRENCY_DECIMALS, GX_IDS_UA_CURRENCY_FRACTION,
           GX_IDS_UA_CURRENCY_SYMBOL})
         format = format || style->GetIncludeUserAttribute(id);
-    if (reformat && format)
+    if (format)
         LoadWindowFormat(GetStyle());
     return true;
 }

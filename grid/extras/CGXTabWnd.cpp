@@ -248,14 +248,23 @@ fw::Rect CGXTabWnd::SplitterRect() const {
     return {beamWidth_ + 1, c.bottom - bottomRow_, beamWidth_ + 1 + splitterWidth_ - 1, c.bottom};
 }
 
-void CGXTabWnd::Place(fw::Window* child, const fw::Rect& r) {
+// Each child reaches one pixel past its rectangle on every side, so that the children's own
+// edges overlap and the seams between them are single lines.
+void CGXTabWnd::Place(fw::Window* child, fw::Rect r) {
+    r.Inflate(1, 1);
     if (child && child->geometry() != QRect(r.left, r.top, r.Width(), r.Height()))
         child->MoveWindow(r);
 }
 
 void CGXTabWnd::RecalcLayout(bool) {
-    if (!created_)
+    if (!created_) {
+        // Laid out before anyone created it: it makes itself a child with both bars, keeping
+        // its place, its parent and its id (the creation lays it out).
+        const QRect g = geometry();
+        fw::Window::Create(parentWidget(), {g.left(), g.top(), g.right() + 1, g.bottom() + 1},
+                           GetDlgCtrlID(), fw::WS_CHILD | fw::WS_HSCROLL | fw::WS_VSCROLL);
         return;
+    }
     const fw::Rect c = GetClientRect();
     if (!laidOut_) {
         laidOut_ = true;
@@ -284,7 +293,8 @@ void CGXTabWnd::RecalcLayout(bool) {
         fw::Rect s = SheetArea();
         s.Inflate(-1, -1);
         Place(active_, s);
-        active_->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MAKELPARAM(s.Width(), s.Height()));
+        active_->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED,
+                             fw::MAKELPARAM(active_->width(), active_->height()));
     }
     Invalidate(false);
 }
@@ -393,9 +403,7 @@ void CGXTabWnd::AttachSheet(fw::Window* sheet, const std::string& label) {
         return;
     if (!laidOut_)
         RecalcLayout();
-    fw::Rect s = SheetArea();
-    s.Inflate(-1, -1);
-    sheet->MoveWindow(s);
+    sheet->MoveWindow(SheetArea());
     const int index = beam_->InsertTab(false, label, sheet, false, -1, 0);
     sheet->ShowScrollBar(fw::SB_HORZ, false);
     sheet->ShowScrollBar(fw::SB_VERT, false);

@@ -136,7 +136,7 @@ private:
     void EditLabel();
     void AcceptLabel();
     void CancelLabel();
-    void Place(fw::Window* child, const fw::Rect& r);
+    void Place(fw::Window* child, fw::Rect r);
     void LoadMetrics();
     void OnSettingChange();
     void OnSysColorChange();

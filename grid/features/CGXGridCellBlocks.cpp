@@ -18,12 +18,51 @@ ROWCOL GXFirstDataCol(CGXGridCore* grid) {
     return grid->GetHeaderCols() + 1;
 }
 
+bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+    const CGXStyle& style = grid->LookupStyleRowCol(row, col);
+    return style.GetIncludeReadOnly() && style.GetReadOnly();
+}
+
 bool GXConfirmTooLargeForUndo() {
     return fw::AppMessageBox(fw::LoadString(20082), fw::MB_OKCANCEL | fw::MB_ICONQUESTION) ==
            fw::IDOK;
 }
 
 // --- clearing ------------------------------------------------------------------------------------
+
+namespace {
+
+// Whether clearing would change the cell: its own style (clearing styles), or the text its
+// control shows for its value (clearing values; a cell that shows nothing is left alone).
+bool HasSomethingToClear(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                         bool styles) {
+    if (styles) {
+        std::unique_ptr<CGXStyle> own = grid->CreateStyle();
+        const bool has = grid->GetStyleRowCol(row, col, *own, gxCopy, 0);
+        grid->RecycleStyle(std::move(own));
+        return has;
+    }
+    std::string text;
+    if (CGXControl* c = grid->GetRegisteredControl(style.GetControl()))
+        c->GetControlText(text, row, col, nullptr, style);
+    else
+        text = style.GetValue();
+    return !text.empty();
+}
+
+// Told once for the whole clear, through the grid's warning (a grid that gathers its
+// warnings into one report gets it there); a warning pending from before waits its turn.
+void TellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left) {
+    const std::string earlier = grid->GetWarningText();
+    std::string text = fw::LoadString(left == 1 ? kReadOnlyCellLeft : kReadOnlyCellsLeft);
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(left));
+    grid->SetWarningText(text);
+    grid->ShowWarningText();
+    grid->SetWarningText(earlier);
+}
+
+}  // namespace
 
 bool CGXGridClearCellsImp::CanClear(CGXGridCore* grid) {
     if (grid->IsReadOnly() || !grid->GetParam())
@@ -69,6 +108,7 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
     empty->SetValue(std::string());
     bool aborted = false;
     bool failed = false;
+    std::uint64_t left = 0;  // read-only cells that held something
     for (std::size_t i = 0; i < rowFirst.size() && !aborted && !failed; ++i) {
         for (std::size_t j = 0; j < colFirst.size() && !aborted && !failed; ++j) {
             CGXRange block;
@@ -103,6 +143,14 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
                 for (ROWCOL col = block.left; col <= block.right; ++col) {
                     if (!cells.ContainsCell(row, col))
                         continue;
+                    // A read-only cell takes no change from the user, cleared or not: it is
+                    // left as it is and counted, to be told once at the end.
+                    const bool readOnly = GXIsReadOnlyCell(grid, row, col);
+                    const CGXStyle& style = grid->LookupStyleRowCol(row, col);
+                    if (readOnly) {
+                        left += HasSomethingToClear(grid, row, col, style, styles) ? 1 : 0;
+                        continue;
+                    }
                     if (styles) {
                         saveBlock();
                         if (!grid->StoreStyleRowCol(row, col, nullptr, gxCopy, 0)) {
@@ -111,13 +159,7 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
                         }
                         continue;
                     }
-                    const CGXStyle& style = grid->LookupStyleRowCol(row, col);
-                    std::string text;
-                    if (CGXControl* c = grid->GetRegisteredControl(style.GetControl()))
-                        c->GetControlText(text, row, col, nullptr, style);
-                    else
-                        text = style.GetValue();
-                    if (text.empty())
+                    if (!HasSomethingToClear(grid, row, col, style, false))
                         continue;
                     saveBlock();
                     if (!grid->StoreStyleRowCol(row, col, empty.get(), gxOverride, 0)) {
@@ -144,6 +186,8 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
     // A computing cell store brings the formulas that read the cleared cells up to date.
     grid->Recalc(false);
     grid->Redraw(GX_INVALIDATE);
+    if (left > 0)
+        TellReadOnlyCellsLeft(grid, left);
     return !aborted && !failed;
 }
 

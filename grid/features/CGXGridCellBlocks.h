@@ -26,6 +26,15 @@ public:
                         std::unique_ptr<CGXOwnedObject>& data, bool keepForUndo) override;
 };
 
+// What clearing and pasting tell of read-only cells: a clear leaves them as they are ("%1" is
+// their count), a paste over them pastes nothing.
+inline constexpr unsigned kReadOnlyCellLeft = 20176;
+inline constexpr unsigned kReadOnlyCellsLeft = 20177;
+inline constexpr unsigned kPasteOverReadOnly = 20187;
+
+// Whether the cell's style makes it read-only (the grid's own read-only state aside).
+bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
+
 // The first row and column after the headers: where whole rows, columns and tables begin.
 ROWCOL GXFirstDataRow(CGXGridCore* grid);
 ROWCOL GXFirstDataCol(CGXGridCore* grid);

@@ -332,7 +332,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                          0);
     }
 
-    bool failed = false, aborted = false;
+    bool failed = false, aborted = false, overReadOnly = false;
     ROWCOL row = top, col = left, lastRow = top, lastCol = left;
     {
         DrawLock lock(param);
@@ -372,6 +372,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                     }
                     if (!StorePastedText(grid, row, col, cell)) {
                         failed = true;
+                        overReadOnly = GXIsReadOnlyCell(grid, row, col);
                         break;
                     }
                     lastRow = row;
@@ -418,7 +419,10 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                        GX_INVALIDATE);
     grid->UpdateScrollbars();
     grid->RefreshCurrentCell();
-    // Why a cell refused its text (its valid range), told once for the whole paste.
+    // Why a cell refused its text (its valid range, its being read-only), told once for the
+    // whole paste.
+    if (overReadOnly)
+        grid->SetWarningText(fw::LoadString(kPasteOverReadOnly));
     grid->ShowWarningText();
     grid->SetWarningText(earlier);
     return !failed && !aborted;
@@ -734,9 +738,15 @@ bool CGXGridCutPasteImp::Paste(CGXGridCore* grid) {
         return false;
     // The cell being edited takes the text into its window: nothing is stored, nothing typed
     // is lost.
-    if (CGXControl* control = grid->GetCurrentCellControl();
-        control && control->CanPaste() && control->Paste())
-        return true;
+    if (CGXControl* control = grid->GetCurrentCellControl()) {
+        if (control->CanPaste() && control->Paste())
+            return true;
+        // What the user typed into the cell being edited is theirs until they leave it: a
+        // paste its editor does not take (no text on the clipboard, only the styles of a
+        // copied empty cell) changes nothing, rather than store over the typing.
+        if (control->IsActive() && control->GetModify())
+            return false;
+    }
     if (list.GetCount() > 1) {
         fw::AppMessageBox(fw::LoadString(20153), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return false;

@@ -9,6 +9,7 @@
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXLongOperation.h"
 #include "grid/core/CGXStyle.h"
+#include "grid/core/GXFindMatch.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXCommandFactory.h"
 
@@ -84,9 +85,7 @@ CGXFindReplaceSettings& CGXFindReplaceSettings::Get() {
 }
 
 void CGXFindReplaceSettings::PrepareSearchText() {
-    compareText = fw::DecodeUtf8(findText);
-    if (!matchCase)
-        compareText = fw::UpperCodePoints(compareText);
+    compareText = GXFindCompared(findText, matchCase);
 }
 
 // --- the component ---------------------------------------------------------------------------
@@ -111,14 +110,12 @@ std::u32string CGXGridFindReplaceImp::CellText(CGXGridCore*, CGXControl* control
     std::string text;
     if (!control || !control->GetControlText(text, row, col, nullptr, style))
         text = style.GetValue();
-    std::u32string points = fw::DecodeUtf8(text);
-    return matchCase ? points : fw::UpperCodePoints(points);
+    return GXFindCompared(text, matchCase);
 }
 
 namespace {
 std::u32string CompareTextOf(const std::string& find, bool matchCase) {
-    std::u32string points = fw::DecodeUtf8(find);
-    return matchCase ? points : fw::UpperCodePoints(points);
+    return GXFindCompared(find, matchCase);
 }
 }  // namespace
 
@@ -183,25 +180,12 @@ bool CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, CGXControl* control,
         own = style->GetValue();
     grid->RecycleStyle(std::move(style));
     // The new text grows as it needs: a long cell text is replaced whole, however long it gets.
-    const std::u32string source = fw::DecodeUtf8(own);
-    const std::u32string searched = matchCase ? source : fw::UpperCodePoints(source);
-    const std::u32string with = fw::DecodeUtf8(replacement);
-    std::u32string result;
-    std::size_t from = 0;
-    bool any = false;
-    // Matching goes on after each match, so a replacement is never searched again.
-    for (std::size_t at = searched.find(compare); at != std::u32string::npos;
-         at = searched.find(compare, from)) {
-        result.append(source, from, at - from).append(with);
-        from = at + compare.size();
-        any = true;
-    }
-    if (!any)
+    const std::optional<std::string> replaced = GXReplaceEvery(own, find, replacement, matchCase);
+    if (!replaced)
         return false;
-    result.append(source, from, std::u32string::npos);
     // The text is what the cell shows: its control turns it back into a value (a currency
     // amount, a date), and a text it cannot read leaves the cell as it was.
-    std::string value = fw::EncodeUtf8(result);
+    std::string value = *replaced;
     if (control && !control->ConvertControlTextToValue(value, row, col, nullptr))
         return false;
     StoreValue(grid, row, col, value, 0);
@@ -218,7 +202,7 @@ bool CGXGridFindReplaceImp::ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, RO
         own = style->GetValue();
     grid->RecycleStyle(std::move(style));
     std::u32string source = fw::DecodeUtf8(own);
-    const std::u32string searched = s.matchCase ? source : fw::UpperCodePoints(source);
+    const std::u32string searched = GXFindCompared(own, s.matchCase);
     const std::size_t at =
         s.compareText.empty() ? std::u32string::npos : searched.find(s.compareText);
     if (at == std::u32string::npos)

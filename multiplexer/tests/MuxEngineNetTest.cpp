@@ -113,6 +113,14 @@ protected:
         EXPECT_EQ(engine.startup(&want, 1, 100, tcpq), 0);
         return want;
     }
+    // A TCP point of client `id` on a port the engine picks; that port.
+    std::uint16_t PointPort(std::uint8_t id) {
+        std::uint32_t point = 0;
+        std::uint16_t port = 0;
+        EXPECT_EQ(engine.TCPAllocatePoint(id, 0, &point), 0);
+        EXPECT_EQ(engine.TCPGetPort(id, point, &port), 0);
+        return port;
+    }
     std::string Fill(const Bytes& data) {
         std::string name = "Send" + std::to_string(++names);
         objects.CreateMapping(name, data.size()) = data;
@@ -324,15 +332,13 @@ TEST_F(MuxEngineNetTest, ClientThatDoesNotFetchLosesTheConnection) {
 
 // One host opens more connections than the table has entries and sends nothing. Once they
 // have been silent for the limit, on the engine's clock, a new caller takes the entry of
-// one of them and is answered; a connection that keeps talking keeps its entry, and the
-// host is logged once.
+// one of them and is answered (it need not wait that long: the host holds the most); the
+// one connection of another host, which keeps talking, keeps its entry, and the host is
+// logged once.
 TEST_F(MuxEngineNetTest, HeldConnectionsGiveTheirEntriesToANewCallerOnceSilent) {
     os::FakeClock clock(1000);
     std::uint8_t a = Start();
-    std::uint32_t point = 0;
-    std::uint16_t port = 0;
-    ASSERT_EQ(engine.TCPAllocatePoint(a, 0, &point), 0);
-    ASSERT_EQ(engine.TCPGetPort(a, point, &port), 0);
+    const std::uint16_t port = PointPort(a);
     constexpr std::uint32_t kHolder = kPeer, kCaller = 0x7F000003;
     MuxSocket talker = TcpFrom(kLocal, port, 2000);
     RoundTrip(talker, a);
@@ -375,6 +381,91 @@ TEST_F(MuxEngineNetTest, HeldConnectionsGiveTheirEntriesToANewCallerOnceSilent) 
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("127.0.0.2 holds 63 of the 64 TCP connections", 0), 0u) << logged[0];
 }
+
+// 64 connections each send one 12-byte header every 3 s of the engine's clock (moved by the
+// test): a header the engine drops (another network generation) or a request it delivers,
+// all from one host or each from a host of its own. A caller from another host is then
+// served: a host that holds the table loses the entry it used least lately whatever it
+// sends, and headers that are dropped keep no connection alive.
+struct Drip {
+    const char* what;
+    bool oneHost;
+    std::uint8_t major;
+};
+
+void PrintTo(const Drip& drip, std::ostream* out) {
+    *out << drip.what;
+}
+
+class MuxDripTest : public MuxEngineNetTest, public ::testing::WithParamInterface<Drip> {
+protected:
+    // Takes the client's entries until one carries `message`.
+    bool FetchMessage(std::uint8_t id, const Bytes& message, Bytes& entry) {
+        while (Fetch(MuxKind::Tcp, id, entry)) {
+            if (Message(entry) == message)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(MuxDripTest, ACallerIsServedWhileHeldConnectionsDrip) {
+    const Drip drip = GetParam();
+    os::FakeClock clock(1000);
+    std::uint8_t a = Start();
+    const std::uint16_t port = PointPort(a);
+    std::vector<MuxSocket> held;
+    for (std::uint32_t i = 0; i < MuxTcpManager::kEntries; ++i) {
+        held.push_back(TcpFrom(drip.oneHost ? kPeer : kPeer + i, port, 2000));
+        ASSERT_TRUE(held.back().Valid()) << i;
+    }
+    // The engine has read what was sent before a message of the last connection reaches
+    // the client: every connection was accepted, and each round of drips was read on the
+    // clock's time of that round.
+    const Bytes marker = Packet(a, 16);
+    Bytes e;
+    auto sync = [&] {
+        Write(held.back(), marker);
+        ASSERT_TRUE(FetchMessage(a, marker, e));
+    };
+    sync();
+    ASSERT_EQ(engine.Tcp()->ConnectionCount(), MuxTcpManager::kEntries);
+    for (int round = 0; round < 4; ++round) {
+        for (const MuxSocket& s : held) Write(s, Packet(a, 12, drip.major));
+        sync();
+        clock.Advance(3000);
+    }
+
+    constexpr std::uint32_t kCaller = 0x7F0000C8;  // 127.0.0.200
+    MuxSocket caller = TcpFrom(kCaller, port, 2000);
+    ASSERT_TRUE(caller.Valid());
+    const Bytes request = Packet(a, 48);
+    Write(caller, request);
+    ASSERT_TRUE(FetchMessage(a, request, e));
+    EXPECT_EQ(os::GetLe32(e.data()), kCaller);
+    const Bytes reply = Packet(1, 40);
+    ASSERT_EQ(engine.TCPSendBuffer(os::GetLe32(e.data() + 16), 1000, 40, Fill(reply)), MUX_S_OK);
+    Bytes got(40);
+    ASSERT_EQ(recv(caller.Fd(), got.data(), got.size(), MSG_WAITALL), 40);
+    EXPECT_EQ(got, reply);
+    // All delivered as lately (or nothing at all): the first to come is the one to go.
+    EXPECT_TRUE(ClosedByPeer(held[0], 2000));
+    EXPECT_FALSE(ClosedByPeer(held[1], 0));
+    std::lock_guard g(logLock);
+    if (drip.oneHost) {
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].rfind("127.0.0.2 holds 64 of the 64 TCP connections", 0), 0u)
+            << logged[0];
+    } else {
+        EXPECT_TRUE(logged.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drips, MuxDripTest,
+                         ::testing::Values(Drip{"OneHostDroppedHeaders", true, 2},
+                                           Drip{"OneHostRequests", true, 3},
+                                           Drip{"EachHostOneDroppedHeaders", false, 2}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MuxEngineNetTest, OpenedConnectionCarriesBothWaysAndClosesWithItsClient) {
     std::uint8_t a = Start();

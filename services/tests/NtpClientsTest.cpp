@@ -15,8 +15,13 @@
 
 #include "ProcessRun.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/PeerProgram.h"
 
 namespace {
+
+std::string Chronyd() {
+    return ixo::testsupport::PeerProgram("chrony", "/usr/sbin/chronyd");
+}
 
 using ixo::testsupport::NetHosts;
 
@@ -30,9 +35,10 @@ class NtpClientsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         IXO_REQUIRE_NETNS();
-        for (const char* program : {"/usr/bin/sntp", "/usr/sbin/chronyd"})
-            ASSERT_EQ(access(program, X_OK), 0)
-                << program << " missing (scripts/setup installs it)";
+        ASSERT_EQ(access("/usr/bin/sntp", X_OK), 0)
+            << "/usr/bin/sntp missing (scripts/setup --tests installs it)";
+        ASSERT_EQ(access(Chronyd().c_str(), X_OK), 0)
+            << Chronyd() << " missing (scripts/setup --tests unpacks it)";
         std::string error;
         hosts = NetHosts::Create(2, &error);
         ASSERT_TRUE(hosts) << error;
@@ -92,7 +98,7 @@ TEST_F(NtpClientsTest, ChronydSelectsItAsItsSource) {
                                        "log measurements\n");
     // -x: the clock is never touched; the run is bounded by timeout in any case.
     const int started = ixo::testsupport::RunShell(
-        "timeout 30 " + Join(hosts->Exec(1)) + "/usr/sbin/chronyd -x -d -u root -f " +
+        "timeout 30 " + Join(hosts->Exec(1)) + Chronyd() + " -x -d -u root -f " +
         (dir / "chrony.conf").string() + " > " + (dir / "chronyd.log").string() + " 2>&1 &");
     ASSERT_EQ(started, 0);
     const bool selected =

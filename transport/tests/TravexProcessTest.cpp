@@ -9,6 +9,7 @@
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include "testsupport/PrivateMounts.h"
 #include "testsupport/SocketAddress.h"
 #include "testsupport/TravexTestEnv.h"
+#include "transport/TravexConnection.h"
 
 namespace {
 
@@ -192,6 +194,15 @@ bool SendsAndGetsBack(ChildProcess& peer, const std::string& text) {
     return sent && got;
 }
 
+// Takes every page of /dev/shm with the file /dev/shm/filler; false when it stopped short.
+bool FillSharedFolder() {
+    os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const std::vector<char> page(4096, 'x');
+    while (write(filler.get(), page.data(), page.size()) > 0) {
+    }
+    return errno == ENOSPC;
+}
+
 // The named objects of the test's Travex and its clients whose names hold `part`.
 int SharedFiles(const TravexTestEnv& env, const std::string& part) {
     int n = 0;
@@ -211,13 +222,7 @@ TEST(TravexProcess, AFullSharedMemoryFolderFailsTheCallAndTravexGoesOn) {
     ASSERT_EQ(a.Expect("ready"), "");
     EXPECT_TRUE(SendsAndGetsBack(a, "before"));  // its send mapping is made
     const pid_t server = env.ServerPid();
-    {
-        // Every page of the folder taken.
-        os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        const std::vector<char> page(4096, 'x');
-        while (write(filler.get(), page.data(), page.size()) > 0) {
-        }
-    }
+    ASSERT_TRUE(FillSharedFolder());
     // No room for a new client's queues: its startup fails, and nothing of it is left.
     ChildProcess b(Probe(nullptr, -1, env, peer));
     EXPECT_EQ(b.Expect("failed "), "83E80056");  // MUX_E_CLIENT_SETUP
@@ -249,13 +254,8 @@ TEST(TravexProcess, ASendWithNoRoomInSharedMemoryFailsAndTheConnectionStays) {
     client.WriteLine("send 100");
     EXPECT_EQ(client.ReadLine(), "sent 03E80000");
     EXPECT_EQ(client.ReadLine(), "echoed 100");
-    {
-        // Every page of the folder taken: a send larger than the client's mapping finds none.
-        os::UniqueFd filler(open("/dev/shm/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        const std::vector<char> page(4096, 'x');
-        while (write(filler.get(), page.data(), page.size()) > 0) {
-        }
-    }
+    // A send larger than the client's mapping finds no page.
+    ASSERT_TRUE(FillSharedFolder());
     client.WriteLine("send 8000");
     EXPECT_EQ(client.ReadLine(), "sent 8007000E");  // E_OUTOFMEMORY
     std::filesystem::remove("/dev/shm/filler");
@@ -346,6 +346,40 @@ int AsAnotherUser(const std::function<int()>& body) {
     if (waitpid(other, &status, 0) != other || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Another user's file fills the folder every user's shared objects are in: a new client
+// cannot be set up, and its message says which folder is full and whose file fills it, as
+// the folder and the file tell it to anyone who looks.
+TEST(TravexProcess, ANewClientNamesTheFullFolderAndTheOtherUsersFile) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts, mounts.Tmpfs("/dev/shm", "size=4m,mode=1777"));
+    TravexTestEnv env("fill", 300, false);
+    const std::vector<std::string> peer{"mc-peer", "236.1.0.2", "46107"};
+    ChildProcess a(Probe(nullptr, -1, env, peer));
+    ASSERT_EQ(a.Expect("id "), "128");
+    ASSERT_EQ(a.Expect("ready"), "");
+    ASSERT_EQ(AsAnotherUser([] { return FillSharedFolder() ? 0 : 1; }), 0);
+    struct statvfs room {};
+    struct stat filler {};
+    ASSERT_EQ(statvfs("/dev/shm", &room), 0);
+    ASSERT_EQ(stat("/dev/shm/filler", &filler), 0);
+    const std::string expected = "Travex could not make this client's queues: /dev/shm is full (" +
+                                 std::to_string(room.f_bavail * room.f_frsize) +
+                                 " of 4194304 bytes free); its largest " +
+                                 "file is /dev/shm/filler (" +
+                                 std::to_string(filler.st_blocks * 512) + " bytes), of user nobody";
+
+    std::vector<std::string> argv{"sh", "-c", "exec \"$@\" 2>&1", "sh"};
+    for (const std::string& arg : Probe(nullptr, -1, env, peer)) argv.push_back(arg);
+    ChildProcess b(argv);
+    EXPECT_EQ(b.Expect("transport: "), expected) << b.Output();
+    EXPECT_EQ(b.Expect("failed "), "83E80056");
+    EXPECT_EQ(b.Wait(5000), 1);
+    std::filesystem::remove("/dev/shm/filler");
+    EXPECT_TRUE(SendsAndGetsBack(a, "still"));
 }
 
 // The names of the named objects that a test's clients 128 and 129 have or will have.
@@ -483,6 +517,75 @@ TEST(TravexProcess, FoldersThatAnotherUserMadeFirstDoNotLockTheUserOut) {
         EXPECT_EQ(a.Wait(5000), 0);
         EXPECT_TRUE(std::filesystem::is_empty("/tmp/ixo-0"));
     }
+}
+
+// A service account: no XDG_RUNTIME_DIR and no home. Another user made /tmp/ixo-0 first,
+// and beside it a folder and a link under the name the user's own folder will have, but for
+// its last part. The user's server and clients meet in a folder of their own all the same;
+// nothing lands in the other's folders or behind the link. A user who cannot make any
+// folder is told what to set.
+TEST(TravexProcess, WithoutAHomeAnotherUsersTmpFolderDoesNotLockTheUserOut) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(geteuid(), 0u) << "the second user is made by setuid";
+    ixo::testsupport::PrivateMounts mounts;
+    IXO_REQUIRE_MOUNT(mounts,
+                      mounts.Tmpfs("/dev/shm", "mode=1777") && mounts.Tmpfs("/tmp", "mode=1777"));
+    TravexTestEnv env("nohome", 300, false);
+    ASSERT_EQ(mkdir("/tmp/rootonly", 0700), 0);
+    ASSERT_EQ(AsAnotherUser([] {
+                  return mkdir("/tmp/ixo-0", 0700) == 0 && mkdir("/tmp/ixo-0-aaaaaa", 0700) == 0 &&
+                                 symlink("/tmp/rootonly", "/tmp/ixo-0-000000") == 0
+                             ? 0
+                             : 1;
+              }),
+              0);
+    std::vector<std::string> argv{
+        "env", "-u", "XDG_RUNTIME_DIR", "-u", "XDG_CACHE_HOME", "HOME=/nonexistent"};
+    for (const std::string& v : env.Vars())
+        if (!v.starts_with("XDG_RUN"))
+            argv.push_back(v);
+    argv.insert(argv.end(),
+                {(os::ProgramDir() / "xport_probe").string(), "mc-peer", "236.1.0.2", "46107"});
+    ChildProcess a(argv);
+    ASSERT_EQ(a.Expect("id "), "128") << a.Output();
+    ASSERT_EQ(a.Expect("ready"), "");
+    ChildProcess b(argv);
+    EXPECT_EQ(b.Expect("id "), "129") << "the same Travex serves both";
+    EXPECT_EQ(b.Expect("ready"), "");
+    EXPECT_TRUE(SendsAndGetsBack(b, "mine"));
+    std::vector<std::string> own;
+    for (const auto& e : std::filesystem::directory_iterator("/tmp")) {
+        struct stat info {};
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("ixo-0-") && lstat(e.path().c_str(), &info) == 0 &&
+            S_ISDIR(info.st_mode) && info.st_uid == 0) {
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << name;
+            EXPECT_TRUE(std::filesystem::exists(e.path() / "travex.sock")) << name;
+            own.push_back(name);
+        }
+    }
+    EXPECT_EQ(own.size(), 1u);
+    for (const char* others : {"/tmp/ixo-0", "/tmp/ixo-0-aaaaaa", "/tmp/rootonly"})
+        EXPECT_TRUE(std::filesystem::is_empty(others)) << others;
+    for (ChildProcess* p : {&a, &b}) {
+        p->CloseInput();
+        EXPECT_EQ(p->Wait(5000), 0);
+    }
+
+    // No folder can be made in /tmp either: the message names the variable to set.
+    ASSERT_EQ(chmod("/tmp", 0755), 0);
+    EXPECT_EQ(AsAnotherUser([] {
+                  unsetenv("XDG_RUNTIME_DIR");
+                  unsetenv("XDG_CACHE_HOME");
+                  setenv("HOME", "/nonexistent", 1);
+                  std::string error;
+                  return !xport::TravexConnection::Connect({}, error) &&
+                                 error.find("set XDG_RUNTIME_DIR") != std::string::npos
+                             ? 0
+                             : 1;
+              }),
+              0);
+    chmod("/tmp", 01777);
 }
 
 TEST(TravexProcess, KilledClientIsReleasedAndTravexEndsFiveSecondsAfterTheLast) {

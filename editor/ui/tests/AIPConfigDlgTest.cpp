@@ -167,6 +167,8 @@ TEST_F(AipDialog, PatchMoveAndExitWriteOnlyTheEditedPort) {
             const auto asked = PatchKeys(dlg, bad.dmx, bad.edmx);
             ASSERT_EQ(asked.size(), 1u) << bad.edmx;
             EXPECT_EQ(asked[0].text, bad.message);
+            // The box stands over the dialog, which stays in sight.
+            EXPECT_EQ(asked[0].owner ? asked[0].owner->window() : nullptr, &dlg);
             EXPECT_EQ(dlg.focusWidget(), Line(dlg, bad.focus));
         }
         // "0" as DMX unpatches the address; as EDMX the whole channel.
@@ -229,6 +231,14 @@ TEST_F(AipDialog, BulkOperationsThroughTheirDialogs) {
         QTimer::singleShot(0, [&] {
             auto* one = ShownDialog<COneToOnePatchDlg>();
             ASSERT_NE(one, nullptr);
+            {
+                // A start whose 512 channels run past the last address: told over this dialog.
+                Type(*one, IDC_ONE_TO_ONE_EDMX, "32767");
+                fw::ScopedMessageBoxAnswers refused({fw::IDOK});
+                QTest::keyClick(Line(*one, IDC_ONE_TO_ONE_EDMX), Qt::Key_Return);
+                ASSERT_EQ(refused.asked.size(), 1u);
+                EXPECT_EQ(refused.asked[0].owner ? refused.asked[0].owner->window() : nullptr, one);
+            }
             Type(*one, IDC_ONE_TO_ONE_EDMX, "2/1");
             fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
             QTest::keyClick(Line(*one, IDC_ONE_TO_ONE_EDMX), Qt::Key_Return);

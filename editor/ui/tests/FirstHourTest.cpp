@@ -27,6 +27,7 @@
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
 #include "platform/NetAdapter.h"
+#include "testsupport/TextFit.h"
 
 namespace tessaly::test {
 namespace {
@@ -447,6 +448,72 @@ TEST_F(FirstHour, ExitWithTheFindDialogOpenEndsCleanly) {
     EXPECT_TRUE(!CGXFindReplaceSettings::Get().dialog ||
                 !CGXFindReplaceSettings::Get().dialog->IsCreated());
     GXTerminateLibrary();
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// Ctrl+F while the Find dialog is open behind the main window brings the dialog forward and
+// active: what the user types next is the search text, never a node's new name. The Replace
+// dialog shows its labels whole.
+TEST_F(FirstHour, ASecondCtrlFBringsTheOpenFindDialogForward) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const char* name = ".Node_Properties.Name";
+    const CTessalyView::ColumnEntry* entry = View().EntryForPath(name);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    View().SetFocus();
+    QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return s.dialog->isActiveWindow(); }));
+    // A click into the grid: the main window is active again (the window manager does that
+    // for a click; Qt's offscreen platform needs it said).
+    Frame().activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
+    const ROWCOL row = RowOfNode(2);
+    View().ScrollCellInView(row, entry->column);
+    const fw::Rect r = View().CalcRectFromRowCol(row, entry->column);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    QTest::keyClick(KeyTarget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(PumpUntil([&] { return s.dialog->isActiveWindow(); }));
+    {
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
+        TypeKeys("qq");
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(DocText(node, name), "Node 2");
+    EXPECT_EQ(Cell(row, static_cast<int>(entry->column)), "Node 2");
+    EXPECT_NE(s.dialog->GetDlgItemText(fw::IDC_FR_FINDWHAT).find("qq"), std::string::npos);
+    QTest::keyClick(s.dialog.get(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(FirstHour, TheReplaceDialogShowsItsLabelsWhole) {
+    Start();
+    AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    for (int pixels : {11, 12, 16}) {  // 12: the X server's own default
+        SCOPED_TRACE(std::to_string(pixels) + " px");
+        ixo::testsupport::ScopedAppFont font(ixo::testsupport::FontOfPixels(pixels));
+        View().SetFocus();
+        QTest::keyClick(&View(), Qt::Key_H, Qt::ControlModifier);
+        CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+        ASSERT_NE(s.dialog, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(ixo::testsupport::TextMisfits(*s.dialog), std::vector<std::string>{});
+        Screenshot(*s.dialog, "tessaly-replace-" + std::to_string(pixels) + "px");
+        s.dialog->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

@@ -964,3 +964,37 @@ TEST_F(NodeGridEditing, PortRowRulesKeepTheRangeConsistent) {
 
 }  // namespace
 }  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// A text's length is counted in characters, as the user types them: names of 31 and 32
+// characters with accented letters are stored (the Name column takes 32), where counting bytes
+// refused them as too long.
+TEST_F(NodeGridEditing, NamesWithAccentedLettersAreMeasuredInCharacters) {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    const ROWCOL col = Column(kName);
+    for (const char* name :
+         {"Bühne Süd Ost 12345678901234567", "Bühne Süd Ost 123456789012345678"}) {
+        SCOPED_TRACE(name);
+        View().SetFocus();
+        View().SetCurrentCell(row, col);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        // Each character as a key of its own, accented ones as a keyboard sends them.
+        for (QChar ch : QString::fromUtf8(name)) {
+            QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+            QApplication::processEvents();
+        }
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(DocText(node, kName), name);
+        EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0].text;
+    }
+}
+
+}  // namespace
+}  // namespace tessaly::test

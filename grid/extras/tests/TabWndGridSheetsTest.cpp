@@ -223,8 +223,8 @@ TEST_F(TabWndGrids, SettingChangeLaysTheWindowOutAgain) {
     Drain();
     EXPECT_EQ(tab_->BottomRowHeight(), before + 8);
     EXPECT_EQ(tab_->Beam().BeamHeight(), before + 8 - 2);
-    EXPECT_EQ(tab_->Beam().geometry().top(), tab_->GetClientRect().bottom - (before + 8));
-    EXPECT_EQ(tab_->VertBar().geometry().width(), fw::GetSystemMetrics(fw::SM_CXVSCROLL));
+    EXPECT_EQ(tab_->Beam().geometry().top(), tab_->GetClientRect().bottom - (before + 8) - 1);
+    EXPECT_EQ(tab_->VertBar().geometry().width(), fw::GetSystemMetrics(fw::SM_CXVSCROLL) + 2);
     QApplication::setStyle(QStyleFactory::create(style));
     tab_->SendMessage(fw::WM_WININICHANGE);
     EXPECT_EQ(tab_->BottomRowHeight(), before);

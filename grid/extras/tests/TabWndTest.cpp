@@ -72,9 +72,8 @@ TEST_F(TabWndTest, AddingSheetsAndClickingTabs) {
     EXPECT_FALSE(b.isVisible());
     ASSERT_FALSE(b.seen.empty());
     EXPECT_EQ(b.seen[0], std::make_pair(CGXTabWnd::kMsgSheetAdded, fw::WPARAM{1}));
-    // The sheet fills the sheet area, inset by one pixel.
-    fw::Rect area = tab.SheetArea();
-    area.Inflate(-1, -1);
+    // The sheet fills the sheet area (inset by one pixel, then placed one pixel outside).
+    const fw::Rect area = tab.SheetArea();
     EXPECT_EQ(a.geometry(), QRect(area.left, area.top, area.Width(), area.Height()));
 
     QTest::mouseClick(&tab.Beam(), Qt::LeftButton, Qt::NoModifier, TabPoint(1));
@@ -202,13 +201,55 @@ TEST_F(TabWndTest, SplitterLimitsAndResizeKeepsTheShare) {
     EXPECT_EQ(tab.BeamWidth(), 200);
     drag(150);
     EXPECT_EQ(tab.BeamWidth(), 150);
-    EXPECT_EQ(tab.Beam().geometry().width(), 150);
-    EXPECT_EQ(tab.HorzBar().geometry().left(), 156);
+    EXPECT_EQ(tab.Beam().geometry().width(), 152);  // one pixel past each side
+    EXPECT_EQ(tab.HorzBar().geometry().left(), 155);
     // Doubling the width doubles the beam beyond (buttons - 20).
     tab.resize(800, 240);
     Drain();
     const int e = buttons - 20;
     EXPECT_EQ(tab.BeamWidth(), 800 * (150 - e) / 400 + e);
+}
+
+// Every child lies one pixel outside the rectangle the layout gives it: the beam from 0 for
+// the beam width in the bottom row, the horizontal bar right of the splitter to the vertical
+// bar, the vertical bar down the right edge above the bottom row, the sheet in the sheet area.
+TEST_F(TabWndTest, EachChildLiesOnePixelOutsideItsRectangle) {
+    Sheet& sheet = Add("Alpha");
+    const int w = 400, h = 240;
+    const int row = fw::GetSystemMetrics(fw::SM_CYHSCROLL) + 2;
+    const int bar = fw::GetSystemMetrics(fw::SM_CXVSCROLL);
+    const int beam = w / 2, splitter = 6;
+    auto outside = [](int left, int top, int right, int bottom) {
+        return QRect(left - 1, top - 1, right - left + 2, bottom - top + 2);
+    };
+    EXPECT_EQ(tab.Beam().geometry(), outside(0, h - row, beam, h));
+    EXPECT_EQ(tab.HorzBar().geometry(), outside(beam + splitter, h - row, w - bar, h));
+    EXPECT_EQ(tab.VertBar().geometry(), outside(w - bar, 0, w, h - row));
+    EXPECT_EQ(sheet.geometry(), QRect(0, 0, w - bar, h - row));
+}
+
+// A tab window laid out before it was created creates itself: a child with both scroll bars
+// and its own control id, in its place, with its beam and bars.
+TEST(TabWndLayout, LaidOutBeforeItWasCreatedItCreatesItself) {
+    fw::Window parent;
+    ASSERT_TRUE(parent.Create(nullptr, {0, 0, 300, 200}, 0, fw::WS_VISIBLE));
+    CGXTabWnd tab;
+    tab.setParent(&parent);
+    tab.setGeometry(10, 20, 280, 160);
+    tab.SetDlgCtrlID(41);
+    tab.RecalcLayout();
+    ASSERT_TRUE(tab.IsCreated());
+    EXPECT_EQ(tab.GetDlgCtrlID(), 41u);
+    EXPECT_EQ(tab.parentWidget(), &parent);
+    EXPECT_EQ(tab.geometry(), QRect(10, 20, 280, 160));
+    EXPECT_TRUE(tab.GetStyle() & fw::WS_CHILD);
+    EXPECT_FALSE(tab.HorzBar().isHidden());
+    EXPECT_FALSE(tab.VertBar().isHidden());
+    EXPECT_EQ(tab.BeamWidth(), 140);
+    fw::Window sheet;
+    sheet.Create(&tab, {0, 0, 10, 10}, 0, fw::WS_CHILD | fw::WS_VISIBLE);
+    tab.AttachSheet(&sheet, "One");
+    EXPECT_EQ(tab.GetActiveSheet(), &sheet);
 }
 
 TEST_F(TabWndTest, SharedScrollBarsFollowTheActiveSheet) {

@@ -262,9 +262,9 @@ CGXStyle SpinTo50() {
 }
 
 // A cell clicked into and typed into, then Ctrl+V (or Shift+Insert) with an empty text or only
-// blanks on the clipboard: what was typed stays in the cell's editor (a text cell takes the
-// blanks behind it, a cell of numbers, digits or dates takes nothing), and Enter stores what
-// the editor showed.
+// blanks on the clipboard, or no text at all (Ctrl+C on an empty cell leaves only that cell's
+// style): what was typed stays in the cell's editor (a text cell takes the blanks behind it, a
+// cell of numbers, digits or dates takes nothing), and Enter stores what the editor showed.
 TEST_F(ShortSessions, AnEmptyOrBlankPasteIntoAnEditedCellKeepsTheTyping) {
     const struct {
         const char* name;
@@ -287,13 +287,18 @@ TEST_F(ShortSessions, AnEmptyOrBlankPasteIntoAnEditedCellKeepsTheTyping) {
         {"date-time no calendar", WithControl(GX_IDS_CTRL_DATETIMENOCAL), "44197.5", "2", false},
     };
     for (const auto& c : cases) {
-        for (const char* blanks : {"", "  "}) {
+        // A null text: the copy of an empty cell.
+        for (const char* blanks : {"", "  ", static_cast<const char*>(nullptr)}) {
             for (const bool shiftInsert : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + " \"" + blanks + "\"" +
+                SCOPED_TRACE(std::string(c.name) +
+                             (blanks ? " \"" + std::string(blanks) + "\"" : " no text") +
                              (shiftInsert ? " Shift+Insert" : " Ctrl+V"));
                 Put(2, 1, c.style, c.value);
                 wnd_->SetCurrentCell(4, 1);
-                {
+                if (!blanks) {
+                    Key(Qt::Key_C, Qt::ControlModifier);
+                    ASSERT_FALSE(fw::Clipboard::IsFormatAvailable(fw::CF_TEXT));
+                } else {
                     fw::Clipboard clip;
                     ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(blanks));
                 }
@@ -313,7 +318,7 @@ TEST_F(ShortSessions, AnEmptyOrBlankPasteIntoAnEditedCellKeepsTheTyping) {
                 EXPECT_TRUE(control->IsActive());
                 std::string edited;
                 control->GetCurrentText(edited);
-                EXPECT_EQ(edited, c.takesBlanks ? typed + blanks : typed);
+                EXPECT_EQ(edited, c.takesBlanks && blanks ? typed + blanks : typed);
                 Key(Qt::Key_Return);
                 if (c.style.GetControl() == GX_IDS_CTRL_PASSWORD) {
                     EXPECT_EQ(wnd_->GetValueRowCol(2, 1), edited);  // shown as stars

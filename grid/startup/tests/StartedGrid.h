@@ -69,6 +69,16 @@ protected:
         QTest::keyClick(Focus(), key, modifiers);
         QApplication::processEvents();
     }
+    // Another window of the program made active, then the grid's again with the focus in the
+    // grid window, as a click into another window and back gives.
+    void FocusAwayAndBack(QWidget& other) {
+        QApplication::setActiveWindow(&other);
+        other.setFocus();
+        QApplication::processEvents();
+        QApplication::setActiveWindow(wnd_.get());
+        wnd_->SetFocus();
+        QApplication::processEvents();
+    }
     std::unique_ptr<Grid> wnd_;
 };
 using StartedGrid = StartedGridT<>;

@@ -246,12 +246,7 @@ TEST_F(TypedInputKept, AReplaceAllTellsOnlyOfItsOwnRefusals) {
     QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
                       QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     Type("1234");
-    QApplication::setActiveWindow(&other);
-    other.setFocus();
-    QApplication::processEvents();
-    QApplication::setActiveWindow(wnd_.get());
-    wnd_->SetFocus();
-    QApplication::processEvents();
+    FocusAwayAndBack(other);
     Boxes boxes;
     wnd_->ShowFindReplaceDialog(false);
     fw::FindReplaceDialog& d = *CGXFindReplaceSettings::Get().dialog;

@@ -1,0 +1,512 @@
+// What a user types, pastes or clears in a grid started as a program starts it is never lost,
+// never stored as something that was not typed, and never ends the program: undo and a styles
+// paste into an amount cell that has no style of its own; a paste of an emptied clipboard; undo
+// of typing in a password cell; a pasted text a list cannot show; an amount too large for a
+// number; read-only cells under Delete, Cut and a paste; Delete in a masked cell; a character
+// outside the basic plane at a cell's maximum length; Replace All over passwords and over
+// letters outside ASCII; and a program's stores beside a rich-text cell.
+#include "framework/base/TextCase.h"
+#include "framework/dialogs/FindReplaceDialog.h"
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXComboBox.h"
+#include "grid/controls/CGXHotSpotEdit.h"
+#include "grid/controls/CGXListBox.h"
+#include "grid/controls/CGXMaskControl.h"
+#include "grid/controls/CGXPasswordControl.h"
+#include "grid/controls/CGXRichEditCtrl.h"
+#include "grid/controls/CGXSpinEdit.h"
+#include "grid/controls/CGXVScrollEdit.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
+#include "grid/extras/CGXCurrencyEdit.h"
+#include "grid/features/CGXGridFindReplaceImp.h"
+#include "grid/startup/tests/StartedGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Named, not anonymous: the test files of a folder are built together.
+namespace nothing_typed_lost {
+
+using started_grid::Boxes;
+
+class NothingTypedLost : public started_grid::StartedGrid {
+protected:
+    void SetUp() override { StartGrid({8, 4, 90, {0, 0, 440, 260}}); }
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetStoredValueRowCol(row, col); }
+    void ClickCell(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // Each character as a key of its own; a character outside the basic plane comes as one
+    // key event, as an input method sends it.
+    void Type(const char* text) {
+        const QString s = QString::fromUtf8(text);
+        for (qsizetype i = 0; i < s.size();) {
+            const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, s.mid(i, n),
+                                Qt::NoModifier);
+            QApplication::processEvents();
+            i += n;
+        }
+    }
+    std::string Editing() {
+        std::string text;
+        if (CGXControl* control = wnd_->GetCurrentCellControl())
+            control->GetCurrentText(text);
+        return text;
+    }
+    QPoint Center(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    static void PutOnClipboard(const std::string& text) {
+        fw::Clipboard clip;
+        clip.Empty();
+        clip.SetText(text);
+    }
+};
+
+// What clearing and pasting say of read-only cells.
+constexpr const char* kLeftOne = "A read-only cell was left as it was.";
+constexpr const char* kNothingPasted =
+    "Nothing was pasted: the cells pasted over include read-only cells.";
+
+CGXStyle Control(unsigned id) {
+    CGXStyle s;
+    s.SetControl(static_cast<std::uint16_t>(id));
+    return s;
+}
+
+CGXStyle Money() {
+    CGXStyle s = Control(GX_IDS_CTRL_CURRENCY);
+    s.SetUserAttribute(GX_IDS_UA_CURRENCY_SYMBOL, "$")
+        .SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "2");
+    return s;
+}
+
+// --- an amount cell without a style of its own
+
+// A column of amount cells whose cells have no style: typing into one and taking it back
+// with Ctrl+Z gives the cell back its empty value (the cell's style goes again); a copied
+// column of cells without styles pasted over an amount cell being current stores nothing.
+TEST_F(NothingTypedLost, AnAmountCellWithoutAStyleOfItsOwnTakesUndoAndAStylesPaste) {
+    const CGXStyle money = Money();
+    wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &money, gxOverride, 0, 0);
+    ClickCell(1, 2);
+    Type("5");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(1, 2), "5.00");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Stored(1, 2), "");
+
+    const fw::Rect header = wnd_->CalcRectFromRowCol(0, 3);
+    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint((header.left + header.right) / 2, header.top + 3));
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    ClickCell(1, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Stored(1, 2), "");
+}
+
+// --- a paste of nothing
+
+// Ctrl+C on an empty cell leaves no text on the clipboard, only the empty cell's style. With
+// the keyboard in the grid window while an edit cell is being edited, Ctrl+V reaches the grid;
+// it changes nothing, and the typing is still there when the focus has left the window and come
+// back, to be stored with Enter. (A departure from the paste as the library has it, which goes on
+// to paste the copied cell over the one being edited when its editor takes nothing.)
+TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
+    QLineEdit other;
+    other.setGeometry(0, 300, 200, 30);
+    other.show();
+    QApplication::setActiveWindow(wnd_.get());
+    wnd_->SetCurrentCell(5, 3);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ClickCell(2, 1);
+    Type(".");
+    wnd_->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(wnd_.get(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    FocusAwayAndBack(other);
+    EXPECT_EQ(Editing(), ".");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1), ".");
+}
+
+// --- undo of typing in a password cell
+
+// Ctrl+Z while typing takes the typing back and leaves the cell's text in its editor: the next
+// keys edit the stored text, in a password cell as in an edit cell. (A departure from the edit
+// window that leaves every other Ctrl character to the window too: Ctrl+Z and Ctrl+R are the
+// grid's alone.)
+TEST_F(NothingTypedLost, UndoOfTypingLeavesTheStoredTextToEdit) {
+    for (unsigned id : {GX_IDS_CTRL_EDIT, GX_IDS_CTRL_PASSWORD}) {
+        SCOPED_TRACE(id);
+        Put(2, 1, Control(id), "-");
+        ClickCell(2, 1);
+        Type(".");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_Home);
+        Type("x");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), "x-");
+    }
+}
+
+// --- a list box takes only its lines
+
+// Ctrl+V and Shift+Insert on a list-box cell: a text that is one of its lines (in any case)
+// stores that line, any other text leaves the cell as it was. (A departure from the list box
+// that opens on any key going down: Shift, Ctrl and Insert leave it closed, so that the paste
+// reaches the grid.)
+TEST_F(NothingTypedLost, AListBoxTakesOnlyOneOfItsLinesPasted) {
+    CGXStyle list = Control(GX_IDS_CTRL_LISTBOX);
+    list.SetChoiceList("One\nTwo\nThree");
+    const struct {
+        const char* pasted;
+        const char* stored;
+    } cases[] = {{"12-34", "Two"}, {"Thr", "Two"}, {"three", "Three"}, {"One", "One"}};
+    for (const auto& c : cases) {
+        for (const bool ctrlV : {true, false}) {
+            SCOPED_TRACE(std::string(c.pasted) + (ctrlV ? ", Ctrl+V" : ", Shift+Insert"));
+            Put(2, 1, list, "Two");
+            wnd_->SetCurrentCell(2, 1);
+            PutOnClipboard(c.pasted);
+            if (ctrlV)
+                Key(Qt::Key_V, Qt::ControlModifier);
+            else
+                Key(Qt::Key_Insert, Qt::ShiftModifier);
+            wnd_->SetCurrentCell(5, 3);
+            EXPECT_EQ(Stored(2, 1), c.stored);
+        }
+    }
+}
+
+// --- an amount too large for a number
+
+// 320 nines are more than any amount: a paste of them, into the cell or into its editor, and
+// typing them leave the amount as it was.
+TEST_F(NothingTypedLost, AnAmountTooLargeForANumberIsRefused) {
+    const std::string nines(320, '9');
+    Put(2, 1, Money(), "7.00");
+    wnd_->SetCurrentCell(2, 1);
+    PutOnClipboard(nines);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Stored(2, 1), "7.00");
+    Key(Qt::Key_F2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Editing().find("inf"), std::string::npos) << Editing();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1), "7.00");
+}
+
+// --- read-only cells
+
+// A departure from clearing as the library's clear step has it (every cell with a text is
+// emptied): Delete, Ctrl+Delete (the cells' styles), Shift+Delete and Ctrl+X over a block of
+// cells that includes read-only ones (read-only by the cell's, the row's or the column's style)
+// leave the read-only cells as they are and say once how many they left; the other cells are
+// cleared as one step that undo takes back. Delete on a read-only cell alone says so too.
+TEST_F(NothingTypedLost, ClearingLeavesReadOnlyCellsAndSaysSo) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    // The block is rows 2 and 3 of columns 1 and 2; (3, 2) is read-only in every way.
+    const struct {
+        const char* name;
+        CGXRange readOnlyBy;
+        std::vector<std::pair<ROWCOL, ROWCOL>> kept;
+        const char* told;
+    } ways[] = {
+        {"cell", CGXRange(3, 2), {{3, 2}}, kLeftOne},
+        {"row",
+         CGXRange().SetRows(3, 3),
+         {{3, 1}, {3, 2}},
+         "2 read-only cells were left as they were."},
+        {"column",
+         CGXRange().SetCols(2, 2),
+         {{2, 2}, {3, 2}},
+         "2 read-only cells were left as they were."},
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+    };
+    const auto Old = [](ROWCOL row, ROWCOL col) {
+        return "v" + std::to_string(row) + std::to_string(col);
+    };
+    for (const auto& way : ways) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(way.name) + ", " + k.name);
+            for (ROWCOL row = 2; row <= 3; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col)
+                    wnd_->SetValueRange(CGXRange(row, col), Old(row, col));
+            wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxOverride, 0, 0);
+            ClickCell(2, 1);
+            QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(3, 2));
+            Boxes boxes;
+            Key(k.key, k.mods);
+            for (ROWCOL row = 2; row <= 3; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col) {
+                    const bool kept =
+                        std::count(way.kept.begin(), way.kept.end(), std::make_pair(row, col)) > 0;
+                    EXPECT_EQ(Stored(row, col), kept ? Old(row, col) : "") << row << "," << col;
+                }
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{way.told});
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            for (ROWCOL row = 2; row <= 3; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col)
+                    EXPECT_EQ(Stored(row, col), Old(row, col)) << row << "," << col;
+            // Delete on the read-only cell alone.
+            ClickCell(3, 2);
+            boxes.texts.clear();
+            Key(Qt::Key_Delete);
+            EXPECT_EQ(Stored(3, 2), Old(3, 2));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{kLeftOne});
+            wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxExclude, 0, 0);
+        }
+    }
+}
+
+// A paste over cells that include a read-only one changes none of them and says why.
+TEST_F(NothingTypedLost, APasteOverAReadOnlyCellSaysWhyNothingWasPasted) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    for (ROWCOL col = 1; col <= 3; ++col)
+        wnd_->SetValueRange(CGXRange(2, col), "v" + std::to_string(col));
+    wnd_->SetStyleRange(CGXRange(2, 2), &readOnly);
+    for (const char* pasted : {"p1\tp2\tp3", "p2"}) {
+        SCOPED_TRACE(pasted);
+        PutOnClipboard(pasted);
+        ClickCell(2, pasted[1] == '1' ? 1 : 2);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        for (ROWCOL col = 1; col <= 3; ++col) EXPECT_EQ(Stored(2, col), "v" + std::to_string(col));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{kNothingPasted});
+    }
+}
+
+// --- Delete in a masked cell
+
+// Delete empties a masked cell's editor: the digits typed next fill it from its first
+// position, with or without Home first.
+TEST_F(NothingTypedLost, DigitsTypedAfterDeleteFillAMaskFromItsStart) {
+    CGXStyle mask = Control(GX_IDS_CTRL_MASKEDIT);
+    mask.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    for (bool home : {false, true}) {
+        SCOPED_TRACE(home ? "Home" : "no Home");
+        Put(2, 1, mask, "12345");
+        wnd_->SetCurrentCell(2, 1);
+        Key(Qt::Key_Delete);
+        if (home)
+            Key(Qt::Key_Home);
+        Type("987");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), "987");
+    }
+}
+
+// --- characters outside the basic plane
+
+// A cell that takes 8 characters takes 8 characters, whatever their size: a smiley typed as
+// the 8th goes in as it is, five of them are five, and a 9th character is refused; nothing
+// else takes its place. (A rich-text cell is compared by the text it shows.)
+TEST_F(NothingTypedLost, ACellCountsEveryCharacterAsOne) {
+    const char* smiley = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+    const std::string five = std::string(smiley) + smiley + smiley + smiley + smiley;
+    CGXStyle combo = Control(GX_IDS_CTRL_COMBOBOX);
+    combo.SetChoiceList("red\ngreen");
+    const struct {
+        const char* name;
+        CGXStyle style;
+    } cells[] = {
+        {"edit", Control(GX_IDS_CTRL_EDIT)},
+        {"scroll edit", Control(GX_IDS_CTRL_SCROLLEDIT)},
+        {"combo box", combo},
+        {"spin", Control(GX_IDS_CTRL_SPINEDIT)},
+        {"hot spot", Control(GX_IDS_CTRL_HOTSPOT)},
+        {"password", Control(GX_IDS_CTRL_PASSWORD)},
+        {"rich text", Control(GX_IDS_CTRL_RICHEDIT)},
+    };
+    const struct {
+        std::string typed;
+        std::string kept;
+    } texts[] = {
+        {std::string("1234567") + smiley, std::string("1234567") + smiley},
+        {five, five},
+        {std::string("12345678") + smiley, "12345678"},
+    };
+    for (const auto& cell : cells) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(cell.name) + ": " + t.typed);
+            CGXStyle style = cell.style;
+            style.SetMaxLength(8);
+            Put(2, 1, style, "");
+            ClickCell(2, 1);
+            Type(t.typed.c_str());
+            Key(Qt::Key_Return);
+            std::unique_ptr<CGXStyle> composed = wnd_->CreateStyle();
+            wnd_->ComposeStyleRowCol(2, 1, composed.get());
+            std::string shown;
+            wnd_->GetRegisteredControl(composed->GetControl())
+                ->GetControlText(shown, 2, 1, nullptr, *composed);
+            EXPECT_EQ(cell.name == std::string("rich text") ? shown : Stored(2, 1), t.kept);
+            wnd_->RecycleStyle(std::move(composed));
+        }
+    }
+}
+
+// Backspace after Left in a password cell takes the character before the caret, never half of
+// a smiley.
+TEST_F(NothingTypedLost, BackspaceInAPasswordNeverSplitsACharacter) {
+    Put(2, 1, Control(GX_IDS_CTRL_PASSWORD), "");
+    ClickCell(2, 1);
+    Type(
+        "a\xF0\x9F\x98\x80"
+        "b");
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1),
+              "\xF0\x9F\x98\x80"
+              "b");
+}
+
+// --- find and replace
+
+class FindAndReplace : public NothingTypedLost {
+protected:
+    void TearDown() override {
+        CGXFindReplaceSettings::Get().dialog.reset();
+        NothingTypedLost::TearDown();
+    }
+    fw::FindReplaceDialog& Dialog(const char* find, const char* with) {
+        wnd_->ShowFindReplaceDialog(false);
+        fw::FindReplaceDialog& d = *CGXFindReplaceSettings::Get().dialog;
+        d.SetDlgItemText(fw::IDC_FR_FINDWHAT, find);
+        d.SetDlgItemText(fw::IDC_FR_REPLACEWITH, with);
+        return d;
+    }
+    void Press(fw::FindReplaceDialog& d, int id) {
+        QTest::mouseClick(d.GetDlgItem(id)->focusProxy(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+};
+
+// A departure from find and replace as the library has them, which match what a cell shows and
+// in a password cell would replace its mask over its text: password cells take no part.
+// Replace All of the mask character leaves the stored texts as they are (an edit cell beside
+// them takes it), and Find Next does not find a password's own text, nor does the dialog take
+// it from the edited cell's selection.
+TEST_F(FindAndReplace, PasswordsAreNeitherReplacedThroughTheirMaskNorFound) {
+    Put(1, 1, Control(GX_IDS_CTRL_PASSWORD), "s3cret");
+    Put(2, 1, Control(GX_IDS_CTRL_PASSWORD), "hunter2");
+    Put(3, 1, CGXStyle(), "a*b");
+    wnd_->SetCurrentCell(1, 1);
+    Boxes boxes;
+    fw::FindReplaceDialog& d = Dialog("*", "x");
+    Press(d, fw::IDC_FR_REPLACEALL);
+    EXPECT_EQ(Stored(1, 1), "s3cret");
+    EXPECT_EQ(Stored(2, 1), "hunter2");
+    EXPECT_EQ(Stored(3, 1), "axb");
+
+    ClickCell(1, 1);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    CGXFindReplaceSettings::Get().dialog.reset();
+    fw::FindReplaceDialog& again = Dialog("", "");
+    EXPECT_EQ(again.GetFindString(), "*");
+    boxes.texts.clear();
+    again.SetDlgItemText(fw::IDC_FR_FINDWHAT, "cret");
+    Press(again, fw::IDOK);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot find \"cret\"."});
+    EXPECT_EQ(Stored(1, 1), "s3cret");
+}
+
+// Without match case, Replace All finds what Find Next finds: letters outside ASCII in either
+// case, in cells that are not being edited and in the one being edited.
+TEST_F(FindAndReplace, ReplaceAllMatchesLettersBeyondAsciiAsFindDoes) {
+    const struct {
+        const char* text;
+        const char* find;
+        const char* with;
+        const char* replaced;
+    } cases[] = {
+        {"caf\xC3\xA9", "\xC3\x89", "e", "cafe"},  // café, É
+        {"\xC3\x9C"
+         "ber",
+         "\xC3\xBC"
+         "ber",
+         "ueber", "ueber"},  // Über, über
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xD0\xBC\xD0\xBE\xD1\x81", "MOS",
+         "MOS\xD0\xBA\xD0\xB2\xD0\xB0"},  // Москва, мос
+    };
+    for (bool editing : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (editing ? ", edited" : ""));
+            Put(1, 1, CGXStyle(), c.text);
+            wnd_->SetCurrentCell(1, 1);
+            if (editing) {
+                Key(Qt::Key_F2);
+                Key(Qt::Key_Home);
+            }
+            Boxes boxes;
+            fw::FindReplaceDialog& d = Dialog(c.find, c.with);
+            Press(d, fw::IDOK);
+            if (editing) {
+                std::string selected;
+                wnd_->GetCurrentCellControl()->GetSelectedText(selected);
+                EXPECT_EQ(fw::UpperCodePoints(fw::DecodeUtf8(selected)),
+                          fw::UpperCodePoints(fw::DecodeUtf8(c.find)));
+            }
+            // In the cell being edited, from the match selected on.
+            Press(d, fw::IDC_FR_REPLACEALL);
+            EXPECT_EQ(Stored(1, 1), c.replaced);
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+            CGXFindReplaceSettings::Get().dialog.reset();
+        }
+    }
+}
+
+// --- a program's stores
+
+// Values a program stores cell by cell beside a rich-text cell are what the grid reads and
+// copies at once.
+TEST_F(NothingTypedLost, AProgramsStoresBesideARichTextCellAreReadAtOnce) {
+    Put(1, 1, Control(GX_IDS_CTRL_RICHEDIT), "rich");
+    const char* values[] = {"r", "s", "t"};
+    for (ROWCOL col = 1; col <= 3; ++col) {
+        wnd_->GetValueRowCol(1, col);  // read, so that the grid keeps the cell's style
+        wnd_->SetValueRange(CGXRange(1, col), values[col - 1], gxOverride, 0);
+    }
+    for (ROWCOL col = 2; col <= 3; ++col) EXPECT_EQ(wnd_->GetValueRowCol(1, col), values[col - 1]);
+    ClickCell(1, 1);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(1, 3));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const std::optional<std::string> copied = fw::Clipboard::ReadText();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->substr(copied->find('\t')), "\ts\tt\r\n");
+}
+
+}  // namespace nothing_typed_lost
