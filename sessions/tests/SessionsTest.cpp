@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <map>
@@ -201,6 +203,28 @@ void Replay(sessions::Target& target) {
     const sessions::Outcome out = sessions::RunIsolated(target, actions);
     std::cout << sessions::Listing(actions);
     EXPECT_TRUE(out.ok) << out.fault;
+}
+
+// Each fault the sessions found and that has been mended keeps its minimal list in
+// sessions/tests/found/ (grid-*.txt against the grid window, tessaly-*.txt against Tessaly):
+// every invariant holds through each of them.
+TEST(SessionsFound, EveryMendedFaultsListHoldsEveryInvariant) {
+    sessions::GridTarget grid;
+    sessions::TessalyTarget tessaly;
+    std::vector<std::filesystem::path> lists;
+    for (const auto& entry : std::filesystem::directory_iterator(SESSIONS_FOUND_DIR))
+        if (entry.path().extension() == ".txt")
+            lists.push_back(entry.path());
+    ASSERT_FALSE(lists.empty());
+    std::sort(lists.begin(), lists.end());
+    for (const std::filesystem::path& list : lists) {
+        const std::vector<Action> actions = sessions::ReadActions(list.string());
+        ASSERT_FALSE(actions.empty()) << list;
+        const bool isTessaly = list.filename().string().rfind("tessaly-", 0) == 0;
+        sessions::Target& target = isTessaly ? static_cast<sessions::Target&>(tessaly) : grid;
+        const sessions::Outcome out = sessions::RunIsolated(target, actions);
+        EXPECT_TRUE(out.ok) << list.filename() << ": " << out.fault;
+    }
 }
 
 // Found by the sessions: a node's rows copied and pasted onto themselves (a double click on
