@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace sessions {
 
@@ -57,15 +58,66 @@ std::string CellName(ROWCOL row, ROWCOL col) {
 
 }  // namespace
 
+// What the grid's number reader makes of a typed text: blanks first, then "(" for a negative
+// number and "$" for money; digits, signs (not in parentheses), one point, one exponent (not
+// in parentheses), commas between groups of three digits, ")" last, blanks at the end.
+std::optional<double> ReadAsNumber(const std::string& text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return std::nullopt;
+    const bool parens = text[i] == '(';
+    i += parens ? 1 : 0;
+    i += i < text.size() && text[i] == '$' ? 1 : 0;
+    std::string number;
+    std::vector<std::size_t> commas;
+    std::size_t point = std::string::npos, exponent = std::string::npos,
+                closing = std::string::npos, end = text.size();
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') {
+            if (text.find_first_not_of(' ', i) != std::string::npos)
+                return std::nullopt;
+            end = i;
+            break;
+        }
+        if (closing != std::string::npos)
+            return std::nullopt;
+        if (std::isdigit(static_cast<unsigned char>(c)) || ((c == '+' || c == '-') && !parens))
+            number += c;
+        else if (c == ',' && commas.size() < 19)
+            commas.push_back(i);
+        else if (c == '.' && point == std::string::npos)
+            point = i, number += c;
+        else if ((c == 'e' || c == 'E') && !parens && exponent == std::string::npos)
+            exponent = i, number += c;
+        else if (c == ')' && parens && i + 1 == text.size())
+            closing = i;
+        else
+            return std::nullopt;
+    }
+    const std::size_t anchor = point != std::string::npos      ? point
+                               : closing != std::string::npos  ? closing
+                               : exponent != std::string::npos ? exponent
+                                                               : end;
+    for (std::size_t at : commas)
+        if (at > anchor || (anchor - at) % 4 != 0)
+            return std::nullopt;
+    if (parens != (closing != std::string::npos) ||
+        number.find_first_of("0123456789") == std::string::npos)
+        return std::nullopt;
+    char* stop = nullptr;
+    const double v = std::strtod(number.c_str(), &stop);
+    if (!stop || *stop != '\0')
+        return std::nullopt;
+    return parens ? -v : v;
+}
+
 bool SameInput(const std::string& typed, const std::string& stored) {
     double a = 0, b = 0;
+    if (const std::optional<double> n = ReadAsNumber(typed))
+        return WholeNumber(stored, b) && (*n == b || std::fabs(*n - b) <= 1e-12 * std::fabs(*n));
     if (typed == stored || stored == "'" + typed || (Trimmed(typed).empty() && stored.empty()))
         return true;
-    // A number in parentheses is the negative number, as the sheet's number reader has it.
-    const std::string t = Trimmed(typed);
-    if (t.size() > 2 && t.front() == '(' && t.back() == ')' &&
-        WholeNumber(t.substr(1, t.size() - 2), a) && WholeNumber(stored, b))
-        return -a == b;
     if (WholeNumber(typed, a) && WholeNumber(stored, b))
         return a == b || std::fabs(a - b) <= 1e-12 * std::fabs(a);
     if (FormulaKey(typed) == "#N/A")

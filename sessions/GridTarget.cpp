@@ -178,8 +178,10 @@ private:
 
     // What a cell holds: its value, or in the formula block what editing it shows (a formula
     // cell's formula text).
+    // The sheet holds the body alone: it takes a header's row or column for the first one.
     std::string Stored(CGXGridWnd* g, ROWCOL row, ROWCOL col) {
-        return g == formula_.get() ? sheet_->GetFormulaText(row, col) : g->GetValueRowCol(row, col);
+        return g == formula_.get() && row > 0 && col > 0 ? sheet_->GetFormulaText(row, col)
+                                                         : g->GetValueRowCol(row, col);
     }
     Before Snapshot(CGXGridWnd* g);
     const Column* ColumnAt(CGXGridWnd* g, ROWCOL col);
@@ -894,6 +896,10 @@ std::string GridSession::Dump(const Before* edited) {
             for (ROWCOL c = 0; c <= cols; ++c) {
                 st->Free();
                 g->GetStyleRowCol(r, c, *st, gxCopy, 0);
+                // A formula's result follows the inputs dumped; it is checked by the fresh
+                // evaluation, and an edit stored by printing rightly changes those after it.
+                if (g == formula_.get() && r > 0 && c > 0)
+                    st->SetIncludeValue(false);
                 CGXRange covered;
                 if (edited && edited->grid == g && edited->editing && edited->row == r &&
                     edited->col == c) {

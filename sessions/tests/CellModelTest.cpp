@@ -1,6 +1,7 @@
 // The sessions' models of what a cell stores and shows, against cases worked out by hand from
 // what each kind of control is for: a wrong model would pass faults or report false ones.
 #include "sessions/CellModel.h"
+#include "sessions/FormulaBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,38 @@ TEST(CellModel, TheTextOfARichDocument) {
     // An emoji written as the two halves of its pair, each with a fallback character.
     EXPECT_EQ(sessions::model::RtfPlainText("{\\u-10179?\\u-8704?}"), "\xf0\x9f\x98\x80");
     EXPECT_EQ(sessions::model::RtfPlainText("plain"), "plain");
+}
+
+// A formula cell stores a text the grid's number reader takes as that number: money, commas
+// between thousands, a negative number in parentheses; other texts stay texts.
+TEST(FormulaInput, TheNumberATypedTextIs) {
+    const struct {
+        const char* typed;
+        std::optional<double> number;
+    } cases[] = {
+        {"$1,234.5", 1234.5},
+        {"(1,234.5)", -1234.5},
+        {"1,234,567.89", 1234567.89},
+        {" 5 ", 5},
+        {"1e3", 1000},
+        {"($3)", -3},
+        {"-.5", -0.5},
+        {"1,23", {}},
+        {"12-", {}},
+        {"(5", {}},
+        {"(-5)", {}},
+        {"5 5", {}},
+        {"-", {}},
+        {"$", {}},
+        {"1/2/2020", {}},
+        {"abc", {}},
+        {"1,2345", {}},
+        {"(1e3)", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sessions::ReadAsNumber(c.typed), c.number) << c.typed;
+    EXPECT_TRUE(sessions::SameInput("$1,234.5", "1234.5"));
+    EXPECT_FALSE(sessions::SameInput("$1,234.5", "'$1,234.5"));
+    EXPECT_TRUE(sessions::SameInput("1,23", "'1,23"));
 }
 
 }  // namespace

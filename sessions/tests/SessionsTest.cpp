@@ -283,6 +283,16 @@ TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
         "");
 }
 
+// Found by the sessions, faults of their own: the formula block's dump read the headers' cells
+// from the sheet, which takes a header for the first row or column, and counted the results
+// that follow an edit printing stored; and a money amount typed into the formula block is the
+// number the grid's number reader makes of it, not a text.
+TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"click 1 41", "type \"5\"", "menu Preview"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"$1,234.5\"", "focus-away"}), "");
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
