@@ -1,5 +1,7 @@
 #include "sessions/CellModel.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -361,22 +363,10 @@ std::optional<bool> Shows(const Cell& cell, const std::string& value, const std:
 
 namespace {
 
+// Qt's encoder, not the grid's: the model reads the document apart from the code it checks.
 void AppendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    const char32_t c = cp;
+    out += QString::fromUcs4(&c, 1).toStdString();
 }
 
 // Destinations whose text is not part of the document's text.
