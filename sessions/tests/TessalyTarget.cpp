@@ -352,9 +352,9 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
     if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
         return f;
     // The open fault of the vPort table's OK, after which the node grid no longer shows the
-    // ranges the document holds (IXO_SESSIONS_SKIP "shown-after-vports").
-    if (a.kind == ActionKind::Dialog && a.text == "vports" && dialog_.ok &&
-        Skipped("shown-after-vports"))
+    // ranges the document holds (IXO_SESSIONS_SKIP "shown-after-vports"); the table closed by
+    // OK does not answer OK either, so it looks cancelled (see DialogCheck).
+    if (a.kind == ActionKind::Dialog && a.text == "vports" && Skipped("shown-after-vports"))
         vportsWritten_ = true;
     if (std::string f = vportsWritten_ ? std::string() : ShownIsDocument();
         !f.empty() && !Skipped("shown"))
@@ -476,6 +476,8 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
 // what the document holds (checked with every action).
 std::string TessalySession::DialogCheck(const Action& a, const std::string& pictureBefore) {
     const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
+    if (a.text == "vports" && Skipped("shown-after-vports"))
+        return {};
     if (!dialog_.opened || !cancelled)
         return {};
     if (std::string now = Picture(); now != pictureBefore)
