@@ -26,6 +26,14 @@ const struct {
     {ActionKind::LongFind, "long-find"},
     {ActionKind::Widget, "widget"},
     {ActionKind::Exit, "exit"},
+    {ActionKind::ClipEmpty, "clipboard-empty"},
+    {ActionKind::ClipHtml, "clipboard-html"},
+    {ActionKind::RightClick, "rclick"},
+    {ActionKind::Wheel, "wheel"},
+    {ActionKind::Fill, "fill"},
+    {ActionKind::ColResize, "colresize"},
+    {ActionKind::Save, "save"},
+    {ActionKind::Dialog, "dialog"},
 };
 
 // A text in double quotes; backslash escapes the quote, the backslash, tab and line breaks.
@@ -83,11 +91,19 @@ std::string ToLine(const Action& a) {
     switch (a.kind) {
         case ActionKind::Type:
         case ActionKind::OutsideText:
+        case ActionKind::ClipHtml:
+            os << ' ' << Quote(a.text);
+            break;
         case ActionKind::Find:
             os << ' ' << Quote(a.text);
+            if (!a.text2.empty())
+                os << ' ' << a.text2;
             break;
         case ActionKind::ReplaceAll:
             os << ' ' << Quote(a.text) << ' ' << Quote(a.text2);
+            break;
+        case ActionKind::Dialog:
+            os << ' ' << a.text << ' ' << Quote(a.text2);
             break;
         case ActionKind::Key:
             os << ' ' << a.key;
@@ -95,21 +111,33 @@ std::string ToLine(const Action& a) {
         case ActionKind::Menu:
         case ActionKind::Widget:
         case ActionKind::Exit:
+        case ActionKind::Save:
             os << ' ' << a.text;
             break;
         case ActionKind::Resize:
             os << ' ' << a.row << ' ' << a.row2;
             break;
+        case ActionKind::ColResize:
+            os << ' ' << a.col << ' ' << a.row2;
+            break;
         case ActionKind::Click:
         case ActionKind::DoubleClick:
         case ActionKind::ClickButton:
+        case ActionKind::RightClick:
+        case ActionKind::Fill:
             os << ' ' << a.row << ' ' << a.col;
+            if (!a.key.empty())
+                os << ' ' << a.key;
+            break;
+        case ActionKind::Wheel:
+            os << ' ' << a.row << ' ' << a.col << ' ' << a.row2;
             break;
         case ActionKind::Drag:
             os << ' ' << a.row << ' ' << a.col << ' ' << a.row2 << ' ' << a.col2;
             break;
         case ActionKind::FocusAway:
         case ActionKind::LongFind:
+        case ActionKind::ClipEmpty:
             break;
     }
     return os.str();
@@ -129,36 +157,62 @@ std::optional<Action> FromLine(const std::string& line) {
     if (!known)
         return std::nullopt;
     bool ok = true;
+    // An optional last word: the options of a find, the modifier of a click.
+    const auto rest = [&in](std::string& word) {
+        in >> std::ws;
+        std::getline(in, word);
+    };
     switch (a.kind) {
         case ActionKind::Type:
         case ActionKind::OutsideText:
+        case ActionKind::ClipHtml:
+            ok = Unquote(in, a.text);
+            break;
         case ActionKind::Find:
             ok = Unquote(in, a.text);
+            rest(a.text2);
             break;
         case ActionKind::ReplaceAll:
             ok = Unquote(in, a.text) && Unquote(in, a.text2);
+            break;
+        case ActionKind::Dialog:
+            ok = static_cast<bool>(in >> a.text) && Unquote(in, a.text2);
             break;
         case ActionKind::Key:
             ok = static_cast<bool>(in >> a.key);
             break;
         case ActionKind::Menu:
         case ActionKind::Widget:
-        case ActionKind::Exit:
+        case ActionKind::Save:
             ok = static_cast<bool>(in >> a.text);
+            break;
+        case ActionKind::Exit:
+            rest(a.text);
+            ok = !a.text.empty();
             break;
         case ActionKind::Resize:
             ok = static_cast<bool>(in >> a.row >> a.row2);
             break;
+        case ActionKind::ColResize:
+            ok = static_cast<bool>(in >> a.col >> a.row2);
+            break;
         case ActionKind::Click:
         case ActionKind::DoubleClick:
         case ActionKind::ClickButton:
+        case ActionKind::RightClick:
+        case ActionKind::Fill:
             ok = static_cast<bool>(in >> a.row >> a.col);
+            rest(a.key);
+            break;
+        case ActionKind::Wheel:
+            ok = static_cast<bool>(in >> a.row >> a.col >> a.row2);
             break;
         case ActionKind::Drag:
             ok = static_cast<bool>(in >> a.row >> a.col >> a.row2 >> a.col2);
             break;
         case ActionKind::FocusAway:
         case ActionKind::LongFind:
+        case ActionKind::ClipEmpty:
             break;
     }
     if (!ok)

@@ -3,6 +3,7 @@
 // be replayed and kept as a plain test.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,15 +28,28 @@ enum class ActionKind {
     Widget,       // a click into a stand-alone window of the session by its name ("currency")
     Exit,         // the user leaves, by text: "file-exit" (File, Exit) or "close-box" (the
                   // window manager closes the main window); the session ends with it
+    ClipEmpty,    // another program empties the clipboard: no data at all
+    ClipHtml,     // another program puts only HTML on the clipboard, no plain text
+    RightClick,   // right click in the middle of a cell
+    Wheel,        // the mouse wheel over a cell, by row2 notches (negative: towards the user)
+    Fill,         // the fill handle of the selection dragged to a cell
+    ColResize,    // the right boundary of a column's header dragged by a distance; 0: double
+                  // click
+    Save,         // File, Save ("save") or File, Save As ("save-as") in Tessaly
+    Dialog,       // one of Tessaly's dialogs opened from its menu and worked by a script of
+                  // steps ("type 5;key Tab;ok"), text the dialog, text2 the script
 };
 
 struct Action {
     ActionKind kind = ActionKind::Key;
-    std::string text;        // Type, OutsideText, Find, ReplaceAll (what to find), Menu, Widget
-    std::string text2;       // ReplaceAll: the replacement
-    std::string key;         // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"
+    std::string text;        // Type, OutsideText, ClipHtml, Find, ReplaceAll (what to find), Menu,
+                             // Widget, Save, Dialog
+    std::string text2;       // ReplaceAll: the replacement; Find: "up", "case" or "up case";
+                             // Dialog: its script
+    std::string key;         // Key: "Ctrl+Shift+Tab", "F2", "Alt+Down"; Click: "Shift" or "Ctrl"
     int row = 0, col = 0;    // cell actions
-    int row2 = 0, col2 = 0;  // Drag: where the mouse is released; Resize: the distance in row2
+    int row2 = 0, col2 = 0;  // Drag: where the mouse is released; Resize, ColResize: the
+                             // distance in row2; Wheel: the notches in row2
 
     bool operator==(const Action&) const = default;
 };
@@ -45,6 +59,16 @@ std::string ToLine(const Action& a);
 std::optional<Action> FromLine(const std::string& line);
 // Reads a file of action lines (blank lines and lines starting with '#' are skipped).
 std::vector<Action> ReadActions(const std::string& path);
+
+// Whether the action is a key press of one of these keys.
+inline bool IsKey(const Action& a, std::initializer_list<const char*> keys) {
+    if (a.kind != ActionKind::Key)
+        return false;
+    for (const char* k : keys)
+        if (a.key == k)
+            return true;
+    return false;
+}
 
 inline std::ostream& operator<<(std::ostream& os, const Action& a) {
     return os << ToLine(a);

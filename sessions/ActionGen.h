@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sessions/Action.h"
+#include "sessions/SessionRunner.h"
 
 #include <rapidcheck.h>
 
@@ -56,6 +57,16 @@ inline rc::Gen<Action> DragAction(rc::Gen<int> rows, rc::Gen<int> cols) {
                         });
 }
 
+// The mouse wheel over a cell, a few notches either way.
+inline rc::Gen<Action> WheelAction(rc::Gen<int> rows, rc::Gen<int> cols) {
+    using namespace rc;
+    return gen::map(gen::tuple(rows, cols, gen::element(-3, -1, 1, 2)), [](auto t) {
+        Action a = MakeAction(ActionKind::Wheel);
+        std::tie(a.row, a.col, a.row2) = t;
+        return a;
+    });
+}
+
 inline rc::Gen<Action> ReplaceAllAction(rc::Gen<std::string> texts) {
     return rc::gen::map(rc::gen::pair(texts, texts), [](std::pair<std::string, std::string> p) {
         Action a = MakeAction(ActionKind::ReplaceAll);
@@ -66,9 +77,10 @@ inline rc::Gen<Action> ReplaceAllAction(rc::Gen<std::string> texts) {
 }
 
 // Actions left out of a local run, so that it looks past a fault that is known and not mended
-// yet: IXO_SESSIONS_WITHOUT is a comma-separated list of action lines or their beginnings, each
-// whole words ("focus-away,long-find" leaves those kinds out, "key Delete,key Ctrl+V" those two
-// keys, "click 3" every click on row 3). CI leaves nothing out.
+// yet: a comma-separated list (IXO_SESSIONS_WITHOUT, LeaveOut) of action lines or their beginnings,
+// each whole words ("focus-away,long-find" leaves those kinds out, "key Delete,key Ctrl+V" those
+// two keys, "click 3" every click on row 3). CI leaves out only the open faults
+// (sessions/tests/OpenFaults.h).
 inline bool LeftOut(const std::string& without, const Action& a) {
     const std::string line = ToLine(a);
     for (std::size_t from = 0; from <= without.size();) {
@@ -84,12 +96,11 @@ inline bool LeftOut(const std::string& without, const Action& a) {
     return false;
 }
 inline rc::Gen<Action> LeavingOut(rc::Gen<Action> actions) {
-    const char* without = std::getenv("IXO_SESSIONS_WITHOUT");
-    if (!without || !*without)
+    const std::string& without = LeftOutActions();
+    if (without.empty())
         return actions;
-    return rc::gen::suchThat(std::move(actions), [list = std::string(without)](const Action& a) {
-        return !LeftOut(list, a);
-    });
+    return rc::gen::suchThat(std::move(actions),
+                             [list = without](const Action& a) { return !LeftOut(list, a); });
 }
 
 }  // namespace sessions

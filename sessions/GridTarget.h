@@ -10,7 +10,7 @@ namespace sessions {
 class GridTarget : public Target {
 public:
     const char* Name() const override { return "grid"; }
-    rc::Gen<Action> Actions(const Action* last) const override;
+    rc::Gen<Action> Actions(const std::vector<Action>& history) const override;
     std::string Run(const std::vector<Action>& actions,
                     const std::function<void(std::size_t)>& beforeStep) override;
 

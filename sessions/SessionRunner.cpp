@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -20,9 +21,9 @@ namespace sessions {
 
 namespace {
 
-// What the next action's generator knows: the action before it.
+// What the next action's generator knows: the actions before it.
 struct Model {
-    std::optional<Action> last;
+    std::vector<Action> history;
 };
 struct Sut {};
 using Command = rc::state::Command<Model, Sut>;
@@ -30,7 +31,7 @@ using Command = rc::state::Command<Model, Sut>;
 // One action as a command of the sequence; the target runs the actions itself (in the child).
 struct Step : Command {
     explicit Step(Action a) : action(std::move(a)) {}
-    void apply(Model& m) const override { m.last = action; }
+    void apply(Model& m) const override { m.history.push_back(action); }
     void run(const Model&, Sut&) const override {}
     void show(std::ostream& os) const override { os << ToLine(action); }
     Action action;
@@ -80,7 +81,35 @@ std::string CrashReport(const std::string& path) {
     return found;
 }
 
+std::string& SkipList() {
+    static std::string list = [] {
+        const char* v = std::getenv("IXO_SESSIONS_SKIP");
+        return "," + std::string(v ? v : "") + ",";
+    }();
+    return list;
+}
+std::string& WithoutList() {
+    static std::string list = [] {
+        const char* v = std::getenv("IXO_SESSIONS_WITHOUT");
+        return std::string(v ? v : "");
+    }();
+    return list;
+}
+
 }  // namespace
+
+bool Skipped(const char* invariant) {
+    return SkipList().find("," + std::string(invariant) + ",") != std::string::npos;
+}
+const std::string& LeftOutActions() {
+    return WithoutList();
+}
+void LeaveOut(const std::string& invariants, const std::string& actions) {
+    if (!invariants.empty())
+        SkipList() += invariants + ",";
+    if (!actions.empty())
+        WithoutList() += (WithoutList().empty() ? "" : ",") + actions;
+}
 
 Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs) {
     int fds[2];
@@ -234,9 +263,11 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
     res.seed = seed;
     std::vector<Action> lastFailing;
     std::string lastFault;
+    // RapidCheck generates sessions afresh until one fails; every run after that shrinks it.
+    bool shrinking = false;
     const auto property = [&] {
         const auto cmds = *rc::state::gen::commands(Model{}, [&](const Model& m) {
-            return rc::gen::map(target.Actions(m.last ? &*m.last : nullptr), [](Action a) {
+            return rc::gen::map(target.Actions(m.history), [](Action a) {
                 return std::shared_ptr<const Command>(std::make_shared<const Step>(std::move(a)));
             });
         });
@@ -244,8 +275,11 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
         for (const auto& c : cmds) actions.push_back(static_cast<const Step&>(*c).action);
         const Outcome out = RunIsolated(target, actions);
         res.actionsRun += out.actions;
+        if (!shrinking)
+            res.freshActions += out.actions;
         ++res.sessions;
         if (!out.ok) {
+            shrinking = true;
             lastFailing = actions;
             lastFault = out.fault;
         }

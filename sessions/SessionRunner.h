@@ -17,6 +17,13 @@
 
 namespace sessions {
 
+// Invariants and actions left out of this process's sessions, so that a run looks past a fault
+// that is known and not mended yet: IXO_SESSIONS_SKIP (invariant names, comma-separated) and
+// IXO_SESSIONS_WITHOUT (action lines or their first words), and what LeaveOut adds.
+bool Skipped(const char* invariant);
+const std::string& LeftOutActions();
+void LeaveOut(const std::string& invariants, const std::string& actions);
+
 // A target: makes its windows, runs a list of actions against them checking the invariants
 // after each, then the end-of-session invariants. `Run` answers the broken invariant ("" when
 // all hold); `beforeStep` is called with each action's index before it runs.
@@ -24,9 +31,9 @@ class Target {
 public:
     virtual ~Target() = default;
     virtual const char* Name() const = 0;
-    // The next action of a session, after `last` (null for the first): a target may make what
-    // a user does next depend on it (typing after a click, Enter after typing).
-    virtual rc::Gen<Action> Actions(const Action* last) const = 0;
+    // The next action of a session after the ones so far: a target may make what a user does
+    // next depend on them (typing after a click, Enter after typing, staying in a column).
+    virtual rc::Gen<Action> Actions(const std::vector<Action>& history) const = 0;
     virtual std::string Run(const std::vector<Action>& actions,
                             const std::function<void(std::size_t)>& beforeStep) = 0;
 };
@@ -47,9 +54,10 @@ std::string FaultKind(const std::string& fault);
 struct SeedResult {
     std::uint64_t seed = 0;
     bool ok = true;
-    std::string fault;            // of the minimal list
-    std::vector<Action> minimal;  // the shrunk action list
-    std::size_t actionsRun = 0;   // every action of every session, shrinking included
+    std::string fault;             // of the minimal list
+    std::vector<Action> minimal;   // the shrunk action list
+    std::size_t actionsRun = 0;    // every action of every session, shrinking included
+    std::size_t freshActions = 0;  // of the sessions generated afresh, before any shrinking
     std::size_t sessions = 0;
 };
 

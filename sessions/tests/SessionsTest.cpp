@@ -4,12 +4,15 @@
 #include "sessions/ActionGen.h"
 #include "sessions/GridTarget.h"
 #include "sessions/SessionRunner.h"
+#include "sessions/tests/OpenFaults.h"
 #include "sessions/tests/TessalyTarget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <map>
@@ -23,28 +26,25 @@ namespace {
 using sessions::Action;
 using sessions::ActionKind;
 
-// Seeds that still find a fault known to be open, by target and fault. A fault's seeds pass while
-// it is listed here; once its fix is in, its line goes and the seeds must pass like the others. A
-// seed listed under two faults passes only when both are fixed.
-using KnownOpen = std::map<std::string, std::set<std::uint64_t>>;
-const KnownOpen kGridKnownOpen = {};
-
-constexpr std::uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
-constexpr std::uint64_t kCiTessalySeeds[] = {1, 2, 3, 4, 5, 6};
+// The fixed seeds of every run of the suite. CI gives the sessions three minutes on two cores
+// for both builds together: the sanitizer build, many times slower, runs the first seeds only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCiSeeds = 3;
+constexpr int kCiTessalySeeds = 4;
+constexpr int kCiTessalySessionsPerSeed = 3;
+#else
+constexpr int kCiSeeds = 24;
+constexpr int kCiTessalySeeds = 16;
+constexpr int kCiTessalySessionsPerSeed = 4;
+#endif
 constexpr int kCiSessionsPerSeed = 6;
 constexpr int kCiActions = 50;
-constexpr int kCiTessalySessionsPerSeed = 3;
 constexpr int kCiTessalyActions = 40;
 
-// Every open fault the sessions found has its minimal list in sessions/tests/known-open/, replayed
-// with scripts/sessions [--tessaly] --replay FILE; once fixed, its replay passes.
-const KnownOpen kTessalyKnownOpen = {};
-
-std::string KnownOpenFault(const KnownOpen& known, std::uint64_t seed) {
-    for (const auto& [fault, seeds] : known)
-        if (seeds.count(seed))
-            return fault;
-    return {};
+std::vector<std::uint64_t> FirstSeeds(int n) {
+    std::vector<std::uint64_t> out;
+    for (int i = 1; i <= n; ++i) out.push_back(static_cast<std::uint64_t>(i));
+    return out;
 }
 
 // Runs a kept action list, one action line each, in a child process; "" when every invariant
@@ -102,42 +102,37 @@ TEST(SessionActions, LeftOutByTheirLinesFirstWords) {
             << c.without << " / " << c.line;
 }
 
-// Every seed's sessions hold every invariant, or fail only with the fault they are listed for.
+// Every seed's sessions hold every invariant but those the open faults leave out.
 void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seeds,
-                const KnownOpen& known, int sessionsPerSeed, int maxActions) {
-    std::size_t actions = 0, runs = 0;
+                int sessionsPerSeed, int maxActions) {
+    sessions::LeaveOutOpenFaults();
+    std::size_t actions = 0, fresh = 0, runs = 0;
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t seed : seeds) {
         const sessions::SeedResult r =
             sessions::CheckSeed(target, seed, sessionsPerSeed, maxActions);
         actions += r.actionsRun;
+        fresh += r.freshActions;
         runs += r.sessions;
-        if (r.ok)
-            continue;
-        const std::string fault = KnownOpenFault(known, seed);
-        const std::string report = "seed " + std::to_string(seed) + ": " + r.fault +
-                                   "\nminimal list:\n" + sessions::Listing(r.minimal);
-        if (!fault.empty())
-            std::cout << "known open (" << fault << "): " << report;
-        else
-            ADD_FAILURE() << report;
+        if (!r.ok)
+            ADD_FAILURE() << "seed " << seed << ": " << r.fault << "\nminimal list:\n"
+                          << sessions::Listing(r.minimal);
     }
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << target.Name() << " sessions: " << runs << " sessions, " << actions
-              << " actions in " << secs << " s\n";
+    std::cout << target.Name() << " sessions: " << runs << " sessions, " << fresh
+              << " actions generated afresh, " << actions - fresh << " more shrinking, in " << secs
+              << " s\n";
 }
 
 TEST(GridSessions, FixedSeeds) {
     sessions::GridTarget target;
-    FixedSeeds(target, {std::begin(kCiSeeds), std::end(kCiSeeds)}, kGridKnownOpen,
-               kCiSessionsPerSeed, kCiActions);
+    FixedSeeds(target, FirstSeeds(kCiSeeds), kCiSessionsPerSeed, kCiActions);
 }
 
 TEST(TessalySessions, FixedSeeds) {
     sessions::TessalyTarget target;
-    FixedSeeds(target, {std::begin(kCiTessalySeeds), std::end(kCiTessalySeeds)}, kTessalyKnownOpen,
-               kCiTessalySessionsPerSeed, kCiTessalyActions);
+    FixedSeeds(target, FirstSeeds(kCiTessalySeeds), kCiTessalySessionsPerSeed, kCiTessalyActions);
 }
 
 // Long sessions on request: every fault found, once per kind, with its minimal list.
@@ -148,15 +143,19 @@ void Long(sessions::Target& target) {
     const int actionsPer = static_cast<int>(EnvNumber("IXO_SESSIONS_ACTIONS", 100));
     const std::uint64_t first = EnvNumber("IXO_SESSIONS_FIRST_SEED", 1000);
     const int runsPer = static_cast<int>(EnvNumber("IXO_SESSIONS_RUNS", 10));
-    std::size_t actions = 0, runs = 0;
+    if (EnvNumber("IXO_SESSIONS_KNOWN", 0) == 1)
+        sessions::LeaveOutOpenFaults();
+    std::size_t actions = 0, fresh = 0, runs = 0;
     std::map<std::string, sessions::SeedResult> faults;
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t seed = first; seed < first + seeds; ++seed) {
         sessions::SeedResult r = sessions::CheckSeed(target, seed, runsPer, actionsPer);
         actions += r.actionsRun;
+        fresh += r.freshActions;
         runs += r.sessions;
-        std::cout << "so far: seed " << seed << ", " << runs << " sessions, " << actions
-                  << " actions" << std::endl;
+        std::cout << "so far: seed " << seed << ", " << runs << " sessions, " << fresh
+                  << " actions generated afresh, " << actions - fresh << " more shrinking"
+                  << std::endl;
         if (!r.ok) {
             const std::string kind = sessions::FaultKind(r.fault);
             auto it = faults.find(kind);
@@ -166,11 +165,17 @@ void Long(sessions::Target& target) {
                       << " actions)\n"
                       << r.fault << "\n"
                       << sessions::Listing(r.minimal) << std::endl;
+            // A check whether anything is found at all stops at the first fault.
+            if (EnvNumber("IXO_SESSIONS_STOP_AT_FIRST", 0) == 1) {
+                std::cout << "first fault: " << kind << "\n";
+                break;
+            }
         }
     }
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "\nsessions run: " << runs << "\nactions run: " << actions << "\nseconds: " << secs
+    std::cout << "\nsessions run: " << runs << "\nactions generated afresh: " << fresh
+              << "\nactions run shrinking: " << actions - fresh << "\nseconds: " << secs
               << "\nactions per second: " << (secs > 0 ? actions / secs : 0)
               << "\nfaults found: " << faults.size() << "\n";
     for (const auto& [kind, r] : faults)
@@ -198,6 +203,28 @@ void Replay(sessions::Target& target) {
     const sessions::Outcome out = sessions::RunIsolated(target, actions);
     std::cout << sessions::Listing(actions);
     EXPECT_TRUE(out.ok) << out.fault;
+}
+
+// Each fault the sessions found and that has been mended keeps its minimal list in
+// sessions/tests/found/ (grid-*.txt against the grid window, tessaly-*.txt against Tessaly):
+// every invariant holds through each of them.
+TEST(SessionsFound, EveryMendedFaultsListHoldsEveryInvariant) {
+    sessions::GridTarget grid;
+    sessions::TessalyTarget tessaly;
+    std::vector<std::filesystem::path> lists;
+    for (const auto& entry : std::filesystem::directory_iterator(SESSIONS_FOUND_DIR))
+        if (entry.path().extension() == ".txt")
+            lists.push_back(entry.path());
+    ASSERT_FALSE(lists.empty());
+    std::sort(lists.begin(), lists.end());
+    for (const std::filesystem::path& list : lists) {
+        const std::vector<Action> actions = sessions::ReadActions(list.string());
+        ASSERT_FALSE(actions.empty()) << list;
+        const bool isTessaly = list.filename().string().rfind("tessaly-", 0) == 0;
+        sessions::Target& target = isTessaly ? static_cast<sessions::Target&>(tessaly) : grid;
+        const sessions::Outcome out = sessions::RunIsolated(target, actions);
+        EXPECT_TRUE(out.ok) << list.filename() << ": " << out.fault;
+    }
 }
 
 // Found by the sessions: a node's rows copied and pasted onto themselves (a double click on
@@ -254,6 +281,16 @@ TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
     EXPECT_EQ(
         FaultOfList(target, {"click 1 30", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"}),
         "");
+}
+
+// Found by the sessions, faults of their own: the formula block's dump read the headers' cells
+// from the sheet, which takes a header for the first row or column, and counted the results
+// that follow an edit printing stored; and a money amount typed into the formula block is the
+// number the grid's number reader makes of it, not a text.
+TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"click 1 41", "type \"5\"", "menu Preview"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"$1,234.5\"", "focus-away"}), "");
 }
 
 TEST(GridSessions, Replay) {

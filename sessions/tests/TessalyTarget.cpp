@@ -1,12 +1,19 @@
 #include "sessions/tests/TessalyTarget.h"
 #include "sessions/ActionGen.h"
+#include "sessions/Input.h"
+#include "sessions/SessionRunner.h"
+#include "sessions/tests/ConfigRules.h"
+#include "sessions/tests/SavedFile.h"
+#include "sessions/tests/TessalyDialogs.h"
 
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
+#include "framework/dialogs/FileDialog.h"
 #include "framework/dialogs/MessageBox.h"
+#include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXEditControl.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/GXLibraryState.h"
-#include "sessions/Input.h"
-#include "sessions/SessionRunner.h"
 #include "xmldom/Document.h"
 
 #include <QAction>
@@ -46,384 +53,730 @@ const struct {
     {"InsertVideo", tessaly::ID_INSERT_FIRST + 4},
 };
 
+// An open edit of a node grid cell: where, what it showed, what the cell held.
+struct Edit {
+    bool open = false;   // the cell's control is active or holds typing
+    bool typed = false;  // it holds typing that differs from the cell's value
+    ROWCOL row = 0, col = 0;
+    std::string shown, stored;
+    xmldom::Node element;
+};
+
+// The elements whose cells the port rules rewrite after an edit of the row (an EDMX end typed
+// is replaced at once), or that a vPort fills.
+bool Rewritten(xmldom::Node element) {
+    pugi::xml_node e = element.Raw();
+    if (e && e.type() != pugi::node_element)
+        e = e.parent();
+    const std::string name = e.name();
+    return name == "EDMX_End" || name == "EDMX_Channels" || name == "DMX_Start" ||
+           name == "DD_EDMX_End" || name == "vPort" || name == "EDMX_Start";
+}
+
 // Tessaly started as a user starts it, on a configuration of nodes of every type.
 class TessalySession : public tessaly::test::TessalyFixture {
 public:
-    TessalySession() {
-        hook_ = fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) -> std::optional<int> {
-            ++boxes_;
-            lastBox_ = r.text;
-            // Leaving, the user does not save the session's changes.
-            const std::vector<int> buttons = r.Buttons();
-            const bool no = std::find(buttons.begin(), buttons.end(), fw::IDNO) != buttons.end();
-            const int answer = exiting_ && no ? fw::IDNO : r.DefaultAnswer();
-            // Deleting nodes says that it cannot be undone; after it the first state is gone.
-            if (r.text.find("cannot be undone") != std::string::npos && answer != fw::IDNO &&
-                answer != fw::IDCANCEL)
-                irreversible_ = true;
-            return answer;
-        });
-        Start();
-        int n = 2;
-        std::vector<xmldom::Node> nodes;
-        for (const char* type : kNodeTypes)
-            for (int i = 0; i < kNodesPerType; ++i)
-                nodes.push_back(AddDocNode(AddSimNode(n++, false), type));
-        ShapePorts(nodes);
-        View().RebuildGrid();
-        Frame().MoveWindow({0, 0, 1400, 900});
-        QApplication::processEvents();
-        View().SetFocus();
-        first_ = Saved("first");
+    TessalySession();
+    ~TessalySession() override {
+        fw::SetMessageBoxHook(hook_);
+        fw::SetFileDialogHook(fileHook_);
     }
-    ~TessalySession() override { fw::SetMessageBoxHook(hook_); }
     void TestBody() override {}
 
-    std::string Do(const Action& a) {
-        boxes_ = 0;
-        Perform(a);
-        QApplication::processEvents();
-        if (boxes_ > (a.kind == ActionKind::DoubleClick ? 2 : 1))
-            return "[several message boxes for one action] " + std::to_string(boxes_) +
-                   " boxes, last \"" + lastBox_ + "\"";
-        return {};
-    }
-
-    // Undoing every step gives the first saved configuration, redoing them the last; the last,
-    // saved and opened again, saves the same. Then the user leaves the program `way` (an
-    // exit action's text).
-    std::string End(const std::string& way) {
-        // Escape throws an open edit away; it goes to the main window, so that a dialog open
-        // beside it (Find, Replace) stays open as the user leaves.
-        QWidget* keys = KeyTarget();
-        QTest::keyClick(keys && keys->window() == &Frame() ? keys : &View(), Qt::Key_Escape);
-        // An edit Escape leaves open is thrown away by the first Undo, which is no step.
-        if (CGXControl* c = View().GetCurrentCellControl(); c && c->GetModify())
-            View().Undo();
-        QApplication::processEvents();
-        const std::string last = Saved("last");
-        if (std::string f = RuleCheck(last); !f.empty())
-            return f;
-        if (irreversible_)
-            return Exit(Reopened(last), way);
-        int undone = 0;
-        while (undone < 2000 && View().Undo()) {
-            ++undone;
-            QApplication::processEvents();
-        }
-        if (std::string now = Saved("undone"); now != first_)
-            return "[undo of every step does not give the first configuration]\n" +
-                   Diff(first_, now);
-        for (int i = 0; i < undone && View().Redo(); ++i) QApplication::processEvents();
-        if (std::string now = Saved("redone"); now != last)
-            return "[redo of every step does not give the last configuration]\n" + Diff(last, now);
-        return Exit(Reopened(last), way);
-    }
+    std::string Do(const Action& a);
+    // Undoing every step gives the configuration as it was after the last change that no undo
+    // covers (the start, an inserted or deleted node, a dialog's OK), redoing them the last;
+    // the last, saved and opened again, saves the same. Then the user leaves by `way`.
+    std::string End(const std::string& way);
+    // The user leaves in the middle of the session, with whatever is open; "save" after the
+    // way answers Yes when asked to save.
+    std::string LeaveNow(const std::string& how);
 
 private:
-    // What a user's configuration holds besides nodes: user-defined vPorts, and DMX ports of
-    // every kind: inputs, inputs patched through AIP, outputs, and ports that follow a vPort.
-    void ShapePorts(const std::vector<xmldom::Node>& nodes) {
-        CTessalyDoc& doc = Doc();
-        const auto set = [&doc](xmldom::Node at, const char* path, const std::string& text) {
-            doc.SetNodeText(doc.SkipTextNode(doc.GetProperty(at, path)), text);
-        };
-        xmldom::Node last;
-        for (xmldom::Node v; doc.GetNextVPort(v);) last = v;
-        for (int i = 0; last && i < 2; ++i) {
-            xmldom::Node v = doc.GetVPortsElement().AppendCopy(last);
-            const int start = 20001 + 512 * i, count = i == 0 ? 256 : 512;
-            v.ChildElement("vPort_ID").SetText(std::to_string(kUserVPort + i));
-            v.ChildElement("EDMX_Start").SetText(std::to_string(start));
-            v.ChildElement("EDMX_Channels").SetText(std::to_string(count));
-            v.ChildElement("EDMX_End").SetText(std::to_string(start + count - 1));
-        }
-        int k = 0;
-        for (xmldom::Node node : nodes) {
-            for (xmldom::Node port = node.FirstChildElement(); port;
-                 port = port.NextSiblingElement()) {
-                if (port.Name() != "DMX_Port_Properties")
-                    continue;
-                const bool input = k % 3 == 0;
-                const char* kind =
-                    input ? ".DMX_Input_Port_Properties" : ".DMX_Output_Port_Properties";
-                if (input) {
-                    set(port, ".Input_Output", "0");
-                    if (k % 2 == 0) {
-                        set(port, ".DMX_Input_Port_Properties.AIP", "1");
-                        doc.SetAipPatch(port, std::to_string(k % 7 + 1) + ",0,0");
-                    }
-                }
-                if (k % 4 == 1 && last) {
-                    set(port, (std::string(kind) + ".EDMX_Start").c_str(), "20001");
-                    set(port, (std::string(kind) + ".EDMX_Channels").c_str(), "256");
-                    set(port, (std::string(kind) + ".EDMX_End").c_str(), "20256");
-                    set(port, (std::string(kind) + ".vPort").c_str(), std::to_string(kUserVPort));
-                }
-                ++k;
-            }
-        }
-    }
-
-    // The user leaves with whatever is open (a find dialog among it), from the program's running
-    // loop: through File, Exit, or by the window manager closing the main window. The program
-    // then ends as it does after its loop: the application's exit, the application object
-    // gone, then the toolkit's end, which ends the grid library.
-    std::string Exit(std::string fault, const std::string& way) {
-        if (!fault.empty())
-            return fault;
-        exiting_ = true;
-        QTimer::singleShot(0, [this, way, &fault] {
-            App().RunIdle();
-            if (way == "close-box") {
-                QCloseEvent close;
-                QCoreApplication::sendEvent(Frame().windowHandle(), &close);
-            } else if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT)) {
-                exit->trigger();
-            }
-            if (App().GetMainWnd()) {
-                fault = "[leaving by " + way + " leaves the main window open]";
-                QCoreApplication::exit(1);
-            }
-        });
-        QCoreApplication::exec();
-        if (!fault.empty())
-            return fault;
-        app_->ExitInstance();
-        app_.reset();
-        GXTerminateLibrary();
-        return {};
-    }
-    // Values that break their property's rule in the template's terms (min, max, maxlen, the
-    // datatype's range, an IPv4 address), each as "path: text".
-    static std::set<std::string> RuleBreaks(const std::string& xml) {
-        std::set<std::string> out;
-        xmldom::Document doc;
-        if (!doc.LoadText(xml))
-            return {"(the configuration does not load)"};
-        const std::function<void(xmldom::Node, const std::string&)> walk =
-            [&](xmldom::Node n, const std::string& path) {
-                int index = 0;
-                for (xmldom::Node c = n.FirstChildElement(); c; c = c.NextSiblingElement()) {
-                    const std::string here =
-                        path + "/" + std::string(c.Name()) + "[" + std::to_string(index++) + "]";
-                    if (c.FirstChildElement()) {
-                        walk(c, here);
-                        continue;
-                    }
-                    const std::string text = c.Text();
-                    if (text.empty())
-                        continue;
-                    const auto attr = [&](const char* a) {
-                        return std::string(c.Attribute(a).value_or(""));
-                    };
-                    const std::string type = attr("dt:dt"), ixotype = attr("ixotype");
-                    const bool integer = type == "ui1" || type == "ui2" || type == "ui4" ||
-                                         type == "i1" || type == "i2" || type == "i4";
-                    char* end = nullptr;
-                    const double v = std::strtod(text.c_str(), &end);
-                    const bool number = end && *end == '\0';
-                    std::string broken;
-                    // A whole number as typing gives it: digits, a "-" before them at most, no
-                    // leading zero; the node and the rules read nothing else ("+100" as 0).
-                    const std::size_t digits = text[0] == '-' ? 1 : 0;
-                    const bool plain =
-                        text.size() > digits &&
-                        text.find_first_not_of("0123456789", digits) == std::string::npos &&
-                        (text[digits] != '0' || text.size() == digits + 1) && text != "-0";
-                    if (integer && (!plain || !number))
-                        broken = "not a whole number in its plain form";
-                    else if (type == "boolean" && text != "0" && text != "1")
-                        broken = "not 0 or 1";
-                    else if (type.starts_with("ui") && number && v < 0)
-                        broken = "below 0";
-                    else if (!attr("min").empty() && number &&
-                             v < std::strtod(attr("min").c_str(), nullptr))
-                        broken = "below min";
-                    else if (!attr("max").empty() && number &&
-                             v > std::strtod(attr("max").c_str(), nullptr))
-                        broken = "above max";
-                    else if (!attr("maxlen").empty() &&
-                             static_cast<long>(QString::fromUtf8(text.c_str()).size()) >
-                                 std::atol(attr("maxlen").c_str()))
-                        broken = "longer than maxlen";
-                    else if (ixotype == "IPv4") {
-                        int a = 0, b = 0, d = 0, e = 0;
-                        char tail = 0;
-                        if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &d, &e, &tail) !=
-                                4 ||
-                            a < 0 || a > 255 || b < 0 || b > 255 || d < 0 || d > 255 || e < 0 ||
-                            e > 255)
-                            broken = "not an IPv4 address";
-                    }
-                    if (!broken.empty())
-                        out.insert(here + ": \"" + text + "\" (" + broken + ")");
-                }
-            };
-        walk(doc.DocumentElement(), "");
-        return out;
-    }
-    std::string RuleCheck(const std::string& last) {
-        const std::set<std::string> before = RuleBreaks(first_);
-        for (const std::string& b : RuleBreaks(last))
-            if (!before.count(b))
-                return "[stored value its column's rule refuses] " + b;
-        return {};
-    }
-    std::string Reopened(const std::string& last) {
-        if (!Doc().OnOpenDocument(dir_.Path() / "last.wov"))
-            return "[the saved configuration does not open]";
-        if (std::string now = Saved("reopened"); Normal(now) != Normal(last))
-            return "[save and reopen does not give the same configuration]\n" + Diff(last, now);
-        return {};
-    }
-    // An emptied element is written "<Name ...></Name>" while it holds an empty text and
-    // "<Name ... />" once read back: the same document.
-    static std::string Normal(std::string xml) {
-        for (std::size_t close = xml.find("></"); close != std::string::npos;
-             close = xml.find("></", close)) {
-            const std::size_t open = xml.rfind('<', close);
-            const std::size_t end = xml.find('>', close + 1);
-            if (open == std::string::npos || end == std::string::npos || xml[open + 1] == '/') {
-                close += 3;
-                continue;
-            }
-            const std::string name =
-                xml.substr(open + 1, xml.find_first_of(" >", open + 1) - open - 1);
-            if (xml.compare(close + 3, end - close - 3, name) != 0) {
-                close += 3;
-                continue;
-            }
-            xml.replace(close, end - close + 1, " />");
-        }
-        return xml;
-    }
-    std::string Saved(const char* name) {
-        const auto path = dir_.Path() / (std::string(name) + ".wov");
-        if (!Doc().OnSaveDocument(path))
-            return "(not saved)";
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream os;
-        os << in.rdbuf();
-        return os.str();
-    }
+    void ShapePorts(const std::vector<xmldom::Node>& nodes);
+    std::string Exit(std::string fault, const std::string& way);
+    std::string RuleCheck(const std::string& last);
+    std::string Reopened(const std::string& last);
+    static std::string Normal(std::string xml);
+    std::string Saved(const char* name);
+    // The configuration in memory, written by pugixml: a picture of the document that saves
+    // nothing and leaves its modified flag alone.
+    std::string Picture();
     static std::string Diff(const std::string& want, const std::string& got) {
         return FirstDifference(want, got, "line", 1);
     }
 
-    QWidget* Focus() {
-        if (QWidget* p = QApplication::activePopupWidget())
-            return p;
-        return KeyTarget();
-    }
-    bool CellPoint(int row, int col, bool button, QPoint& p) {
-        const fw::Rect r =
-            View().CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
-        if (r.right - r.left < 4 || r.bottom - r.top < 4)
-            return false;
-        p = button ? QPoint(r.right - 6, (r.top + r.bottom) / 2)
-                   : QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        return true;
-    }
-    std::pair<QWidget*, QPoint> At(QPoint p) {
-        QWidget* w = View().childAt(p);
-        if (!w)
-            return {&View(), p};
-        return {w, w->mapFrom(&View(), p)};
-    }
+    Edit EditNow();
+    std::string Checks(const Action& a, const Edit& before, const std::string& pictureBefore);
+    std::string LeftCellCheck(const Action& a, const Edit& before);
+    std::string ShownIsDocument();
+    std::string SavedFileCheck(const std::filesystem::path& path, const Edit& before);
+    std::string DialogCheck(const Action& a, const std::string& pictureBefore);
 
-    void Perform(const Action& a) {
-        switch (a.kind) {
-            case ActionKind::Type:
-                SendText(a.text, [this] { return Focus(); });
-                break;
-            case ActionKind::Key:
-                SendKey(a.key, Focus());
-                break;
-            case ActionKind::Click:
-            case ActionKind::ClickButton:
-            case ActionKind::DoubleClick: {
-                QPoint p;
-                if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
-                    break;
-                auto [w, q] = At(p);
-                if (a.kind == ActionKind::DoubleClick)
-                    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, q);
-                else
-                    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, q);
-                break;
-            }
-            case ActionKind::Drag: {
-                QPoint p, q;
-                if (!CellPoint(a.row, a.col, false, p) || !CellPoint(a.row2, a.col2, false, q))
-                    break;
-                QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, p);
-                QTest::mouseMove(&View(), q);
-                QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, q);
-                break;
-            }
-            case ActionKind::OutsideText:
-                QApplication::clipboard()->setText(QString::fromUtf8(a.text.c_str()));
-                break;
-            case ActionKind::FocusAway:
-                Frame().SetFocus();
-                QApplication::processEvents();
-                View().SetFocus();
-                break;
-            case ActionKind::Find:
-                View().OnFindNext(a.text, true, false);
-                break;
-            case ActionKind::ReplaceAll:
-                View().OnReplaceAll(a.text, a.text2, false);
-                break;
-            case ActionKind::Menu:
-                // As a user picks it: the menu's items are brought up to date, a grey one does
-                // nothing.
-                App().RunIdle();
-                for (const auto& m : kMenu)
-                    if (a.text == m.name)
-                        if (QAction* act = Frame().MenuAction(m.id); act && act->isEnabled()) {
-                            // A node inserted is no step of the undo list: the first state is
-                            // gone after it.
-                            if (m.id >= tessaly::ID_INSERT_FIRST && m.id <= tessaly::ID_INSERT_LAST)
-                                irreversible_ = true;
-                            act->trigger();
-                        }
-                break;
-            case ActionKind::Resize:
-            case ActionKind::LongFind:
-            case ActionKind::Widget:
-                break;  // the grid window's own actions
-            case ActionKind::Exit:
-                break;  // the session's end
-        }
-        QApplication::processEvents();
-    }
+    QWidget* Focus();
+    bool CellPoint(int row, int col, bool button, QPoint& p);
+    std::pair<QWidget*, QPoint> At(QPoint p);
+    void Perform(const Action& a);
+    void PerformClick(const Action& a);
+    void MenuCommand(const std::string& name);
 
     fw::MessageBoxHook hook_;
+    fw::FileDialogHook fileHook_;
     int boxes_ = 0;
     bool irreversible_ = false;
     bool exiting_ = false;
+    bool saveOnExit_ = false;
+    bool forceAnswer_ = false;
+    int saves_ = 0;
+    DialogRun dialog_;
     std::string lastBox_;
     std::string first_;
+    // The configuration undo must give back: the start with every change no undo step covers
+    // (a node inserted, a dialog's patch) put in as it came, or the state after the last
+    // change that made the undo list forget its steps.
+    pugi::xml_document baseline_;
+    bool baselineKnown_ = true;
+    bool vportsWritten_ = false;
+    void Rebase();
+    std::string BaselinePicture();
 };
+
+// Puts what an action changed outside the undo list (from `before` to `after`) into `base`:
+// leaf texts by their place, a node appended at the end. The text at `stored` (the open edit,
+// which the command stored first as a step of the undo list) is left out. False when the
+// change is of another shape, which the harness cannot put into what undo must give back.
+bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base,
+               std::vector<int>& at, const std::vector<int>& stored) {
+    const auto elements = [](pugi::xml_node n) {
+        std::vector<pugi::xml_node> out;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                out.push_back(c);
+        return out;
+    };
+    const std::vector<pugi::xml_node> b = elements(before), a = elements(after), t = elements(base);
+    if (b.size() != t.size() || a.size() < b.size() || a.size() > b.size() + 1)
+        return false;
+    if (b.empty() && a.empty()) {
+        if (std::string(before.text().get()) != after.text().get() && at != stored)
+            base.text().set(after.text().get());
+        return true;
+    }
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        at.push_back(static_cast<int>(i));
+        const bool same =
+            std::string(b[i].name()) == a[i].name() && CarryOver(b[i], a[i], t[i], at, stored);
+        at.pop_back();
+        if (!same)
+            return false;
+    }
+    if (a.size() > b.size())
+        base.append_copy(a.back());
+    return true;
+}
+
+// Commands that change the configuration without a step of the undo list.
+bool OutsideUndo(const Action& a) {
+    // Delete with a node's rows selected deletes the node.
+    return a.kind == ActionKind::Dialog || IsKey(a, {"Delete"}) ||
+           (a.kind == ActionKind::Menu &&
+            (a.text == "DeleteNode" || a.text.rfind("Insert", 0) == 0));
+}
+
+TessalySession::TessalySession() {
+    hook_ = fw::SetMessageBoxHook([this](const fw::MessageBoxRequest& r) -> std::optional<int> {
+        ++boxes_;
+        lastBox_ = r.text;
+        const std::vector<int> buttons = r.Buttons();
+        const auto has = [&](int b) {
+            return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+        };
+        if (forceAnswer_)
+            return has(fw::IDOK) ? fw::IDOK : has(fw::IDYES) ? fw::IDYES : r.DefaultAnswer();
+        // Leaving, the user says whether to save the session's changes.
+        int answer = r.DefaultAnswer();
+        if (exiting_ && has(fw::IDNO))
+            answer = saveOnExit_ ? fw::IDYES : fw::IDNO;
+        // Deleting nodes says that it cannot be undone; after it the first state is gone.
+        if (r.text.find("cannot be undone") != std::string::npos && answer != fw::IDNO &&
+            answer != fw::IDCANCEL)
+            irreversible_ = true;
+        return answer;
+    });
+    // Save As and the first Save of a new configuration ask for a file: a new one each time.
+    fileHook_ = fw::SetFileDialogHook(
+        [this](const fw::FileDialogRequest&) -> std::optional<std::optional<std::string>> {
+            return std::optional<std::string>(
+                (dir_.Path() / ("saved-" + std::to_string(++saves_) + ".wov")).string());
+        });
+    Start();
+    int n = 2;
+    std::vector<xmldom::Node> nodes;
+    for (const char* type : kNodeTypes)
+        for (int i = 0; i < kNodesPerType; ++i)
+            nodes.push_back(AddDocNode(AddSimNode(n++, false), type));
+    ShapePorts(nodes);
+    View().RebuildGrid();
+    Frame().MoveWindow({0, 0, 1400, 900});
+    QApplication::processEvents();
+    View().SetFocus();
+    first_ = Picture();
+    baseline_.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+}
+
+void TessalySession::Rebase() {
+    baseline_.reset();
+    baseline_.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+    baselineKnown_ = true;
+}
+
+std::string TessalySession::BaselinePicture() {
+    std::ostringstream os;
+    baseline_.document_element().print(os, "  ");
+    return os.str();
+}
+
+// What a user's configuration holds besides nodes: user-defined vPorts, and DMX ports of every
+// kind: inputs, inputs patched through AIP, outputs, and ports that follow a vPort.
+void TessalySession::ShapePorts(const std::vector<xmldom::Node>& nodes) {
+    CTessalyDoc& doc = Doc();
+    const auto set = [&doc](xmldom::Node at, const char* path, const std::string& text) {
+        doc.SetNodeText(doc.SkipTextNode(doc.GetProperty(at, path)), text);
+    };
+    xmldom::Node last;
+    for (xmldom::Node v; doc.GetNextVPort(v);) last = v;
+    for (int i = 0; last && i < 2; ++i) {
+        xmldom::Node v = doc.GetVPortsElement().AppendCopy(last);
+        const int start = 20001 + 512 * i, count = i == 0 ? 256 : 512;
+        v.ChildElement("vPort_ID").SetText(std::to_string(kUserVPort + i));
+        v.ChildElement("EDMX_Start").SetText(std::to_string(start));
+        v.ChildElement("EDMX_Channels").SetText(std::to_string(count));
+        v.ChildElement("EDMX_End").SetText(std::to_string(start + count - 1));
+    }
+    int k = 0;
+    for (xmldom::Node node : nodes) {
+        for (xmldom::Node port = node.FirstChildElement(); port; port = port.NextSiblingElement()) {
+            if (port.Name() != "DMX_Port_Properties")
+                continue;
+            const bool input = k % 3 == 0;
+            const char* kind = input ? ".DMX_Input_Port_Properties" : ".DMX_Output_Port_Properties";
+            if (input) {
+                set(port, ".Input_Output", "0");
+                if (k % 2 == 0) {
+                    set(port, ".DMX_Input_Port_Properties.AIP", "1");
+                    doc.SetAipPatch(port, std::to_string(k % 7 + 1) + ",0,0");
+                }
+            }
+            if (k % 4 == 1 && last) {
+                set(port, (std::string(kind) + ".EDMX_Start").c_str(), "20001");
+                set(port, (std::string(kind) + ".EDMX_Channels").c_str(), "256");
+                set(port, (std::string(kind) + ".EDMX_End").c_str(), "20256");
+                set(port, (std::string(kind) + ".vPort").c_str(), std::to_string(kUserVPort));
+            }
+            ++k;
+        }
+    }
+}
+
+std::string TessalySession::Picture() {
+    std::ostringstream os;
+    Doc().GetConfigDocument().DocumentElement().Raw().print(os, "  ");
+    return os.str();
+}
+
+Edit TessalySession::EditNow() {
+    Edit e;
+    CGXControl* c = View().GetCurrentCellControl();
+    if (!c || !View().GetCurrentCell(e.row, e.col) || !(c->GetModify() || c->IsActive()))
+        return e;
+    e.open = true;
+    c->GetCurrentText(e.shown);
+    e.stored = View().GetValueRowCol(e.row, e.col);
+    e.element = View().ElementOfCell(e.row, e.col);
+    // An edit window open with other than the cell holds shows the user's change even when
+    // its control does not say it is modified.
+    const bool edit = dynamic_cast<CGXEditControl*>(c) != nullptr;
+    e.typed = (c->GetModify() || (edit && c->IsActive())) && e.shown != e.stored;
+    return e;
+}
+
+std::string TessalySession::Do(const Action& a) {
+    const Edit before = EditNow();
+    // What a cancelled dialog leaves: the configuration as it was, with the open edit stored
+    // (the command stores it before the dialog comes).
+    std::string picture;
+    if (a.kind == ActionKind::Dialog) {
+        pugi::xml_document copy;
+        copy.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+        if (before.typed)
+            if (pugi::xml_node e = AtPlace(copy, ElementPath(before.element)))
+                e.text().set(DocumentTextFor(before.element, before.shown).c_str());
+        std::ostringstream os;
+        copy.document_element().print(os, "  ");
+        picture = os.str();
+    }
+    // A command or a dialog may change the configuration outside the undo list.
+    const bool outside = OutsideUndo(a);
+    pugi::xml_document was;
+    if (outside)
+        was.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+    boxes_ = 0;
+    irreversible_ = false;
+    Perform(a);
+    QApplication::processEvents();
+    if (std::string f = Checks(a, before, picture); !f.empty())
+        return f;
+    if (outside) {
+        CGXGridParam* param = View().GetParam();
+        const pugi::xml_node now = Doc().GetConfigDocument().DocumentElement().Raw();
+        if (param->GetUndoList().empty() && param->GetRedoList().empty())
+            Rebase();
+        else {
+            // The places count from the document: the root element is the first.
+            std::vector<int> at{0};
+            const std::vector<int> stored =
+                before.typed ? ElementPath(before.element) : std::vector<int>();
+            if (!CarryOver(was.document_element(), now, baseline_.document_element(), at, stored))
+                baselineKnown_ = false;
+        }
+    }
+    return {};
+}
+
+std::string TessalySession::Checks(const Action& a, const Edit& before,
+                                   const std::string& pictureBefore) {
+    const int allowed = a.kind == ActionKind::DoubleClick ? 2 : 1;
+    if (boxes_ > allowed && a.kind != ActionKind::Dialog && !Skipped("boxes"))
+        return "[several message boxes for one action] " + std::to_string(boxes_) +
+               " boxes, last \"" + lastBox_ + "\"";
+    if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
+        return f;
+    // The open fault of the vPort table's OK, after which the node grid no longer shows the
+    // ranges the document holds (IXO_SESSIONS_SKIP "shown-after-vports"); the table closed by
+    // OK does not answer OK either, so it looks cancelled (see DialogCheck).
+    if (a.kind == ActionKind::Dialog && a.text == "vports" && Skipped("shown-after-vports"))
+        vportsWritten_ = true;
+    if (std::string f = vportsWritten_ ? std::string() : ShownIsDocument();
+        !f.empty() && !Skipped("shown"))
+        return f;
+    if (std::string f = PortsFollowTheirVPorts(Doc().GetConfigDocument().DocumentElement());
+        !f.empty() && !Skipped("vports"))
+        return "[port does not hold its vPort's range] " + f;
+    if (a.kind == ActionKind::Save && !Skipped("saved")) {
+        const std::string path = Frame().ActiveTessalyDocument()->GetPathName();
+        if (path.empty())
+            return {};
+        if (std::string f = SavedFileCheck(path, before); !f.empty())
+            return f;
+    }
+    if (a.kind == ActionKind::Dialog && !Skipped("dialogs"))
+        return DialogCheck(a, pictureBefore);
+    return {};
+}
+
+// An edit that ends stores what was shown, in its column's form (an address in its dotted
+// form; the port rules may rewrite the range cells at once); one thrown away leaves the cell as
+// it was; one a message box refused is still open with what was typed.
+std::string TessalySession::LeftCellCheck(const Action& a, const Edit& before) {
+    if (!before.typed || a.kind == ActionKind::Menu || a.kind == ActionKind::Dialog ||
+        a.kind == ActionKind::ReplaceAll || IsKey(a, {"Ctrl+Y"}))
+        return {};
+    const Edit now = EditNow();
+    const bool same = now.open && now.row == before.row && now.col == before.col;
+    if (same) {
+        const bool typing = a.kind == ActionKind::Type || a.kind == ActionKind::Key;
+        if (boxes_ > 0 && !typing && now.shown != before.shown)
+            return "[typed text gone as a message box showed] row " + std::to_string(before.row) +
+                   ", column " + std::to_string(before.col) + ": the edit showed \"" +
+                   before.shown + "\", now \"" + now.shown + "\"";
+        return {};
+    }
+    if (a.kind == ActionKind::Save && boxes_ > 0)
+        return {};
+    const std::string cell = View().GetValueRowCol(before.row, before.col);
+    if (IsKey(a, {"Escape", "Ctrl+Z", "Alt+Backspace"})) {
+        if (cell == before.stored)
+            return {};
+        return "[thrown-away edit changed the cell] row " + std::to_string(before.row) +
+               ", column " + std::to_string(before.col) + ": held \"" + before.stored +
+               "\", now \"" + cell + "\"";
+    }
+    if (IsKey(a, {"Ctrl+V", "Shift+Insert"}))
+        return {};  // a paste into a cell whose control does not paste replaces its value
+    if (cell == before.shown || SameValue(before.element, before.shown, cell) ||
+        Rewritten(before.element) || (IsKey(a, {"Delete"}) && cell.empty()))
+        return {};
+    return "[left cell holds other than what was edited] row " + std::to_string(before.row) +
+           ", column " + std::to_string(before.col) + " (" + PathText(before.element) +
+           "): the edit showed \"" + before.shown + "\", the cell now holds \"" + cell + "\"";
+}
+
+// Every cell the grid shows holds what the document holds for its property, read from the
+// document's elements (not from the grid); the cell being edited is not stored yet.
+std::string TessalySession::ShownIsDocument() {
+    tessaly::CTessalyView& view = View();
+    ROWCOL curRow = 0, curCol = 0;
+    const bool current = view.GetCurrentCell(curRow, curCol);
+    CGXControl* control = view.GetCurrentCellControl();
+    const bool editing = control && (control->GetModify() || control->IsActive());
+    for (ROWCOL r = 1; r <= view.GetRowCount(); ++r)
+        for (ROWCOL c = 1; c <= view.GetColCount(); ++c) {
+            if (current && editing && r == curRow && c == curCol)
+                continue;
+            const xmldom::Node element = view.ElementOfCell(r, c);
+            std::string text;
+            if (!element || !Doc().GetNodeText(element, text))
+                continue;
+            const std::string shown = view.GetValueRowCol(r, c);
+            if (SameValue(element, shown, text))
+                continue;
+            return "[shown cell other than the document holds] row " + std::to_string(r) +
+                   ", column " + std::to_string(c) + " (" + PathText(element) + "): shows \"" +
+                   shown + "\", the document holds \"" + text + "\"";
+        }
+    return {};
+}
+
+// A saved file, read back with pugixml, holds the document as it is in memory and every cell
+// the grid shows; an edit open as the user saved is in it, unless the save asked.
+std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, const Edit& before) {
+    SavedFile file;
+    if (!file.Load(path))
+        return "[saved file does not read as XML] " + file.Error();
+    if (std::string f = file.DifferenceFrom(Doc().GetConfigDocument().DocumentElement());
+        !f.empty())
+        return "[saved file other than the document in memory] " + f;
+    tessaly::CTessalyView& view = View();
+    for (ROWCOL r = 1; r <= view.GetRowCount(); ++r)
+        for (ROWCOL c = 1; c <= view.GetColCount(); ++c) {
+            const xmldom::Node element = view.ElementOfCell(r, c);
+            std::string text;
+            if (!element || !Doc().GetNodeText(element, text))
+                continue;
+            const auto saved = file.TextAt(ElementPath(element));
+            if (saved && *saved == text)
+                continue;
+            if (before.typed && r == before.row && c == before.col)
+                continue;  // the open edit: below
+            return "[saved file other than the document holds] " + PathText(element) +
+                   ": the document \"" + text + "\", the file \"" + saved.value_or("(none)") + "\"";
+        }
+    if (before.typed && boxes_ == 0 && !Skipped("savededit")) {
+        const auto saved = file.TextAt(ElementPath(before.element));
+        if (!saved ||
+            (!SameValue(before.element, before.shown, *saved) && !Rewritten(before.element)))
+            return "[save with an edit open lost the edit] " + PathText(before.element) +
+                   ": the edit showed \"" + before.shown + "\", the file holds \"" +
+                   saved.value_or("(none)") + "\"";
+    }
+    return {};
+}
+
+// A dialog cancelled leaves the configuration as it was; whatever a dialog did, the grid shows
+// what the document holds (checked with every action).
+std::string TessalySession::DialogCheck(const Action& a, const std::string& pictureBefore) {
+    const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
+    if (a.text == "vports" && Skipped("shown-after-vports"))
+        return {};
+    if (!dialog_.opened || !cancelled)
+        return {};
+    if (std::string now = Picture(); now != pictureBefore)
+        return "[cancelled dialog changed the configuration] " + a.text + "\n" +
+               Diff(pictureBefore, now);
+    return {};
+}
+
+std::string TessalySession::End(const std::string& way) {
+    // Escape throws an open edit away; it goes to the main window, so that a dialog open
+    // beside it (Find, Replace) stays open as the user leaves.
+    QWidget* keys = KeyTarget();
+    QTest::keyClick(keys && keys->window() == &Frame() ? keys : &View(), Qt::Key_Escape);
+    // An edit Escape leaves open is thrown away by the first Undo, which is no step.
+    if (CGXControl* c = View().GetCurrentCellControl(); c && c->GetModify())
+        View().Undo();
+    QApplication::processEvents();
+    const std::string last = Saved("last");
+    if (std::string f = RuleCheck(last); !f.empty())
+        return f;
+    if (std::string f = SavedFileCheck(dir_.Path() / "last.wov", Edit{}); !f.empty())
+        return f;
+    const std::string lastPicture = Picture();
+    int undone = 0;
+    while (undone < 2000 && View().Undo()) {
+        ++undone;
+        QApplication::processEvents();
+    }
+    if (std::string now = Picture(), want = BaselinePicture();
+        baselineKnown_ && now != want && !Skipped("undo"))
+        return "[undo of every step does not give the configuration undo must give back]\n" +
+               Diff(want, now);
+    for (int i = 0; i < undone && View().Redo(); ++i) QApplication::processEvents();
+    if (std::string now = Picture(); now != lastPicture && !Skipped("undo"))
+        return "[redo of every step does not give the last configuration]\n" +
+               Diff(lastPicture, now);
+    return Exit(Reopened(last), way);
+}
+
+std::string TessalySession::LeaveNow(const std::string& how) {
+    const Edit before = EditNow();
+    const std::string way = how.substr(0, how.find(' '));
+    saveOnExit_ = how.find("save") != std::string::npos;
+    const std::string pathBefore = Frame().ActiveTessalyDocument()->GetPathName();
+    // The edited element's place, taken while the document is still there.
+    const std::vector<int> place = before.typed ? ElementPath(before.element) : std::vector<int>();
+    const std::string where = before.typed ? PathText(before.element) : std::string();
+    const bool rewritten = before.typed && Rewritten(before.element);
+    pugi::xml_document copy;
+    if (before.typed)
+        copy.append_copy(before.element.Raw().type() == pugi::node_element
+                             ? before.element.Raw()
+                             : before.element.Raw().parent());
+    boxes_ = 0;
+    std::string fault = Exit({}, way);
+    if (!fault.empty())
+        return fault;
+    // Leaving with an edit open holds the edit (in the file saved as the program asked) or
+    // asked whether to save it.
+    if (before.typed && !Skipped("leaving")) {
+        if (boxes_ == 0)
+            return "[left the program with an edit open, neither stored nor asked] " + where +
+                   ": the edit showed \"" + before.shown + "\"";
+        if (saveOnExit_) {
+            const std::filesystem::path saved =
+                pathBefore.empty() ? dir_.Path() / ("saved-" + std::to_string(saves_) + ".wov")
+                                   : std::filesystem::path(pathBefore);
+            SavedFile file;
+            if (!file.Load(saved))
+                return "[leaving with an edit open saved no readable file] " + file.Error();
+            const auto text = file.TextAt(place);
+            const xmldom::Node element(copy.first_child());
+            if (!text || (!SameValue(element, before.shown, *text) && !rewritten))
+                return "[leaving with an edit open saved without the edit] " + where +
+                       ": the edit showed \"" + before.shown + "\", the file holds \"" +
+                       text.value_or("(none)") + "\"";
+        }
+    }
+    return {};
+}
+
+// The user leaves with whatever is open (a find dialog among it), from the program's running
+// loop: through File, Exit, or by the window manager closing the main window. The program then
+// ends as it does after its loop: the application's exit, the application object gone, then
+// the toolkit's end, which ends the grid library.
+std::string TessalySession::Exit(std::string fault, const std::string& way) {
+    if (!fault.empty())
+        return fault;
+    exiting_ = true;
+    QTimer::singleShot(0, [this, way, &fault] {
+        App().RunIdle();
+        if (way == "close-box") {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(Frame().windowHandle(), &close);
+        } else if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT)) {
+            exit->trigger();
+        }
+        if (App().GetMainWnd()) {
+            fault = "[leaving by " + way + " leaves the main window open]";
+            QCoreApplication::exit(1);
+        }
+    });
+    QCoreApplication::exec();
+    if (!fault.empty())
+        return fault;
+    app_->ExitInstance();
+    app_.reset();
+    GXTerminateLibrary();
+    return {};
+}
+
+std::string TessalySession::RuleCheck(const std::string& last) {
+    const std::set<std::string> before = RuleBreaks(first_);
+    for (const std::string& b : RuleBreaks(last))
+        if (!before.count(b) && !Skipped("rules"))
+            return "[stored value its column's rule refuses] " + b;
+    return {};
+}
+
+std::string TessalySession::Reopened(const std::string& last) {
+    if (!Doc().OnOpenDocument(dir_.Path() / "last.wov"))
+        return "[the saved configuration does not open]";
+    if (std::string now = Saved("reopened"); Normal(now) != Normal(last))
+        return "[save and reopen does not give the same configuration]\n" + Diff(last, now);
+    return {};
+}
+
+// An emptied element is written "<Name ...></Name>" while it holds an empty text and
+// "<Name ... />" once read back: the same document.
+std::string TessalySession::Normal(std::string xml) {
+    for (std::size_t close = xml.find("></"); close != std::string::npos;
+         close = xml.find("></", close)) {
+        const std::size_t open = xml.rfind('<', close);
+        const std::size_t end = xml.find('>', close + 1);
+        if (open == std::string::npos || end == std::string::npos || xml[open + 1] == '/') {
+            close += 3;
+            continue;
+        }
+        const std::string name = xml.substr(open + 1, xml.find_first_of(" >", open + 1) - open - 1);
+        if (xml.compare(close + 3, end - close - 3, name) != 0) {
+            close += 3;
+            continue;
+        }
+        xml.replace(close, end - close + 1, " />");
+    }
+    return xml;
+}
+
+std::string TessalySession::Saved(const char* name) {
+    const auto path = dir_.Path() / (std::string(name) + ".wov");
+    if (!Doc().OnSaveDocument(path))
+        return "(not saved)";
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+QWidget* TessalySession::Focus() {
+    if (QWidget* p = QApplication::activePopupWidget())
+        return p;
+    return KeyTarget();
+}
+
+bool TessalySession::CellPoint(int row, int col, bool button, QPoint& p) {
+    const fw::Rect r =
+        View().CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
+    if (r.right - r.left < 4 || r.bottom - r.top < 4)
+        return false;
+    p = button ? QPoint(r.right - 6, (r.top + r.bottom) / 2)
+               : QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
+}
+
+std::pair<QWidget*, QPoint> TessalySession::At(QPoint p) {
+    QWidget* w = View().childAt(p);
+    if (!w)
+        return {&View(), p};
+    return {w, w->mapFrom(&View(), p)};
+}
+
+void TessalySession::PerformClick(const Action& a) {
+    QPoint p;
+    if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
+        return;
+    auto [w, q] = At(p);
+    const Qt::KeyboardModifiers mods = ParseModifiers(a.key);
+    if (a.kind == ActionKind::DoubleClick)
+        QTest::mouseDClick(w, Qt::LeftButton, mods, q);
+    else
+        QTest::mouseClick(w, a.kind == ActionKind::RightClick ? Qt::RightButton : Qt::LeftButton,
+                          mods, q);
+}
+
+// As a user picks it: the menu's items are brought up to date, a grey one does nothing.
+void TessalySession::MenuCommand(const std::string& name) {
+    App().RunIdle();
+    for (const auto& m : kMenu)
+        if (name == m.name)
+            if (QAction* act = Frame().MenuAction(m.id); act && act->isEnabled()) {
+                // A node inserted is no step of the undo list.
+                if (m.id >= tessaly::ID_INSERT_FIRST && m.id <= tessaly::ID_INSERT_LAST)
+                    irreversible_ = true;
+                act->trigger();
+            }
+}
+
+void TessalySession::Perform(const Action& a) {
+    switch (a.kind) {
+        case ActionKind::Type:
+            SendText(a.text, [this] { return Focus(); });
+            break;
+        case ActionKind::Key:
+            SendKey(a.key, Focus());
+            break;
+        case ActionKind::Click:
+        case ActionKind::ClickButton:
+        case ActionKind::DoubleClick:
+        case ActionKind::RightClick:
+            PerformClick(a);
+            break;
+        case ActionKind::Drag: {
+            QPoint p, q;
+            if (!CellPoint(a.row, a.col, false, p) || !CellPoint(a.row2, a.col2, false, q))
+                break;
+            QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseMove(&View(), q);
+            QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, q);
+            break;
+        }
+        case ActionKind::Wheel: {
+            QPoint p;
+            if (!CellPoint(a.row, a.col, false, p))
+                break;
+            auto [w, q] = At(p);
+            SendWheel(w, q, a.row2);
+            break;
+        }
+        case ActionKind::OutsideText:
+        case ActionKind::ClipEmpty:
+        case ActionKind::ClipHtml:
+            PutOnClipboard(a);
+            break;
+        case ActionKind::FocusAway:
+            Frame().SetFocus();
+            QApplication::processEvents();
+            View().SetFocus();
+            break;
+        case ActionKind::Find:
+            View().OnFindNext(a.text, a.text2.find("up") == std::string::npos,
+                              a.text2.find("case") != std::string::npos);
+            break;
+        case ActionKind::ReplaceAll:
+            View().OnReplaceAll(a.text, a.text2, false);
+            break;
+        case ActionKind::Menu:
+            MenuCommand(a.text);
+            break;
+        case ActionKind::Save:
+            // As a user picks it from the File menu.
+            App().RunIdle();
+            if (QAction* act = Frame().MenuAction(a.text == "save-as" ? fw::ID_FILE_SAVE_AS
+                                                                      : fw::ID_FILE_SAVE);
+                act && act->isEnabled())
+                act->trigger();
+            break;
+        case ActionKind::Dialog:
+            dialog_ = RunDialog(Frame(), a.text, a.text2, forceAnswer_);
+            break;
+        case ActionKind::Resize:
+        case ActionKind::ColResize:
+        case ActionKind::Fill:
+        case ActionKind::LongFind:
+        case ActionKind::Widget:
+            break;  // the grid window's own actions
+        case ActionKind::Exit:
+            break;  // the session's end
+    }
+    QApplication::processEvents();
+}
 
 }  // namespace
 
-rc::Gen<Action> TessalyTarget::Actions(const Action*) const {
+rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const {
     using namespace rc;
-    const auto texts =
-        gen::element<std::string>("5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512",
-                                  "\xc3\xa9", "abc", "1.2.3", "65535", " ", "100", "101", "64");
+    const auto texts = gen::element<std::string>(
+        "5", "-", "-5", "3.5", "x", "10.0.0.7", "1", "0", "300", "512", "\xc3\xa9", "abc", "1.2.3",
+        "65535", " ", "100", "101", "64", "\xf0\x9f\x98\x80", "10.0.0.300", "20001");
     // Texts put on the clipboard by another program: besides what the user types, numbers
-    // written as typing does not give them, and texts that only start like one.
+    // written as typing does not give them, texts that only start like one, and rows of cells.
     const auto outside =
         gen::oneOf(texts, gen::element<std::string>("+100", "100 ", " 100", "0100", "+3", " 1",
-                                                    "1e2", "0x10", "100abc", "", "-0", "+64"));
+                                                    "1e2", "0x10", "100abc", "", "-0", "+64",
+                                                    "5\t6", "1\r\n2\r\n", "7\t8\n9\t10\n"));
     const auto keys = gen::element<std::string>(
         "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
         "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
-        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace", "Ctrl+F", "Ctrl+H");
+        "Shift+Insert", "Ctrl+Z", "Ctrl+Y", "Alt+Backspace", "Ctrl+F", "Ctrl+H", "Ctrl+Home",
+        "Ctrl+End", "Shift+Down", "Shift+Right", "Ctrl+S");
     const auto menus =
         gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext", "DeleteNode", "Find",
                                   "Replace", "Insert1Port", "InsertVideo");
@@ -431,19 +784,48 @@ rc::Gen<Action> TessalyTarget::Actions(const Action*) const {
     const auto col = gen::inRange(0, 24);
     // Leaving ends a session early, so it comes about once in a few sessions; a session
     // without it ends through File, Exit.
-    const auto exits = gen::element<std::string>("file-exit", "close-box");
-    return LeavingOut(gen::weightedOneOf<Action>({
+    const auto exits =
+        gen::element<std::string>("file-exit", "close-box", "file-exit save", "close-box save");
+    const auto find = gen::map(gen::pair(TextAction(ActionKind::Find, texts),
+                                         gen::element<std::string>("", "up", "case", "up case")),
+                               [](auto p) {
+                                   p.first.text2 = p.second;
+                                   return p.first;
+                               });
+    const auto modified = gen::map(gen::pair(CellAction(ActionKind::Click, row, col),
+                                             gen::element<std::string>("Shift", "Ctrl")),
+                                   [](auto p) {
+                                       p.first.key = p.second;
+                                       return p.first;
+                                   });
+    auto next = gen::weightedOneOf<Action>({
         {24, TextAction(ActionKind::Type, texts)},
         {40, KeyAction(keys)},
         {24, CellAction(ActionKind::Click, row, col)},
+        {3, modified},
         {4, CellAction(ActionKind::DoubleClick, row, col)},
         {4, CellAction(ActionKind::ClickButton, row, col)},
-        {4, TextAction(ActionKind::OutsideText, outside)},
+        {2, CellAction(ActionKind::RightClick, row, col)},
+        {2, WheelAction(row, col)},
+        {5, TextAction(ActionKind::OutsideText, outside)},
+        {1, gen::just(MakeAction(ActionKind::ClipEmpty))},
+        {1, TextAction(ActionKind::ClipHtml, gen::just(std::string("<b>5</b>")))},
         {4, gen::just(MakeAction(ActionKind::FocusAway))},
+        {2, find},
         {4, ReplaceAllAction(texts)},
         {12, TextAction(ActionKind::Menu, menus)},
+        {3, TextAction(ActionKind::Save, gen::element<std::string>("save", "save-as"))},
+        {3, DialogAction()},
         {1, TextAction(ActionKind::Exit, exits)},
-    }));
+    });
+    // One who has just typed often leaves the cell, saves or leaves the program with the edit
+    // open.
+    if (!history.empty() && history.back().kind == ActionKind::Type)
+        next = gen::weightedOneOf<Action>(
+            {{4, next},
+             {1, KeyAction(gen::element<std::string>("Return", "Tab", "Escape", "Ctrl+Z"))},
+             {1, TextAction(ActionKind::Save, gen::element<std::string>("save", "save-as"))}});
+    return LeavingOut(next);
 }
 
 std::string TessalyTarget::Run(const std::vector<Action>& actions,
@@ -452,8 +834,12 @@ std::string TessalyTarget::Run(const std::vector<Action>& actions,
     for (std::size_t i = 0; i < actions.size(); ++i) {
         beforeStep(i);
         // Leaving ends the session: what follows is never run.
-        if (actions[i].kind == ActionKind::Exit)
-            return s.End(actions[i].text);
+        if (actions[i].kind == ActionKind::Exit) {
+            if (std::string f = s.LeaveNow(actions[i].text); !f.empty())
+                return f + "\n  after step " + std::to_string(i + 1) + " (" + ToLine(actions[i]) +
+                       ")";
+            return {};
+        }
         if (std::string f = s.Do(actions[i]); !f.empty())
             return f + "\n  after step " + std::to_string(i + 1) + " (" + ToLine(actions[i]) + ")";
     }

@@ -9,7 +9,7 @@ namespace sessions {
 class TessalyTarget : public Target {
 public:
     const char* Name() const override { return "tessaly"; }
-    rc::Gen<Action> Actions(const Action* last) const override;
+    rc::Gen<Action> Actions(const std::vector<Action>& history) const override;
     std::string Run(const std::vector<Action>& actions,
                     const std::function<void(std::size_t)>& beforeStep) override;
 };

@@ -1,0 +1,489 @@
+#include "sessions/CellModel.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace sessions::model {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsWholeNumber(const std::string& v) {
+    if (v.empty())
+        return false;
+    const std::size_t digits = v[0] == '-' ? 1 : 0;
+    return v.size() > digits && v.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+bool IsNumber(const std::string& v, double& d) {
+    if (v.empty())
+        return false;
+    char* end = nullptr;
+    d = std::strtod(v.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(d);
+}
+
+int IndexOf(const std::vector<std::string>& list, const std::string& s) {
+    const auto it = std::find(list.begin(), list.end(), s);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+// UTF-8 code points of a text, each as its bytes.
+std::vector<std::string> CodePoints(const std::string& s) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out.push_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+std::size_t Utf16Units(const std::string& cp) {
+    return cp.size() == 4 ? 2 : 1;
+}
+
+// The texts an edit limited to `max` characters may keep of `shown`: all of it when it fits,
+// else its longest beginning that fits, counted in characters or in UTF-16 units; a
+// character is never cut in half.
+bool FitsLimit(unsigned max, const std::string& shown, const std::string& stored) {
+    if (max == 0)
+        return stored == shown;
+    const std::vector<std::string> cps = CodePoints(shown);
+    std::string byChars, byUnits;
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (i < max)
+            byChars += cps[i];
+        units += Utf16Units(cps[i]);
+        if (units <= max)
+            byUnits += cps[i];
+    }
+    return stored == byChars || stored == byUnits;
+}
+
+// A money amount as shown: the symbol, group separators, blanks and padding left out, a minus
+// sign or parentheses for a negative amount. Nothing for a text that holds anything else.
+std::optional<double> ParseAmount(const Cell& cell, const std::string& text) {
+    std::string digits;
+    bool negative = false, point = false;
+    std::string rest = text;
+    if (!cell.symbol.empty())
+        for (std::size_t at; (at = rest.find(cell.symbol)) != std::string::npos;)
+            rest.erase(at, cell.symbol.size());
+    for (char c : rest) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (c == '.' && !point) {
+            point = true;
+            digits += c;
+        } else if (c == '-' || c == '(' || c == ')') {
+            negative = negative || c != ')';
+        } else if (c != ',' && c != ' ' && c != '*') {
+            return std::nullopt;
+        }
+    }
+    if (digits.empty() || digits == ".")
+        return digits.empty() && !negative ? std::optional<double>() : 0.0;
+    const double v = std::strtod(digits.c_str(), nullptr);
+    return negative ? -v : v;
+}
+
+bool AmountText(const Cell& cell, const std::string& v) {
+    const std::size_t point = v.find('.');
+    if (!IsWholeNumber(v.substr(0, point)) && v.substr(0, point) != "-")
+        return false;
+    if (point == std::string::npos)
+        return cell.fraction <= 0;
+    const std::string frac = v.substr(point + 1);
+    if (frac.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return cell.fraction < 0 || static_cast<int>(frac.size()) == cell.fraction;
+}
+
+// The mask's display of a value: its characters at the input positions ("#"), a prompt "_"
+// where none is left or the value holds a blank, literals as they stand.
+std::string MaskDisplay(const std::string& mask, const std::string& value) {
+    std::string out;
+    std::size_t next = 0;
+    for (char m : mask) {
+        if (m != '#') {
+            out += m;
+            continue;
+        }
+        const char c = next < value.size() ? value[next] : ' ';
+        ++next;
+        out += c == ' ' ? '_' : c;
+    }
+    return out;
+}
+// The value of a mask's display: the characters at its input positions, blanks for prompts,
+// trailing blanks trimmed; nothing when the text is not a display of the mask.
+std::optional<std::string> MaskValue(const std::string& mask, const std::string& shown) {
+    if (shown.empty())
+        return std::string();
+    if (shown.size() != mask.size())
+        return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] != '#') {
+            if (shown[i] != mask[i])
+                return std::nullopt;
+            continue;
+        }
+        out += shown[i] == '_' ? ' ' : shown[i];
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+int TabbedKey(const Cell& cell, const std::string& key) {
+    return IndexOf(cell.choices, key);
+}
+
+}  // namespace
+
+int FindChoice(const std::vector<std::string>& lines, const std::string& text) {
+    if (text.empty())
+        return -1;
+    const std::string t = Lower(text);
+    int begins = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string l = Lower(lines[i]);
+        if (l == t)
+            return static_cast<int>(i);
+        if (begins < 0 && l.compare(0, t.size(), t) == 0)
+            begins = static_cast<int>(i);
+    }
+    return begins;
+}
+
+bool StaysOpen(const Cell& cell, const std::string& shown) {
+    switch (cell.kind) {
+        case Kind::Spin: {
+            // The range check reads the text's number as the C library does: letters count 0.
+            const double v = std::atof(shown.c_str());
+            return !shown.empty() && (v < cell.low || v > cell.high);
+        }
+        case Kind::Tabbed:
+            return !shown.empty() && IndexOf(cell.texts, shown) < 0;
+        default:
+            return false;
+    }
+}
+
+std::optional<bool> Stores(const Cell& cell, const std::string& shown, const std::string& stored) {
+    switch (cell.kind) {
+        case Kind::Text:
+        case Kind::ComboWindow:
+        case Kind::Password:
+            return FitsLimit(cell.maxLength, shown, stored);
+        case Kind::Spin:
+            return stored == shown;
+        case Kind::TextFit: {
+            const int i = FindChoice(cell.choices, shown);
+            return stored == (i < 0 ? std::string() : cell.choices[static_cast<std::size_t>(i)]);
+        }
+        case Kind::DisplayChoice: {
+            const int i = FindChoice(cell.choices, shown);
+            return stored == (i < 0 ? std::string() : std::to_string(i + cell.base));
+        }
+        case Kind::DropList:
+        case Kind::ListBox:
+            return stored == shown && (shown.empty() || IndexOf(cell.choices, shown) >= 0);
+        case Kind::Tabbed: {
+            if (shown.empty())
+                return stored.empty();
+            const int i = IndexOf(cell.texts, shown);
+            return i >= 0 && stored == cell.choices[static_cast<std::size_t>(i)];
+        }
+        case Kind::Mask: {
+            const auto value = MaskValue(cell.mask, shown);
+            if (!value)
+                return std::nullopt;
+            return stored == *value;
+        }
+        case Kind::Rich:
+            return RtfPlainText(stored) == shown;
+        case Kind::Currency: {
+            const auto amount = ParseAmount(cell, shown);
+            if (shown.empty())
+                return stored.empty();
+            if (!amount)
+                return std::nullopt;
+            double v = 0;
+            const double step = cell.fraction > 0 ? std::pow(10.0, -cell.fraction) : 1e-9;
+            return IsNumber(stored, v) && AmountText(cell, stored) && std::fabs(v - *amount) < step;
+        }
+        case Kind::Check:
+        case Kind::CheckTri:
+        case Kind::CheckEx:
+        case Kind::Radio:
+            return stored == shown;
+        case Kind::DateTime:
+        case Kind::Progress:
+        case Kind::CheckList:
+        case Kind::Fixed:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Producible(const Cell& cell, const std::string& value) {
+    double d = 0;
+    switch (cell.kind) {
+        case Kind::Text:
+        case Kind::ComboWindow:
+        case Kind::Password:
+            return cell.maxLength == 0 || CodePoints(value).size() <= cell.maxLength;
+        case Kind::Spin:
+            return std::atof(value.c_str()) >= cell.low && std::atof(value.c_str()) <= cell.high;
+        case Kind::TextFit:
+        case Kind::DropList:
+        case Kind::ListBox:
+            return value.empty() || IndexOf(cell.choices, value) >= 0;
+        case Kind::DisplayChoice: {
+            if (value.empty())
+                return true;
+            const int i = IsWholeNumber(value) ? std::atoi(value.c_str()) - cell.base : -1;
+            return i >= 0 && i < static_cast<int>(cell.choices.size());
+        }
+        case Kind::Tabbed:
+            return value.empty() || TabbedKey(cell, value) >= 0;
+        case Kind::Check:
+            return value == "0" || value == "1";
+        case Kind::CheckTri:
+        case Kind::CheckEx:
+            return value.empty() || value == "0" || value == "1";
+        case Kind::Radio: {
+            const int i = IsWholeNumber(value) ? std::atoi(value.c_str()) : -1;
+            return value.empty() || (i >= 0 && i < static_cast<int>(cell.choices.size()));
+        }
+        case Kind::Mask: {
+            if (value.size() >
+                static_cast<std::size_t>(std::count(cell.mask.begin(), cell.mask.end(), '#')))
+                return false;
+            return std::all_of(value.begin(), value.end(),
+                               [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }) &&
+                   (value.empty() || value.back() != ' ');
+        }
+        case Kind::Progress: {
+            const long v = std::atol(value.c_str());
+            return v >= cell.low && v <= cell.high;
+        }
+        case Kind::Currency:
+            // An amount: a plain decimal number (what a copy of another cell brings may lack
+            // the format's fraction digits; only a typed amount is written in its form).
+            return value.empty() || (IsNumber(value, d) &&
+                                     value.find_first_not_of("-0123456789.") == std::string::npos);
+        case Kind::DateTime:
+            // Days since 30 December 1899, within the years 100 to 9999.
+            return value.empty() || (IsNumber(value, d) && d >= -657434 && d < 2958466);
+        case Kind::CheckList:
+            return value.empty() || (IsWholeNumber(value) && std::atol(value.c_str()) > 0 &&
+                                     std::atol(value.c_str()) < (1L << cell.choices.size()));
+        case Kind::Rich:
+        case Kind::Fixed:
+            return true;
+    }
+    return true;
+}
+
+std::optional<bool> Shows(const Cell& cell, const std::string& value, const std::string& current) {
+    switch (cell.kind) {
+        case Kind::Text:
+        case Kind::Spin:
+        case Kind::TextFit:
+        case Kind::DropList:
+        case Kind::ListBox:
+        case Kind::Check:
+        case Kind::CheckTri:
+        case Kind::CheckEx:
+        case Kind::Radio:
+        case Kind::Progress:
+        case Kind::Fixed:
+            return current == value;
+        case Kind::DisplayChoice: {
+            const int i = IsWholeNumber(value) ? std::atoi(value.c_str()) - cell.base : -1;
+            const bool in = i >= 0 && i < static_cast<int>(cell.choices.size());
+            return current == (in ? cell.choices[static_cast<std::size_t>(i)] : std::string());
+        }
+        case Kind::ComboWindow: {
+            // The window selects the first item the value begins (the list's own search),
+            // and shows the value itself only when none does.
+            const int i = FindChoice(cell.choices, value);
+            return current == (i < 0 ? value : cell.choices[static_cast<std::size_t>(i)]);
+        }
+        case Kind::Tabbed: {
+            const int i = TabbedKey(cell, value);
+            return current == (i < 0 ? std::string() : cell.texts[static_cast<std::size_t>(i)]);
+        }
+        case Kind::Mask:
+            // Drawn, an empty cell shows nothing; the bound control shows its prompts.
+            return current == MaskDisplay(cell.mask, value) || (value.empty() && current.empty());
+        case Kind::Rich:
+            return current == RtfPlainText(value);
+        case Kind::Password: {
+            // One mask character for each character (or each byte, or each UTF-16 unit).
+            if (current.find_first_not_of('*') != std::string::npos)
+                return false;
+            std::size_t units = 0;
+            const std::vector<std::string> cps = CodePoints(value);
+            for (const std::string& cp : cps) units += Utf16Units(cp);
+            return current.size() == cps.size() || current.size() == value.size() ||
+                   current.size() == units;
+        }
+        case Kind::Currency: {
+            if (value.empty())
+                return current.empty();
+            const auto amount = ParseAmount(cell, current);
+            double v = 0;
+            if (!amount || !IsNumber(value, v))
+                return std::nullopt;
+            return std::fabs(*amount - v) < 1e-6;
+        }
+        case Kind::CheckList:
+            // The caption, whatever the ticks.
+            return current == (cell.choices.empty() ? std::string() : cell.choices[0]) ||
+                   current == value;
+        case Kind::DateTime:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Qt's encoder, not the grid's: the model reads the document apart from the code it checks.
+void AppendUtf8(std::string& out, unsigned cp) {
+    const char32_t c = cp;
+    out += QString::fromUcs4(&c, 1).toStdString();
+}
+
+// Destinations whose text is not part of the document's text.
+bool SkippedDestination(const std::string& word) {
+    static const char* const kWords[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict",
+                                         "header",  "footer",   "generator",  "*"};
+    for (const char* w : kWords)
+        if (word == w)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::string RtfPlainText(const std::string& rtf) {
+    if (rtf.empty() || rtf[0] != '{')
+        return rtf;  // not a document: a plain text as it stands
+    std::string out;
+    struct Group {
+        bool skip = false;
+        int uc = 1;
+    };
+    std::vector<Group> groups{{}};
+    int skipChars = 0;  // fallback characters after \uN still to skip
+    unsigned high = 0;  // the first half of a surrogate pair
+    for (std::size_t i = 0; i < rtf.size();) {
+        const char c = rtf[i];
+        if (c == '{') {
+            groups.push_back(groups.back());
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            if (groups.size() > 1)
+                groups.pop_back();
+            ++i;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            if (skipChars > 0)
+                --skipChars;
+            else if (!groups.back().skip)
+                out += c;
+            ++i;
+            continue;
+        }
+        // A control symbol or word.
+        ++i;
+        if (i >= rtf.size())
+            break;
+        const char s = rtf[i];
+        if (s == '\\' || s == '{' || s == '}') {
+            if (skipChars > 0)
+                --skipChars;
+            else if (!groups.back().skip)
+                out += s;
+            ++i;
+            continue;
+        }
+        if (s == '\'') {
+            const unsigned byte =
+                static_cast<unsigned>(std::strtoul(rtf.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 3;
+            if (skipChars > 0)
+                --skipChars;
+            else if (!groups.back().skip)
+                AppendUtf8(out, byte);
+            continue;
+        }
+        if (s == '*') {
+            groups.back().skip = true;
+            ++i;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(s))) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        while (i < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i]))) word += rtf[i++];
+        std::string number;
+        if (i < rtf.size() && (rtf[i] == '-' || std::isdigit(static_cast<unsigned char>(rtf[i]))))
+            do number += rtf[i++];
+            while (i < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i])));
+        if (i < rtf.size() && rtf[i] == ' ')
+            ++i;
+        if (SkippedDestination(word)) {
+            groups.back().skip = true;
+        } else if (word == "uc") {
+            groups.back().uc = std::atoi(number.c_str());
+        } else if (word == "u") {
+            unsigned u = static_cast<unsigned>(std::atoi(number.c_str())) & 0xFFFF;
+            skipChars = groups.back().uc;
+            if (groups.back().skip)
+                continue;
+            if (u >= 0xD800 && u < 0xDC00) {
+                high = u;
+                continue;
+            }
+            if (u >= 0xDC00 && u < 0xE000 && high) {
+                u = 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00);
+                high = 0;
+            }
+            AppendUtf8(out, u);
+        } else if ((word == "par" || word == "line") && !groups.back().skip) {
+            out += '\n';
+        } else if (word == "tab" && !groups.back().skip) {
+            out += '\t';
+        }
+    }
+    // A document ends its last paragraph with a break that is no text of its own.
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+}  // namespace sessions::model

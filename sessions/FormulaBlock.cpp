@@ -1,0 +1,149 @@
+#include "sessions/FormulaBlock.h"
+
+#include "grid/core/CGXGridWnd.h"
+#include "grid/formulasheet/CGXFormulaSheet.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace sessions {
+
+const char* const kFormulaInputs[kFormulaRows][kFormulaCols] = {
+    {"1", "=A1*2", "=SUM(A1:A4)", "'text"},
+    {"2", "=A2+B1", "=C1/A1", "=NA()"},
+    {"3", "=B2*B2", "=C2-1", ""},
+    {"4", "=A4/0", "=SUM(B1:B4)", "-2.5"},
+    {"", "=A5", "=D4*2", "x"},
+    {"5", "=B6", "", "=A1+A2+A3"},
+};
+
+namespace {
+
+std::string Trimmed(std::string s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+bool WholeNumber(const std::string& s, double& v) {
+    const std::string t = Trimmed(s);
+    if (t.empty())
+        return false;
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return end && *end == '\0';
+}
+std::string FormulaKey(const std::string& s) {
+    std::string out;
+    // The engine writes a range "A1..B3", and an equality "==" however it was typed.
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const char before = out.empty() ? '\0' : out.back();
+        if (c == ':')
+            out += "..";
+        else if (c == '=' && i > 0 && before != '=' && before != '<' && before != '>' &&
+                 before != '!' && (i + 1 >= s.size() || s[i + 1] != '='))
+            out += "==";
+        else if (c != ' ')
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string CellName(ROWCOL row, ROWCOL col) {
+    return std::string(1, static_cast<char>('A' + col - 1)) + std::to_string(row);
+}
+
+}  // namespace
+
+// What the grid's number reader makes of a typed text: blanks first, then "(" for a negative
+// number and "$" for money; digits, signs (not in parentheses), one point, one exponent (not
+// in parentheses), commas between groups of three digits, ")" last, blanks at the end.
+std::optional<double> ReadAsNumber(const std::string& text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return std::nullopt;
+    const bool parens = text[i] == '(';
+    i += parens ? 1 : 0;
+    i += i < text.size() && text[i] == '$' ? 1 : 0;
+    std::string number;
+    std::vector<std::size_t> commas;
+    std::size_t point = std::string::npos, exponent = std::string::npos,
+                closing = std::string::npos, end = text.size();
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') {
+            if (text.find_first_not_of(' ', i) != std::string::npos)
+                return std::nullopt;
+            end = i;
+            break;
+        }
+        if (closing != std::string::npos)
+            return std::nullopt;
+        if (std::isdigit(static_cast<unsigned char>(c)) || ((c == '+' || c == '-') && !parens))
+            number += c;
+        else if (c == ',' && commas.size() < 19)
+            commas.push_back(i);
+        else if (c == '.' && point == std::string::npos)
+            point = i, number += c;
+        else if ((c == 'e' || c == 'E') && !parens && exponent == std::string::npos)
+            exponent = i, number += c;
+        else if (c == ')' && parens && i + 1 == text.size())
+            closing = i;
+        else
+            return std::nullopt;
+    }
+    const std::size_t anchor = point != std::string::npos      ? point
+                               : closing != std::string::npos  ? closing
+                               : exponent != std::string::npos ? exponent
+                                                               : end;
+    for (std::size_t at : commas)
+        if (at > anchor || (anchor - at) % 4 != 0)
+            return std::nullopt;
+    if (parens != (closing != std::string::npos) ||
+        number.find_first_of("0123456789") == std::string::npos)
+        return std::nullopt;
+    char* stop = nullptr;
+    const double v = std::strtod(number.c_str(), &stop);
+    if (!stop || *stop != '\0')
+        return std::nullopt;
+    return parens ? -v : v;
+}
+
+bool SameInput(const std::string& typed, const std::string& stored) {
+    double a = 0, b = 0;
+    if (const std::optional<double> n = ReadAsNumber(typed))
+        return WholeNumber(stored, b) && (*n == b || std::fabs(*n - b) <= 1e-12 * std::fabs(*n));
+    if (typed == stored || stored == "'" + typed || (Trimmed(typed).empty() && stored.empty()))
+        return true;
+    if (WholeNumber(typed, a) && WholeNumber(stored, b))
+        return a == b || std::fabs(a - b) <= 1e-12 * std::fabs(a);
+    if (FormulaKey(typed) == "#N/A")
+        return stored == "=NA()";
+    return !typed.empty() && typed[0] == '=' && FormulaKey(typed) == FormulaKey(stored);
+}
+
+std::string StaleFormulaCheck(CGXGridWnd& grid, const CGXFormulaSheet& sheet) {
+    const ROWCOL rows = grid.GetRowCount(), cols = grid.GetColCount();
+    // The stored inputs, each put into a sheet that knows nothing of how they came there.
+    CGXFormulaSheet fresh;
+    for (ROWCOL r = 1; r <= rows; ++r)
+        for (ROWCOL c = 1; c <= cols; ++c)
+            if (const std::string input = sheet.GetFormulaText(r, c); !input.empty())
+                fresh.SetFormulaInput(r, c, input);
+    fresh.Recalc(true);
+    for (ROWCOL r = 1; r <= rows; ++r)
+        for (ROWCOL c = 1; c <= cols; ++c) {
+            const std::string want = fresh.GetValueText(r, c);
+            const std::string shown = grid.GetValueRowCol(r, c);
+            if (shown != want)
+                return "[formula result other than its formula gives] " + CellName(r, c) + " \"" +
+                       sheet.GetFormulaText(r, c) + "\" shows \"" + shown +
+                       "\", evaluated afresh \"" + want + "\"";
+        }
+    return {};
+}
+
+}  // namespace sessions

@@ -1,0 +1,156 @@
+// The sessions' models of what a cell stores and shows, against cases worked out by hand from
+// what each kind of control is for: a wrong model would pass faults or report false ones.
+#include "sessions/CellModel.h"
+#include "sessions/FormulaBlock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sessions::model::Cell;
+using sessions::model::Kind;
+
+Cell Of(Kind kind) {
+    Cell c;
+    c.kind = kind;
+    return c;
+}
+
+Cell Colours(Kind kind, int base = 0) {
+    Cell c;
+    c.kind = kind;
+    c.choices = {"red", "green", "blue"};
+    c.base = base;
+    return c;
+}
+
+TEST(CellModel, AChoiceIsTheLineEqualToTheTextElseTheFirstItBegins) {
+    const std::vector<std::string> lines = {"Greenish", "green", "blue"};
+    EXPECT_EQ(sessions::model::FindChoice(lines, "GREEN"), 1);
+    EXPECT_EQ(sessions::model::FindChoice(lines, "gr"), 0);
+    EXPECT_EQ(sessions::model::FindChoice(lines, "x"), -1);
+    EXPECT_EQ(sessions::model::FindChoice(lines, ""), -1);
+}
+
+TEST(CellModel, WhatAnEndingEditStores) {
+    Cell limited;
+    limited.maxLength = 8;
+    Cell mask;
+    mask.kind = Kind::Mask;
+    mask.mask = "##-##";
+    Cell money;
+    money.kind = Kind::Currency;
+    money.fraction = 2;
+    money.symbol = "$";
+    const struct {
+        Cell cell;
+        const char* shown;
+        const char* stored;
+        bool right;
+    } cases[] = {
+        {Cell{}, "abc", "abc", true},
+        {Cell{}, "abc", "ab", false},
+        // Eight characters at most; an emoji is one character and two UTF-16 units, never
+        // cut in half or replaced.
+        {limited, "1234567\xf0\x9f\x98\x80", "1234567\xf0\x9f\x98\x80", true},
+        {limited, "12345678\xf0\x9f\x98\x80", "12345678", true},
+        {limited, "1234567\xf0\x9f\x98\x80", "1234567?", false},
+        {Colours(Kind::TextFit), "GR", "green", true},
+        {Colours(Kind::TextFit), "x", "", true},
+        {Colours(Kind::DisplayChoice, 1), "blue", "3", true},
+        {Colours(Kind::DisplayChoice, 0), "blue", "3", false},
+        {Colours(Kind::ListBox), "red", "red", true},
+        {Colours(Kind::ListBox), "x", "x", false},
+        {mask, "12-3_", "123", true},
+        {mask, "_2-__", " 2", true},
+        {money, "$1,234.50", "1234.50", true},
+        {money, "($3.00)", "-3.00", true},
+        {money, "$1,234.50", "1234.5", false},
+        {Of(Kind::Rich), "rich", "{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}\\f0 rich\\par}", true},
+    };
+    for (const auto& c : cases) {
+        const auto verdict = sessions::model::Stores(c.cell, c.shown, c.stored);
+        ASSERT_TRUE(verdict.has_value()) << c.shown;
+        EXPECT_EQ(*verdict, c.right) << c.shown << " -> " << c.stored;
+    }
+}
+
+TEST(CellModel, ASpinRefusesANumberOutsideItsBoundsAndKeepsTheEditOpen) {
+    Cell spin;
+    spin.kind = Kind::Spin;
+    spin.low = 0;
+    spin.high = 50;
+    EXPECT_TRUE(sessions::model::StaysOpen(spin, "99"));
+    EXPECT_FALSE(sessions::model::StaysOpen(spin, "abc"));  // letters read as 0
+    EXPECT_FALSE(sessions::model::StaysOpen(spin, ""));
+}
+
+TEST(CellModel, WhatAControlShowsForAValue) {
+    Cell mask;
+    mask.kind = Kind::Mask;
+    mask.mask = "##-##";
+    Cell combo = Colours(Kind::ComboWindow);
+    const struct {
+        Cell cell;
+        const char* value;
+        const char* current;
+        bool right;
+    } cases[] = {
+        {mask, "12", "12-__", true},
+        {mask, "", "__-__", true},
+        {mask, "", "", true},
+        {Colours(Kind::DisplayChoice, 0), "1", "green", true},
+        {Colours(Kind::DisplayChoice, 0), "7", "", true},
+        {Of(Kind::Password), "secret", "******", true},
+        {Of(Kind::Password), "secret", "secret", false},
+        {combo, "gr", "green", true},
+        {combo, "x", "x", true},
+    };
+    for (const auto& c : cases) {
+        const auto verdict = sessions::model::Shows(c.cell, c.value, c.current);
+        ASSERT_TRUE(verdict.has_value()) << c.value;
+        EXPECT_EQ(*verdict, c.right) << c.value << " shown as " << c.current;
+    }
+}
+
+TEST(CellModel, TheTextOfARichDocument) {
+    EXPECT_EQ(sessions::model::RtfPlainText("{\\rtf1{\\colortbl;\\red0;}a\\par b\\'e9}"),
+              "a\nb\xc3\xa9");
+    // An emoji written as the two halves of its pair, each with a fallback character.
+    EXPECT_EQ(sessions::model::RtfPlainText("{\\u-10179?\\u-8704?}"), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(sessions::model::RtfPlainText("plain"), "plain");
+}
+
+// A formula cell stores a text the grid's number reader takes as that number: money, commas
+// between thousands, a negative number in parentheses; other texts stay texts.
+TEST(FormulaInput, TheNumberATypedTextIs) {
+    const struct {
+        const char* typed;
+        std::optional<double> number;
+    } cases[] = {
+        {"$1,234.5", 1234.5},
+        {"(1,234.5)", -1234.5},
+        {"1,234,567.89", 1234567.89},
+        {" 5 ", 5},
+        {"1e3", 1000},
+        {"($3)", -3},
+        {"-.5", -0.5},
+        {"1,23", {}},
+        {"12-", {}},
+        {"(5", {}},
+        {"(-5)", {}},
+        {"5 5", {}},
+        {"-", {}},
+        {"$", {}},
+        {"1/2/2020", {}},
+        {"abc", {}},
+        {"1,2345", {}},
+        {"(1e3)", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sessions::ReadAsNumber(c.typed), c.number) << c.typed;
+    EXPECT_TRUE(sessions::SameInput("$1,234.5", "1234.5"));
+    EXPECT_FALSE(sessions::SameInput("$1,234.5", "'$1,234.5"));
+    EXPECT_TRUE(sessions::SameInput("1,23", "'1,23"));
+}
+
+}  // namespace

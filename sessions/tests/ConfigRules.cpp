@@ -1,0 +1,168 @@
+#include "sessions/tests/ConfigRules.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "xmldom/Document.h"
+
+namespace sessions {
+
+std::set<std::string> RuleBreaks(const std::string& xml) {
+    std::set<std::string> out;
+    xmldom::Document doc;
+    if (!doc.LoadText(xml))
+        return {"(the configuration does not load)"};
+    const std::function<void(xmldom::Node, const std::string&)> walk =
+        [&](xmldom::Node n, const std::string& path) {
+            int index = 0;
+            for (xmldom::Node c = n.FirstChildElement(); c; c = c.NextSiblingElement()) {
+                const std::string here =
+                    path + "/" + std::string(c.Name()) + "[" + std::to_string(index++) + "]";
+                if (c.FirstChildElement()) {
+                    walk(c, here);
+                    continue;
+                }
+                const std::string text = c.Text();
+                if (text.empty())
+                    continue;
+                const auto attr = [&](const char* a) {
+                    return std::string(c.Attribute(a).value_or(""));
+                };
+                const std::string type = attr("dt:dt"), ixotype = attr("ixotype");
+                const bool integer = type == "ui1" || type == "ui2" || type == "ui4" ||
+                                     type == "i1" || type == "i2" || type == "i4";
+                char* end = nullptr;
+                const double v = std::strtod(text.c_str(), &end);
+                const bool number = end && *end == '\0';
+                std::string broken;
+                // A whole number as typing gives it: digits, a "-" before them at most, no
+                // leading zero; the node and the rules read nothing else ("+100" as 0).
+                const std::size_t digits = text[0] == '-' ? 1 : 0;
+                const bool plain =
+                    text.size() > digits &&
+                    text.find_first_not_of("0123456789", digits) == std::string::npos &&
+                    (text[digits] != '0' || text.size() == digits + 1) && text != "-0";
+                if (integer && (!plain || !number))
+                    broken = "not a whole number in its plain form";
+                else if (type == "boolean" && text != "0" && text != "1")
+                    broken = "not 0 or 1";
+                else if (type.starts_with("ui") && number && v < 0)
+                    broken = "below 0";
+                else if (!attr("min").empty() && number &&
+                         v < std::strtod(attr("min").c_str(), nullptr))
+                    broken = "below min";
+                else if (!attr("max").empty() && number &&
+                         v > std::strtod(attr("max").c_str(), nullptr))
+                    broken = "above max";
+                else if (!attr("maxlen").empty() &&
+                         static_cast<long>(QString::fromUtf8(text.c_str()).size()) >
+                             std::atol(attr("maxlen").c_str()))
+                    broken = "longer than maxlen";
+                else if (ixotype == "IPv4") {
+                    int a = 0, b = 0, d = 0, e = 0;
+                    char tail = 0;
+                    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &d, &e, &tail) != 4 ||
+                        a < 0 || a > 255 || b < 0 || b > 255 || d < 0 || d > 255 || e < 0 ||
+                        e > 255)
+                        broken = "not an IPv4 address";
+                }
+                if (!broken.empty())
+                    out.insert(here + ": \"" + text + "\" (" + broken + ")");
+            }
+        };
+    walk(doc.DocumentElement(), "");
+    return out;
+}
+
+std::optional<std::string> CanonicalIPv4(const std::string& text) {
+    int a = 0, b = 0, c = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &c, &d, &tail) != 4)
+        return std::nullopt;
+    for (int v : {a, b, c, d})
+        if (v < 0 || v > 255)
+            return std::nullopt;
+    return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." +
+           std::to_string(d);
+}
+
+std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
+    pugi::xml_node e = element.Raw();
+    if (e && e.type() != pugi::node_element)
+        e = e.parent();
+    const std::string ixotype = e.attribute("ixotype").value();
+    if (ixotype == "time_ms" && !shown.empty() &&
+        shown.find_first_not_of("0123456789") == std::string::npos)
+        return std::to_string(std::strtoul(shown.c_str(), nullptr, 10) * 1000);
+    if (ixotype == "IPv4")
+        if (auto dotted = CanonicalIPv4(shown))
+            return *dotted;
+    return shown;
+}
+
+bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text) {
+    if (shown == text || DocumentTextFor(element, shown) == text)
+        return true;
+    // Milliseconds show as whole seconds: 1500 shows 1.
+    pugi::xml_node e = element.Raw();
+    if (e && e.type() != pugi::node_element)
+        e = e.parent();
+    if (std::string(e.attribute("ixotype").value()) == "time_ms" && !text.empty() &&
+        text.find_first_not_of("0123456789") == std::string::npos)
+        return shown == std::to_string(std::strtoul(text.c_str(), nullptr, 10) / 1000);
+    const auto a = CanonicalIPv4(shown), b = CanonicalIPv4(text);
+    return a && b && *a == *b;
+}
+
+namespace {
+
+std::string LeafText(pugi::xml_node parent, const char* name) {
+    pugi::xml_node n = parent.child(name);
+    return n ? std::string(n.text().get()) : std::string();
+}
+
+// The element below `at` with that name, however deep.
+pugi::xml_node Find(pugi::xml_node at, const char* name) {
+    return at.find_node([name](pugi::xml_node n) { return std::string(n.name()) == name; });
+}
+
+}  // namespace
+
+std::string PortsFollowTheirVPorts(xmldom::Node configRoot) {
+    const pugi::xml_node root = configRoot.Raw();
+    std::map<std::string, std::pair<std::string, std::string>> ranges;
+    if (pugi::xml_node vPorts = Find(root, "vPorts"))
+        for (pugi::xml_node v = vPorts.first_child(); v; v = v.next_sibling())
+            ranges[LeafText(v, "vPort_ID")] = {LeafText(v, "EDMX_Start"),
+                                               LeafText(v, "EDMX_Channels")};
+    const pugi::xml_node nodes = Find(root, "Nodes");
+    std::string fault;
+    const std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
+        for (pugi::xml_node c = n.first_child(); c && fault.empty(); c = c.next_sibling()) {
+            if (c.type() != pugi::node_element)
+                continue;
+            if (std::string(c.name()) == "vPort") {
+                const std::string id = c.text().get();
+                const auto it = ranges.find(id);
+                const pugi::xml_node port = c.parent();
+                if (id != "0" && it != ranges.end() &&
+                    (LeafText(port, "EDMX_Start") != it->second.first ||
+                     LeafText(port, "EDMX_Channels") != it->second.second))
+                    fault = std::string(port.name()) + " follows vPort " + id + " (" +
+                            it->second.first + ", " + it->second.second + " channels) but holds " +
+                            LeafText(port, "EDMX_Start") + ", " + LeafText(port, "EDMX_Channels");
+                continue;
+            }
+            walk(c);
+        }
+    };
+    if (nodes)
+        walk(nodes);
+    return fault;
+}
+
+}  // namespace sessions

@@ -1,0 +1,29 @@
+// The rules of a Tessaly configuration that hold whatever the user does, read from the
+// configuration itself: each property's value within its template rule, each port that follows
+// a vPort holding that vPort's range, and what the document holds for a text a grid cell shows.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "xmldom/Node.h"
+
+namespace sessions {
+
+// Values that break their property's rule in the template's terms (min, max, maxlen, the
+// datatype's range, an IPv4 address), each as "path: text".
+std::set<std::string> RuleBreaks(const std::string& xml);
+// The dotted form of an IPv4 address; nothing for a text that is none.
+std::optional<std::string> CanonicalIPv4(const std::string& text);
+// What the document holds for a cell that shows `shown`, by the property's type: seconds as
+// milliseconds, an address in its dotted form, anything else as it stands.
+std::string DocumentTextFor(xmldom::Node element, const std::string& shown);
+// Whether a cell that shows `shown` shows what the document's `text` is: the same text, or
+// the same by the property's type (seconds for milliseconds, one address however written).
+bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text);
+// The first port that follows a vPort (its "vPort" other than 0, naming a vPort of the
+// configuration) whose EDMX start or channel count is not its vPort's; "" when none.
+std::string PortsFollowTheirVPorts(xmldom::Node configRoot);
+
+}  // namespace sessions

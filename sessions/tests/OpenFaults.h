@@ -1,0 +1,43 @@
+// The faults the sessions find that are known and being mended elsewhere: the one place that
+// says what the fixed seeds look past until the mending lands. Each entry names the fault, who
+// mends it, and the invariants or actions left out for it. When a fault's fix is in, its entry
+// goes, and the fixed seeds must pass with the invariant back on.
+//
+// Long runs look past them only when asked (IXO_SESSIONS_KNOWN=1, scripts/sessions --known).
+// Each fault's minimal list is in sessions/tests/known-open/, replayed with
+// scripts/sessions [--tessaly] --replay FILE. Once the fault is mended, its list moves to
+// sessions/tests/found/, whose lists every run of the suite replays.
+#pragma once
+
+#include "sessions/SessionRunner.h"
+
+namespace sessions {
+
+struct OpenFault {
+    const char* fault;    // what goes wrong, and a list that shows it
+    const char* owner;    // who mends it
+    const char* skip;     // invariants left out, comma-separated (the names Skipped takes)
+    const char* without;  // actions left out, as IXO_SESSIONS_WITHOUT takes them
+};
+
+inline constexpr OpenFault kOpenFaults[] = {
+    {"A paste, Replace All, a fill and moving rows leave formula results stale (clipboard "
+     "\"9\"; click 2 41; key Ctrl+V)",
+     "issue 72 (formula recalculation)", "formulas-after-bulk", ""},
+    {"A formula the sheet refuses as the user clicks into the other grid stays open, and is "
+     "thrown away when the focus then leaves the window (click 1 41; type \"=1+\"; click 1 39; "
+     "focus-away)",
+     "grid (no one yet)", "refused-lost", ""},
+    {"A paste with Ctrl+V changes a read-only spin cell made current by its button once the "
+     "focus has left the window and come back (menu Copy; button 5 4; focus-away; key Ctrl+V)",
+     "grid (paste path; no one yet)", "readonly-paste", ""},
+    {"After OK in the vPort table the node grid is not rebuilt (it shows the old ranges) and "
+     "ports get DD_EDMX_Start 32513 in the document (dialog vports \"add;ok\")",
+     "Tessaly (editor/ui)", "shown-after-vports", ""},
+};
+
+inline void LeaveOutOpenFaults() {
+    for (const OpenFault& f : kOpenFaults) LeaveOut(f.skip, f.without);
+}
+
+}  // namespace sessions
