@@ -1086,6 +1086,28 @@ public:
     virtual void OnGridSize(unsigned type, int cx, int cy);
 
     // ===== Change notification to the cell store (CGXGridCoreNotify.cpp) ======================
+    // A change of the grid's cell store. A computing store opens one around each of its own
+    // changes, whoever makes them, and the grid around the operations that make several (a
+    // range store, a paste, a clear, an undo); they nest on the store, shared by the grids that
+    // show it. When the outermost ends, the store brings the formulas that read the changed
+    // cells up to date and its grid shows their results: once per operation, however many
+    // cells it stored and whichever way it came (typed, pasted, filled, replaced, moved,
+    // sorted, undone, or a program's store). A null grid (a store no grid shows) is no change.
+    class CellStoreChange {
+    public:
+        explicit CellStoreChange(CGXGridCore* grid);
+        ~CellStoreChange() noexcept(false);
+        CellStoreChange(const CellStoreChange&) = delete;
+        CellStoreChange& operator=(const CellStoreChange&) = delete;
+
+    private:
+        CGXGridCore* grid_;
+        CGXData* data_;
+        int unwinding_;
+    };
+    // What runs when the outermost change ends: the recalculation, when the store has cells
+    // changed since its last one.
+    virtual void OnCellStoreChanged();
     // The cells of the range are about to change: a computing cell store marks them so that
     // what depends on them is computed again.
     virtual void NotifyChangedRange(const CGXRange& range);

@@ -142,6 +142,7 @@ bool CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style
                                    int styleType) {
     if (IsLockReadOnly() || !GetData())
         return false;
+    CellStoreChange change(this);
     return AfterStore(row, col, styleType,
                       GetData()->StoreStyleAt(row, col, style, type, styleType),
                       TouchesValue(style, type));
@@ -152,6 +153,7 @@ bool CGXGridCore::StoreOwnedStyleRowCol(ROWCOL row, ROWCOL col, std::unique_ptr<
     if (IsLockReadOnly() || !GetData())
         return false;
     const bool value = TouchesValue(style.get(), type);
+    CellStoreChange change(this);
     return AfterStore(row, col, styleType,
                       GetData()->StoreOwnedStyleAt(row, col, std::move(style), type, styleType),
                       value);
@@ -336,6 +338,7 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
                                 unsigned flags, int ctCmd) {
     if (!range.IsCells() && styleType == 0)
         styleType = gxRowColStyle;
+    CellStoreChange change(this);
     CGXLongOperation op;
     op.SetStatusText(GXLibraryText(20141));
     bool record = IsRecordingUndo(ctCmd) && !IsLockReadOnly();
