@@ -889,6 +889,11 @@ public:
     // nothing stored keeps the style itself rather than a copy.
     bool StoreOwnedStyleRowCol(ROWCOL row, ROWCOL col, std::unique_ptr<CGXStyle> style,
                                GXModifyType type = gxOverride, int styleType = 0);
+    // Stores `style` into every place of the range by the modify type, or, with `styles`, one
+    // style per place row by row, each by the modify type: with copy a null entry removes the
+    // place's style (what undo puts back); with another type (a block of values, as a paste
+    // stores) a null entry leaves the place alone and the first place that refuses its style
+    // ends the store with FALSE (what went in stays, for the caller to take back).
     virtual bool SetStyleRange(const CGXRange& range, const CGXStyle* style,
                                GXModifyType type = gxOverride, int styleType = 0,
                                const std::vector<std::unique_ptr<CGXStyle>>* styles = nullptr,
