@@ -1,8 +1,9 @@
 // Keystroke-to-repaint latency of typing into a cell of a 1,000,000 x 100 grid, beside a
 // QTableView whose cells edit with a QLineEdit (the item delegate's editor) over a model of the
 // same size, in one run on the offscreen platform. Each figure is the median over 1,000 typed
-// characters: the key goes in as a real key event to the window that has the focus, and the
-// time runs until every paint it caused is done.
+// characters, typed in blocks of 100 into a fresh edit on each side: the key goes in as a real
+// key event to the window that has the focus, and the time runs until every paint it caused is
+// done.
 #include "bench/common/Timing.h"
 #include "framework/window/Window.h"
 #include "grid/controls/CGXControlFactory.h"
@@ -142,9 +143,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the table view opened no line edit\n");
             return 1;
         }
-        // The editor opens on what was committed; give it all that was typed so far, so that both
-        // cells hold texts of the same length.
-        editor->setText(viewTyped);
+        // The grid stores its edit when the focus leaves it, and its next key starts a new edit
+        // that replaces the cell's text: the editor here starts empty too, so that both sides
+        // type into texts of the same lengths.
+        editor->clear();
         for (int i = 0; i < kBlock; ++i) {
             viewTimes.push_back(TypeOne(app, editor, block * kBlock + i));
         }
@@ -155,7 +157,7 @@ int main(int argc, char** argv) {
         control->GetCurrentText(typed);
     const int viewLength = int(viewTyped.size());
 
-    if (typed.size() != static_cast<std::size_t>(kChars) || viewLength != kChars) {
+    if (typed.size() != static_cast<std::size_t>(kBlock) || viewLength != kBlock) {
         std::fprintf(stderr, "the keys did not all reach the cells (%zu and %d characters)\n",
                      typed.size(), viewLength);
         return 1;

@@ -420,11 +420,13 @@ void CGXComboBoxWnd::SetCurrentText(const std::string& text) {
     Refresh();
 }
 
-bool CGXComboBoxWnd::SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
-                                    const CGXStyle* style) {
+CGXControl::TextValue CGXComboBoxWnd::ControlTextToValue(ROWCOL row, ROWCOL col,
+                                                         const std::string& text,
+                                                         const CGXStyle& style,
+                                                         std::string& value) {
     if (m_bDropDownList && text.empty())
-        return true;
-    return CGXStatic::SetControlText(row, col, text, flags, style);
+        return TextValue::Nothing;
+    return CGXStatic::ControlTextToValue(row, col, text, style, value);
 }
 
 bool CGXComboBoxWnd::StartEdit() {

@@ -78,8 +78,8 @@ public:
     // Edits the cell: the editable style takes the text, the drop-down list selects its line.
     void SetCurrentText(const std::string& text) override;
     // An empty text leaves a drop-down list's cell as it is (it has no empty choice).
-    bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
-                        const CGXStyle* style) override;
+    TextValue ControlTextToValue(ROWCOL row, ROWCOL col, const std::string& text,
+                                 const CGXStyle& style, std::string& value) override;
     bool GetControlText(std::string& text, ROWCOL row, ROWCOL col, const std::string* valueText,
                         const CGXStyle& style) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

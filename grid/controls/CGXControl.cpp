@@ -744,24 +744,32 @@ bool CGXControl::SetControlText(ROWCOL row, ROWCOL col, const std::string& text,
                                 const CGXStyle* style) {
     std::unique_ptr<CGXStyle> made;
     style = StyleOrComposed(row, col, style, made);
-    std::string value = text;
-    // A number goes in only where typing it would be let out of the cell: the cell's valid
-    // range holds for a pasted or replaced number too (its warning waits for the caller to show
-    // it).
-    bool result = !RefusesNumberOutsideValidRange(text, *style) &&
-                  ConvertControlTextToValue(value, row, col, style);
-    if (result &&
-        (m_pGrid->QueryReadOnly() || (style->GetIncludeReadOnly() && style->GetReadOnly())))
-        result = false;
-    if (result) {
-        // The limit counts characters: a character is never cut in the middle.
-        if (style->GetIncludeMaxLength() && style->GetMaxLength() != 0)
-            value = GXLeftChars(value, style->GetMaxLength());
-        result = m_pGrid->SetValueRange(CGXRange(row, col), value, gxOverride, flags);
-    }
+    std::string value;
+    const TextValue how = ControlTextToValue(row, col, text, *style, value);
+    const bool result = how == TextValue::Nothing ||
+                        (how == TextValue::Store &&
+                         m_pGrid->SetValueRange(CGXRange(row, col), value, gxOverride, flags));
     if (made)
         m_pGrid->RecycleStyle(std::move(made));
     return result;
+}
+
+CGXControl::TextValue CGXControl::ControlTextToValue(ROWCOL row, ROWCOL col,
+                                                     const std::string& text, const CGXStyle& style,
+                                                     std::string& value) {
+    value = text;
+    // A number goes in only where typing it would be let out of the cell: the cell's valid
+    // range holds for a pasted or replaced number too (its warning waits for the caller to show
+    // it).
+    if (RefusesNumberOutsideValidRange(text, style) ||
+        !ConvertControlTextToValue(value, row, col, &style))
+        return TextValue::Refused;
+    if (m_pGrid->QueryReadOnly() || (style.GetIncludeReadOnly() && style.GetReadOnly()))
+        return TextValue::Refused;
+    // The limit counts characters: a character is never cut in the middle.
+    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0)
+        value = GXLeftChars(value, style.GetMaxLength());
+    return TextValue::Store;
 }
 
 std::size_t GXCharCount(std::string_view text) {

@@ -135,6 +135,12 @@ public:
                                 const std::string* valueText, const CGXStyle& style);
     virtual bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
                                 const CGXStyle* style);
+    // What a text put into a cell from outside (pasted, replaced) makes of it, with every check
+    // typing it meets: the value to store, nothing to store, or a refusal. SetControlText stores
+    // what this gives; a paste of many cells asks each cell first and then stores them at once.
+    enum class TextValue { Refused, Store, Nothing };
+    virtual TextValue ControlTextToValue(ROWCOL row, ROWCOL col, const std::string& text,
+                                         const CGXStyle& style, std::string& value);
     // The cell's text as a sort key: the style's value text unless a control knows better.
     virtual void GetValueText(ROWCOL row, ROWCOL col, const CGXSortInfo& key, const CGXStyle& style,
                               std::string& text);

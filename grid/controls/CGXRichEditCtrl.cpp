@@ -551,23 +551,16 @@ bool CGXRichEditCtrl::ConvertControlTextToValue(std::string& text, ROWCOL row, R
     return true;
 }
 
-bool CGXRichEditCtrl::SetControlText(ROWCOL row, ROWCOL col, const std::string& text,
-                                     unsigned flags, const CGXStyle* style) {
-    std::unique_ptr<CGXStyle> composed;
-    if (!style) {
-        composed = m_pGrid->CreateStyle();
-        m_pGrid->ComposeStyleRowCol(row, col, composed.get());
-        style = composed.get();
-    }
+CGXControl::TextValue CGXRichEditCtrl::ControlTextToValue(ROWCOL row, ROWCOL col,
+                                                          const std::string& text,
+                                                          const CGXStyle& style,
+                                                          std::string& value) {
     // The length limit applies to the text before it is wrapped, never to the document.
-    std::string value = text;
-    bool result = ConvertControlTextToValue(value, row, col, style) && !m_pGrid->QueryReadOnly() &&
-                  !(style->GetIncludeReadOnly() && style->GetReadOnly());
-    if (result)
-        result = m_pGrid->SetValueRange(CGXRange(row, col), value, gxOverride, flags);
-    if (composed)
-        m_pGrid->RecycleStyle(std::move(composed));
-    return result;
+    value = text;
+    const bool taken = ConvertControlTextToValue(value, row, col, &style) &&
+                       !m_pGrid->QueryReadOnly() &&
+                       !(style.GetIncludeReadOnly() && style.GetReadOnly());
+    return taken ? TextValue::Store : TextValue::Refused;
 }
 
 void CGXRichEditCtrl::FormatsToStyle(const fw::RichCharFormat& format, unsigned mask, bool hasAlign,

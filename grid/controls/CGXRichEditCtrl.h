@@ -123,10 +123,10 @@ public:
     // selected in the window, the cell becoming the current, edited cell.
     bool FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col, bool repeat,
                   bool select) override;
-    // Stores a plain text as the cell's document (the length limit cuts the text, not the
-    // document); FALSE for a read-only grid or cell.
-    bool SetControlText(ROWCOL row, ROWCOL col, const std::string& text, unsigned flags,
-                        const CGXStyle* style) override;
+    // A plain text becomes the cell's document (the length limit cuts the text, not the
+    // document); refused for a read-only grid or cell.
+    TextValue ControlTextToValue(ROWCOL row, ROWCOL col, const std::string& text,
+                                 const CGXStyle& style, std::string& value) override;
 
     // Keys from the grid while the cell is not being edited.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;

@@ -333,6 +333,10 @@ bool CGXData::GetExpressionAt(ROWCOL, ROWCOL, std::string&) {
     return false;
 }
 
+bool CGXData::GetCopiedExpressionAt(ROWCOL, ROWCOL, ROWCOL, ROWCOL, std::string&) {
+    return false;
+}
+
 void CGXData::SetRowSupplier(CGXRowSupplier* supplier) {
     supplier_ = supplier;
     if (!supplier)

@@ -89,6 +89,10 @@ public:
     virtual void AddRecalcRange(const CGXRange& range);
     virtual int SetRecalcMode(int mode);
     virtual bool Recalc(bool force);
+    // Whether a recalculation may have something to do: cells changed since the last one, so
+    // that formulas may show results that are no longer theirs. A store that cannot tell
+    // answers TRUE (its Recalc decides).
+    virtual bool IsRecalcPending() const { return true; }
     virtual bool GetUpdateErrorText(std::string& text);
     // Frees the message that GetUpdateErrorText reports (it stays until then).
     virtual void ResetUpdateError();
@@ -110,6 +114,11 @@ public:
                                    std::unique_ptr<CGXOwnedObject>& data, bool record);
     // The text a user edits in a cell when it differs from the shown value (a formula's text).
     virtual bool GetExpressionAt(ROWCOL row, ROWCOL col, std::string& text);
+    // The text a copy of cell (row, col) stores at (destRow, destCol) as typed input, where the
+    // store keeps cells as typed (a formula with its relative references moved by the copy's
+    // offset, a text with its quote); FALSE where cells copy as the text they show.
+    virtual bool GetCopiedExpressionAt(ROWCOL row, ROWCOL col, ROWCOL destRow, ROWCOL destCol,
+                                       std::string& text);
 
     // Rows written when first needed. A grid of many rows can leave rows pending; the supplier
     // writes a pending row the first time one of its cell styles or its row style is read or
@@ -135,6 +144,9 @@ public:
 
     // The first grid registered in the library state for this cell store.
     CGXGridCore* GetBoundGrid() const;
+    // The changes of this store open now (CGXGridCore::CellStoreChange): the grids that show
+    // the store share them, so one grid's paste is one change however the store is reached.
+    int m_nChangeDepth = 0;
 
     // The arrays, for the archive and copy components and the formula sheet.
     CGXStylePtrArrayPtrArray m_apapCellStyle;  // by row, then by column

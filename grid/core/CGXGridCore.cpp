@@ -325,10 +325,12 @@ void CGXGridCore::SetExcelLikeFillImp(CGXAbstractGridExcelLikeFillImp* imp, bool
 // An empty slot leaves the grid without the feature: nothing happens and the answer is FALSE.
 
 bool CGXGridCore::Undo() {
+    CellStoreChange change(this);
     auto* f = GetCommandFactory();
     return f && f->Undo(this);
 }
 bool CGXGridCore::Redo() {
+    CellStoreChange change(this);
     auto* f = GetCommandFactory();
     return f && f->Redo(this);
 }
@@ -349,6 +351,7 @@ void CGXGridCore::CommitTrans() {
         f->CommitTrans(this);
 }
 void CGXGridCore::Rollback() {
+    CellStoreChange change(this);
     if (auto* f = GetCommandFactory())
         f->Rollback(this);
 }
@@ -379,6 +382,7 @@ void CGXGridCore::OnReplaceSel(const std::string& find, bool down, bool matchCas
 }
 void CGXGridCore::OnReplaceAll(const std::string& find, const std::string& replacement,
                                bool matchCase) {
+    CellStoreChange change(this);
     if (auto* f = GetFindReplaceImp())
         f->ReplaceAll(this, find, replacement, matchCase);
 }
@@ -428,10 +432,12 @@ bool CGXGridCore::CanCut() {
     return f && f->CanCut(this);
 }
 bool CGXGridCore::Cut() {
+    CellStoreChange change(this);
     auto* f = GetCutPasteImp();
     return f && f->Cut(this);
 }
 bool CGXGridCore::CutRange(const CGXRangeList& list, bool clearStyles) {
+    CellStoreChange change(this);
     auto* f = GetCutPasteImp();
     return f && f->CutRangeList(this, list, clearStyles);
 }
@@ -445,10 +451,12 @@ bool CGXGridCore::CanPaste() {
     return f && f->CanPaste(this);
 }
 bool CGXGridCore::Paste() {
+    CellStoreChange change(this);
     auto* f = GetCutPasteImp();
     return f && f->Paste(this);
 }
 bool CGXGridCore::PasteFromClipboard(const CGXRange& range) {
+    CellStoreChange change(this);
     auto* f = GetCutPasteImp();
     return f && f->PasteFromClipboard(this, range);
 }
@@ -552,10 +560,12 @@ CGXRange* CGXGridCore::GetMergedCellRange(ROWCOL row, ROWCOL col, CGXRange& rang
 }
 
 bool CGXGridCore::SortRows(const CGXRange& range, CGXSortInfoArray& keys, unsigned flags) {
+    CellStoreChange change(this);
     auto* f = GetSortImp();
     return f && f->SortRows(this, range, keys, flags);
 }
 bool CGXGridCore::SortCols(const CGXRange& range, CGXSortInfoArray& keys, unsigned flags) {
+    CellStoreChange change(this);
     auto* f = GetSortImp();
     return f && f->SortCols(this, range, keys, flags);
 }
@@ -569,11 +579,13 @@ void CGXGridCore::GetSortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, co
 }
 bool CGXGridCore::MoveDataRows(const CGXRange& range, const std::vector<ROWCOL>& order,
                                unsigned flags, int ctCmd) {
+    CellStoreChange change(this);
     auto* f = GetSortImp();
     return f && f->MoveDataRows(this, range, order, flags, ctCmd);
 }
 bool CGXGridCore::MoveDataCols(const CGXRange& range, const std::vector<ROWCOL>& order,
                                unsigned flags, int ctCmd) {
+    CellStoreChange change(this);
     auto* f = GetSortImp();
     return f && f->MoveDataCols(this, range, order, flags, ctCmd);
 }

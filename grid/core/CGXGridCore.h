@@ -889,6 +889,11 @@ public:
     // nothing stored keeps the style itself rather than a copy.
     bool StoreOwnedStyleRowCol(ROWCOL row, ROWCOL col, std::unique_ptr<CGXStyle> style,
                                GXModifyType type = gxOverride, int styleType = 0);
+    // Stores `style` into every place of the range by the modify type, or, with `styles`, one
+    // style per place row by row, each by the modify type: with copy a null entry removes the
+    // place's style (what undo puts back); with another type (a block of values, as a paste
+    // stores) a null entry leaves the place alone and the first place that refuses its style
+    // ends the store with FALSE (what went in stays, for the caller to take back).
     virtual bool SetStyleRange(const CGXRange& range, const CGXStyle* style,
                                GXModifyType type = gxOverride, int styleType = 0,
                                const std::vector<std::unique_ptr<CGXStyle>>* styles = nullptr,
@@ -1086,6 +1091,28 @@ public:
     virtual void OnGridSize(unsigned type, int cx, int cy);
 
     // ===== Change notification to the cell store (CGXGridCoreNotify.cpp) ======================
+    // A change of the grid's cell store. A computing store opens one around each of its own
+    // changes, whoever makes them, and the grid around the operations that make several (a
+    // range store, a paste, a clear, an undo); they nest on the store, shared by the grids that
+    // show it. When the outermost ends, the store brings the formulas that read the changed
+    // cells up to date and its grid shows their results: once per operation, however many
+    // cells it stored and whichever way it came (typed, pasted, filled, replaced, moved,
+    // sorted, undone, or a program's store). A null grid (a store no grid shows) is no change.
+    class CellStoreChange {
+    public:
+        explicit CellStoreChange(CGXGridCore* grid);
+        ~CellStoreChange() noexcept(false);
+        CellStoreChange(const CellStoreChange&) = delete;
+        CellStoreChange& operator=(const CellStoreChange&) = delete;
+
+    private:
+        CGXGridCore* grid_;
+        CGXData* data_;
+        int unwinding_;
+    };
+    // What runs when the outermost change ends: the recalculation, when the store has cells
+    // changed since its last one.
+    virtual void OnCellStoreChanged();
     // The cells of the range are about to change: a computing cell store marks them so that
     // what depends on them is computed again.
     virtual void NotifyChangedRange(const CGXRange& range);

@@ -820,8 +820,15 @@ bool CGXGridCore::Recalc(bool force, std::string* errorText, bool notify) {
     CGXData* data = GetData();
     if (!data || GetRowCount() == 0 || GetColCount() == 0)
         return false;
+    // Nothing changed since the last recalculation (the change that stored the cells made
+    // it): there is nothing to bring up to date, and a pass without changed cells would
+    // compute every formula again.
+    if (!force && !data->IsRecalcPending())
+        return true;
     if (!data->Recalc(force))
         return false;
+    // The compositions kept of the cells hold the results from before.
+    FreeObjectCache();
     ReloadRecalculatedCurrentCell();
     std::string text;
     const bool failed = data->GetUpdateErrorText(text);

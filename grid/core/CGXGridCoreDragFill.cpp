@@ -15,10 +15,12 @@ CGXAbstractGridMoveRowsColsImp* CGXGridCore::GetMoveRowsColsImp() const {
 }
 
 bool CGXGridCore::MoveRows(ROWCOL first, ROWCOL last, ROWCOL dest, unsigned flags, int ctCmd) {
+    CellStoreChange change(this);
     auto* f = GetMoveRowsColsImp();
     return f && f->MoveRows(this, first, last, dest, flags, ctCmd);
 }
 bool CGXGridCore::MoveCols(ROWCOL first, ROWCOL last, ROWCOL dest, unsigned flags, int ctCmd) {
+    CellStoreChange change(this);
     auto* f = GetMoveRowsColsImp();
     return f && f->MoveCols(this, first, last, dest, flags, ctCmd);
 }
@@ -76,6 +78,7 @@ bool CGXGridCore::LockSelectionFrame(bool lock, bool hint) {
 }
 
 bool CGXGridCore::DoFill(const CGXRange& target, const CGXRange& source) {
+    CellStoreChange change(this);
     auto* f = GetExcelLikeFillImp();
     return f && f->DoFill(this, target, source);
 }

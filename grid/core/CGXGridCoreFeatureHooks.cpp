@@ -23,24 +23,29 @@ bool CGXGridCore::CanClear() {
     return f && f->CanClear(this);
 }
 bool CGXGridCore::Clear(bool styles) {
+    CellStoreChange change(this);
     auto* f = GetClearCellsImp();
     return f && f->Clear(this, styles);
 }
 bool CGXGridCore::ClearCells(const CGXRangeList& list, bool styles) {
+    CellStoreChange change(this);
     auto* f = GetClearCellsImp();
     return f && f->ClearCells(this, list, styles);
 }
 bool CGXGridCore::CopyCells(const CGXRange& source, ROWCOL destRow, ROWCOL destCol,
                             unsigned flags) {
+    CellStoreChange change(this);
     auto* f = GetDirectCopyMoveCellsImp();
     return f && f->CopyCells(this, source, destRow, destCol, flags);
 }
 bool CGXGridCore::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL destCol,
                             std::unique_ptr<CGXOwnedObject> data, unsigned flags, int ctCmd) {
+    CellStoreChange change(this);
     auto* f = GetDirectCopyMoveCellsImp();
     return f && f->MoveCells(this, source, destRow, destCol, std::move(data), flags, ctCmd);
 }
 bool CGXGridCore::PasteTextFromBuffer(const char* text, std::size_t size, const CGXRange& target) {
+    CellStoreChange change(this);
     auto* f = GetTextDataExchangeImp();
     return f && f->PasteTextFromBuffer(this, text, size, target);
 }
@@ -112,6 +117,7 @@ bool CGXGridCore::WriteStylesToArchive(std::vector<std::uint8_t>& out, const CGX
 }
 bool CGXGridCore::PasteStylesFromArchive(const std::uint8_t* data, std::size_t size,
                                          const CGXRange& target) {
+    CellStoreChange change(this);
     auto* f = GetStyleDataExchangeImp();
     return f && f->PasteStylesFromArchive(this, data, size, target);
 }

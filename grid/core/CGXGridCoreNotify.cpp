@@ -7,7 +7,25 @@
 #include "grid/core/GXFlagScope.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
+
+CGXGridCore::CellStoreChange::CellStoreChange(CGXGridCore* grid)
+    : grid_(grid), data_(grid ? grid->GetData() : nullptr), unwinding_(std::uncaught_exceptions()) {
+    if (data_)
+        ++data_->m_nChangeDepth;
+}
+
+CGXGridCore::CellStoreChange::~CellStoreChange() noexcept(false) {
+    // A change that an exception ends leaves the recalculation to the next change.
+    if (data_ && --data_->m_nChangeDepth == 0 && std::uncaught_exceptions() == unwinding_)
+        grid_->OnCellStoreChanged();
+}
+
+void CGXGridCore::OnCellStoreChanged() {
+    if (CGXData* data = GetData(); data && data->IsRecalcPending())
+        Recalc(false, nullptr, true);
+}
 
 void CGXGridCore::NotifyChangedRange(const CGXRange& range) {
     OnCellChanged(range);

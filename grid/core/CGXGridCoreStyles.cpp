@@ -142,6 +142,7 @@ bool CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style
                                    int styleType) {
     if (IsLockReadOnly() || !GetData())
         return false;
+    CellStoreChange change(this);
     return AfterStore(row, col, styleType,
                       GetData()->StoreStyleAt(row, col, style, type, styleType),
                       TouchesValue(style, type));
@@ -152,6 +153,7 @@ bool CGXGridCore::StoreOwnedStyleRowCol(ROWCOL row, ROWCOL col, std::unique_ptr<
     if (IsLockReadOnly() || !GetData())
         return false;
     const bool value = TouchesValue(style.get(), type);
+    CellStoreChange change(this);
     return AfterStore(row, col, styleType,
                       GetData()->StoreOwnedStyleAt(row, col, std::move(style), type, styleType),
                       value);
@@ -336,6 +338,7 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
                                 unsigned flags, int ctCmd) {
     if (!range.IsCells() && styleType == 0)
         styleType = gxRowColStyle;
+    CellStoreChange change(this);
     CGXLongOperation op;
     op.SetStatusText(GXLibraryText(20141));
     bool record = IsRecordingUndo(ctCmd) && !IsLockReadOnly();
@@ -350,6 +353,10 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
     m_bInStyleChange = true;
     bool any = false;
     bool aborted = false;
+    bool refused = false;
+    // A block of values (an array stored with a type other than copy) is stored whole or not at
+    // all: its first refused cell ends it, and its caller takes back what went in.
+    const bool block = styles && type != gxCopy;
     std::size_t index = 0;
     // Cells of a control that keeps its own rules for stored styles go through it even when
     // they are not the current cell; other cells are not looked up.
@@ -359,13 +366,15 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
     ForEachStorePlace(
         range,
         [&](ROWCOL row, ROWCOL col) {
+            if (refused)
+                return;
             const CGXStyle* s = style;
-            GXModifyType t = type;
-            if (styles) {
+            if (styles)
                 s = index < styles->size() ? (*styles)[index].get() : nullptr;
-                t = gxCopy;
-            }
             ++index;
+            if (block && !s)
+                return;
+            const GXModifyType t = type;
             // A style stored for the current cell goes through its control, which keeps the
             // cell's editing in step with it.
             CGXControl* control = nullptr;
@@ -384,12 +393,14 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
             if (control ? control->StoreStyleRowCol(row, col, s, t, styleType)
                         : StoreStyleRowCol(row, col, s, t, styleType))
                 any = true;
+            else
+                refused = block;
         },
         [&] {
             // The user may stop a long store; what was stored so far stays (and can be undone).
             bool abort = false;
             aborted = op.CheckProgressCanAbort(abort) && abort;
-            return !aborted;
+            return !aborted && !refused;
         });
     if (outer)
         m_bInStyleChange = false;
@@ -401,7 +412,7 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
         if (auto cmd =
                 GetCommandFactory()->CreateSetStyleRangeCmd(range, styleType, std::move(saved)))
             AddCommand(std::move(cmd), ctCmd);
-    return !aborted;
+    return !aborted && !refused;
 }
 
 bool CGXGridCore::SetValueRange(const CGXRange& range, const std::string& value, GXModifyType type,

@@ -1,7 +1,6 @@
 #include "grid/features/CGXGridClipboard.h"
 
 #include "grid/controls/CGXPasswordControl.h"
-#include "grid/features/GXUndoOff.h"
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Archive.h"
@@ -267,24 +266,71 @@ void CGXGridTextDataExchangeImp::CalcTextBufferSize(const char* text, std::size_
     cols = std::max(cols, inLine);
 }
 
+namespace {
+
+// What a pasted text stores into its cell, as if typed there: its control turns it into the
+// value it stores (a mask keeps the input characters, a list the key of the named choice, a
+// rich-text cell a document of the text) and applies its checks and limits (valid range, read
+// only, the length). Only a cell without a control takes the text as it stands.
+CGXControl::TextValue PastedValue(CGXGridCore* grid, ROWCOL row, ROWCOL col,
+                                  const std::string& text, CGXStyle& style, std::string& value) {
+    style.Free();
+    grid->ComposeStyleRowCol(row, col, &style);
+    if (CGXControl* control = grid->GetRegisteredControl(style.GetControl()))
+        return control->ControlTextToValue(row, col, text, style, value);
+    value = text;
+    return CGXControl::TextValue::Store;
+}
+
+// Turns the escapes a copy wrote for line ends and tabs back into them (any other backslash
+// stays).
+std::string Unescaped(const std::string& cell) {
+    std::string plain;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\\' && i + 1 < cell.size() &&
+            (cell[i + 1] == 'r' || cell[i + 1] == 'n' || cell[i + 1] == 't')) {
+            plain += cell[i + 1] == 'r' ? '\r' : cell[i + 1] == 'n' ? '\n' : '\t';
+            ++i;
+        } else {
+            plain += cell[i];
+        }
+    }
+    return plain;
+}
+
+// One pasted cell's value, in the order the text gives them.
+struct PastedCell {
+    ROWCOL row, col;
+    std::string value;
+};
+
+// The values of the pasted cells as one block of styles, row by row (null where the text put
+// nothing).
+std::vector<std::unique_ptr<CGXStyle>> PastedBlock(CGXGridCore* grid, const CGXRange& block,
+                                                   std::vector<PastedCell>& cells) {
+    std::vector<std::unique_ptr<CGXStyle>> styles(std::size_t(block.GetHeight()) *
+                                                  block.GetWidth());
+    for (PastedCell& c : cells) {
+        std::unique_ptr<CGXStyle>& s =
+            styles[std::size_t(c.row - block.top) * block.GetWidth() + (c.col - block.left)];
+        s = grid->CreateStyle();
+        s->SetValue(std::move(c.value));
+    }
+    return styles;
+}
+
+}  // namespace
+
 bool CGXGridTextDataExchangeImp::StorePastedText(CGXGridCore* grid, ROWCOL row, ROWCOL col,
                                                  const std::string& text) {
-    // A pasted text goes in as if typed into the cell: its control turns it into the value it
-    // stores (a mask keeps the input characters, a list the key of the named choice, a
-    // rich-text cell a document of the text) and applies its limits. A text the control
-    // cannot take fails the store. Only a cell without a control takes the text as it stands.
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
-    grid->ComposeStyleRowCol(row, col, style.get());
-    bool ok = false;
-    if (grid->GetRegisteredControl(style->GetControl())) {
-        ok = grid->SetControlTextRowCol(row, col, text, 0, style.get());
-    } else {
-        style->Free();
-        style->SetValue(text);
-        ok = grid->StoreStyleRowCol(row, col, style.get(), gxOverride, 0);
-    }
+    std::string value;
+    const CGXControl::TextValue how = PastedValue(grid, row, col, text, *style, value);
     grid->RecycleStyle(std::move(style));
-    return ok;
+    // A text the control cannot take fails the store.
+    return how == CGXControl::TextValue::Nothing ||
+           (how == CGXControl::TextValue::Store &&
+            grid->SetValueRange(CGXRange(row, col), value, gxOverride, 0));
 }
 
 bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const char* text,
@@ -320,61 +366,39 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     }
     const ROWCOL rowCount = grid->GetRowCount(), colCount = grid->GetColCount();
 
-    // The old cells of the block go into the transaction before anything is stored, so that a
-    // failure or an abort can be rolled back and the paste undone as one step.
-    if (needRows > 0 && top <= rowCount && left <= colCount && GXIsRecordingUndo(grid, 0)) {
-        CGXRange block;
-        block.SetCells(
-            top, left, ROWCOL(std::min<std::uint64_t>(rowCount, std::uint64_t(top) + needRows - 1)),
-            ROWCOL(std::min<std::uint64_t>(colCount, std::uint64_t(left) + needCols - 1)));
-        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
-                             block, gxValueStore, GXSaveCellStyles(grid, block, gxValueStore)),
-                         0);
-    }
-
+    // Each cell's text is first made its value by the cell's control, checked as typing it
+    // would be; only when every cell takes its text is the block stored, in one store.
     bool failed = false, aborted = false, overReadOnly = false;
     ROWCOL row = top, col = left, lastRow = top, lastCol = left;
+    std::vector<PastedCell> cells;
     {
-        DrawLock lock(param);
-        GXUndoOff off(param);
         std::unique_ptr<CGXStyle> style = grid->CreateStyle();
-        bool skipLine = false, stop = false;
+        bool skipLine = false;
         std::size_t pos = 0;
-        std::string cell;
-        while (pos < size && !stop) {
+        std::string cell, value;
+        while (pos < size) {
             std::size_t end = pos;
             while (end < size && text[end] != '\r' && text[end] != '\n' &&
                    seps.find(text[end]) == std::string::npos)
                 ++end;
             if (!skipLine) {
-                if (row > rowCount) {
-                    stop = true;
+                if (row > rowCount)
                     break;
-                }
                 if (col > colCount) {
                     skipLine = true;
                 } else {
                     cell.assign(text + pos, end - pos);
-                    if (flags & GX_DNDEGDESCAPE) {
-                        std::string plain;
-                        for (std::size_t i = 0; i < cell.size(); ++i) {
-                            if (cell[i] == '\\' && i + 1 < cell.size() &&
-                                (cell[i + 1] == 'r' || cell[i + 1] == 'n' || cell[i + 1] == 't')) {
-                                plain += cell[i + 1] == 'r'   ? '\r'
-                                         : cell[i + 1] == 'n' ? '\n'
-                                                              : '\t';
-                                ++i;
-                            } else {
-                                plain += cell[i];
-                            }
-                        }
-                        cell = std::move(plain);
-                    }
-                    if (!StorePastedText(grid, row, col, cell)) {
+                    if (flags & GX_DNDEGDESCAPE)
+                        cell = Unescaped(cell);
+                    const CGXControl::TextValue how =
+                        PastedValue(grid, row, col, cell, *style, value);
+                    if (how == CGXControl::TextValue::Refused) {
                         failed = true;
                         overReadOnly = GXIsReadOnlyCell(grid, row, col);
                         break;
                     }
+                    if (how == CGXControl::TextValue::Store)
+                        cells.push_back({row, col, std::move(value)});
                     lastRow = row;
                     lastCol = std::max(lastCol, col);
                 }
@@ -403,7 +427,22 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                 pos = end + 1;
             }
         }
+        grid->RecycleStyle(std::move(style));
     }
+    // What the text reached: one store, one undo step (with the rows and columns added), and
+    // one recalculation when the cells compute.
+    const CGXRange block(top, left, std::max(top, lastRow), std::max(left, lastCol));
+    // The store is a long operation of its own, which starts without an answer: the user's
+    // answer to this paste's question outlives it.
+    GXLongOperationState& answer = GXGetLibraryState().m_longOperation;
+    const bool abortAnswer = answer.bAborted, rollbackAnswer = answer.bRollback;
+    if (!failed && !cells.empty() && !(aborted && rollbackAnswer)) {
+        DrawLock lock(param);
+        const std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(grid, block, cells);
+        failed = !grid->SetStyleRange(block, nullptr, gxOverride, gxValueStore, &styles, 0, 0);
+    }
+    answer.bAborted = abortAnswer;
+    answer.bRollback = rollbackAnswer;
     grid->FreeObjectCache();
     if (failed || aborted) {
         // A store that failed leaves a half paste: it is always taken back. A user abort keeps
@@ -415,8 +454,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     } else {
         grid->CommitTrans();
     }
-    grid->RedrawRowCol(CGXRange(top, left, std::max(top, lastRow), std::max(left, lastCol)),
-                       GX_INVALIDATE);
+    grid->RedrawRowCol(block, GX_INVALIDATE);
     grid->UpdateScrollbars();
     grid->RefreshCurrentCell();
     // Why a cell refused its text (its valid range, its being read-only), told once for the

@@ -212,14 +212,23 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
         for (ROWCOL k = cross0; k <= cross1; ++k) {
             const ROWCOL srcRow = vertical ? src : k, srcCol = vertical ? k : src;
             const ROWCOL row = vertical ? i : k, col = vertical ? k : i;
+            // A store that keeps cells as typed gets the copy as typed input (a number stays
+            // a number, a formula moves its references along); another gets the shown text.
+            std::string typed;
+            const bool asTyped = grid->GetData() && grid->GetData()->GetCopiedExpressionAt(
+                                                        srcRow, srcCol, row, col, typed);
             if (options & kFillStyles) {
                 CGXStyle style;
                 grid->GetStyleRowCol(srcRow, srcCol, style, gxCopy, 0);
-                grid->SetStyleRange(CGXRange(row, col), &style, gxCopy, 0, nullptr, 0, 1);
+                if (asTyped)
+                    style.SetValue(typed);
+                grid->SetStyleRange(CGXRange(row, col), &style, gxCopy, asTyped ? gxValueStore : 0,
+                                    nullptr, 0, 1);
             } else {
                 CGXStyle value;
-                value.SetValue(CopyText(grid, srcRow, srcCol));
-                grid->SetStyleRange(CGXRange(row, col), &value, gxOverride, 0, nullptr, 0, 1);
+                value.SetValue(asTyped ? typed : CopyText(grid, srcRow, srcCol));
+                grid->SetStyleRange(CGXRange(row, col), &value, gxOverride,
+                                    asTyped ? gxValueStore : 0, nullptr, 0, 1);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "grid/formulasheet/CGXFormulaSheet.h"
 
+#include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 
 #include "grid/formula/CellContents.h"
@@ -61,6 +62,7 @@ void CGXFormulaSheet::Changed(ROWCOL row, ROWCOL col) {
 }
 
 void CGXFormulaSheet::ResetEngine() {
+    recalcDue_ = true;
     pendingUndo_.reset();
     GXResetSheet(sheet_);
     Engine().owner = this;
@@ -88,6 +90,7 @@ void CGXFormulaSheet::InitParam(CGXGridParam* param) {
 // --- rows and columns --------------------------------------------------------------------------
 
 bool CGXFormulaSheet::InsertRows(ROWCOL row, ROWCOL count) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     GXUndoRecordingScope recording(Engine().undoRecording, undoSwitch_);
     GXInsertRows(sheet_, GXEngineRow(row), static_cast<int>(std::min<ROWCOL>(count, GX_MAX_ROW)));
     CollectUndo(true, false);
@@ -95,6 +98,7 @@ bool CGXFormulaSheet::InsertRows(ROWCOL row, ROWCOL count) {
 }
 
 bool CGXFormulaSheet::InsertCols(ROWCOL col, ROWCOL count) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     GXUndoRecordingScope recording(Engine().undoRecording, undoSwitch_);
     GXInsertCols(sheet_, GXEngineCol(col), static_cast<int>(std::min<ROWCOL>(count, GX_MAX_COL)));
     CollectUndo(true, false);
@@ -102,6 +106,7 @@ bool CGXFormulaSheet::InsertCols(ROWCOL col, ROWCOL count) {
 }
 
 bool CGXFormulaSheet::RemoveRows(ROWCOL from, ROWCOL to) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     GXUndoRecordingScope recording(Engine().undoRecording, undoSwitch_);
     if (from <= to) {
         const ROWCOL count = std::min<ROWCOL>(to - from + 1, GX_MAX_ROW);
@@ -114,6 +119,7 @@ bool CGXFormulaSheet::RemoveRows(ROWCOL from, ROWCOL to) {
 }
 
 bool CGXFormulaSheet::RemoveCols(ROWCOL from, ROWCOL to) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     GXUndoRecordingScope recording(Engine().undoRecording, undoSwitch_);
     if (from <= to) {
         const ROWCOL count = std::min<ROWCOL>(to - from + 1, GX_MAX_COL + 1);
@@ -150,38 +156,52 @@ void CGXFormulaSheet::SaveBeforeRemoval(const GXRangeRef& removed) {
 }
 
 bool CGXFormulaSheet::MoveRows(ROWCOL from, ROWCOL to, ROWCOL dest) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     GXUndoRecordingScope recording(Engine().undoRecording, undoSwitch_);
-    if (from <= to && InSheet(to, 0) && InSheet(dest, 0))
+    if (from <= to && InSheet(to, 0) && InSheet(dest, 0)) {
         GXMoveRowsOrCols(sheet_, true, GXEngineRow(from), GXEngineRow(to), GXEngineRow(dest));
+        // The rows between the block and its new place hold other cells now.
+        GXAddChangedRange(sheet_, GXMakeRange(GXEngineRow(std::min(from, dest)), 0,
+                                              GXEngineRow(std::max(to, dest)), GX_MAX_COL));
+    }
     CollectUndo(false, false);
     return CGXData::MoveRows(from, to, dest);
 }
 
 bool CGXFormulaSheet::MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     GXUndoRecordingScope recording(Engine().undoRecording, undoSwitch_);
-    if (from <= to && InSheet(0, to) && InSheet(0, dest))
+    if (from <= to && InSheet(0, to) && InSheet(0, dest)) {
         GXMoveRowsOrCols(sheet_, false, GXEngineCol(from), GXEngineCol(to), GXEngineCol(dest));
+        GXAddChangedRange(sheet_, GXMakeRange(1, GXEngineCol(std::min(from, dest)), GX_MAX_ROW,
+                                              GXEngineCol(std::max(to, dest))));
+    }
     CollectUndo(false, false);
     return CGXData::MoveCols(from, to, dest);
 }
 
 bool CGXFormulaSheet::SortMoveRows(const CGXRange& range, const std::vector<ROWCOL>& order) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     std::vector<int> o(order.begin(), order.end());
-    GXSortMove(sheet_, true, GXEngineRange(range, GetRowCount(), GetColCount()), o,
-               range.IsRows() || range.IsTable());
+    const GXRangeRef sorted = GXEngineRange(range, GetRowCount(), GetColCount());
+    GXSortMove(sheet_, true, sorted, o, range.IsRows() || range.IsTable());
+    GXAddChangedRange(sheet_, sorted);
     return CGXData::SortMoveRows(range, order);
 }
 
 bool CGXFormulaSheet::SortMoveCols(const CGXRange& range, const std::vector<ROWCOL>& order) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     std::vector<int> o(order.begin(), order.end());
-    GXSortMove(sheet_, false, GXEngineRange(range, GetRowCount(), GetColCount()), o,
-               range.IsCols() || range.IsTable());
+    const GXRangeRef sorted = GXEngineRange(range, GetRowCount(), GetColCount());
+    GXSortMove(sheet_, false, sorted, o, range.IsCols() || range.IsTable());
+    GXAddChangedRange(sheet_, sorted);
     return CGXData::SortMoveCols(range, order);
 }
 
 // --- blocks --------------------------------------------------------------------------------------
 
 bool CGXFormulaSheet::CopyCells(const CGXRange& source, ROWCOL destRow, ROWCOL destCol) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     if (!InSheet(destRow, destCol))
         return false;
     const GXRangeRef src = GXEngineRange(source, GetRowCount(), GetColCount());
@@ -201,6 +221,7 @@ bool CGXFormulaSheet::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL d
 bool CGXFormulaSheet::MoveCells(const CGXRange& source, ROWCOL destRow, ROWCOL destCol,
                                 std::unique_ptr<CGXUndoEngineCellsInfo>& info, bool record,
                                 int mode) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     if (!InSheet(destRow, destCol))
         return false;
     if (info && !info->PoolAlive())
@@ -280,7 +301,12 @@ bool CGXFormulaSheet::Recalc(bool force) {
     const int deferred = GXDeferLists(s, GX_LIST_ALL);
     const int result = force ? GXRecalcAll(sheet_) : GXRecalc(sheet_);
     GXUndeferLists(s, deferred);
+    recalcDue_ = false;
     return result != 0;
+}
+
+bool CGXFormulaSheet::IsRecalcPending() const {
+    return recalcDue_ || !Engine().changedRanges.empty();
 }
 
 void CGXFormulaSheet::ResetError() {
@@ -294,18 +320,21 @@ bool CGXFormulaSheet::GetError(std::string& text) const {
 // --- options -------------------------------------------------------------------------------------
 
 bool CGXFormulaSheet::SetIterationLimit(int count) {
+    recalcDue_ = true;
     return GXSetIterationCount(sheet_, count) != 0;
 }
 int CGXFormulaSheet::GetIterationLimit() const {
     return GXGetIterationCount(sheet_);
 }
 void CGXFormulaSheet::SetBlanksAreZero(bool on) {
+    recalcDue_ = true;
     GXSetBlanksAreZero(sheet_, on ? 1 : 0);
 }
 bool CGXFormulaSheet::GetBlanksAreZero() const {
     return GXGetBlanksAreZero(sheet_) != 0;
 }
 void CGXFormulaSheet::SetManualRecalc(bool on) {
+    recalcDue_ = true;
     GXSetManualRecalc(sheet_, on ? 1 : 0);
 }
 bool CGXFormulaSheet::GetManualRecalc() const {
@@ -318,6 +347,7 @@ bool CGXFormulaSheet::GetRecalcMethod() const {
     return GXGetRecalcMethod(sheet_) != 0;
 }
 void CGXFormulaSheet::SetConstraintCheck(bool on) {
+    recalcDue_ = true;
     GXSetConstraintCheck(sheet_, on ? 1 : 0);
     if (on)
         ConstraintStyleId();

@@ -61,12 +61,15 @@ public:
     void AddRecalcRange(const CGXRange& range) override;
     int SetRecalcMode(int mode) override;
     bool Recalc(bool force) override;
+    bool IsRecalcPending() const override;
     bool GetUpdateErrorText(std::string& text) override { return GetError(text); }
     void ResetUpdateError() override { ResetError(); }
     bool SetUndoSwitch(bool on) override;
     std::unique_ptr<CGXOwnedObject> GetUndoInfo() override;
     bool UndoEngineCells(CGXOwnedObject* info, bool record, bool which) override;
     bool GetExpressionAt(ROWCOL row, ROWCOL col, std::string& text) override;
+    bool GetCopiedExpressionAt(ROWCOL row, ROWCOL col, ROWCOL destRow, ROWCOL destCol,
+                               std::string& text) override;
 
     bool IsCellChanged(ROWCOL row, ROWCOL col) const;
     void SetCellChanged(ROWCOL row, ROWCOL col, bool flag);
@@ -154,6 +157,9 @@ private:
     void LoadCells(fw::Archive& ar);
 
     int sheet_ = 0;
+    // Every formula is to be computed again (new contents, other options), changed ranges or
+    // not; the next recalculation does it.
+    bool recalcDue_ = true;
     mutable std::uint16_t constraintStyleId_ = 0;
     bool undoSwitch_ = false;
     std::unique_ptr<CGXUndoEngineCellsInfo> pendingUndo_;

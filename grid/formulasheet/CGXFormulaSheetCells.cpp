@@ -68,6 +68,7 @@ void CGXFormulaSheet::NoteEmptyForUndo(ROWCOL row, ROWCOL col) {
 }
 
 bool CGXFormulaSheet::SetFormula(ROWCOL row, ROWCOL col, std::string_view text) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     if (text.empty() || text[0] != '=' || !InSheet(row, col))
         return false;
     GXEngineSheet& s = Engine();
@@ -115,6 +116,7 @@ bool CGXFormulaSheet::SetNumberValue(ROWCOL row, ROWCOL col, double value) {
 
 // A text or number into one cell, recorded for undo when the switch is on.
 bool CGXFormulaSheet::SetPlainValue(ROWCOL row, ROWCOL col, const std::function<int()>& store) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     if (!InSheet(row, col))
         return false;
     GXEngineSheet& s = Engine();
@@ -212,6 +214,51 @@ bool CGXFormulaSheet::GetExpressionAt(ROWCOL row, ROWCOL col, std::string& text)
     return true;
 }
 
+namespace {
+
+// Moves the relative corners of every reference by the offset; a corner moved off the sheet
+// makes the reference the error literal, as moving cells does.
+void MoveRelativeReferences(GXFormula& f, long dr, long dc) {
+    for (GXExprNode& n : f.nodes) {
+        if (n.kind != GX_NODE_CELL && n.kind != GX_NODE_RANGE)
+            continue;
+        GXRangeRef& ref = n.ref;
+        const long r0 = ref.firstRow() + (ref.absFirstRow() ? 0 : dr);
+        const long c0 = ref.firstCol() + (ref.absFirstCol() ? 0 : dc);
+        const long r1 = ref.lastRow() + (ref.absLastRow() ? 0 : dr);
+        const long c1 = ref.lastCol() + (ref.absLastCol() ? 0 : dc);
+        if (std::min(r0, r1) < 1 || std::max(r0, r1) > GX_MAX_ROW || std::min(c0, c1) < 0 ||
+            std::max(c0, c1) > GX_MAX_COL) {
+            n.kind = GX_NODE_OPERATOR;
+            n.op = GX_OP_ERROR;
+            n.left = n.right = -1;
+            continue;
+        }
+        ref.setFirstRow(int(r0));
+        ref.setFirstCol(int(c0));
+        ref.setLastRow(int(r1));
+        ref.setLastCol(int(c1));
+    }
+}
+
+}  // namespace
+
+// A copy keeps what the cell holds as typed: a number its number, a text its quote, a formula
+// the formula with its relative references moved as far as the copy moves.
+bool CGXFormulaSheet::GetCopiedExpressionAt(ROWCOL row, ROWCOL col, ROWCOL destRow, ROWCOL destCol,
+                                            std::string& text) {
+    if (row == 0 || col == 0)
+        return false;
+    const GXEngineCell* cell = FindCell(row, col);
+    text = cell ? CellFormulaText(*cell) : std::string();
+    GXFormula f;
+    if (!cell || !cell->formula || !GXParseFormulaText(&Engine(), text, f).ok)
+        return true;
+    MoveRelativeReferences(f, long(destRow) - long(row), long(destCol) - long(col));
+    text = GXFormulaToText(f).value_or(text);
+    return true;
+}
+
 std::string CGXFormulaSheet::CellFormulaText(const GXEngineCell& cell) const {
     if (cell.formula)
         return GXFormulaToText(*cell.formula).value_or(std::string());
@@ -300,6 +347,7 @@ bool CGXFormulaSheet::StoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle& sty
 
 bool CGXFormulaSheet::StoreStyleAt(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                                    int storeType) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     if (storeType == gxRowColStyle || row == 0 || col == 0)
         return CGXData::StoreStyleAt(row, col, style, type, storeType);
     if (!InSheet(row, col))

@@ -1,4 +1,5 @@
 // Engine undo and range names of the formula sheet.
+#include "grid/core/CGXGridCore.h"
 #include "grid/formula/CellContents.h"
 #include "grid/formula/EngineState.h"
 #include "grid/formula/ErrorMessages.h"
@@ -79,6 +80,7 @@ std::unique_ptr<CGXUndoEngineCellsInfo> CGXFormulaSheet::TakeUndoInfo() {
 }
 
 bool CGXFormulaSheet::UndoEngineCells(CGXOwnedObject* object, bool record, bool which) {
+    const CGXGridCore::CellStoreChange change(GetBoundGrid());
     auto* info = dynamic_cast<CGXUndoEngineCellsInfo*>(object);
     if (!info || !info->PoolAlive())
         return false;

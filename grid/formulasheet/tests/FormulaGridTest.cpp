@@ -1,17 +1,26 @@
 // A grid window whose cell store is a formula sheet, edited with real keys: typed numbers and
 // formulas show their results, dependants follow their inputs, refused formulas explain
 // themselves, and cells that break their constraint are drawn red.
+#include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXCommandFactory.h"
+#include "grid/features/CGXGridClipboard.h"
+#include "grid/features/CGXGridFindReplaceImp.h"
 #include "grid/features/GXFeatureInstall.h"
 #include "grid/formula/EngineState.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -294,6 +303,316 @@ TEST_F(FormulaGrid, DependantsFollowAClearAndItsRollback) {
     wnd_->Rollback();
     EXPECT_EQ(Shown(1, 3), "100");
     EXPECT_EQ(Shown(2, 2), "100");
+}
+
+// --- every store leaves each formula showing what it computes ---------------------------------
+
+// An evaluator of its own for the formulas the table below types (numbers, cell references,
+// + - * /, parentheses, SUM over cells and ranges written A1:A3 or A1..A3): it reads only what
+// the cells hold as typed, so a result the sheet kept from before cannot hide in it. An
+// operand reads a cell as a number: an empty cell is 0 only where blanks count as zero, a text
+// is no number. A sum reads each cell the aggregates' way: numbers, and texts that start as a
+// number; it passes over empty cells and other texts.
+class FreshEvaluation {
+public:
+    FreshEvaluation(std::function<std::string(ROWCOL, ROWCOL)> input, bool blanksAreZero)
+        : input_(std::move(input)), blanksAreZero_(blanksAreZero) {}
+    // The text a formula cell shows: its number, or "Error!".
+    std::string Shown(ROWCOL row, ROWCOL col) {
+        const std::optional<double> v = Cell(row, col, 0);
+        if (!v)
+            return "Error!";
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.15g", *v);
+        return buf;
+    }
+
+private:
+    std::optional<double> Cell(ROWCOL row, ROWCOL col, int depth) {
+        const std::string in = input_(row, col);
+        if (in.empty())
+            return blanksAreZero_ ? std::optional(0.0) : std::nullopt;
+        if (in[0] == '\'' || depth > 50)
+            return std::nullopt;
+        if (in[0] != '=') {
+            char* end = nullptr;
+            const double d = std::strtod(in.c_str(), &end);
+            return *end == '\0' ? std::optional<double>(d) : std::nullopt;
+        }
+        const std::string saved = std::exchange(text_, in.substr(1));
+        const std::size_t savedPos = std::exchange(pos_, 0);
+        const int savedDepth = std::exchange(depth_, depth + 1);
+        std::optional<double> v = Sum();
+        if (pos_ != text_.size())
+            v.reset();
+        text_ = saved, pos_ = savedPos, depth_ = savedDepth;
+        return v;
+    }
+    // A cell as an aggregate reads it: nothing for an empty cell or a text that does not start
+    // as a number; no result at all (the sum fails) for a formula that has none.
+    std::optional<std::optional<double>> Aggregated(ROWCOL row, ROWCOL col) {
+        const std::string in = input_(row, col);
+        if (in.empty())
+            return std::optional<double>();
+        if (in[0] == '\'') {
+            std::size_t i = 1;
+            while (i < in.size() && in[i] == ' ') ++i;
+            if (i < in.size() && in[i] == '-')
+                ++i;
+            if (i >= in.size() || !std::isdigit(static_cast<unsigned char>(in[i])))
+                return std::optional<double>();
+            return std::optional<double>(std::strtod(in.c_str() + 1, nullptr));
+        }
+        const std::optional<double> v = Cell(row, col, depth_);
+        return v ? std::optional(v) : std::nullopt;
+    }
+    bool Eat(const char* token) {
+        const std::size_t n = std::strlen(token);
+        if (text_.compare(pos_, n, token) != 0)
+            return false;
+        pos_ += n;
+        return true;
+    }
+    std::optional<double> Sum() {
+        std::optional<double> v = Product();
+        while (v && pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+            const char op = text_[pos_++];
+            const std::optional<double> r = Product();
+            v = r ? std::optional<double>(op == '+' ? *v + *r : *v - *r) : std::nullopt;
+        }
+        return v;
+    }
+    std::optional<double> Product() {
+        std::optional<double> v = Factor();
+        while (v && pos_ < text_.size() && (text_[pos_] == '*' || text_[pos_] == '/')) {
+            const char op = text_[pos_++];
+            const std::optional<double> r = Factor();
+            v = r && (op == '*' || *r != 0) ? std::optional<double>(op == '*' ? *v * *r : *v / *r)
+                                            : std::nullopt;
+        }
+        return v;
+    }
+    // A1, $A$1: the row and column, or nothing.
+    std::optional<std::pair<ROWCOL, ROWCOL>> Ref() {
+        Eat("$");
+        if (pos_ >= text_.size() || !std::isupper(static_cast<unsigned char>(text_[pos_])))
+            return std::nullopt;
+        const ROWCOL col = ROWCOL(text_[pos_++] - 'A' + 1);
+        Eat("$");
+        ROWCOL row = 0;
+        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
+            row = row * 10 + ROWCOL(text_[pos_++] - '0');
+        return row ? std::optional(std::make_pair(row, col)) : std::nullopt;
+    }
+    std::optional<double> Factor() {
+        if (Eat("(")) {
+            const std::optional<double> v = Sum();
+            return Eat(")") ? v : std::nullopt;
+        }
+        if (Eat("SUM(")) {
+            double total = 0;
+            do {
+                const auto a = Ref();
+                auto b = a;
+                if (a && (Eat(":") || Eat("..")))
+                    b = Ref();
+                if (!a || !b)
+                    return std::nullopt;
+                for (ROWCOL r = std::min(a->first, b->first); r <= std::max(a->first, b->first);
+                     ++r)
+                    for (ROWCOL c = std::min(a->second, b->second);
+                         c <= std::max(a->second, b->second); ++c) {
+                        const auto v = Aggregated(r, c);
+                        if (!v)
+                            return std::nullopt;
+                        total += v->value_or(0.0);
+                    }
+            } while (Eat(","));
+            return Eat(")") ? std::optional(total) : std::nullopt;
+        }
+        if (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+            char* end = nullptr;
+            const double d = std::strtod(text_.c_str() + pos_, &end);
+            pos_ = std::size_t(end - text_.c_str());
+            return d;
+        }
+        const auto ref = Ref();
+        return ref ? Cell(ref->first, ref->second, depth_) : std::nullopt;
+    }
+
+    std::function<std::string(ROWCOL, ROWCOL)> input_;
+    std::string text_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+    bool blanksAreZero_;
+};
+
+// What the cell holds as typed, where a test asks for it after an action.
+struct TypedCell {
+    ROWCOL row, col;
+    const char* input;
+};
+
+struct StoreAction {
+    const char* name;
+    std::function<void(class FormulaStores&)> run;
+    std::vector<TypedCell> holds;
+};
+
+// A1..A3 = 1, 2, 3 typed; formulas in B1 and column C read them, C4 reads other formulas.
+class FormulaStores : public FormulaGrid {
+protected:
+    void SetUp() override {
+        FormulaGrid::SetUp();
+        wnd_->SetRowCount(8, 0);
+        wnd_->GetParam()->m_bExcelLikeFill = true;
+        wnd_->GetParam()->m_bExcelLikeSelectionFrame = true;
+        Enter(1, 1, "1");
+        Enter(2, 1, "2");
+        Enter(3, 1, "3");
+        Enter(1, 2, "=A1*2");
+        Enter(1, 3, "=SUM(A1:A3)");
+        Enter(2, 3, "=A1*2");
+        Enter(3, 3, "=SUM(A3..A5)");
+        Enter(4, 3, "=C1+C2");
+    }
+
+public:
+    using FormulaGrid::Click;
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(Focus(), key, mods);
+        Paint();
+    }
+    void Paste(ROWCOL row, ROWCOL col, const std::string& text) {
+        {
+            fw::Clipboard clip;
+            clip.Empty();
+            clip.SetText(text);
+        }
+        Click(row, col);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+    QPoint At(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Drag(QPoint from, QPoint to) {
+        QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(wnd_.get(), (from + to) / 2);
+        QTest::mouseMove(wnd_.get(), to);
+        QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, to);
+        Paint();
+    }
+    // Selects the cell and drags its fill handle down to `row`.
+    void FillDown(ROWCOL from, ROWCOL col, ROWCOL row) {
+        Click(from, col);
+        wnd_->SelectRange(CGXRange(from, col), true, true);
+        const fw::Rect r = wnd_->CalcRectFromRowCol(from, col);
+        Drag({r.right - 2, r.bottom - 2}, At(row, col));
+    }
+    void ReplaceAll(const char* find, const char* replacement) {
+        CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+        s.findText = find;
+        s.replaceText = replacement;
+        wnd_->ShowFindReplaceDialog(false);
+        ASSERT_NE(s.dialog, nullptr);
+        s.dialog->PressReplaceAll();
+        s.dialog.reset();
+        Paint();
+    }
+    CGXGridWnd& Grid() { return *wnd_; }
+    std::string Typed(ROWCOL row, ROWCOL col) { return sheet_->GetFormulaText(row, col); }
+};
+
+const std::vector<StoreAction>& StoreActions() {
+    using F = FormulaStores;
+    static const std::vector<StoreAction> actions = {
+        {"pasteBlock", [](F& f) { f.Paste(1, 1, "5\r\n6\r\n7\r\n"); }, {{2, 1, "6"}}},
+        {"undoPaste", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {{2, 1, "2"}}},
+        {"redoPaste", [](F& f) { f.Key(Qt::Key_R, Qt::ControlModifier); }, {{2, 1, "6"}}},
+        {"pasteOneCell", [](F& f) { f.Paste(1, 1, "9"); }, {{1, 1, "9"}}},
+        {"replaceAll", [](F& f) { f.ReplaceAll("6", "60"); }, {{2, 1, "60"}}},
+        {"undoReplace", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {{2, 1, "6"}}},
+        {"redoReplace", [](F& f) { f.Key(Qt::Key_R, Qt::ControlModifier); }, {{2, 1, "60"}}},
+        // A filled copy of a number is the number; of a formula, the formula moved along.
+        {"fillNumber", [](F& f) { f.FillDown(1, 1, 4); }, {{2, 1, "9"}, {4, 1, "9"}}},
+        {"undoFill", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {{4, 1, ""}}},
+        {"redoFill", [](F& f) { f.Key(Qt::Key_R, Qt::ControlModifier); }, {{4, 1, "9"}}},
+        {"fillFormula", [](F& f) { f.FillDown(1, 2, 3); }, {{2, 2, "=A2*2"}, {3, 2, "=A3*2"}}},
+        {"moveRows",
+         [](F& f) {
+             f.Click(1, 0);
+             f.Drag(f.At(1, 0), f.At(4, 0));
+         },
+         {{3, 1, "9"}}},
+        {"undoMove", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {{1, 1, "9"}}},
+        {"clear",
+         [](F& f) {
+             f.Click(2, 1);
+             f.Key(Qt::Key_Delete);
+         },
+         {{2, 1, ""}}},
+        {"undoClear", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {{2, 1, "9"}}},
+        {"cutAndPaste",
+         [](F& f) {
+             f.Click(1, 1);
+             f.Key(Qt::Key_X, Qt::ControlModifier);
+             f.Click(1, 4);
+             f.Key(Qt::Key_V, Qt::ControlModifier);
+         },
+         {{1, 1, ""}, {1, 4, "9"}}},
+        {"undoCut", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {{1, 1, "9"}}},
+        {"pasteStyles",
+         [](F& f) {
+             f.Grid().SetValueRange(CGXRange(5, 4), "40", gxOverride, 0);
+             f.Grid().m_nClipboardFlags = GX_DNDSTYLES;
+             f.Click(5, 4);
+             f.Key(Qt::Key_C, Qt::ControlModifier);
+             f.Click(3, 1);
+             f.Key(Qt::Key_V, Qt::ControlModifier);
+         },
+         {{3, 1, "40"}}},
+        {"undoStyles", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {{3, 1, "9"}}},
+        {"sort",
+         [](F& f) {
+             CGXSortInfoArray keys;
+             keys.SetSize(1);
+             keys[0].nRC = 1;
+             keys[0].sortOrder = 1;  // descending
+             f.Grid().SortRows(CGXRange().SetRows(1, 4), keys, 0);
+         },
+         {}},
+        {"undoSort", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {}},
+        {"insertRow", [](F& f) { f.Grid().InsertRows(2, 1); }, {{2, 1, ""}}},
+        {"removeRow", [](F& f) { f.Grid().RemoveRows(2, 2); }, {{2, 1, "9"}}},
+        {"undoRemove", [](F& f) { f.Key(Qt::Key_Z, Qt::ControlModifier); }, {}},
+        {"programStore",
+         [](F& f) { f.Grid().SetValueRange(CGXRange(1, 1), "1000", gxOverride, 0); },
+         {{1, 1, "1000"}}},
+    };
+    return actions;
+}
+
+// After each action, every formula shows what a fresh evaluation of the sheet gives.
+TEST_F(FormulaStores, EveryStoreLeavesFormulasShowingWhatTheyCompute) {
+    FreshEvaluation fresh([this](ROWCOL r, ROWCOL c) { return Typed(r, c); },
+                          sheet_->GetBlanksAreZero());
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    for (const StoreAction& action : StoreActions()) {
+        SCOPED_TRACE(action.name);
+        action.run(*this);
+        for (const TypedCell& cell : action.holds) {
+            EXPECT_EQ(Typed(cell.row, cell.col), cell.input) << cell.row << "," << cell.col;
+        }
+        for (ROWCOL r = 1; r <= wnd_->GetRowCount(); ++r) {
+            for (ROWCOL c = 1; c <= wnd_->GetColCount(); ++c) {
+                if (Typed(r, c).rfind('=', 0) != 0)
+                    continue;
+                EXPECT_EQ(Shown(r, c), fresh.Shown(r, c))
+                    << "R" << r << "C" << c << " " << Typed(r, c);
+            }
+        }
+    }
 }
 
 }  // namespace
