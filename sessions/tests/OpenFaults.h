@@ -21,9 +21,6 @@ struct OpenFault {
 };
 
 inline constexpr OpenFault kOpenFaults[] = {
-    {"A paste, Replace All, a fill and moving rows leave formula results stale (clipboard "
-     "\"9\"; click 2 41; key Ctrl+V)",
-     "issue 72 (formula recalculation)", "formulas-after-bulk", ""},
     {"A formula the sheet refuses as the user clicks into the other grid stays open, and is "
      "thrown away when the focus then leaves the window (click 1 41; type \"=1+\"; click 1 39; "
      "focus-away)",
