@@ -1407,6 +1407,16 @@ void CTessalyView::StoreStatusCells(ROWCOL row, int index, bool online,
     CGXGridCore::StoreStyleRowCol(row, 2, &status, gxOverride, 0);
 }
 
+namespace {
+
+// The on-line address as the status column shows it: no address is "0.0.0.0" however the
+// node came to have none (a refresh of every node, or one node's news that it went off line).
+std::string StatusAddressText(const CIPAddress& address) {
+    return address.GetValue() == 0 ? "0.0.0.0" : address.GetString();
+}
+
+}  // namespace
+
 void CTessalyView::RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool online) {
     CTessalyDoc* doc = Doc();
     if (!doc || !IsInitialized())
@@ -1433,7 +1443,7 @@ void CTessalyView::RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool on
         if (const CGXData* data = GetData())
             data->SupplyRow(node.first);
         for (const ROWCOL row : RowsOfNode(i))
-            SetStatusCells(row, static_cast<int>(i), online, address.GetString());
+            SetStatusCells(row, static_cast<int>(i), online, StatusAddressText(address));
         doc->SetNodeOnlineIp(node.node, address.GetValue());
     }
 }
@@ -1447,7 +1457,7 @@ void CTessalyView::StatusOfNode(xmldom::Node node, bool& online, std::string& te
     online = facade->IsConnected() && Doc()->GetNodeMac(node, mac) && facade->GetNodeIp(mac, known);
     if (!online)
         known.SetValue(0);
-    text = online ? known.GetString() : "0.0.0.0";
+    text = StatusAddressText(known);
     if (address)
         *address = known;
 }

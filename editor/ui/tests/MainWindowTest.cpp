@@ -151,10 +151,20 @@ TEST_F(MainWindow, NodesComeOnLineInTheGridOneOffLine) {
     // Screenshot: the grid with nodes on line and one taken off line.
     View().RefreshNodeStatus(std::make_unique<VavMacAddress>(c.identity.mac), false);
     EXPECT_EQ(Cell(RowOfNode(4), 1), "0");
+
     Frame().UpdateWindow();
     QApplication::processEvents();
     QImage shot = Screenshot(Frame(), "tessaly-main");
     EXPECT_FALSE(shot.isNull());
+
+    // News of a node that node status does not know (gone off line): no address, shown as
+    // after a refresh of every node.
+    SimNode& d = AddSimNode(5, false);
+    AddDocNode(d);
+    View().RebuildGrid();
+    View().RefreshNodeStatus(std::make_unique<VavMacAddress>(d.identity.mac), false);
+    EXPECT_EQ(Cell(RowOfNode(5), 1), "0");
+    EXPECT_EQ(Cell(RowOfNode(5), 2), "0.0.0.0");
 }
 
 TEST_F(MainWindow, EveryNodeCellIsEditableAndWhiteOrDisabledAndGrey) {
