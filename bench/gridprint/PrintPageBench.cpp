@@ -1,10 +1,11 @@
 // Prints one page of a grid of 1,000,000 rows, page 1 against pages further down (up to page
-// 20,000), and opens a whole print preview of a 100,000-row grid: a page must cost what its own
-// rows cost, whatever lies above it. Each round prints page 1 and page N in turn, in CPU time
-// (on a shared machine the wall time is mostly other programs' turns); the ratio page N / page 1
-// is printed as min / median / max over the rounds. Target: page 20,000 within 2 x page 1, and
-// the preview in seconds. Arguments: [rows of the page grid] [rows of the preview grid].
-#include "bench/common/Timing.h"
+// 20,000), and opens a whole print preview of a 100,000-row grid: a page must cost what its
+// own rows cost, whatever lies above it. Each round prints page 1 and page N in turn (which
+// goes first alternating); the ratio page N / page 1 is printed as min / median / max over the
+// rounds, in wall and in CPU time. Target: page 20,000 within 2 x page 1, and the preview in
+// seconds (its peak memory is the process's, the page grid's included).
+// Arguments: [rows of the page grid] [rows of the preview grid].
+#include "bench/common/Rounds.h"
 #include "framework/printing/Printing.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridParam.h"
@@ -21,30 +22,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
-
-using bench::Median;
-
-// CPU milliseconds of this thread the step took: on a shared machine the wall time is mostly
-// other programs' turns.
-double CpuMs(const std::function<void()>& step) {
-    auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    };
-    const double t0 = now();
-    step();
-    return now() - t0;
-}
 
 constexpr int kRounds = 9;
 
@@ -69,14 +51,17 @@ void Fill(CGXGridCore& grid, ROWCOL rows) {
     }
 }
 
-// Milliseconds to print page `page` of the open printout.
-double PrintPage(CGXGridCore& grid, fw::DeviceContext& dc, fw::PrintInfo& info, unsigned page) {
+// What printing page `page` of the open printout cost.
+bench::Cost PrintPage(CGXGridCore& grid, fw::DeviceContext& dc, fw::PrintInfo& info,
+                      unsigned page) {
     info.currentPage = page;
-    return CpuMs([&] {
-        dc.StartPage();
-        grid.OnGridPrint(&dc, &info);
-        dc.EndPage();
-    });
+    return bench::Measure(
+        [&] {
+            dc.StartPage();
+            grid.OnGridPrint(&dc, &info);
+            dc.EndPage();
+        },
+        {});
 }
 
 // The grid as the framework's printing sees a view.
@@ -110,12 +95,11 @@ void Preview(ROWCOL rows) {
     QPrintPreviewWidget preview(&printer);
     QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
                      [&](QPrinter* p) { fw::RenderPreview(view, *p, fw::PrintInfo{}); });
-    double cpu = 0;
-    const double wall = bench::Ms([&] { cpu = CpuMs([&] { preview.updatePreview(); }); });
+    const bench::Cost cost = bench::Measure([&] { preview.updatePreview(); }, {});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("preview of %lu rows: %d pages in %.1f s (CPU %.1f s), peak memory %ld MB\n",
-                static_cast<unsigned long>(rows), preview.pageCount(), wall / 1e3, cpu / 1e3,
+                static_cast<unsigned long>(rows), preview.pageCount(), cost.wall, cost.cpu,
                 usage.ru_maxrss / 1024);
 }
 
@@ -142,22 +126,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "print_page_bench: the grid did not begin printing\n");
         return 1;
     }
+    bench::PrintMachine();
     std::printf("print_page_bench: %lu rows, %u pages\n", static_cast<unsigned long>(rows),
                 info.maxPage);
     for (unsigned far : {2u, 200u, 600u, 2000u, 10000u, 20000u}) {
         if (far > info.maxPage)
             continue;
-        std::vector<double> ratios, first, last;
-        for (int round = 0; round < kRounds; ++round) {
-            first.push_back(PrintPage(grid, dc, info, 1));
-            last.push_back(PrintPage(grid, dc, info, far));
-            ratios.push_back(last.back() / first.back());
-        }
-        std::sort(ratios.begin(), ratios.end());
-        std::printf(
-            "page %u / page 1: min %.2f median %.2f max %.2f (page 1 %.2f ms, page %u "
-            "%.2f ms, medians)\n",
-            far, ratios.front(), Median(ratios), ratios.back(), Median(first), far, Median(last));
+        bench::Sides sides;
+        bench::Alternate(
+            kRounds, [&] { sides.ours.push_back(PrintPage(grid, dc, info, far)); },
+            [&] { sides.base.push_back(PrintPage(grid, dc, info, 1)); });
+        const std::string label = "page " + std::to_string(far) + " / page 1";
+        bench::PrintRatios(label.c_str(), sides, bench::Per::Time);
     }
     grid.OnGridEndPrinting(&dc, &info);
     dc.EndDoc();
