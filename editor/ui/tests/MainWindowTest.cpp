@@ -960,6 +960,45 @@ TEST_F(MainWindow, FileOpenProposesTheDataFolder) {
     EXPECT_EQ(CTessalyApp::ProposedOpenName("/home/light/"), "/home/light/*.wov");
 }
 
+// The blank pane beside the message is room, not content: a summary longer than the message
+// pane takes that room, and a progress bar drawn into the blank pane keeps it.
+TEST_F(MainWindow, ALongSummaryTakesTheBlankPanesRoomUnlessAProgressIsShown) {
+    Start();
+    Frame().resize(800, 500);
+    QApplication::processEvents();
+    fw::StatusBar* bar = Frame().GetStatusBar();
+    fw::DeviceContext dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectFont(fw::DefaultGuiFont());
+    const int blank = dc.GetTextExtent(std::string(50, ' ')).cx;
+    auto width = [&](int pane) {
+        fw::Rect r;
+        EXPECT_TRUE(bar->GetItemRect(pane, r));
+        return r.Width();
+    };
+    auto say = [&](const std::string& text) {
+        fw::SendMessage(Frame().Handle(), WM_SET_MESSAGE_TEXT, 0, 0, fw::Payload::Make(text));
+    };
+    const std::string summary =
+        "Configuration read from 2 nodes. Failed on 1 node: Stage Left Dimmers 1.";
+    say(summary);
+    QApplication::processEvents();
+    Screenshot(Frame(), "status-bar-long-summary");
+    EXPECT_GE(width(0), dc.GetTextExtent(summary).cx);
+    EXPECT_LT(width(1), blank);
+    EXPECT_GE(width(2), dc.GetTextExtent("Nodes: 2").cx);
+    EXPECT_GE(width(4), dc.GetTextExtent("Network: Offline").cx);
+
+    say("Ready");
+    EXPECT_GE(width(1), blank);
+
+    Frame().BeginProgress(10);
+    say(summary);
+    EXPECT_GE(width(1), blank);
+    Frame().EndProgress();
+    EXPECT_GE(width(0), dc.GetTextExtent(summary).cx);
+}
+
 TEST_F(MainWindow, ProgressBarDrawsInTheStatusBarAndSurvivesAPaneOfWidthZero) {
     Start();
     Frame().BeginProgress(4);
