@@ -91,9 +91,9 @@ bool StatusBar::SetPaneText(int index, std::string_view text, bool update) {
     if (p.style & SBPS_STRETCH) {
         // A message longer than its pane takes the room of the blank panes beside it.
         const int needed = TextWidth(p.text);
-        const bool relayout = needed != p.needed &&
-                              std::any_of(panes_.begin(), panes_.end(),
-                                          [this](const Pane& q) { return Yields(q); });
+        const bool relayout =
+            needed != p.needed &&
+            std::any_of(panes_.begin(), panes_.end(), [this](const Pane& q) { return Yields(q); });
         p.needed = needed;
         if (relayout) {
             Layout();
@@ -179,9 +179,8 @@ void StatusBar::Layout() {
     int x = c.left + kBorder;
     for (std::size_t i = 0; i < panes_.size(); ++i) {
         Pane& p = panes_[i];
-        const int w = (p.style & SBPS_STRETCH)
-                          ? (spare + gained) / std::max(1, stretching) - kGap
-                          : p.width + 2 * kTextMargin - given[i];
+        const int w = (p.style & SBPS_STRETCH) ? (spare + gained) / std::max(1, stretching) - kGap
+                                               : p.width + 2 * kTextMargin - given[i];
         p.rect = Rect{x, c.top + kBorder, x + std::max(0, w), c.bottom - kBorder};
         x += std::max(0, w) + (w < 0 ? 0 : kGap);
     }
