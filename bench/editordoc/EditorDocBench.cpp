@@ -1,14 +1,14 @@
-// Opens and saves a configuration of 2 000 nodes through the editor's document, and
-// loads and saves the same file with pugixml alone, in the same run. Prints the median
-// of several rounds of each and the ratio.
+// Opens and saves configurations of 500, 2 000 and 8 000 nodes through the editor's document,
+// and loads and saves the same files with pugixml alone, the two sides taking turns over many
+// rounds. Prints min / median / max of the ratios, of wall time and of CPU time (the whole
+// process's, so the document's writer threads are charged), with the processors and the load.
 //
-// The document's save puts the file on disk (fsync) before it takes the old one's place;
-// pugixml's save_file leaves it in the page cache. Each round therefore flushes pugixml's
-// file after its timed save, so that the document's next fsync does not write it out too
-// (the file system writes the data of every file whose blocks a journal commit holds), and
-// the time of that flush is printed beside pugixml's save as a second, like-for-like figure.
+// Both sides are charged alike: each saves into a name that does not exist yet (the file of
+// the round before is removed outside the timing), so neither truncates nor frees an old file
+// inside its time; and each puts its file on disk (the document fsyncs before it takes the
+// name, so pugixml's file is fsynced inside its time too).
 //
-//   editordoc_bench [nodes] [rounds]
+//   editordoc_bench [rounds] [nodes...]
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,7 +23,7 @@
 
 #include <pugixml.hpp>
 
-#include "bench/common/Timing.h"
+#include "bench/common/Rounds.h"
 #include "editor/document/ConfigData.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/TessalyDoc.h"
@@ -34,18 +34,80 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using bench::Median;
-using bench::Ms;
+// One configuration of `nodes` nodes, every node type in turn, saved as `file`.
+bool MakeConfiguration(int nodes, const fs::path& file) {
+    CTessalyDoc doc(os::ProgramDir());
+    if (!doc.OnNewDocument())
+        return false;
+    const uint32_t types[] = {8581, 8582, 8583, 8584, 8258};
+    for (int i = 0; i < nodes; ++i)
+        if (!doc.AddNodeOfType(types[i % 5]))
+            return false;
+    return doc.OnSaveDocument(file);
+}
 
-// Milliseconds one call of `work` takes; exits when it fails.
-double Time(const std::function<bool()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    if (!work()) {
+bench::Cost Charge(const std::function<bool()>& work) {
+    bool ok = true;
+    const bench::Cost cost = bench::Measure([&] { ok = work(); }, {0});
+    if (!ok) {
         std::fprintf(stderr, "a round failed\n");
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return cost;
+}
+
+void Run(int nodes, int rounds, const fs::path& dir) {
+    const fs::path file = dir / ("network-" + std::to_string(nodes) + ".wov");
+    if (!MakeConfiguration(nodes, file)) {
+        std::fprintf(stderr, "the configuration of %d nodes could not be made\n", nodes);
+        std::exit(1);
+    }
+    std::printf("configuration: %d nodes, %ju bytes\n", nodes,
+                static_cast<uintmax_t>(fs::file_size(file)));
+    const fs::path saved = dir / "saved.wov", plainSaved = dir / "plain.wov";
+    // Held by pointer so that it is gone, with the work its last save left, before the folder.
+    auto owned = std::make_unique<CTessalyDoc>(os::ProgramDir());
+    CTessalyDoc& doc = *owned;
+    pugi::xml_document plain;
+    bench::Sides open, save;
+    // A first round of both sides, not counted, brings the file into the page cache and the
+    // allocator's pools up to size for both.
+    bench::Alternate(
+        rounds + 1,
+        [&] {
+            open.ours.push_back(Charge([&] { return doc.OnOpenDocument(file); }));
+            fs::remove(saved);
+            save.ours.push_back(Charge([&] { return doc.OnSaveDocument(saved); }));
+        },
+        [&] {
+            open.base.push_back(Charge([&] {
+                return static_cast<bool>(plain.load_file(file.c_str(), pugi::parse_default |
+                                                                           pugi::parse_declaration |
+                                                                           pugi::parse_comments));
+            }));
+            fs::remove(plainSaved);
+            save.base.push_back(Charge([&] {
+                if (!plain.save_file(plainSaved.c_str(), "  "))
+                    return false;
+                const int fd = ::open(plainSaved.c_str(), O_WRONLY);
+                const bool synced = fd >= 0 && ::fsync(fd) == 0;
+                return fd >= 0 && ::close(fd) == 0 && synced;
+            }));
+        });
+    for (bench::Sides* sides : {&open, &save}) {
+        sides->ours.erase(sides->ours.begin());
+        sides->base.erase(sides->base.begin());
+    }
+    auto ms = [](const std::vector<bench::Cost>& costs) {
+        std::vector<double> v;
+        for (const bench::Cost& c : costs) v.push_back(c.wall * 1000);
+        return bench::SpreadOf(v).median;
+    };
+    std::printf("  median ms: document open %.1f save %.1f; pugixml load %.1f save+fsync %.1f\n",
+                ms(open.ours), ms(save.ours), ms(open.base), ms(save.base));
+    bench::PrintRatios("  open: document / pugixml load", open, bench::Per::Time);
+    bench::PrintRatios("  save: document / pugixml save+fsync", save, bench::Per::Time);
+    owned.reset();
 }
 
 }  // namespace
@@ -54,66 +116,18 @@ int main(int argc, char** argv) {
     // As Tessaly does at its start, so that both sides run under the allocator Tessaly runs
     // under.
     os::KeepFreedMemoryForReuse();
-    int nodes = argc > 1 ? std::atoi(argv[1]) : 2000;
-    int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {500, 2000, 8000};
     CErrorHandler::SetLogPath(fs::path());
     CConfigData::CreateInstance({});
-    fs::path dir = fs::temp_directory_path() / ("ixo-editordoc-bench-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("ixo-editordoc-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path file = dir / "network.wov";
-
-    // The configuration: every node type in turn.
-    {
-        CTessalyDoc doc(os::ProgramDir());
-        if (!doc.OnNewDocument())
-            return 1;
-        const uint32_t types[] = {8581, 8582, 8583, 8584, 8258};
-        for (int i = 0; i < nodes; ++i) {
-            if (!doc.AddNodeOfType(types[i % 5]))
-                return 1;
-        }
-        if (!doc.OnSaveDocument(file))
-            return 1;
-    }
-    std::printf("configuration: %d nodes, %ju bytes\n", nodes,
-                static_cast<uintmax_t>(fs::file_size(file)));
-
-    // The four steps take turns in every round, so a busy machine slows them alike.
-    // Held by pointer so that it is gone, with the work its last save left, before the folder.
-    auto owned = std::make_unique<CTessalyDoc>(os::ProgramDir());
-    CTessalyDoc& doc = *owned;
-    pugi::xml_document plain;
-    std::vector<double> editorOpen, editorSave, pugiLoad, pugiSave, pugiSaveFlushed;
-    for (int i = 0; i < rounds; ++i) {
-        editorOpen.push_back(Time([&] { return doc.OnOpenDocument(file); }));
-        pugiLoad.push_back(Time([&] {
-            return static_cast<bool>(plain.load_file(file.c_str(), pugi::parse_default |
-                                                                       pugi::parse_declaration |
-                                                                       pugi::parse_comments));
-        }));
-        pugiSave.push_back(
-            Time([&] { return plain.save_file((dir / "plain.wov").c_str(), "  "); }));
-        pugiSaveFlushed.push_back(pugiSave.back() + Time([&] {
-                                      int fd = ::open((dir / "plain.wov").c_str(), O_WRONLY);
-                                      bool synced = fd >= 0 && ::fsync(fd) == 0;
-                                      return ::close(fd) == 0 && synced;
-                                  }));
-        // Last in the round: the document frees the file it replaced after its save returns,
-        // and that work must fall on the document's own next step, not on pugixml's.
-        editorSave.push_back(Time([&] { return doc.OnSaveDocument(dir / "saved.wov"); }));
-    }
-    double open = Median(editorOpen), load = Median(pugiLoad);
-    double save = Median(editorSave), plainSave = Median(pugiSave);
-    std::printf("open:  document %8.1f ms   pugixml load %8.1f ms   ratio %.2f\n", open, load,
-                open / load);
-    std::printf("save:  document %8.1f ms   pugixml save %8.1f ms   ratio %.2f\n", save, plainSave,
-                save / plainSave);
-    double flushedSave = Median(pugiSaveFlushed);
-    std::printf("save:  document %8.1f ms   pugixml save+fsync %5.1f ms   ratio %.2f\n", save,
-                flushedSave, save / flushedSave);
-    std::printf("both:  document %8.1f ms   pugixml      %8.1f ms   ratio %.2f\n", open + save,
-                load + plainSave, (open + save) / (load + plainSave));
-    owned.reset();
+    bench::PrintMachine();
+    for (int nodes : sizes) Run(nodes, rounds, dir);
     fs::remove_all(dir);
     CErrorHandler::DeleteInstance();
     return 0;

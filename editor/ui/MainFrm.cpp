@@ -422,6 +422,9 @@ bool CMainFrame::ProgressRect(fw::Rect& pane) const {
 }
 
 void CMainFrame::BeginProgress(int range) {
+    // The bar is made as wide as the pane: the pane keeps that width while the bar is shown.
+    if (fw::StatusBar* bar = GetStatusBar())
+        bar->HoldPaneWidth(kProgressPane, true);
     fw::Rect pane;
     if (!ProgressRect(pane))
         return;
@@ -448,7 +451,7 @@ void CMainFrame::DrawProgress() {
 void CMainFrame::EndProgress() {
     progress_.reset();
     if (fw::StatusBar* bar = GetStatusBar())
-        bar->Invalidate();
+        bar->HoldPaneWidth(kProgressPane, false);
 }
 
 void CMainFrame::Invalidate() {

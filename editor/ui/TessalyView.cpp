@@ -213,8 +213,10 @@ void CTessalyView::RebuildGrid() {
     SetColCount(100);
     lastRow_ = 0;
     lastCol_ = 100;
-    BuildColumns();
+    // The title rows are header rows before the columns are measured for their titles: a
+    // header row's titles are drawn in the header font.
     SetFrozenRows(2, 2);
+    BuildColumns();
     GreyRows(headerRows_ + 1, 20);
     FillRows();
     ApplyColumnVisibility();

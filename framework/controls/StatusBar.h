@@ -39,6 +39,9 @@ public:
     void SetPaneInfo(int index, unsigned id, unsigned style, int width);
     // The height the bar asks for.
     int CalcHeight() const;
+    // A blank pane (a spacer) gives its room to a message that needs it, unless it is held
+    // because something is drawn into it (a progress bar made as wide as the pane was).
+    void HoldPaneWidth(int index, bool hold);
 
 protected:
     void OnPaint() override;
@@ -51,7 +54,10 @@ private:
         int width = 0;
         std::string text;
         Rect rect;
+        int needed = 0;  // a stretching pane: the width of its text
+        bool held = false;
     };
+    bool Yields(const Pane& p) const;
     void Layout();
     std::vector<Pane> panes_;
 };

@@ -7,6 +7,8 @@
 #include "framework/window/Window.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -68,6 +70,22 @@ std::optional<int> EscapeAnswer(const std::vector<int>& buttons) {
     return std::nullopt;
 }
 
+// The title bar's icon and buttons beside the title, as window managers draw them.
+constexpr int kTitleBarExtras = 120;
+
+// A window manager cuts a title longer than its box ("DMX Node Pro..." over a one-line text):
+// the box is made wide enough for its title, in the bold face title bars use.
+void FitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int wide = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int ShowReal(Window* owner, const MessageBoxRequest& req) {
     QMessageBox box(IconOf(req.type), ToQString(req.caption), ToQString(req.text),
                     QMessageBox::NoButton, owner ? owner->window() : QApplication::activeWindow());
@@ -82,6 +100,7 @@ int ShowReal(Window* owner, const MessageBoxRequest& req) {
         if (EscapeAnswer(buttons) == b)
             box.setEscapeButton(pb);
     }
+    FitTitle(box);
     box.exec();
     auto it = answers.find(box.clickedButton());
     if (it != answers.end())

@@ -212,8 +212,12 @@ void ShowPrintPreview(Printable& view, const PrinterSettings& settings, const Pr
                          const unsigned page = RenderPreview(view, *p, info);
                          // The preview lays its pages out after this slot returns.
                          QTimer::singleShot(0, &dialog, [&dialog, page] {
-                             if (auto* w = dialog.findChild<QPrintPreviewWidget*>())
+                             if (auto* w = dialog.findChild<QPrintPreviewWidget*>()) {
                                  w->setCurrentPage(static_cast<int>(page));
+                                 // The dialog's page box follows only this signal: without
+                                 // it the box says 1 while another page is shown.
+                                 emit w->previewChanged();
+                             }
                          });
                      });
     dialog.exec();

@@ -125,6 +125,24 @@ TEST(MessageBoxText, ShowsTheTextAsItStands) {
     EXPECT_EQ(format, Qt::PlainText);
 }
 
+// A short text under a long title: the box is wide enough for the title beside the title
+// bar's icon and buttons, so that no window manager cuts it.
+TEST(MessageBoxText, TheBoxIsAsWideAsItsTitle) {
+    const std::string title = "DMX Node Properties of the Stage Left Rack";
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                width = box->width();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+    });
+    MessageBox(nullptr, "Incorrect Password", title, MB_OK);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromStdString(title)) + 100);
+}
+
 TEST(MessageBoxHook, AModalBoxCancelsADragInProgress) {
     test::RecordingWindow w;
     w.only = {WM_CANCELMODE};

@@ -518,3 +518,28 @@ TEST_F(FirstHour, TheReplaceDialogShowsItsLabelsWhole) {
 
 }  // namespace
 }  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// The header rows of a configuration opened from the command line are laid out as every later
+// rebuild (a Get Config, a view change) lays them out: the columns are measured for their titles
+// in the header font, each title fits on one line, and no header row changes height afterwards.
+TEST_F(FirstHour, HeaderTitlesFitTheirColumnsFromTheFirstOpen) {
+    Start({"/nologo", std::string(IXO_DATA_DIR) + "/Demo.wov"});
+    const ROWCOL headers = View().HeaderRows();
+    auto heights = [&] {
+        std::vector<int> h;
+        for (ROWCOL r = 0; r <= headers; ++r) h.push_back(View().GetRowHeight(r));
+        return h;
+    };
+    const std::vector<int> opened = heights();
+    // The last title row holds titles only (bold, one line each): as high as the first.
+    EXPECT_EQ(opened[headers], opened[0]);
+    fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+    Frame().ExecuteCommand(ID_NET_GET_CONFIG);
+    EXPECT_EQ(heights(), opened);
+}
+
+}  // namespace
+}  // namespace tessaly::test

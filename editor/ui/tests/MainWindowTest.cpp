@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSize>
@@ -960,6 +961,45 @@ TEST_F(MainWindow, FileOpenProposesTheDataFolder) {
     EXPECT_EQ(CTessalyApp::ProposedOpenName("/home/light/"), "/home/light/*.wov");
 }
 
+// The blank pane beside the message is room, not content: a summary longer than the message
+// pane takes that room, and a progress bar drawn into the blank pane keeps it.
+TEST_F(MainWindow, ALongSummaryTakesTheBlankPanesRoomUnlessAProgressIsShown) {
+    Start();
+    Frame().resize(800, 500);
+    QApplication::processEvents();
+    fw::StatusBar* bar = Frame().GetStatusBar();
+    fw::DeviceContext dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectFont(fw::DefaultGuiFont());
+    const int blank = dc.GetTextExtent(std::string(50, ' ')).cx;
+    auto width = [&](int pane) {
+        fw::Rect r;
+        EXPECT_TRUE(bar->GetItemRect(pane, r));
+        return r.Width();
+    };
+    auto say = [&](const std::string& text) {
+        fw::SendMessage(Frame().Handle(), WM_SET_MESSAGE_TEXT, 0, 0, fw::Payload::Make(text));
+    };
+    const std::string summary =
+        "Configuration read from 2 nodes. Failed on 1 node: Stage Left Dimmers 1.";
+    say(summary);
+    QApplication::processEvents();
+    Screenshot(Frame(), "status-bar-long-summary");
+    EXPECT_GE(width(0), dc.GetTextExtent(summary).cx);
+    EXPECT_LT(width(1), blank);
+    EXPECT_GE(width(2), dc.GetTextExtent("Nodes: 2").cx);
+    EXPECT_GE(width(4), dc.GetTextExtent("Network: Offline").cx);
+
+    say("Ready");
+    EXPECT_GE(width(1), blank);
+
+    Frame().BeginProgress(10);
+    say(summary);
+    EXPECT_GE(width(1), blank);
+    Frame().EndProgress();
+    EXPECT_GE(width(0), dc.GetTextExtent(summary).cx);
+}
+
 TEST_F(MainWindow, ProgressBarDrawsInTheStatusBarAndSurvivesAPaneOfWidthZero) {
     Start();
     Frame().BeginProgress(4);
@@ -1494,6 +1534,58 @@ TEST_F(MainWindow, ANodeGrownSinceTheRebuildKeepsToItsRows) {
     EXPECT_EQ(view.NodeIndexOfRow(next), index + 1);
     for (ROWCOL col = 0; col <= view.GetColCount(); ++col)
         EXPECT_EQ(Cell(next, col), after[col]) << col;
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// The preview opens on the page that holds the screen's top-left cell, and its page box names
+// that page, not page 1.
+TEST_F(MainWindow, ThePreviewOpensOnTheScreensPageAndItsBoxSaysWhichPageThatIs) {
+    Start();
+    for (int n = 2; n < 4; ++n) AddDocNode(AddSimNode(n, false));
+    View().RebuildGrid();
+    Frame().resize(1000, 700);
+    const ROWCOL left = 14;
+    View().SetLeftCol(left);
+    QApplication::processEvents();
+    int shown = 0;
+    std::string box;
+    // Looks once the preview has its pages (it asks for them after it shows).
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
+                dialog && dialog->isVisible()) {
+                auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+                if (preview->pageCount() == 0)
+                    return;
+                QApplication::processEvents();  // the preview places its pages
+                shown = preview->currentPage();
+                // The page box is the dialog's one line edit holding a plain number.
+                for (auto* edit : dialog->findChildren<QLineEdit*>())
+                    if (!edit->text().contains('%'))
+                        box = edit->text().toStdString();
+                Screenshot(*dialog, "preview-on-the-screens-page");
+                look.stop();
+                dialog->reject();
+            }
+    });
+    look.start(5);
+    Frame().MenuAction(fw::ID_FILE_PRINT_PREVIEW)->trigger();
+    // Pages are numbered across first; the screen's left column lies in page column k.
+    const auto& breaks = View().m_awColBreaks;
+    ASSERT_GE(breaks.size(), 3u);
+    int expected = 0;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+        if (breaks[k] <= left && left < breaks[k + 1])
+            expected = static_cast<int>(k) + 1;
+    ASSERT_GT(expected, 1) << "the screen's left column is past the first page";
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(box, std::to_string(expected));
 }
 
 }  // namespace
