@@ -406,8 +406,10 @@ void CGXComboBoxWnd::StopCaretBlink() {
 
 void CGXComboBoxWnd::SetActive(bool active) {
     m_bActive = active;
-    if (!active)
+    if (!active) {
         StopCaretBlink();
+        m_sComposition.clear();
+    }
 }
 
 bool CGXComboBoxWnd::OnTimer(unsigned id) {

@@ -67,7 +67,7 @@ public:
 
     void Init(ROWCOL row, ROWCOL col) override;
     void Reset() override;
-    // Ending the edit stops the caret's blink.
+    // Ending the edit stops the caret's blink and drops a composition not committed.
     void SetActive(bool active) override;
     bool IsActive() override { return m_bActive; }
     void SetModify(bool modified) override { m_bModified = modified; }

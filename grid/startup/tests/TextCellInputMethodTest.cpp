@@ -1,7 +1,8 @@
 // Text that comes from an input method (the composed text shown while it is composed, then the
 // committed text) in the text cells of a grid started as a program starts it: the edit cell,
 // which edits in a window of its own over the cell, and the editable combo-window cells, which
-// draw their edit part in the grid window itself and so take the input method's steps there.
+// have no edit window of their own (unlike a platform combo box: their edit part is drawn in
+// the grid window, which keeps the keyboard) and so take the input method's steps there.
 // The input method's steps are sent to the widget with the keyboard focus, as the platform's
 // input method sends them. Every text cell's caret blinks at the platform's rate.
 #include "grid/controls/CGXComboBoxWnd.h"
@@ -134,8 +135,8 @@ TEST_F(TextCellInputMethod, ComposedTextIsShownAtTheCaretAndTheCommitIsStored) {
         // "Alpha" is drawn as it was; "ni" stands behind it.
         EXPECT_TRUE(SameColumns(before, composing, 0, textEnd - 2));
         const std::vector<int> now = DarkColumns(composing);
-        const auto behind = std::count_if(now.begin(), now.end(),
-                                          [&](int x) { return x > textEnd + 1; });
+        const auto behind =
+            std::count_if(now.begin(), now.end(), [&](int x) { return x > textEnd + 1; });
         EXPECT_GE(behind, 6);
         // The input method places its candidates at the caret, behind the composed text.
         const QRect caret = Query(Qt::ImCursorRectangle).toRect();
@@ -176,8 +177,11 @@ TEST_F(TextCellInputMethod, ACommitTakesTheSelectionAndACancelledCompositionLeav
         {"given up at the end", end, {{"ni", ""}, {"", ""}}, "", "Alpha"},
         {"given up over a selection", selectAl, {{"ni", ""}, {"", ""}}, "X", "Xpha"},
         {"on a cell not edited", nothing, {{"ni", ""}, {"", "\u4f60pha"}}, "", "\u4f60pha"},
-        {"committed in two steps", end, {{"n", ""}, {"", "\u4f60"}, {"h", ""}, {"", "\u597d"}},
-         "", "Alpha\u4f60\u597d"},
+        {"committed in two steps",
+         end,
+         {{"n", ""}, {"", "\u4f60"}, {"h", ""}, {"", "\u597d"}},
+         "",
+         "Alpha\u4f60\u597d"},
     };
     for (const unsigned id : kComboCells) {
         for (const Case& c : cases) {
