@@ -371,7 +371,7 @@ void CGXComboBoxWnd::DrawEditPart(fw::DeviceContext& dc, const fw::Rect& textRec
         const std::size_t from = offset(start);
         dc.TextOut(sel.left, top, std::string_view(text).substr(from, offset(end) - from));
     }
-    if (m_pGrid->m_bGridHasFocus && caret >= 0) {
+    if (m_pGrid->m_bGridHasFocus && caret >= 0 && m_pGrid->GridWnd()) {
         const fw::Rect caretRect{xOf(caret), top, xOf(caret) + 1, bottom};
         m_pGrid->GridWnd()->SetInputMethodCaret(caretRect);
         // A moved caret or a changed text shows the caret at once, as typing does.

@@ -5,6 +5,7 @@
 // the grid window, which keeps the keyboard) and so take the input method's steps there.
 // The input method's steps are sent to the widget with the keyboard focus, as the platform's
 // input method sends them. Every text cell's caret blinks at the platform's rate.
+#include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/core/CGXRange.h"
@@ -198,20 +199,29 @@ TEST_F(TextCellInputMethod, ACommitTakesTheSelectionAndACancelledCompositionLeav
 }
 
 // A cell's maximum length counts characters: with 6, "Alpha" takes one more, whether it is
-// committed by an input method ("你好" gives "Alpha你") or typed ("xy" gives "Alphax").
+// committed by an input method ("你好" gives "Alpha你") or typed ("xy" gives "Alphax"); a
+// pasted text that would make it longer is refused whole.
 TEST_F(TextCellInputMethod, TheMaximumLengthCountsCharacters) {
-    for (const unsigned id : kTextCells) {
-        SCOPED_TRACE(id);
-        Start(id, 6);
-        Key(Qt::Key_End);
+    {
+        fw::Clipboard clip;
+        ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText("xy"));
+    }
+    const std::function<void()> commit = [this] {
         InputMethod("", QString::fromUtf8("\u4f60\u597d"));
-        Leave();
-        EXPECT_EQ(Value(), "Alpha\u4f60");
-        Start(id, 6);
-        Key(Qt::Key_End);
-        QTest::keyClicks(Focus(), "xy");
-        Leave();
-        EXPECT_EQ(Value(), "Alphax");
+    };
+    const std::function<void()> type = [this] { QTest::keyClicks(Focus(), "xy"); };
+    const std::function<void()> paste = [this] { Key(Qt::Key_V, Qt::ControlModifier); };
+    const std::pair<const std::function<void()>*, const char*> cases[] = {
+        {&commit, "Alpha\u4f60"}, {&type, "Alphax"}, {&paste, "Alpha"}};
+    for (const unsigned id : kTextCells) {
+        for (const auto& [action, stored] : cases) {
+            SCOPED_TRACE(std::to_string(id) + " " + stored);
+            Start(id, 6);
+            Key(Qt::Key_End);
+            (*action)();
+            Leave();
+            EXPECT_EQ(Value(), stored);
+        }
     }
 }
 
