@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QTest>
 
 namespace fw {
@@ -183,6 +185,68 @@ TEST_F(KeyWindowTest, TabIsLeftToFocusNavigationUnlessTheWindowWantsIt) {
     w.dlgCode = DLGC_WANTALLKEYS;
     QTest::keyClick(&w, Qt::Key_Tab);
     EXPECT_EQ(w.Of(WM_KEYDOWN).size(), 1u);
+}
+
+// A window that draws its own text takes the input method: a composition comes as its start,
+// each step (the composed text and the caret in it, in characters) and its end; what it commits
+// comes as WM_IME_CHAR and then WM_CHAR, one whole character (a code point) at a time. The input
+// method is told where the caret is. A window that did not ask gets nothing.
+TEST(InputMethodWindow, CompositionStepsThenCommittedCharacters) {
+    RecordingWindow w;
+    w.only = {WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_IME_CHAR,
+              WM_CHAR};
+    std::vector<std::pair<std::string, int>> steps;  // preedit, cursor
+    std::vector<std::string> results;
+    w.answer = [&](Message& m, LRESULT&) {
+        if (m.id == WM_IME_COMPOSITION) {
+            const auto* c = reinterpret_cast<const ImeComposition*>(m.lParam);
+            steps.emplace_back(c->preedit, c->cursor);
+            results.push_back(c->result);
+        }
+        return false;
+    };
+    w.Create(nullptr, {0, 0, 200, 100}, 0, WS_VISIBLE);
+    const auto send = [&](const QString& preedit, int cursorUnits, const QString& commit) {
+        QList<QInputMethodEvent::Attribute> attributes;
+        if (cursorUnits >= 0)
+            attributes.append({QInputMethodEvent::Cursor, cursorUnits, 1});
+        QInputMethodEvent e(preedit, attributes);
+        e.setCommitString(commit);
+        QApplication::sendEvent(&w, &e);
+    };
+    send("ni", 2, "");
+    EXPECT_TRUE(w.seen.empty());  // not asked for
+
+    w.SetInputMethodEnabled(true);
+    w.SetInputMethodCaret({30, 4, 31, 20});
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle);
+    QApplication::sendEvent(&w, &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(query.value(Qt::ImCursorRectangle).toRect(), QRect(30, 4, 1, 16));
+
+    // "😀" is two UTF-16 units: the caret behind it is one character in.
+    send(QString::fromUtf8("\U0001F600n"), 2, "");
+    send("", -1, QString::fromUtf8("\u4f60\U0001F600"));
+    const std::vector<UINT> order{WM_IME_STARTCOMPOSITION,
+                                  WM_IME_COMPOSITION,
+                                  WM_IME_COMPOSITION,
+                                  WM_IME_CHAR,
+                                  WM_CHAR,
+                                  WM_IME_CHAR,
+                                  WM_CHAR,
+                                  WM_IME_ENDCOMPOSITION};
+    std::vector<UINT> seen;
+    for (const Seen& s : w.seen) seen.push_back(s.id);
+    EXPECT_EQ(seen, order);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0], std::make_pair(std::string("\U0001F600n"), 1));
+    EXPECT_EQ(results[0], "");
+    EXPECT_EQ(steps[1].first, "");
+    EXPECT_EQ(results[1], "\u4f60\U0001F600");
+    const std::vector<Seen> chars = w.Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0].w, WPARAM(0x4F60));
+    EXPECT_EQ(chars[1].w, WPARAM(0x1F600));
 }
 
 }  // namespace

@@ -65,6 +65,14 @@ inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_SYSDEADCHAR = 0x0107;
 inline constexpr UINT WM_KEYFIRST = 0x0100;
 inline constexpr UINT WM_KEYLAST = 0x0108;
+// Input-method text, for a window that takes it (Window::SetInputMethodEnabled): a composition
+// starts, changes (lParam a `const ImeComposition*`, Window.h) and ends. The text it commits
+// comes as WM_IME_CHAR messages, one per character (a Unicode code point in wParam), which
+// a window that does not take them itself gets as WM_CHAR.
+inline constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
+inline constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
+inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
+inline constexpr UINT WM_IME_CHAR = 0x0286;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleHints>
 
 namespace fw {
 
@@ -34,6 +35,13 @@ int GetSystemMetrics(int index) {
         default:
             return 0;
     }
+}
+
+unsigned GetCaretBlinkTime() {
+    if (!qApp)
+        return 0;
+    const int cycle = QGuiApplication::styleHints()->cursorFlashTime();
+    return cycle > 0 ? static_cast<unsigned>(cycle / 2) : 0;
 }
 
 }  // namespace fw

@@ -17,4 +17,8 @@ inline constexpr int SM_CYFRAME = 33;
 // the scroll-bar and screen metrics (0 without it).
 int GetSystemMetrics(int index);
 
+// The time in milliseconds a blinking caret stays shown (and then hidden): half the desktop's
+// cursor flash cycle. 0 when carets do not blink there (or without the Qt application object).
+unsigned GetCaretBlinkTime();
+
 }  // namespace fw

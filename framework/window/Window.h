@@ -47,6 +47,13 @@ struct NotifyHeader {
     UINT code = 0;
 };
 
+// The state of an input-method composition, sent with WM_IME_COMPOSITION at each of its steps.
+struct ImeComposition {
+    std::string preedit;  // the text being composed (UTF-8); empty once the composition ends
+    int cursor = 0;       // the caret within it, in characters; -1: the input method hides it
+    std::string result;   // what this step commits (UTF-8), typed before the new composed text
+};
+
 // How a top-level window is shown and where it stands when it is neither maximised nor
 // minimised (the rectangle of its client area in screen coordinates).
 struct WindowPlacement {
@@ -207,6 +214,15 @@ public:
     // its own focus only.
     void SetChildFocusLossNotify(bool notify);
     bool GetChildFocusLossNotify() const;
+
+    // --- Input methods ---------------------------------------------------------------------
+    // A window that edits text it draws itself takes the platform's input method while it has
+    // the focus (off by default: the toolkit then gives such a window no composed text). See
+    // WM_IME_COMPOSITION.
+    void SetInputMethodEnabled(bool enable);
+    // Where the caret stands (client coordinates), so that the input method shows its
+    // candidates beside it.
+    void SetInputMethodCaret(const Rect& caret);
 
     // A key-down or button-down meant for this window or one of its children, before that
     // window sees it (the application offers it to the target and each parent up to its

@@ -6,6 +6,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace fw {
 namespace {
@@ -170,6 +171,21 @@ LRESULT Window::DefWindowProc(Message& m) {
             if (Window* p = GetParentWindow())
                 return p->SendMessage(m);
             return 0;
+        case WM_IME_COMPOSITION: {
+            // The committed text is typed, one character at a time.
+            const auto* c = reinterpret_cast<const ImeComposition*>(m.lParam);
+            if (!c)
+                return 0;
+            QPointer<Window> alive(this);
+            for (const char32_t ch : QString::fromStdString(c->result).toStdU32String()) {
+                if (!alive)
+                    break;
+                SendMessage(WM_IME_CHAR, ch, 1);
+            }
+            return 0;
+        }
+        case WM_IME_CHAR:
+            return SendMessage(WM_CHAR, m.wParam, m.lParam);
         case WM_ERASEBKGND: {
             auto* dc = reinterpret_cast<PaintContext*>(m.wParam);
             if (!d_->background || !dc)

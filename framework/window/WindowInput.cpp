@@ -6,10 +6,15 @@
 #include "framework/window/WindowRegistry.h"
 
 #include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -20,6 +25,9 @@ public:
     static bool HandleKey(Window& w, QKeyEvent* e);
     static UINT MouseFlags(const QSinglePointEvent* e);
     static void MouseButton(Window& w, QMouseEvent* e, bool down, bool dbl);
+    static void InputMethod(Window& w, QInputMethodEvent* e);
+    static void InputMethodQuery(Window& w, QInputMethodQueryEvent* e);
+    static void EndComposition(Window& w);
 };
 
 namespace {
@@ -125,6 +133,67 @@ void WindowInput::MouseButton(Window& w, QMouseEvent* e, bool down, bool dbl) {
     w.SendMessage(msg, MouseFlags(e), where);
 }
 
+// The caret within the composed text in characters (the event counts UTF-16 units): at its end
+// unless the input method places it, -1 when the input method hides it.
+int ImeCursorOf(const QInputMethodEvent& e) {
+    const QString& preedit = e.preeditString();
+    for (const QInputMethodEvent::Attribute& a : e.attributes()) {
+        if (a.type != QInputMethodEvent::Cursor)
+            continue;
+        if (a.length == 0)
+            return -1;
+        return static_cast<int>(
+            preedit.left(std::clamp(a.start, 0, static_cast<int>(preedit.size()))).toUcs4().size());
+    }
+    return static_cast<int>(preedit.toUcs4().size());
+}
+
+void WindowInput::InputMethod(Window& w, QInputMethodEvent* e) {
+    e->accept();
+    ImeComposition c;
+    c.preedit = e->preeditString().toStdString();
+    c.cursor = ImeCursorOf(*e);
+    c.result = e->commitString().toStdString();
+    QPointer<Window> alive(&w);  // a handler may close and delete the window
+    if (!w.d_->composing && !c.preedit.empty()) {
+        w.d_->composing = true;
+        w.SendMessage(WM_IME_STARTCOMPOSITION);
+    }
+    if (alive && (w.d_->composing || !c.result.empty()))
+        w.SendMessage(WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&c));
+    if (alive && w.d_->composing && c.preedit.empty())
+        EndComposition(w);
+}
+
+void WindowInput::EndComposition(Window& w) {
+    if (!w.d_->composing)
+        return;
+    w.d_->composing = false;
+    w.SendMessage(WM_IME_ENDCOMPOSITION);
+}
+
+void WindowInput::InputMethodQuery(Window& w, QInputMethodQueryEvent* e) {
+    const Rect& r = w.d_->imeCaret;
+    e->setValue(Qt::ImEnabled, w.isEnabled());
+    e->setValue(Qt::ImCursorRectangle, QRect(r.left, r.top, r.Width(), r.Height()));
+    e->setValue(Qt::ImHints, static_cast<int>(Qt::ImhNone));
+    e->accept();
+}
+
+void Window::SetInputMethodEnabled(bool enable) {
+    setAttribute(Qt::WA_InputMethodEnabled, enable);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void Window::SetInputMethodCaret(const Rect& caret) {
+    if (d_->imeCaret == caret)
+        return;
+    d_->imeCaret = caret;
+    if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled))
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
 bool Window::event(QEvent* e) {
     const QEvent::Type t = e->type();
     if (t == detail::kPostedWakeEvent) {
@@ -138,6 +207,16 @@ bool Window::event(QEvent* e) {
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
         if (WindowInput::HandleKey(*this, static_cast<QKeyEvent*>(e)))
             return true;
+    }
+    if (testAttribute(Qt::WA_InputMethodEnabled)) {
+        if (t == QEvent::InputMethod) {
+            WindowInput::InputMethod(*this, static_cast<QInputMethodEvent*>(e));
+            return true;
+        }
+        if (t == QEvent::InputMethodQuery) {
+            WindowInput::InputMethodQuery(*this, static_cast<QInputMethodQueryEvent*>(e));
+            return true;
+        }
     }
     return QWidget::event(e);
 }
@@ -178,6 +257,8 @@ void Window::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
 }
 void Window::focusOutEvent(QFocusEvent* e) {
+    // A composition does not follow the focus: whatever was not committed is given up.
+    WindowInput::EndComposition(*this);
     QWidget::focusOutEvent(e);
 }
 

@@ -38,6 +38,8 @@ struct WindowPrivate {
     bool created = false;
     bool destroying = false;
     bool childFocusLossNotify = false;  // see Window::SetChildFocusLossNotify
+    bool composing = false;             // an input-method composition started, not yet ended
+    Rect imeCaret;                      // see Window::SetInputMethodCaret
 
     // Painting.
     QImage backing;

@@ -104,10 +104,12 @@ void CGXComboBoxWnd::Init(ROWCOL row, ROWCOL col) {
     CloseDropDown(true);
     m_bClosedByClick = false;
     CGXStatic::Init(row, col);
-    m_bActive = false;
+    SetActive(false);
     FreeStyle(false);
     const CGXStyle& style = GetStyle();
     FillList(style);
+    m_nLimitText = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
+    m_sComposition.clear();
     SetValue(style.GetIncludeValue() ? style.GetValue() : std::string());
     // The grid may ask for the current cell to be edited as soon as it is current.
     const CGXGridParam* param = m_pGrid->GetParam();
@@ -118,6 +120,7 @@ void CGXComboBoxWnd::Init(ROWCOL row, ROWCOL col) {
 
 void CGXComboBoxWnd::Reset() {
     CloseDropDown(true);
+    m_sComposition.clear();
     m_nSel = -1;
     ShowText(std::string());
     m_bTextTyped = false;
@@ -227,7 +230,7 @@ bool CGXComboBoxWnd::Store() {
     if (!GetValue(value))
         return true;
     CloseDropDown(true);
-    m_bActive = false;
+    SetActive(false);
     m_bModified = false;
     const bool stored =
         m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, GX_INVALIDATE);
@@ -323,9 +326,18 @@ void CGXComboBoxWnd::DrawEditPart(fw::DeviceContext& dc, const fw::Rect& textRec
     const std::optional<fw::LogFont> old = m_pGrid->LoadFont(&dc, style, standardStyle);
     const int saved = dc.SaveDC();
     dc.IntersectClipRect(textRect);
-    const std::string text = m_edit.GetText();
+    // What is shown: the text, with the text an input method composes in the selection's
+    // place (what committing it would give), the caret where the input method puts it.
+    CGXComboEditPart shown = m_edit;
     int start = 0, end = 0;
     m_edit.GetSel(start, end);
+    int caret = m_edit.GetCaret();
+    const int composed = static_cast<int>(GXUtf8CharCount(m_sComposition));
+    if (composed > 0) {
+        shown.ReplaceSel(m_sComposition);
+        caret = m_nCompositionCursor < 0 ? -1 : start + std::min(m_nCompositionCursor, composed);
+    }
+    const std::string text = shown.GetText();
     // Character indexes to byte offsets of the UTF-8 text.
     const auto offset = [&](int chars) {
         std::size_t at = 0;
@@ -346,23 +358,92 @@ void CGXComboBoxWnd::DrawEditPart(fw::DeviceContext& dc, const fw::Rect& textRec
     else if (style.GetVerticalAlignment() == fw::DT_BOTTOM)
         top = std::max(textRect.bottom - lineHeight, textRect.top);
     const int bottom = std::min(top + lineHeight, textRect.bottom);
+    const COLORREF textColor = style.GetTextColor() & 0xFFFFFFu;
     dc.SetBkMode(fw::TRANSPARENT);
-    dc.SetTextColor(style.GetTextColor() & 0xFFFFFFu);
+    dc.SetTextColor(textColor);
     dc.TextOut(textRect.left, top, text);
-    if (start < end) {
+    if (composed > 0) {
+        dc.FillSolidRect({xOf(start), bottom - 1, xOf(start + composed), bottom}, textColor);
+    } else if (start < end) {
         const fw::Rect sel{xOf(start), top, xOf(end), bottom};
         dc.FillSolidRect(sel, GXGetSysColor(fw::COLOR_HIGHLIGHT) & 0xFFFFFFu);
         dc.SetTextColor(GXGetSysColor(fw::COLOR_HIGHLIGHTTEXT) & 0xFFFFFFu);
         const std::size_t from = offset(start);
         dc.TextOut(sel.left, top, std::string_view(text).substr(from, offset(end) - from));
     }
-    if (m_pGrid->m_bGridHasFocus) {
-        const int x = xOf(m_edit.GetCaret());
-        dc.FillSolidRect({x, top, x + 1, bottom}, style.GetTextColor() & 0xFFFFFFu);
+    if (m_pGrid->m_bGridHasFocus && caret >= 0 && m_pGrid->GridWnd()) {
+        const fw::Rect caretRect{xOf(caret), top, xOf(caret) + 1, bottom};
+        m_pGrid->GridWnd()->SetInputMethodCaret(caretRect);
+        // A moved caret or a changed text shows the caret at once, as typing does.
+        const std::string drawnFor = text + '\n' + std::to_string(caret);
+        if (drawnFor != m_sCaretDrawnFor || !m_bCaretBlinking) {
+            m_sCaretDrawnFor = drawnFor;
+            RestartCaretBlink();
+        }
+        if (m_bCaretShown)
+            dc.FillSolidRect(caretRect, textColor);
     }
     dc.RestoreDC(saved);
     if (old)
         dc.SelectFont(*old);
+}
+
+void CGXComboBoxWnd::RestartCaretBlink() {
+    m_bCaretShown = true;
+    const unsigned blink = fw::GetCaretBlinkTime();
+    m_bCaretBlinking = blink > 0 && m_pGrid->GridWnd();
+    if (m_bCaretBlinking)
+        m_pGrid->GridWnd()->SetTimer(GX_CARETBLINK_TIMER, blink);
+}
+
+void CGXComboBoxWnd::StopCaretBlink() {
+    if (m_bCaretBlinking && m_pGrid->GridWnd())
+        m_pGrid->GridWnd()->KillTimer(GX_CARETBLINK_TIMER);
+    m_bCaretBlinking = false;
+    m_bCaretShown = true;
+    m_sCaretDrawnFor.clear();
+}
+
+void CGXComboBoxWnd::SetActive(bool active) {
+    m_bActive = active;
+    if (!active) {
+        StopCaretBlink();
+        m_sComposition.clear();
+    }
+}
+
+bool CGXComboBoxWnd::OnTimer(unsigned id) {
+    if (id != GX_CARETBLINK_TIMER)
+        return CGXStatic::OnTimer(id);
+    const bool edited = m_bInit && m_bActive && !m_bDropDownList && m_pGrid->m_bGridHasFocus &&
+                        m_pGrid->IsCurrentCell(m_nRow, m_nCol);
+    if (!edited || fw::GetCaretBlinkTime() == 0) {
+        StopCaretBlink();
+        if (edited)
+            Refresh();
+        return true;
+    }
+    m_bCaretShown = !m_bCaretShown;
+    Refresh();
+    return true;
+}
+
+bool CGXComboBoxWnd::OnGridImeComposition(const std::string& preedit, int cursor) {
+    if (!m_bInit || m_bDropDownList)
+        return false;
+    if (preedit.empty()) {
+        if (m_sComposition.empty())
+            return false;
+        m_sComposition.clear();
+        Refresh();
+        return true;
+    }
+    if (IsReadOnly() || !StartEdit())
+        return false;
+    m_sComposition = preedit;
+    m_nCompositionCursor = cursor;
+    Refresh();
+    return true;
 }
 
 void CGXComboBoxWnd::DrawListItem(fw::DeviceContext& dc, const fw::Rect& r, int index,
@@ -561,6 +642,15 @@ void CGXComboBoxWnd::TakeEditedText() {
     m_bModified = true;
 }
 
+bool CGXComboBoxWnd::BeyondLimit(std::size_t chars, bool starting) const {
+    if (m_nLimitText <= 0)
+        return false;
+    int start = 0, end = 0;
+    m_edit.GetSel(start, end);
+    const int kept = starting ? 0 : m_edit.GetLength() - (end - start);
+    return static_cast<std::size_t>(kept) + chars > static_cast<std::size_t>(m_nLimitText);
+}
+
 void CGXComboBoxWnd::ShowText(const std::string& text) {
     m_text = text;
     m_edit.SetText(text);
@@ -624,7 +714,7 @@ bool CGXComboBoxWnd::Paste() {
     if (!pasted)
         return false;
     const std::string& line = *pasted;
-    if (!ValidatePasteText(line))
+    if (!ValidatePasteText(line) || BeyondLimit(GXUtf8CharCount(line), false))
         return true;
     ReplaceSel(line);
     int start = 0, end = 0;
@@ -721,7 +811,7 @@ bool CGXComboBoxWnd::ReplaceAll(const std::string& find, const std::string& repl
     if (!any || IsReadOnly())
         return false;
     CloseDropDown(false);
-    m_bActive = false;
+    SetActive(false);
     m_bModified = false;
     const bool stored = m_pGrid->SetControlTextRowCol(row, col, result, GX_INVALIDATE, nullptr);
     if (IsInitFor(row, col))
@@ -908,6 +998,8 @@ bool CGXComboBoxWnd::ProcessKeys(unsigned message, unsigned key, unsigned repeat
             return false;
         if (m_bDropDownList)
             SelectByTyping(GXUtf8Encode(key));
+        else if (typing && BeyondLimit(1, starting))
+            return true;  // refused: the text is as long as the cell takes
         else
             TypeText(key, starting && typing);
         if (m_pList)

@@ -23,6 +23,8 @@ class CGXComboListBox;
 
 inline constexpr unsigned GX_IDS_CTRL_CBS_DROPDOWN = 52528;
 inline constexpr unsigned GX_IDS_CTRL_CBS_DROPDOWNLIST = 52529;
+// The grid window's timer that blinks the caret of an edited combo-window cell.
+inline constexpr unsigned GX_CARETBLINK_TIMER = 994;
 
 // The edit part of an editable combo-window cell: its text with a caret and a selection,
 // counted in characters. Typed text replaces the selection; Backspace and Delete take the
@@ -65,12 +67,19 @@ public:
 
     void Init(ROWCOL row, ROWCOL col) override;
     void Reset() override;
-    void SetActive(bool active) override { m_bActive = active; }
+    // Ending the edit stops the caret's blink and drops a composition not committed.
+    void SetActive(bool active) override;
     bool IsActive() override { return m_bActive; }
     void SetModify(bool modified) override { m_bModified = modified; }
     bool GetModify() override { return m_bModified; }
     bool Store() override;
     bool OnValidate() override;
+    // The caret's blink; other timers go to the children.
+    bool OnTimer(unsigned id) override;
+    // While the editable style is edited (a composition on a cell not yet edited starts the
+    // edit, as typing does) the composed text is shown in the selection's place, underlined,
+    // with the input method's caret; the text itself changes only with what is committed.
+    bool OnGridImeComposition(const std::string& preedit, int cursor) override;
 
     bool GetValue(std::string& value) override;
     void SetValue(const std::string& value) override;
@@ -193,6 +202,13 @@ protected:
     void ShowText(const std::string& text);
     // The edit part's text is now the cell's typed text (the line it names selected).
     void TakeEditedText();
+    // TRUE when `chars` characters in the selection's place (the whole text when `starting`)
+    // would make the text longer than the cell's maximum length.
+    bool BeyondLimit(std::size_t chars, bool starting) const;
+    // The caret of the edit part is shown and blinks from now on (when the desktop's carets
+    // blink); stopping shows it steady until the edit part is drawn again.
+    void RestartCaretBlink();
+    void StopCaretBlink();
     // A key of the edited editable style's edit part; TRUE when it was taken.
     bool EditPartKey(unsigned key);
 
@@ -205,9 +221,15 @@ protected:
     std::vector<std::string> m_items;  // what the list shows for each
     int m_nItemHeight = 16;
     int m_nSel = -1;
-    std::string m_text;         // the editable style's own text (typed or the chosen line's)
-    CGXComboEditPart m_edit;    // m_text with the caret and the selection
-    bool m_bTextTyped = false;  // m_text was typed rather than chosen
+    std::string m_text;          // the editable style's own text (typed or the chosen line's)
+    CGXComboEditPart m_edit;     // m_text with the caret and the selection
+    bool m_bTextTyped = false;   // m_text was typed rather than chosen
+    int m_nLimitText = 0;        // the cell's maximum length in characters; 0: none
+    std::string m_sComposition;  // the text an input method composes, not yet committed
+    int m_nCompositionCursor = 0;
+    bool m_bCaretShown = true;      // the blink's phase
+    bool m_bCaretBlinking = false;  // the blink timer runs
+    std::string m_sCaretDrawnFor;   // the text and caret last drawn: a change shows the caret
     bool m_bClosedByClick = false;
 
     std::unique_ptr<CGXGridCombo> m_pPopup;

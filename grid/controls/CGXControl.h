@@ -242,6 +242,10 @@ public:
     virtual bool OnGridKeyUp(unsigned, unsigned, unsigned) { return false; }
     virtual bool OnGridChar(unsigned, unsigned, unsigned) { return false; }
     virtual bool OnGridCharText(const std::string&, unsigned, unsigned) { return false; }
+    // The text an input method composes in the grid window (empty once the composition ended
+    // or was given up; `cursor` the caret within it in characters, -1 hidden), for a control
+    // that draws its own edit part; TRUE when it shows it.
+    virtual bool OnGridImeComposition(const std::string&, int) { return false; }
     virtual bool OnGridDeadChar(unsigned, unsigned, unsigned) { return false; }
     virtual bool OnGridSysKeyDown(unsigned, unsigned, unsigned) { return false; }
     virtual bool OnGridSysKeyUp(unsigned, unsigned, unsigned) { return false; }

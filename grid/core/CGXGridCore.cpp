@@ -94,6 +94,10 @@ void CGXGridCore::OnGridInitialUpdate() {
     if (!GXGetClassInfo("GXWND"))
         throw CGXNotSupportedException("the grid library was not started");
     for (auto& plugin : m_plugins) plugin->PlugIn(m_pGridWnd);
+    // The current cell's text may be composed with an input method in the grid window itself
+    // (the cells that draw their own edit part).
+    if (m_pGridWnd)
+        m_pGridWnd->SetInputMethodEnabled(true);
     if (!m_pStyleEdit)
         m_pStyleEdit = CreateStyle();
     if (!m_pStyleValue)

@@ -717,6 +717,9 @@ public:
     virtual bool OnGridKillFocus(fw::Window* newWnd);
     virtual bool OnGridSetFocus(fw::Window* oldWnd);
     virtual bool OnGridTimer(unsigned id);
+    // An input method's composition changed (its text empty once it ended): the current cell's
+    // control shows it. The text it commits comes as typed characters.
+    virtual bool OnGridImeComposition(const std::string& preedit, int cursor);
     // The tooltip relay, then the current cell's control (its OnGridPreTranslateMessage).
     bool OfferToToolTipAndControl(fw::Message& msg);
     // Offers a message to the plug-ins in list order; TRUE when one handled it.

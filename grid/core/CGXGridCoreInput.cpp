@@ -1092,6 +1092,11 @@ bool CGXGridCore::OnGridTimer(unsigned id) {
     return true;
 }
 
+bool CGXGridCore::OnGridImeComposition(const std::string& preedit, int cursor) {
+    CGXControl* control = GetCurrentCellControl();
+    return control && control->OnGridImeComposition(preedit, cursor);
+}
+
 namespace {
 
 // What the tooltip proxy asks of the grid: the cell under a point (the top-left cell of a

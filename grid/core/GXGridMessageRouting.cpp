@@ -114,6 +114,16 @@ bool GXRouteGridMessage(CGXGridCore& core, fw::Window& wnd, fw::Message& msg, fw
         case WM_TIMER:
             core.OnGridTimer(static_cast<unsigned>(w));
             return true;
+        case WM_IME_COMPOSITION: {
+            // The window's own handling then types what the step committed.
+            const auto* c = reinterpret_cast<const ImeComposition*>(l);
+            if (c)
+                core.OnGridImeComposition(c->preedit, c->cursor);
+            return false;
+        }
+        case WM_IME_ENDCOMPOSITION:
+            core.OnGridImeComposition(std::string(), 0);
+            return false;
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
