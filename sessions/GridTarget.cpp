@@ -155,6 +155,7 @@ public:
         bool editing = false;
         bool modified = false;
         bool active = false;
+        bool focused = false;  // the keyboard was in this grid or its editor
         ROWCOL row = 0, col = 0;
         std::string shown;
         std::string stored;
@@ -472,6 +473,8 @@ GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
     b.stored = Stored(g, b.row, b.col);
     b.modified = c->GetModify();
     b.active = c->IsActive();
+    const QWidget* focus = QApplication::focusWidget();
+    b.focused = focus && (focus == g || g->isAncestorOf(focus));
     // An active control holds typing when it says so, or when it shows other than the cell's
     // value shows (an empty cell's edit may show a blank amount or date: no typing).
     if (g == formula_.get()) {
@@ -594,10 +597,9 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
     if (open && now == b.shown && (refused || boxes_ > 0))
         return {};
-    // The open fault of a formula refused as the user went to the other grid, lost when the
-    // focus then leaves the window (IXO_SESSIONS_SKIP "refused-lost").
-    if (Skipped("refused-lost") && g == formula_.get() && a.kind == ActionKind::FocusAway &&
-        g->GetCurrentCellControl() && !g->GetCurrentCellControl()->IsActive())
+    // The focus leaving the window ends only the edit of the grid that had it: an edit left
+    // open in the other grid (refused as the user clicked there) stays as it was.
+    if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)
         return {};
     std::string stored = Stored(g, b.row, b.col);
     if (a.kind == ActionKind::Menu && a.text == "InsertRow" && stored != b.stored &&

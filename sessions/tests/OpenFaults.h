@@ -21,10 +21,6 @@ struct OpenFault {
 };
 
 inline constexpr OpenFault kOpenFaults[] = {
-    {"A formula the sheet refuses as the user clicks into the other grid stays open, and is "
-     "thrown away when the focus then leaves the window (click 1 41; type \"=1+\"; click 1 39; "
-     "focus-away)",
-     "grid (no one yet)", "refused-lost", ""},
     {"A paste with Ctrl+V changes a read-only spin cell made current by its button once the "
      "focus has left the window and come back (menu Copy; button 5 4; focus-away; key Ctrl+V)",
      "grid (paste path; no one yet)", "readonly-paste", ""},
