@@ -96,6 +96,15 @@ std::string& WithoutList() {
     return list;
 }
 
+// How long one action may take before the session counts as hung: IXO_SESSIONS_STEP_MS, else
+// 15 s (an action takes well under a second; the sanitizer build and a loaded machine many
+// times that).
+int StepTimeoutMs() {
+    const char* v = std::getenv("IXO_SESSIONS_STEP_MS");
+    const int ms = v && *v ? std::atoi(v) : 0;
+    return ms > 0 ? ms : 15000;
+}
+
 }  // namespace
 
 bool Skipped(const char* invariant) {
@@ -146,11 +155,19 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
     Outcome out;
     std::string got;
     bool hung = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A session that hangs is cut when one action takes longer than any action should, not
+    // only at the session's whole limit: a hang found at step 3 then shrinks in seconds a run.
+    // The end of the session (undo of everything, save and reopen) has the whole limit.
+    const auto stepLimit = std::chrono::milliseconds(StepTimeoutMs());
+    auto stepDeadline = Clock::now() + stepLimit;
+    bool atEnd = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
+        const auto now = Clock::now();
+        const auto until = atEnd ? deadline : std::min(deadline, stepDeadline);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
         if (left <= 0) {
             hung = true;
             kill(pid, SIGKILL);
@@ -167,6 +184,8 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
         if (n <= 0)
             break;
         got.append(buf, static_cast<std::size_t>(n));
+        stepDeadline = Clock::now() + stepLimit;
+        atEnd = got.find("step " + std::to_string(actions.size()) + "\n") != std::string::npos;
     }
     close(fds[0]);
     int status = 0;

@@ -44,7 +44,8 @@ struct Outcome {
     std::size_t actions = 0;  // actions run
 };
 
-// Runs the actions in a child process; a session still running after `timeoutMs` is a hang.
+// Runs the actions in a child process; a session still running after `timeoutMs`, or one action
+// still running after IXO_SESSIONS_STEP_MS (15 s by default), is a hang.
 Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs = 60000);
 
 // A fault's kind: its first line without step numbers and texts, so that sessions breaking the

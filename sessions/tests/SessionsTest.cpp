@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -100,6 +102,39 @@ TEST(SessionActions, LeftOutByTheirLinesFirstWords) {
     for (const auto& c : cases)
         EXPECT_EQ(sessions::LeftOut(c.without, *sessions::FromLine(c.line)), c.out)
             << c.without << " / " << c.line;
+}
+
+// A target whose second action never ends, as a frozen window's would.
+class FrozenAtSecondStep : public sessions::Target {
+public:
+    const char* Name() const override { return "frozen"; }
+    rc::Gen<Action> Actions(const std::vector<Action>&) const override {
+        return rc::gen::just(sessions::MakeAction(ActionKind::FocusAway));
+    }
+    std::string Run(const std::vector<Action>& actions,
+                    const std::function<void(std::size_t)>& beforeStep) override {
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            beforeStep(i);
+            while (i == 1) pause();
+        }
+        return {};
+    }
+};
+
+// A session that hangs is cut when one action outlasts the step limit, long before the
+// session's whole limit, and the hang names the action it stopped in.
+TEST(SessionActions, AHangIsCutAtTheStepLimit) {
+    setenv("IXO_SESSIONS_STEP_MS", "300", 1);
+    FrozenAtSecondStep target;
+    const std::vector<Action> actions(3, sessions::MakeAction(ActionKind::FocusAway));
+    const auto start = std::chrono::steady_clock::now();
+    const sessions::Outcome out = sessions::RunIsolated(target, actions, 90000);
+    const auto took = std::chrono::steady_clock::now() - start;
+    unsetenv("IXO_SESSIONS_STEP_MS");
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.fault.find("[hang]"), std::string::npos) << out.fault;
+    EXPECT_NE(out.fault.find("at step 2 (focus-away)"), std::string::npos) << out.fault;
+    EXPECT_LT(took, std::chrono::seconds(60));
 }
 
 // Every seed's sessions hold every invariant but those the open faults leave out.
