@@ -534,10 +534,7 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
     for (const Before& b : before)
         if (std::string f = LeftCellCheck(a, b); !f.empty() && !Skipped("left"))
             return f;
-    // The open fault of a paste into a read-only cell made current again by the focus coming
-    // back (IXO_SESSIONS_SKIP "readonly-paste") is looked past for pastes alone.
-    if (std::string f = ReadOnlyCheck(a, was);
-        !f.empty() && !Skipped("readonly") && !(Skipped("readonly-paste") && Pastes(a)))
+    if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
         return f;
     if (std::string f = StoredValuesCheck(); !f.empty() && !Skipped("values"))
         return f;

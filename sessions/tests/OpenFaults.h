@@ -21,9 +21,6 @@ struct OpenFault {
 };
 
 inline constexpr OpenFault kOpenFaults[] = {
-    {"A paste with Ctrl+V changes a read-only spin cell made current by its button once the "
-     "focus has left the window and come back (menu Copy; button 5 4; focus-away; key Ctrl+V)",
-     "grid (paste path; no one yet)", "readonly-paste", ""},
     {"After OK in the vPort table the node grid is not rebuilt (it shows the old ranges) and "
      "ports get DD_EDMX_Start 32513 in the document (dialog vports \"add;ok\")",
      "Tessaly (editor/ui)", "shown-after-vports", ""},
