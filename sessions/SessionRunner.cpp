@@ -284,6 +284,9 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
     std::string lastFault;
     // RapidCheck generates sessions afresh until one fails; every run after that shrinks it.
     bool shrinking = false;
+    // Each run said on the error output (IXO_SESSIONS_VERBOSE=1): how a long shrink goes.
+    const char* v = std::getenv("IXO_SESSIONS_VERBOSE");
+    const bool verbose = v && std::string(v) == "1";
     const auto property = [&] {
         const auto cmds = *rc::state::gen::commands(Model{}, [&](const Model& m) {
             return rc::gen::map(target.Actions(m.history), [](Action a) {
@@ -292,7 +295,14 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
         });
         std::vector<Action> actions;
         for (const auto& c : cmds) actions.push_back(static_cast<const Step&>(*c).action);
+        const auto started = std::chrono::steady_clock::now();
         const Outcome out = RunIsolated(target, actions);
+        if (verbose)
+            std::fprintf(
+                stderr, "  %s run of %zu actions, %zu run, %.1f s: %s\n",
+                shrinking ? "shrinking" : "fresh", actions.size(), out.actions,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                out.ok ? "ok" : out.fault.substr(0, out.fault.find('\n')).c_str());
         res.actionsRun += out.actions;
         if (!shrinking)
             res.freshActions += out.actions;
