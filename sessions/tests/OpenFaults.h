@@ -11,6 +11,8 @@
 
 #include "sessions/SessionRunner.h"
 
+#include <initializer_list>
+
 namespace sessions {
 
 struct OpenFault {
@@ -20,11 +22,8 @@ struct OpenFault {
     const char* without;  // actions left out, as IXO_SESSIONS_WITHOUT takes them
 };
 
-inline constexpr OpenFault kOpenFaults[] = {
-    {"After OK in the vPort table the node grid is not rebuilt (it shows the old ranges) and "
-     "ports get DD_EDMX_Start 32513 in the document (dialog vports \"add;ok\")",
-     "Tessaly (editor/ui)", "shown-after-vports", ""},
-};
+// None open now: the list of an entry to come goes in the braces.
+inline constexpr std::initializer_list<OpenFault> kOpenFaults = {};
 
 inline void LeaveOutOpenFaults() {
     for (const OpenFault& f : kOpenFaults) LeaveOut(f.skip, f.without);

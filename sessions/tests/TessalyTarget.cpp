@@ -136,7 +136,6 @@ private:
     // change that made the undo list forget its steps.
     pugi::xml_document baseline_;
     bool baselineKnown_ = true;
-    bool vportsWritten_ = false;
     void Rebase();
     std::string BaselinePicture();
 };
@@ -351,13 +350,7 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
                " boxes, last \"" + lastBox_ + "\"";
     if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
         return f;
-    // The open fault of the vPort table's OK, after which the node grid no longer shows the
-    // ranges the document holds (IXO_SESSIONS_SKIP "shown-after-vports"); the table closed by
-    // OK does not answer OK either, so it looks cancelled (see DialogCheck).
-    if (a.kind == ActionKind::Dialog && a.text == "vports" && Skipped("shown-after-vports"))
-        vportsWritten_ = true;
-    if (std::string f = vportsWritten_ ? std::string() : ShownIsDocument();
-        !f.empty() && !Skipped("shown"))
+    if (std::string f = ShownIsDocument(); !f.empty() && !Skipped("shown"))
         return f;
     if (std::string f = PortsFollowTheirVPorts(Doc().GetConfigDocument().DocumentElement());
         !f.empty() && !Skipped("vports"))
@@ -476,8 +469,6 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
 // what the document holds (checked with every action).
 std::string TessalySession::DialogCheck(const Action& a, const std::string& pictureBefore) {
     const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
-    if (a.text == "vports" && Skipped("shown-after-vports"))
-        return {};
     if (!dialog_.opened || !cancelled)
         return {};
     if (std::string now = Picture(); now != pictureBefore)
