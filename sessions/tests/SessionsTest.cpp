@@ -137,6 +137,49 @@ TEST(SessionActions, AHangIsCutAtTheStepLimit) {
     EXPECT_LT(took, std::chrono::seconds(60));
 }
 
+// A target whose fault needs two clicks in order, among many others: "click 1 3", later
+// "click 1 7"; after them a click on row 2 breaks another invariant.
+class TwoClicksApart : public sessions::Target {
+public:
+    const char* Name() const override { return "two clicks"; }
+    rc::Gen<Action> Actions(const std::vector<Action>&) const override {
+        return sessions::CellAction(ActionKind::Click, rc::gen::inRange(1, 4),
+                                    rc::gen::element(0, 3, 5, 7));
+    }
+    std::string Run(const std::vector<Action>& actions,
+                    const std::function<void(std::size_t)>& beforeStep) override {
+        bool three = false, seven = false;
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            beforeStep(i);
+            const Action& a = actions[i];
+            three = three || (a.row == 1 && a.col == 3);
+            seven = seven || (three && a.row == 1 && a.col == 7);
+            if (seven)
+                return "[pair] clicked 3 then 7";
+            if (three && a.row == 2)
+                return "[other] a row 2 click after 3";
+        }
+        beforeStep(actions.size());
+        return {};
+    }
+};
+
+// A failing session shrinks to the actions its invariant needs, and to no list that breaks
+// another one on the way.
+TEST(SessionActions, AFailingSessionShrinksToTheActionsItsFaultNeeds) {
+    TwoClicksApart target;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const sessions::SeedResult r = sessions::CheckSeed(target, seed, 60, 40);
+        ASSERT_FALSE(r.ok) << seed;
+        const std::string tag = r.fault.substr(0, r.fault.find(']') + 1);
+        if (tag == "[pair]")
+            EXPECT_EQ(sessions::Listing(r.minimal), "  1. click 1 3\n  2. click 1 7\n") << seed;
+        else
+            EXPECT_EQ(sessions::Listing(r.minimal), "  1. click 1 3\n  2. click 2 0\n")
+                << seed << ": " << r.fault;
+    }
+}
+
 // Every seed's sessions hold every invariant but those the open faults leave out.
 void FixedSeeds(sessions::Target& target, const std::vector<std::uint64_t>& seeds,
                 int sessionsPerSeed, int maxActions) {
