@@ -357,7 +357,9 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
         return "[port does not hold its vPort's range] " + f;
     if (a.kind == ActionKind::Save && !Skipped("saved")) {
         const std::string path = Frame().ActiveTessalyDocument()->GetPathName();
-        if (path.empty())
+        // A save that told of an edit it could not store wrote nothing: the file is as it was
+        // and the document keeps its changes (the edit itself is checked above).
+        if (path.empty() || (boxes_ > 0 && Doc().IsModified()))
             return {};
         if (std::string f = SavedFileCheck(path, before); !f.empty())
             return f;
