@@ -592,8 +592,14 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     }
     const Column* kind = g == wnd_.get() ? KindOf(b.row, b.col) : nullptr;
     const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
-    if (open && now == b.shown && (refused || boxes_ > 0))
+    if (open && now == b.shown && (refused || boxes_ > 0)) {
+        // A number out of a cell's range is told with the range's own warning.
+        if (kind && refused && boxes_ == 1 && !kind->cell.message.empty() &&
+            lastBox_ != kind->cell.message && !Skipped("boxes"))
+            return "[refused edit told with another text] column " + ColName(g, b.col) + ": \"" +
+                   b.shown + "\" told \"" + lastBox_ + "\", not \"" + kind->cell.message + "\"";
         return {};
+    }
     // The focus leaving the window ends only the edit of the grid that had it: an edit left
     // open in the other grid (refused as the user clicked there) stays as it was.
     if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)

@@ -338,7 +338,7 @@ TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
 // it was typed, which the check of a left cell took for a changed formula.
 TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 1 31", "type \"=A1*2=B2\"", "click 1 30"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"=A1*2=B2\"", "click 1 42"}), "");
 }
 
 // Found by the sessions, a fault of their own: coming back from another window they put the
@@ -357,7 +357,7 @@ TEST(GridSessions, TheFocusComingBackSkipsAListThatWentAwayWithItsEdit) {
 TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
     sessions::GridTarget target;
     EXPECT_EQ(
-        FaultOfList(target, {"click 1 30", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"}),
+        FaultOfList(target, {"click 1 42", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"}),
         "");
 }
 
@@ -367,8 +367,8 @@ TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
 // number the grid's number reader makes of it, not a text.
 TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 1 41", "type \"5\"", "menu Preview"}), "");
-    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"$1,234.5\"", "focus-away"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"5\"", "menu Preview"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"$1,234.5\"", "focus-away"}), "");
 }
 
 TEST(GridSessions, Replay) {
