@@ -1267,7 +1267,9 @@ rc::Gen<std::string> ClipboardTexts() {
     // rows; an empty text too.
     const auto blocks = gen::element<std::string>(
         "", "a\tb", "1\t2\r\n3\t4\r\n", "x\ny", "5\r\n", "\t", "red", "one", "two\tthree", "=A1+1",
-        "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9");
+        "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9",
+        // Longer than a limited edit takes, with letters of two and four bytes where it cuts.
+        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "abc\xf0\x9f\x98\x80x");
     return gen::oneOf(TypedTexts(), blocks);
 }
 
