@@ -1398,9 +1398,13 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
             ActionKind::Click, bodyRow,
             gen::weightedOneOf<int>({{2, gen::inRange(1, sessions::Cols() + 1)},
                                      {1, gen::inRange(sessions::Cols() + 1, cols + 1)}})));
+    // One who has just pasted, moved or cleared cells often takes it back.
+    const bool undoable =
+        IsKey(*last, {"Ctrl+V", "Shift+Insert", "Delete"}) || last->kind == ActionKind::Drag ||
+        (last->kind == ActionKind::Menu && (last->text == "Paste" || last->text == "Clear"));
     if (last->kind == ActionKind::OutsideText || last->kind == ActionKind::ClipEmpty ||
-        last->kind == ActionKind::ClipHtml ||
-        (last->kind == ActionKind::Key && last->key == "Ctrl+C"))
+        last->kind == ActionKind::ClipHtml || IsKey(*last, {"Ctrl+C", "Ctrl+X"}) ||
+        (last->kind == ActionKind::Menu && (last->text == "Copy" || last->text == "Cut")))
         next = gen::weightedOneOf<Action>(
             {{2, next},
              {1, CellAction(ActionKind::Click, bodyRow, bodyCol)},
@@ -1410,6 +1414,11 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
                        last->row > 0 && last->col > 0) ||
                       last->kind == ActionKind::Widget))
         next = gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
+    else if (undoable)
+        next = gen::weightedOneOf<Action>(
+            {{3, next},
+             {1, KeyAction(gen::element<std::string>("Ctrl+Z", "Ctrl+Z", "Ctrl+Y"))},
+             {1, TextAction(ActionKind::Menu, gen::just(std::string("Undo")))}});
     else if (last && last->kind == ActionKind::Type)
         next = gen::weightedOneOf<Action>(
             {{3, next},
