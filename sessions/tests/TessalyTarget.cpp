@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -130,6 +132,8 @@ private:
     int saves_ = 0;
     DialogRun dialog_;
     std::string lastBox_;
+    // Another program's window, which the focus goes to and comes back from.
+    std::unique_ptr<QLineEdit> other_;
     std::string first_;
     // The configuration undo must give back: the start with every change no undo step covers
     // (a node inserted, a dialog's patch) put in as it came, or the state after the last
@@ -384,6 +388,14 @@ std::string TessalySession::LeftCellCheck(const Action& a, const Edit& before) {
             return "[typed text gone as a message box showed] row " + std::to_string(before.row) +
                    ", column " + std::to_string(before.col) + ": the edit showed \"" +
                    before.shown + "\", now \"" + now.shown + "\"";
+        // The focus leaving and coming back stores the edit, or leaves it open as it was: an
+        // editor open again on the cell's old value lost the typing.
+        const std::string cell = View().GetValueRowCol(before.row, before.col);
+        if (a.kind == ActionKind::FocusAway && now.shown != before.shown &&
+            !SameValue(before.element, before.shown, cell) && !Rewritten(before.element))
+            return "[typed text gone as the focus left] row " + std::to_string(before.row) +
+                   ", column " + std::to_string(before.col) + ": the edit showed \"" +
+                   before.shown + "\", now \"" + now.shown + "\", the cell holds \"" + cell + "\"";
         return {};
     }
     if (a.kind == ActionKind::Save && boxes_ > 0)
@@ -714,11 +726,26 @@ void TessalySession::Perform(const Action& a) {
         case ActionKind::ClipHtml:
             PutOnClipboard(a);
             break;
-        case ActionKind::FocusAway:
-            Frame().SetFocus();
+        case ActionKind::FocusAway: {
+            // Another window takes the focus and gives it back where it was, as the window
+            // manager does (moving it to the frame would pass it straight on to the view).
+            if (!other_) {
+                other_ = std::make_unique<QLineEdit>();
+                other_->setGeometry(0, 0, 200, 30);
+                other_->show();
+            }
+            const QPointer<QWidget> had = QApplication::focusWidget();
+            QApplication::setActiveWindow(other_.get());
+            other_->setFocus();
             QApplication::processEvents();
-            View().SetFocus();
+            QApplication::setActiveWindow(&Frame());
+            other_->clearFocus();
+            if (had && had->window() == &Frame() && had->isVisible())
+                had->setFocus(Qt::ActiveWindowFocusReason);
+            else
+                View().SetFocus();
             break;
+        }
         case ActionKind::Find:
             View().OnFindNext(a.text, a.text2.find("up") == std::string::npos,
                               a.text2.find("case") != std::string::npos);
@@ -811,9 +838,16 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
         {3, DialogAction()},
         {1, TextAction(ActionKind::Exit, exits)},
     });
-    // One who has just typed often leaves the cell, saves or leaves the program with the edit
-    // open.
-    if (!history.empty() && history.back().kind == ActionKind::Type)
+    // One who has just clicked a cell often types into it or empties it; one who has just typed
+    // or emptied a cell often leaves it, saves or leaves the program with the edit open.
+    const Action* last = history.empty() ? nullptr : &history.back();
+    if (last && last->kind == ActionKind::Click && last->key.empty() && last->row > 0 &&
+        last->col > 0)
+        next = gen::weightedOneOf<Action>(
+            {{4, next},
+             {1, TextAction(ActionKind::Type, texts)},
+             {1, KeyAction(gen::element<std::string>("Delete", "Backspace"))}});
+    else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
         next = gen::weightedOneOf<Action>(
             {{4, next},
              {1, KeyAction(gen::element<std::string>("Return", "Tab", "Escape", "Ctrl+Z"))},
