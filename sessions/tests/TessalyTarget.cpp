@@ -132,6 +132,7 @@ private:
     int saves_ = 0;
     DialogRun dialog_;
     std::string lastBox_;
+    bool editTakenBack_ = false;  // refused as the user left, and taken back to leave
     // Another program's window, which the focus goes to and comes back from.
     std::unique_ptr<QLineEdit> other_;
     std::string first_;
@@ -546,7 +547,8 @@ std::string TessalySession::LeaveNow(const std::string& how) {
         if (boxes_ == 0)
             return "[left the program with an edit open, neither stored nor asked] " + where +
                    ": the edit showed \"" + before.shown + "\"";
-        if (saveOnExit_) {
+        // An edit refused as the user left, and taken back, is in no file.
+        if (saveOnExit_ && !editTakenBack_) {
             const std::filesystem::path saved =
                 pathBefore.empty() ? dir_.Path() / ("saved-" + std::to_string(saves_) + ".wov")
                                    : std::filesystem::path(pathBefore);
@@ -574,11 +576,24 @@ std::string TessalySession::Exit(std::string fault, const std::string& way) {
     exiting_ = true;
     QTimer::singleShot(0, [this, way, &fault] {
         App().RunIdle();
-        if (way == "close-box") {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(Frame().windowHandle(), &close);
-        } else if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT)) {
-            exit->trigger();
+        const auto leave = [this, way] {
+            if (way == "close-box") {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(Frame().windowHandle(), &close);
+            } else if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT)) {
+                exit->trigger();
+            }
+        };
+        const int boxesBefore = boxes_;
+        leave();
+        // An open edit the cell refuses is told and the program stays: the user takes the
+        // edit back with Escape and leaves again.
+        if (App().GetMainWnd() && boxes_ > boxesBefore) {
+            editTakenBack_ = true;
+            if (QWidget* keys = QApplication::focusWidget())
+                QTest::keyClick(keys, Qt::Key_Escape);
+            QApplication::processEvents();
+            leave();
         }
         if (App().GetMainWnd()) {
             fault = "[leaving by " + way + " leaves the main window open]";
