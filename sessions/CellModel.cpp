@@ -169,7 +169,8 @@ int FindChoice(const std::vector<std::string>& lines, const std::string& text) {
 
 bool StaysOpen(const Cell& cell, const std::string& shown) {
     switch (cell.kind) {
-        case Kind::Spin: {
+        case Kind::Spin:
+        case Kind::Ranged: {
             // The range check reads the text's number as the C library does: letters count 0.
             const double v = std::atof(shown.c_str());
             return !shown.empty() && (v < cell.low || v > cell.high);
@@ -188,6 +189,7 @@ std::optional<bool> Stores(const Cell& cell, const std::string& shown, const std
         case Kind::Password:
             return FitsLimit(cell.maxLength, shown, stored);
         case Kind::Spin:
+        case Kind::Ranged:
             return stored == shown;
         case Kind::TextFit: {
             const int i = FindChoice(cell.choices, shown);
@@ -247,6 +249,12 @@ bool Producible(const Cell& cell, const std::string& value) {
             return cell.maxLength == 0 || CodePoints(value).size() <= cell.maxLength;
         case Kind::Spin:
             return std::atof(value.c_str()) >= cell.low && std::atof(value.c_str()) <= cell.high;
+        case Kind::Ranged: {
+            // A paste may bring a text that is no number, which no range check reads.
+            char* end = nullptr;
+            const double v = std::strtod(value.c_str(), &end);
+            return value.empty() || end == value.c_str() || (v >= cell.low && v <= cell.high);
+        }
         case Kind::TextFit:
         case Kind::DropList:
         case Kind::ListBox:
@@ -302,6 +310,7 @@ std::optional<bool> Shows(const Cell& cell, const std::string& value, const std:
     switch (cell.kind) {
         case Kind::Text:
         case Kind::Spin:
+        case Kind::Ranged:
         case Kind::TextFit:
         case Kind::DropList:
         case Kind::ListBox:

@@ -17,6 +17,8 @@ enum class Kind {
     Text,           // the typed text as it stands (edit, scroll edit, hot spot, free combos)
     ComboWindow,    // the typed text; shown as the first choice it begins, when there is one
     Spin,           // a text whose number lies within the bounds, else refused with a box
+    Ranged,         // a text; one whose number lies outside the valid range refused with a box
+                    // (typed letters count 0; a pasted text that is no number is a text)
     TextFit,        // the choice the typed text matches (exact first, else the first it begins)
     DisplayChoice,  // the index of the matching choice, shown as the choice's text
     DropList,       // one of the choices
@@ -43,7 +45,8 @@ struct Cell {
     int base = 0;                      // DisplayChoice: 0 or 1
     unsigned maxLength = 0;            // 0: none
     std::string mask;                  // Mask: the input mask ("#" digits, other literals)
-    double low = 0, high = 0;          // Spin, Progress: the bounds
+    double low = 0, high = 0;          // Spin, Ranged, Progress: the bounds
+    std::string message;               // Spin, Ranged: the warning of a number out of range
     int fraction = -1;                 // Currency: fraction digits; -1 unknown (the locale's)
     std::string symbol;                // Currency: the money symbol
 };

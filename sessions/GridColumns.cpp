@@ -47,6 +47,13 @@ void Spin(CGXStyle& s) {
         .SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
         .SetUserAttribute(GX_IDS_UA_VALID_MSG, "0 to 50");
 }
+// An edit whose numbers must lie in a range: the grid's valid-range check, nothing of the
+// control's own.
+void ValidRange(CGXStyle& s) {
+    s.SetUserAttribute(GX_IDS_UA_VALID_MIN, "10")
+        .SetUserAttribute(GX_IDS_UA_VALID_MAX, "20")
+        .SetUserAttribute(GX_IDS_UA_VALID_MSG, "10 to 20");
+}
 void Mask(CGXStyle& s) {
     s.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "##-##");
 }
@@ -93,6 +100,16 @@ model::Cell Bounded(Kind kind, double low, double high) {
     c.high = high;
     return c;
 }
+model::Cell Ranged(double low, double high, const char* message) {
+    model::Cell c = Bounded(Kind::Ranged, low, high);
+    c.message = message;
+    return c;
+}
+model::Cell SpinCell() {
+    model::Cell c = Bounded(Kind::Spin, 0, 50);
+    c.message = "0 to 50";
+    return c;
+}
 model::Cell Limited(unsigned max) {
     model::Cell c = Of(Kind::Text);
     c.maxLength = max;
@@ -115,7 +132,7 @@ std::vector<Column> MakeColumns() {
         {"edit", GX_IDS_CTRL_EDIT, "3.5", NoExtra, Of(Kind::Text)},
         {"edit max 4", GX_IDS_CTRL_EDIT, "-7", MaxLen, Limited(4)},
         {"static", GX_IDS_CTRL_STATIC, "label", NoExtra, Of(Kind::Fixed)},
-        {"spin", GX_IDS_CTRL_SPINEDIT, "5", Spin, Bounded(Kind::Spin, 0, 50)},
+        {"spin", GX_IDS_CTRL_SPINEDIT, "5", Spin, SpinCell()},
         {"combo", GX_IDS_CTRL_COMBOBOX, "green", Colours, Of(Kind::Text)},
         {"combo zero-based", GX_IDS_CTRL_ZEROBASED, "1", Colours, Of(Kind::Text)},
         {"combo one-based", GX_IDS_CTRL_ONEBASED, "2", Colours, Of(Kind::Text)},
@@ -156,6 +173,7 @@ std::vector<Column> MakeColumns() {
         {"bitmap", GX_IDS_CTRL_DAOBITMAP, "picture", NoExtra, Of(Kind::Fixed)},
         {"arrow header (edit)", kArrowHeader, "arrow", NoExtra, Of(Kind::Text)},
         {"currency plain", GX_IDS_CTRL_CURRENCY, "7", NoExtra, MoneyCell(-1, "")},
+        {"edit valid 10 to 20", GX_IDS_CTRL_EDIT, "15", ValidRange, Ranged(10, 20, "10 to 20")},
     };
 }
 

@@ -155,6 +155,7 @@ public:
         bool editing = false;
         bool modified = false;
         bool active = false;
+        bool focused = false;  // the keyboard was in this grid or its editor
         ROWCOL row = 0, col = 0;
         std::string shown;
         std::string stored;
@@ -472,6 +473,8 @@ GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
     b.stored = Stored(g, b.row, b.col);
     b.modified = c->GetModify();
     b.active = c->IsActive();
+    const QWidget* focus = QApplication::focusWidget();
+    b.focused = focus && (focus == g || g->isAncestorOf(focus));
     // An active control holds typing when it says so, or when it shows other than the cell's
     // value shows (an empty cell's edit may show a blank amount or date: no typing).
     if (g == formula_.get()) {
@@ -531,10 +534,7 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
     for (const Before& b : before)
         if (std::string f = LeftCellCheck(a, b); !f.empty() && !Skipped("left"))
             return f;
-    // The open fault of a paste into a read-only cell made current again by the focus coming
-    // back (IXO_SESSIONS_SKIP "readonly-paste") is looked past for pastes alone.
-    if (std::string f = ReadOnlyCheck(a, was);
-        !f.empty() && !Skipped("readonly") && !(Skipped("readonly-paste") && Pastes(a)))
+    if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
         return f;
     if (std::string f = StoredValuesCheck(); !f.empty() && !Skipped("values"))
         return f;
@@ -592,12 +592,17 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     }
     const Column* kind = g == wnd_.get() ? KindOf(b.row, b.col) : nullptr;
     const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
-    if (open && now == b.shown && (refused || boxes_ > 0))
+    if (open && now == b.shown && (refused || boxes_ > 0)) {
+        // A number out of a cell's range is told with the range's own warning.
+        if (kind && refused && boxes_ == 1 && !kind->cell.message.empty() &&
+            lastBox_ != kind->cell.message && !Skipped("boxes"))
+            return "[refused edit told with another text] column " + ColName(g, b.col) + ": \"" +
+                   b.shown + "\" told \"" + lastBox_ + "\", not \"" + kind->cell.message + "\"";
         return {};
-    // The open fault of a formula refused as the user went to the other grid, lost when the
-    // focus then leaves the window (IXO_SESSIONS_SKIP "refused-lost").
-    if (Skipped("refused-lost") && g == formula_.get() && a.kind == ActionKind::FocusAway &&
-        g->GetCurrentCellControl() && !g->GetCurrentCellControl()->IsActive())
+    }
+    // The focus leaving the window ends only the edit of the grid that had it: an edit left
+    // open in the other grid (refused as the user clicked there) stays as it was.
+    if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)
         return {};
     std::string stored = Stored(g, b.row, b.col);
     if (a.kind == ActionKind::Menu && a.text == "InsertRow" && stored != b.stored &&
@@ -1262,7 +1267,9 @@ rc::Gen<std::string> ClipboardTexts() {
     // rows; an empty text too.
     const auto blocks = gen::element<std::string>(
         "", "a\tb", "1\t2\r\n3\t4\r\n", "x\ny", "5\r\n", "\t", "red", "one", "two\tthree", "=A1+1",
-        "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9");
+        "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9",
+        // Longer than a limited edit takes, with letters of two and four bytes where it cuts.
+        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "abc\xf0\x9f\x98\x80x");
     return gen::oneOf(TypedTexts(), blocks);
 }
 
@@ -1391,9 +1398,13 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
             ActionKind::Click, bodyRow,
             gen::weightedOneOf<int>({{2, gen::inRange(1, sessions::Cols() + 1)},
                                      {1, gen::inRange(sessions::Cols() + 1, cols + 1)}})));
+    // One who has just pasted, moved or cleared cells often takes it back.
+    const bool undoable =
+        IsKey(*last, {"Ctrl+V", "Shift+Insert", "Delete"}) || last->kind == ActionKind::Drag ||
+        (last->kind == ActionKind::Menu && (last->text == "Paste" || last->text == "Clear"));
     if (last->kind == ActionKind::OutsideText || last->kind == ActionKind::ClipEmpty ||
-        last->kind == ActionKind::ClipHtml ||
-        (last->kind == ActionKind::Key && last->key == "Ctrl+C"))
+        last->kind == ActionKind::ClipHtml || IsKey(*last, {"Ctrl+C", "Ctrl+X"}) ||
+        (last->kind == ActionKind::Menu && (last->text == "Copy" || last->text == "Cut")))
         next = gen::weightedOneOf<Action>(
             {{2, next},
              {1, CellAction(ActionKind::Click, bodyRow, bodyCol)},
@@ -1403,6 +1414,11 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
                        last->row > 0 && last->col > 0) ||
                       last->kind == ActionKind::Widget))
         next = gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
+    else if (undoable)
+        next = gen::weightedOneOf<Action>(
+            {{3, next},
+             {1, KeyAction(gen::element<std::string>("Ctrl+Z", "Ctrl+Z", "Ctrl+Y"))},
+             {1, TextAction(ActionKind::Menu, gen::just(std::string("Undo")))}});
     else if (last && last->kind == ActionKind::Type)
         next = gen::weightedOneOf<Action>(
             {{3, next},

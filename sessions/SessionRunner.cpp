@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -96,6 +97,15 @@ std::string& WithoutList() {
     return list;
 }
 
+// How long one action may take before the session counts as hung: IXO_SESSIONS_STEP_MS, else
+// 15 s (an action takes well under a second; the sanitizer build and a loaded machine many
+// times that).
+int StepTimeoutMs() {
+    const char* v = std::getenv("IXO_SESSIONS_STEP_MS");
+    const int ms = v && *v ? std::atoi(v) : 0;
+    return ms > 0 ? ms : 15000;
+}
+
 }  // namespace
 
 bool Skipped(const char* invariant) {
@@ -146,11 +156,19 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
     Outcome out;
     std::string got;
     bool hung = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A session that hangs is cut when one action takes longer than any action should, not
+    // only at the session's whole limit: a hang found at step 3 then shrinks in seconds a run.
+    // The end of the session (undo of everything, save and reopen) has the whole limit.
+    const auto stepLimit = std::chrono::milliseconds(StepTimeoutMs());
+    auto stepDeadline = Clock::now() + stepLimit;
+    bool atEnd = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
+        const auto now = Clock::now();
+        const auto until = atEnd ? deadline : std::min(deadline, stepDeadline);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
         if (left <= 0) {
             hung = true;
             kill(pid, SIGKILL);
@@ -167,6 +185,8 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
         if (n <= 0)
             break;
         got.append(buf, static_cast<std::size_t>(n));
+        stepDeadline = Clock::now() + stepLimit;
+        atEnd = got.find("step " + std::to_string(actions.size()) + "\n") != std::string::npos;
     }
     close(fds[0]);
     int status = 0;
@@ -258,13 +278,76 @@ std::string FirstDifference(const std::string& want, const std::string& got, con
     return "(same lines)";
 }
 
+namespace {
+
+// The invariant a fault broke: its bracketed tag ("[left cell holds other than ...]").
+std::string Tag(const std::string& fault) {
+    return fault.substr(0, fault.find(']') + 1);
+}
+
+// Shrinks a failing list by taking out ever smaller runs of actions, from the end, while what
+// is left breaks the same invariant; what follows the step the fault showed at never counts.
+// A run takes a second and a hang its step limit, so this few-hundred-run search is what ends
+// in minutes where taking each sublist in turn did not.
+std::vector<Action> Shrink(std::vector<Action> failing, Outcome out,
+                           const std::function<Outcome(const std::vector<Action>&)>& run) {
+    const std::string tag = Tag(out.fault);
+    const auto cut = [](std::vector<Action>& list, const Outcome& o) {
+        if (o.actions > 0 && o.actions < list.size())
+            list.resize(o.actions);
+    };
+    cut(failing, out);
+    for (std::size_t chunk = std::max<std::size_t>(failing.size() / 2, 1); chunk > 0;) {
+        bool removed = false;
+        for (std::size_t end = failing.size(); end > 0;) {
+            const std::size_t begin = end > chunk ? end - chunk : 0;
+            std::vector<Action> fewer(failing.begin(), failing.begin() + begin);
+            fewer.insert(fewer.end(), failing.begin() + end, failing.end());
+            const Outcome o = run(fewer);
+            if (!o.ok && Tag(o.fault) == tag) {
+                failing = std::move(fewer);
+                cut(failing, o);
+                removed = true;
+                end = std::min(begin, failing.size());
+            } else {
+                end = begin;
+            }
+        }
+        if (!removed)
+            chunk /= 2;
+        else
+            chunk = std::min(chunk, std::max<std::size_t>(failing.size() / 2, 1));
+    }
+    return failing;
+}
+
+}  // namespace
+
 SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxActions) {
     SeedResult res;
     res.seed = seed;
-    std::vector<Action> lastFailing;
-    std::string lastFault;
+    std::vector<Action> firstFailing;
+    Outcome firstOutcome;
     // RapidCheck generates sessions afresh until one fails; every run after that shrinks it.
     bool shrinking = false;
+    // Each run said on the error output (IXO_SESSIONS_VERBOSE=1): how a long shrink goes.
+    const char* v = std::getenv("IXO_SESSIONS_VERBOSE");
+    const bool verbose = v && std::string(v) == "1";
+    const auto run = [&](const std::vector<Action>& actions) {
+        const auto started = std::chrono::steady_clock::now();
+        const Outcome out = RunIsolated(target, actions);
+        if (verbose)
+            std::fprintf(
+                stderr, "  %s run of %zu actions, %zu run, %.1f s: %s\n",
+                shrinking ? "shrinking" : "fresh", actions.size(), out.actions,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                out.ok ? "ok" : out.fault.substr(0, out.fault.find('\n')).c_str());
+        res.actionsRun += out.actions;
+        if (!shrinking)
+            res.freshActions += out.actions;
+        ++res.sessions;
+        return out;
+    };
     const auto property = [&] {
         const auto cmds = *rc::state::gen::commands(Model{}, [&](const Model& m) {
             return rc::gen::map(target.Actions(m.history), [](Action a) {
@@ -273,15 +356,11 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
         });
         std::vector<Action> actions;
         for (const auto& c : cmds) actions.push_back(static_cast<const Step&>(*c).action);
-        const Outcome out = RunIsolated(target, actions);
-        res.actionsRun += out.actions;
-        if (!shrinking)
-            res.freshActions += out.actions;
-        ++res.sessions;
-        if (!out.ok) {
+        const Outcome out = run(actions);
+        if (!out.ok && !shrinking) {
             shrinking = true;
-            lastFailing = actions;
-            lastFault = out.fault;
+            firstFailing = actions;
+            firstOutcome = out;
         }
         RC_ASSERT(out.ok);
     };
@@ -289,18 +368,23 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
     params.seed = seed;
     params.maxSuccess = runs;
     params.maxSize = maxActions;
+    // The sessions shrink their own way (Shrink): RapidCheck's tries every sublist in turn.
+    params.disableShrinking = true;
     rc::detail::TestMetadata meta;
     meta.id = std::string(target.Name()) + "/" + std::to_string(seed);
     meta.description = meta.id;
     const auto result = rc::detail::checkTestable(property, meta, params);
-    if (result.template is<rc::detail::FailureResult>()) {
+    if (result.template is<rc::detail::FailureResult>() && shrinking) {
         res.ok = false;
-        // RapidCheck's last failing run is its minimal one; run it once more to be sure of its
-        // fault (a run that failed for another reason would show here).
-        const Outcome again = RunIsolated(target, lastFailing);
-        res.minimal = lastFailing;
-        res.fault =
-            again.ok ? lastFault + "\n(passed when run again: not reproducible)" : again.fault;
+        res.minimal = Shrink(firstFailing, firstOutcome, run);
+        // Run once more to be sure of its fault (a run that failed for another reason, or
+        // passed, shows here).
+        const Outcome again = RunIsolated(target, res.minimal);
+        res.fault = again.ok ? firstOutcome.fault + "\n(passed when run again: not reproducible)"
+                             : again.fault;
+    } else if (result.template is<rc::detail::FailureResult>()) {
+        res.ok = false;
+        res.fault = "[harness] RapidCheck failed without a failing session";
     }
     return res;
 }

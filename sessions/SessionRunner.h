@@ -1,9 +1,10 @@
 // Runs randomized user sessions against a target and shrinks a failing one.
 //
-// RapidCheck generates each session as a command sequence (rc::state) of user actions and, when
-// one breaks an invariant, shrinks it to a minimal list. A session runs in a child process
-// forked from the test program, so that a crash, an abort, a sanitizer report or a hang of the
-// session is one more failing outcome to shrink rather than the end of the test program.
+// RapidCheck generates each session as a command sequence (rc::state) of user actions; one that
+// breaks an invariant is shrunk to a minimal list that breaks the same invariant. A session runs in
+// a child process forked from the test program, so that a crash, an abort, a sanitizer report or a
+// hang of the session is one more failing outcome to shrink rather than the end of the test
+// program.
 #pragma once
 
 #include "sessions/Action.h"
@@ -44,7 +45,8 @@ struct Outcome {
     std::size_t actions = 0;  // actions run
 };
 
-// Runs the actions in a child process; a session still running after `timeoutMs` is a hang.
+// Runs the actions in a child process; a session still running after `timeoutMs`, or one action
+// still running after IXO_SESSIONS_STEP_MS (15 s by default), is a hang.
 Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs = 60000);
 
 // A fault's kind: its first line without step numbers and texts, so that sessions breaking the
@@ -61,8 +63,8 @@ struct SeedResult {
     std::size_t sessions = 0;
 };
 
-// RapidCheck with one seed: `runs` sessions of up to `maxActions` actions each, shrunk when one
-// fails.
+// RapidCheck with one seed: `runs` sessions of up to `maxActions` actions each; the first that
+// fails is shrunk by taking out runs of its actions while the same invariant breaks.
 SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxActions);
 
 // The minimal list as lines ("  1. key F2"), readable by ReadActions.

@@ -521,6 +521,17 @@ bool CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* grid,
 
 namespace {
 
+// Whether a pasted style lands on a cell that is read-only.
+bool ReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block,
+                         const std::vector<std::unique_ptr<CGXStyle>>& styles) {
+    const ROWCOL cols = block.GetWidth();
+    for (std::size_t i = 0; i < styles.size(); ++i)
+        if (styles[i] &&
+            GXIsReadOnlyCell(grid, block.top + ROWCOL(i / cols), block.left + ROWCOL(i % cols)))
+            return true;
+    return false;
+}
+
 // Whether each pasted value that comes without a control of its own is one its target cell's
 // control can show and read back (a drop-down list cannot hold a number copied from another
 // column, a check box no word) and one typing would let out of the cell (a number within the
@@ -601,7 +612,7 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
          !GXIsRealRowCol(ROWCOL(std::min<std::uint64_t>(lastCol, GX_INVALID))) ||
          !grid->SetColCount(ROWCOL(lastCol), 0)))
         lastCol = grid->GetColCount();
-    bool ok = false;
+    bool ok = false, overReadOnly = false;
     if (lastRow >= target.top && lastCol >= target.left) {
         const ROWCOL useRows = ROWCOL(lastRow - target.top + 1);
         const ROWCOL useCols = ROWCOL(lastCol - target.left + 1);
@@ -612,8 +623,10 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
             for (ROWCOL c = 0; c < useCols; ++c)
                 fit.push_back(std::move(styles[std::size_t(r) * cols + c]));
         CGXRange block(target.top, target.left, ROWCOL(lastRow), ROWCOL(lastCol));
-        // As a pasted text, a pasted value goes only where its cell's control takes it.
-        ok = FitValuesToTheirCells(grid, block, fit) &&
+        // As a pasted text, a pasted value goes only where its cell's control takes it, and a
+        // read-only cell never changes: a paste that reaches one changes nothing.
+        overReadOnly = ReachesReadOnlyCell(grid, block, fit);
+        ok = !overReadOnly && FitValuesToTheirCells(grid, block, fit) &&
              GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
     }
     if (ok)
@@ -621,7 +634,10 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
     else
         grid->Rollback();
     grid->UpdateScrollbars();
-    // Why a cell refused its value (its valid range), told once for the whole paste.
+    // Why a cell refused its value (its valid range, its being read-only), told once for the
+    // whole paste.
+    if (overReadOnly)
+        grid->SetWarningText(fw::LoadString(kPasteOverReadOnly));
     grid->ShowWarningText();
     grid->SetWarningText(earlier);
     return ok;

@@ -75,14 +75,33 @@ TEST(CellModel, WhatAnEndingEditStores) {
     }
 }
 
-TEST(CellModel, ASpinRefusesANumberOutsideItsBoundsAndKeepsTheEditOpen) {
+// A number outside the bounds (a spin's, a valid range's) is refused and the edit stays open;
+// the check reads a text's number as the C library does, so typed letters count 0. A pasted
+// text that is no number is no number to check, and a cell with a valid range may hold it.
+TEST(CellModel, ANumberOutsideTheBoundsIsRefusedAndKeepsTheEditOpen) {
     Cell spin;
     spin.kind = Kind::Spin;
     spin.low = 0;
     spin.high = 50;
-    EXPECT_TRUE(sessions::model::StaysOpen(spin, "99"));
-    EXPECT_FALSE(sessions::model::StaysOpen(spin, "abc"));  // letters read as 0
-    EXPECT_FALSE(sessions::model::StaysOpen(spin, ""));
+    Cell ranged;
+    ranged.kind = Kind::Ranged;
+    ranged.low = 10;
+    ranged.high = 20;
+    const struct {
+        Cell cell;
+        const char* text;
+        bool refused;
+        bool holdable;
+    } cases[] = {
+        {spin, "99", true, false},    {spin, "abc", false, true},   {spin, "", false, true},
+        {ranged, "15", false, true},  {ranged, "20", false, true},  {ranged, "9.5", true, false},
+        {ranged, "300", true, false}, {ranged, "-5", true, false},  {ranged, "abc", true, true},
+        {ranged, "", false, true},    {ranged, "1e1", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sessions::model::StaysOpen(c.cell, c.text), c.refused) << c.text;
+        EXPECT_EQ(sessions::model::Producible(c.cell, c.text), c.holdable) << c.text;
+    }
 }
 
 TEST(CellModel, WhatAControlShowsForAValue) {

@@ -11,6 +11,8 @@
 
 #include "sessions/SessionRunner.h"
 
+#include <initializer_list>
+
 namespace sessions {
 
 struct OpenFault {
@@ -20,18 +22,8 @@ struct OpenFault {
     const char* without;  // actions left out, as IXO_SESSIONS_WITHOUT takes them
 };
 
-inline constexpr OpenFault kOpenFaults[] = {
-    {"A formula the sheet refuses as the user clicks into the other grid stays open, and is "
-     "thrown away when the focus then leaves the window (click 1 41; type \"=1+\"; click 1 39; "
-     "focus-away)",
-     "grid (no one yet)", "refused-lost", ""},
-    {"A paste with Ctrl+V changes a read-only spin cell made current by its button once the "
-     "focus has left the window and come back (menu Copy; button 5 4; focus-away; key Ctrl+V)",
-     "grid (paste path; no one yet)", "readonly-paste", ""},
-    {"After OK in the vPort table the node grid is not rebuilt (it shows the old ranges) and "
-     "ports get DD_EDMX_Start 32513 in the document (dialog vports \"add;ok\")",
-     "Tessaly (editor/ui)", "shown-after-vports", ""},
-};
+// None open now: the list of an entry to come goes in the braces.
+inline constexpr std::initializer_list<OpenFault> kOpenFaults = {};
 
 inline void LeaveOutOpenFaults() {
     for (const OpenFault& f : kOpenFaults) LeaveOut(f.skip, f.without);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -100,6 +102,82 @@ TEST(SessionActions, LeftOutByTheirLinesFirstWords) {
     for (const auto& c : cases)
         EXPECT_EQ(sessions::LeftOut(c.without, *sessions::FromLine(c.line)), c.out)
             << c.without << " / " << c.line;
+}
+
+// A target whose second action never ends, as a frozen window's would.
+class FrozenAtSecondStep : public sessions::Target {
+public:
+    const char* Name() const override { return "frozen"; }
+    rc::Gen<Action> Actions(const std::vector<Action>&) const override {
+        return rc::gen::just(sessions::MakeAction(ActionKind::FocusAway));
+    }
+    std::string Run(const std::vector<Action>& actions,
+                    const std::function<void(std::size_t)>& beforeStep) override {
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            beforeStep(i);
+            while (i == 1) pause();
+        }
+        return {};
+    }
+};
+
+// A session that hangs is cut when one action outlasts the step limit, long before the
+// session's whole limit, and the hang names the action it stopped in.
+TEST(SessionActions, AHangIsCutAtTheStepLimit) {
+    setenv("IXO_SESSIONS_STEP_MS", "300", 1);
+    FrozenAtSecondStep target;
+    const std::vector<Action> actions(3, sessions::MakeAction(ActionKind::FocusAway));
+    const auto start = std::chrono::steady_clock::now();
+    const sessions::Outcome out = sessions::RunIsolated(target, actions, 90000);
+    const auto took = std::chrono::steady_clock::now() - start;
+    unsetenv("IXO_SESSIONS_STEP_MS");
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.fault.find("[hang]"), std::string::npos) << out.fault;
+    EXPECT_NE(out.fault.find("at step 2 (focus-away)"), std::string::npos) << out.fault;
+    EXPECT_LT(took, std::chrono::seconds(60));
+}
+
+// A target whose fault needs two clicks in order, among many others: "click 1 3", later
+// "click 1 7"; after them a click on row 2 breaks another invariant.
+class TwoClicksApart : public sessions::Target {
+public:
+    const char* Name() const override { return "two clicks"; }
+    rc::Gen<Action> Actions(const std::vector<Action>&) const override {
+        return sessions::CellAction(ActionKind::Click, rc::gen::inRange(1, 4),
+                                    rc::gen::element(0, 3, 5, 7));
+    }
+    std::string Run(const std::vector<Action>& actions,
+                    const std::function<void(std::size_t)>& beforeStep) override {
+        bool three = false, seven = false;
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            beforeStep(i);
+            const Action& a = actions[i];
+            three = three || (a.row == 1 && a.col == 3);
+            seven = seven || (three && a.row == 1 && a.col == 7);
+            if (seven)
+                return "[pair] clicked 3 then 7";
+            if (three && a.row == 2)
+                return "[other] a row 2 click after 3";
+        }
+        beforeStep(actions.size());
+        return {};
+    }
+};
+
+// A failing session shrinks to the actions its invariant needs, and to no list that breaks
+// another one on the way.
+TEST(SessionActions, AFailingSessionShrinksToTheActionsItsFaultNeeds) {
+    TwoClicksApart target;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const sessions::SeedResult r = sessions::CheckSeed(target, seed, 60, 40);
+        ASSERT_FALSE(r.ok) << seed;
+        const std::string tag = r.fault.substr(0, r.fault.find(']') + 1);
+        if (tag == "[pair]")
+            EXPECT_EQ(sessions::Listing(r.minimal), "  1. click 1 3\n  2. click 1 7\n") << seed;
+        else
+            EXPECT_EQ(sessions::Listing(r.minimal), "  1. click 1 3\n  2. click 2 0\n")
+                << seed << ": " << r.fault;
+    }
 }
 
 // Every seed's sessions hold every invariant but those the open faults leave out.
@@ -260,7 +338,7 @@ TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
 // it was typed, which the check of a left cell took for a changed formula.
 TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 1 31", "type \"=A1*2=B2\"", "click 1 30"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"=A1*2=B2\"", "click 1 42"}), "");
 }
 
 // Found by the sessions, a fault of their own: coming back from another window they put the
@@ -279,7 +357,7 @@ TEST(GridSessions, TheFocusComingBackSkipsAListThatWentAwayWithItsEdit) {
 TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
     sessions::GridTarget target;
     EXPECT_EQ(
-        FaultOfList(target, {"click 1 30", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"}),
+        FaultOfList(target, {"click 1 42", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"}),
         "");
 }
 
@@ -289,8 +367,8 @@ TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
 // number the grid's number reader makes of it, not a text.
 TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 1 41", "type \"5\"", "menu Preview"}), "");
-    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"$1,234.5\"", "focus-away"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"5\"", "menu Preview"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"$1,234.5\"", "focus-away"}), "");
 }
 
 TEST(GridSessions, Replay) {

@@ -102,14 +102,23 @@ std::string Word(const std::vector<std::string>& w, std::size_t i) {
     return i < w.size() ? w[i] : std::string();
 }
 
+// Whether the dialog has ended: gone, hidden, or given its answer. An answered dialog stays up
+// until its modal loop gets the control back, which the driver, run from that loop, holds: an
+// Escape sent to it then would be a second answer, over the first.
+template <class T>
+bool Ended(const QPointer<T>& dlg) {
+    return !dlg || !dlg->isVisible() || dlg->Result() != 0;
+}
+
 // Works a dialog that a button opens from within another: schedules `drive` for when it is
 // up, then clicks the button (which returns once the dialog is closed).
 template <class T>
 void Nested(fw::Dialog& owner, unsigned button, const std::function<void(T&)>& drive) {
     QTimer::singleShot(0, [drive] {
         if (T* dlg = Up<T>()) {
+            QPointer<T> alive(dlg);
             drive(*dlg);
-            if (dlg->isVisible())
+            if (!Ended(alive))
                 QTest::keyClick(dlg, Qt::Key_Escape);
         }
     });
@@ -252,12 +261,12 @@ void Drive(const std::string& script, void (*step)(T&, const std::vector<std::st
     run.opened = true;
     std::istringstream in(script);
     QPointer<T> alive(dlg);
-    for (std::string s; alive && alive->isVisible() && std::getline(in, s, ';');) {
+    for (std::string s; !Ended(alive) && std::getline(in, s, ';');) {
         step(*dlg, Words(s));
-        // A button's command may come through the event loop: the dialog closes there.
-        ixo::testsupport::PumpUntil([&] { return !alive || !alive->isVisible(); }, 200);
+        // A button's command may come through the event loop: the dialog ends there.
+        ixo::testsupport::PumpUntil([&] { return Ended(alive); }, 200);
     }
-    if (alive && alive->isVisible()) {
+    if (!Ended(alive)) {
         forceAnswer = true;
         QTest::keyClick(alive.data(), Qt::Key_Escape);
         forceAnswer = false;

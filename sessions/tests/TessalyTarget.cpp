@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -130,13 +132,15 @@ private:
     int saves_ = 0;
     DialogRun dialog_;
     std::string lastBox_;
+    bool editTakenBack_ = false;  // refused as the user left, and taken back to leave
+    // Another program's window, which the focus goes to and comes back from.
+    std::unique_ptr<QLineEdit> other_;
     std::string first_;
     // The configuration undo must give back: the start with every change no undo step covers
     // (a node inserted, a dialog's patch) put in as it came, or the state after the last
     // change that made the undo list forget its steps.
     pugi::xml_document baseline_;
     bool baselineKnown_ = true;
-    bool vportsWritten_ = false;
     void Rebase();
     std::string BaselinePicture();
 };
@@ -351,20 +355,16 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
                " boxes, last \"" + lastBox_ + "\"";
     if (std::string f = LeftCellCheck(a, before); !f.empty() && !Skipped("left"))
         return f;
-    // The open fault of the vPort table's OK, after which the node grid no longer shows the
-    // ranges the document holds (IXO_SESSIONS_SKIP "shown-after-vports"); the table closed by
-    // OK does not answer OK either, so it looks cancelled (see DialogCheck).
-    if (a.kind == ActionKind::Dialog && a.text == "vports" && Skipped("shown-after-vports"))
-        vportsWritten_ = true;
-    if (std::string f = vportsWritten_ ? std::string() : ShownIsDocument();
-        !f.empty() && !Skipped("shown"))
+    if (std::string f = ShownIsDocument(); !f.empty() && !Skipped("shown"))
         return f;
     if (std::string f = PortsFollowTheirVPorts(Doc().GetConfigDocument().DocumentElement());
         !f.empty() && !Skipped("vports"))
         return "[port does not hold its vPort's range] " + f;
     if (a.kind == ActionKind::Save && !Skipped("saved")) {
         const std::string path = Frame().ActiveTessalyDocument()->GetPathName();
-        if (path.empty())
+        // A save that told of an edit it could not store wrote nothing: the file is as it was
+        // and the document keeps its changes (the edit itself is checked above).
+        if (path.empty() || (boxes_ > 0 && Doc().IsModified()))
             return {};
         if (std::string f = SavedFileCheck(path, before); !f.empty())
             return f;
@@ -389,6 +389,14 @@ std::string TessalySession::LeftCellCheck(const Action& a, const Edit& before) {
             return "[typed text gone as a message box showed] row " + std::to_string(before.row) +
                    ", column " + std::to_string(before.col) + ": the edit showed \"" +
                    before.shown + "\", now \"" + now.shown + "\"";
+        // The focus leaving and coming back stores the edit, or leaves it open as it was: an
+        // editor open again on the cell's old value lost the typing.
+        const std::string cell = View().GetValueRowCol(before.row, before.col);
+        if (a.kind == ActionKind::FocusAway && now.shown != before.shown &&
+            !SameValue(before.element, before.shown, cell) && !Rewritten(before.element))
+            return "[typed text gone as the focus left] row " + std::to_string(before.row) +
+                   ", column " + std::to_string(before.col) + ": the edit showed \"" +
+                   before.shown + "\", now \"" + now.shown + "\", the cell holds \"" + cell + "\"";
         return {};
     }
     if (a.kind == ActionKind::Save && boxes_ > 0)
@@ -476,8 +484,6 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
 // what the document holds (checked with every action).
 std::string TessalySession::DialogCheck(const Action& a, const std::string& pictureBefore) {
     const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
-    if (a.text == "vports" && Skipped("shown-after-vports"))
-        return {};
     if (!dialog_.opened || !cancelled)
         return {};
     if (std::string now = Picture(); now != pictureBefore)
@@ -541,7 +547,8 @@ std::string TessalySession::LeaveNow(const std::string& how) {
         if (boxes_ == 0)
             return "[left the program with an edit open, neither stored nor asked] " + where +
                    ": the edit showed \"" + before.shown + "\"";
-        if (saveOnExit_) {
+        // An edit refused as the user left, and taken back, is in no file.
+        if (saveOnExit_ && !editTakenBack_) {
             const std::filesystem::path saved =
                 pathBefore.empty() ? dir_.Path() / ("saved-" + std::to_string(saves_) + ".wov")
                                    : std::filesystem::path(pathBefore);
@@ -569,11 +576,24 @@ std::string TessalySession::Exit(std::string fault, const std::string& way) {
     exiting_ = true;
     QTimer::singleShot(0, [this, way, &fault] {
         App().RunIdle();
-        if (way == "close-box") {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(Frame().windowHandle(), &close);
-        } else if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT)) {
-            exit->trigger();
+        const auto leave = [this, way] {
+            if (way == "close-box") {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(Frame().windowHandle(), &close);
+            } else if (QAction* exit = Frame().MenuAction(fw::ID_APP_EXIT)) {
+                exit->trigger();
+            }
+        };
+        const int boxesBefore = boxes_;
+        leave();
+        // An open edit the cell refuses is told and the program stays: the user takes the
+        // edit back with Escape and leaves again.
+        if (App().GetMainWnd() && boxes_ > boxesBefore) {
+            editTakenBack_ = true;
+            if (QWidget* keys = QApplication::focusWidget())
+                QTest::keyClick(keys, Qt::Key_Escape);
+            QApplication::processEvents();
+            leave();
         }
         if (App().GetMainWnd()) {
             fault = "[leaving by " + way + " leaves the main window open]";
@@ -721,11 +741,26 @@ void TessalySession::Perform(const Action& a) {
         case ActionKind::ClipHtml:
             PutOnClipboard(a);
             break;
-        case ActionKind::FocusAway:
-            Frame().SetFocus();
+        case ActionKind::FocusAway: {
+            // Another window takes the focus and gives it back where it was, as the window
+            // manager does (moving it to the frame would pass it straight on to the view).
+            if (!other_) {
+                other_ = std::make_unique<QLineEdit>();
+                other_->setGeometry(0, 0, 200, 30);
+                other_->show();
+            }
+            const QPointer<QWidget> had = QApplication::focusWidget();
+            QApplication::setActiveWindow(other_.get());
+            other_->setFocus();
             QApplication::processEvents();
-            View().SetFocus();
+            QApplication::setActiveWindow(&Frame());
+            other_->clearFocus();
+            if (had && had->window() == &Frame() && had->isVisible())
+                had->setFocus(Qt::ActiveWindowFocusReason);
+            else
+                View().SetFocus();
             break;
+        }
         case ActionKind::Find:
             View().OnFindNext(a.text, a.text2.find("up") == std::string::npos,
                               a.text2.find("case") != std::string::npos);
@@ -818,9 +853,16 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
         {3, DialogAction()},
         {1, TextAction(ActionKind::Exit, exits)},
     });
-    // One who has just typed often leaves the cell, saves or leaves the program with the edit
-    // open.
-    if (!history.empty() && history.back().kind == ActionKind::Type)
+    // One who has just clicked a cell often types into it or empties it; one who has just typed
+    // or emptied a cell often leaves it, saves or leaves the program with the edit open.
+    const Action* last = history.empty() ? nullptr : &history.back();
+    if (last && last->kind == ActionKind::Click && last->key.empty() && last->row > 0 &&
+        last->col > 0)
+        next = gen::weightedOneOf<Action>(
+            {{4, next},
+             {1, TextAction(ActionKind::Type, texts)},
+             {1, KeyAction(gen::element<std::string>("Delete", "Backspace"))}});
+    else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
         next = gen::weightedOneOf<Action>(
             {{4, next},
              {1, KeyAction(gen::element<std::string>("Return", "Tab", "Escape", "Ctrl+Z"))},

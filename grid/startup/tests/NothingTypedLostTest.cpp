@@ -303,6 +303,26 @@ TEST_F(NothingTypedLost, APasteOverAReadOnlyCellSaysWhyNothingWasPasted) {
         for (ROWCOL col = 1; col <= 3; ++col) EXPECT_EQ(Stored(2, col), "v" + std::to_string(col));
         EXPECT_EQ(boxes.texts, std::vector<std::string>{kNothingPasted});
     }
+    // Cells copied in the grid itself (their styles on the clipboard): one cell onto the
+    // read-only one, and a row of three onto the row that holds it.
+    for (ROWCOL col = 1; col <= 3; ++col)
+        wnd_->SetValueRange(CGXRange(3, col), "w" + std::to_string(col));
+    const struct {
+        ROWCOL lastCopied;
+        ROWCOL pastedAt;
+    } copies[] = {{1, 2}, {3, 1}};
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.lastCopied);
+        ClickCell(3, 1);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier,
+                          Center(3, copy.lastCopied));
+        Key(Qt::Key_C, Qt::ControlModifier);
+        ClickCell(2, copy.pastedAt);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        for (ROWCOL col = 1; col <= 3; ++col) EXPECT_EQ(Stored(2, col), "v" + std::to_string(col));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{kNothingPasted});
+    }
 }
 
 // --- Delete in a masked cell
