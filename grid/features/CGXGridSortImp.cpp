@@ -3,6 +3,7 @@
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "grid/core/CGXColumnStyleCache.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -228,6 +229,9 @@ bool CGXGridSortImp::CollectKeys(CGXGridCore* grid, CGXSortItems& items, ROWCOL 
     CGXSortInfoArray& keys = const_cast<CGXSortInfoArray&>(*items.keys);
     CGXLongOperation op;
     op.SetStatusText(fw::LoadString(cols ? 20182 : 20181));
+    // Reading the keys stores nothing: the column, table and standard styles every key cell is
+    // composed from are merged once per column, not again for each row.
+    CGXColumnStyleCache columnStyles(grid);
     const std::size_t n = items.offsets.size(), k = items.keyCount;
     for (std::size_t i = 0; i < n; ++i) {
         std::string* texts = &items.texts[i * k];
