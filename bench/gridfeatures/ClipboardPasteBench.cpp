@@ -96,8 +96,10 @@ int main(int argc, char** argv) {
     const std::string lastAddress =
         "10.0." + std::to_string((rowCount - 1) / 250) + "." + std::to_string((rowCount - 1) % 250);
     bench::PrintMachine();
+    // A first round warms both sides the same way (the cell store's rows, the allocator's
+    // pages) and is not counted.
     bench::Alternate(
-        rounds,
+        rounds + 1,
         [&] {
             paste.ours.push_back(bench::Measure(
                 [&] {
@@ -121,6 +123,10 @@ int main(int argc, char** argv) {
             paste.base.push_back(bench::Measure(parse, {}));
             undo.base.push_back(paste.base.back());
         });
+    for (bench::Sides* sides : {&paste, &undo}) {
+        sides->ours.erase(sides->ours.begin());
+        sides->base.erase(sides->base.begin());
+    }
     auto medianMs = [](const std::vector<bench::Cost>& costs) {
         std::vector<double> ms;
         for (const bench::Cost& c : costs) ms.push_back(c.wall * 1000);
@@ -132,6 +138,10 @@ int main(int argc, char** argv) {
                 rowCount * kCols, tPaste, rounds);
     std::printf("grid undo of that paste:                    %.1f ms\n", tUndo);
     std::printf("baseline Qt parse into QStandardItemModel:  %.1f ms\n", tQt);
+    if (std::getenv("IXO_BENCH_ROUNDS"))
+        for (std::size_t i = 0; i < paste.ours.size(); ++i)
+            std::printf("round %zu: paste %.1f ms, parse %.1f ms\n", i, paste.ours[i].wall * 1000,
+                        paste.base[i].wall * 1000);
     bench::PrintRatios("paste / Qt parse", paste, bench::Per::Time);
     bench::PrintRatios("undo / Qt parse", undo, bench::Per::Time);
     if (noCalc) {
