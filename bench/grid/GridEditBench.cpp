@@ -3,7 +3,9 @@
 // same size, in one run on the offscreen platform. Each figure is the median over 1,000 typed
 // characters, typed in blocks of 100 into a fresh edit on each side: the key goes in as a real
 // key event to the window that has the focus, and the time runs until every paint it caused is
-// done.
+// done. Each block is a round: min / median / max of the rounds' ratios are printed too, by wall
+// and by CPU time (below 1: the grid is faster).
+#include "bench/common/Rounds.h"
 #include "bench/common/Timing.h"
 #include "framework/window/Window.h"
 #include "grid/controls/CGXControlFactory.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -124,14 +127,19 @@ int main(int argc, char** argv) {
     // Blocks of keys in turn, so that a busy machine slows both alike; a block starts by giving
     // its window the focus (the table view opens its cell's editor again).
     std::vector<double> gridTimes, viewTimes;
+    bench::Sides blocks;
     const QModelIndex cell = model.index(2, 1);
     QString viewTyped;
     for (int block = 0; block < kChars / kBlock; ++block) {
         grid.activateWindow();
         grid.SetFocus();
         app.processEvents();
-        for (int i = 0; i < kBlock; ++i)
-            gridTimes.push_back(TypeOne(app, &grid, block * kBlock + i));
+        blocks.ours.push_back(bench::Measure(
+            [&] {
+                for (int i = 0; i < kBlock; ++i)
+                    gridTimes.push_back(TypeOne(app, &grid, block * kBlock + i));
+            },
+            {}));
 
         view.activateWindow();
         view.setFocus();
@@ -147,9 +155,12 @@ int main(int argc, char** argv) {
         // that replaces the cell's text: the editor here starts empty too, so that both sides
         // type into texts of the same lengths.
         editor->clear();
-        for (int i = 0; i < kBlock; ++i) {
-            viewTimes.push_back(TypeOne(app, editor, block * kBlock + i));
-        }
+        blocks.base.push_back(bench::Measure(
+            [&] {
+                for (int i = 0; i < kBlock; ++i)
+                    viewTimes.push_back(TypeOne(app, editor, block * kBlock + i));
+            },
+            {}));
         viewTyped = editor->text();
     }
     std::string typed;
@@ -168,5 +179,11 @@ int main(int argc, char** argv) {
         "QTableView with a QLineEdit delegate (baseline): %.3f ms; ratio %.2f (texts at the end: "
         "%zu and %d characters)\n",
         kRows, kCols, kChars, g, v, g / v, typed.size(), viewLength);
+    if (std::getenv("IXO_BENCH_ROUNDS"))
+        for (std::size_t i = 0; i < gridTimes.size(); ++i)
+            if (gridTimes[i] > 4 * g || viewTimes[i] > 4 * v)
+                std::printf("key %zu: grid %.3f ms, view %.3f ms\n", i, gridTimes[i], viewTimes[i]);
+    bench::PrintRatios("blocks of 100 keys, grid / QTableView", blocks, bench::Per::Time);
+    bench::PrintMachine();
     return 0;
 }

@@ -1,12 +1,17 @@
 // Pastes 10,000 rows of 10 tab-separated cells (100,000 cells) from the clipboard into a grid,
 // undoes the paste, and measures beside it, in the same run:
+//   - Qt alone parsing the same text into a QStandardItemModel of 10,000 x 10 items, the two
+//     sides taking turns over many rounds: min / median / max of each round's ratio, by wall
+//     and by CPU time (below 1: the grid is faster);
 //   - LibreOffice Calc (headless) reading the same text into a sheet, clocked inside one office
 //     process: the big text's load less a one-cell text's load, each the median of several
 //     loads; where soffice is missing or the difference is within the loads' noise, it says
-//     that this baseline could not be measured;
-//   - Qt alone parsing the same text into a QStandardItemModel of 10,000 x 10 items.
-// Each figure is the median of its runs; the ratios grid / baseline are printed (below 1: the
-// grid is faster).
+//     that this baseline could not be measured.
+//
+//   grid_paste_bench [rows] [rounds] [nocalc]
+//
+// With "nocalc" the office is not started (for a profile of the paste alone).
+#include "bench/common/Rounds.h"
 #include "bench/common/Timing.h"
 #include "framework/persist/Clipboard.h"
 #include "grid/core/CGXGridParam.h"
@@ -35,14 +40,12 @@ namespace {
 using bench::Median;
 using bench::Ms;
 
-constexpr int kRows = 10000;
 constexpr int kCols = 10;
-constexpr int kRepeats = 5;
 constexpr int kCalcRounds = 7;
 
-std::string MakeText() {
+std::string MakeText(int rows) {
     std::string text;
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kCols; ++c) {
             text += c == 1 ? "10.0." + std::to_string(r / 250) + "." + std::to_string(r % 250)
                            : "n" + std::to_string(r) + "_" + std::to_string(c);
@@ -58,13 +61,16 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     GXInitWithFeatures();
-    const std::string text = MakeText();
+    const int rowCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    const bool noCalc = argc > 3 && std::string(argv[3]) == "nocalc";
+    const std::string text = MakeText(rowCount);
 
     GridHost<CGXGridCore> wnd;
     wnd.Create(nullptr, {0, 0, 800, 600}, 0, fw::WS_VISIBLE);
     CGXGridCore& grid = wnd.GetCore();
     grid.OnGridInitialUpdate();
-    grid.SetRowCount(kRows, 0);
+    grid.SetRowCount(rowCount, 0);
     grid.SetColCount(kCols, 0);
     grid.m_nClipboardFlags = 0x0008;  // text
     {
@@ -74,38 +80,74 @@ int main(int argc, char** argv) {
     }
     grid.GetParam()->m_SelRects.AddTail(CGXRange(1, 1));
 
-    std::vector<double> paste, undo, qt;
-    for (int i = 0; i < kRepeats; ++i) {
-        paste.push_back(Ms([&] {
-            if (!grid.Paste())
-                std::fprintf(stderr, "paste failed\n");
-        }));
-        if (grid.GetStoredValueRowCol(kRows, kCols) != "n9999_9" ||
-            grid.GetStoredValueRowCol(kRows, 2) != "10.0.39.249")
-            std::fprintf(stderr, "paste gave other cells\n");
-        undo.push_back(Ms([&] {
-            if (!grid.Undo())
-                std::fprintf(stderr, "undo failed\n");
-        }));
-        if (!grid.GetStoredValueRowCol(kRows, kCols).empty())
-            std::fprintf(stderr, "undo left cells\n");
-        qt.push_back(Ms([&] {
-            QStandardItemModel model(kRows, kCols);
-            const QStringList lines = QString::fromUtf8(text.data(), qsizetype(text.size()))
-                                          .split("\r\n", Qt::SkipEmptyParts);
-            for (int r = 0; r < lines.size(); ++r) {
-                const QStringList cells = lines[r].split('\t');
-                for (int c = 0; c < cells.size(); ++c)
-                    model.setItem(r, c, new QStandardItem(cells[c]));
-            }
-        }));
+    // Both sides take turns; the undo, which puts the grid back for the next paste, is a round
+    // of its own against the same parse.
+    bench::Sides paste, undo;
+    auto parse = [&] {
+        QStandardItemModel model(rowCount, kCols);
+        const QStringList lines = QString::fromUtf8(text.data(), qsizetype(text.size()))
+                                      .split("\r\n", Qt::SkipEmptyParts);
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split('\t');
+            for (int c = 0; c < cells.size(); ++c) model.setItem(r, c, new QStandardItem(cells[c]));
+        }
+    };
+    const std::string lastText = "n" + std::to_string(rowCount - 1) + "_9";
+    const std::string lastAddress =
+        "10.0." + std::to_string((rowCount - 1) / 250) + "." + std::to_string((rowCount - 1) % 250);
+    bench::PrintMachine();
+    // A first round warms both sides the same way (the cell store's rows, the allocator's
+    // pages) and is not counted.
+    bench::Alternate(
+        rounds + 1,
+        [&] {
+            paste.ours.push_back(bench::Measure(
+                [&] {
+                    if (!grid.Paste())
+                        std::fprintf(stderr, "paste failed\n");
+                },
+                {}));
+            if (grid.GetStoredValueRowCol(rowCount, kCols) != lastText ||
+                grid.GetStoredValueRowCol(rowCount, 2) != lastAddress)
+                std::fprintf(stderr, "paste gave other cells\n");
+            undo.ours.push_back(bench::Measure(
+                [&] {
+                    if (!grid.Undo())
+                        std::fprintf(stderr, "undo failed\n");
+                },
+                {}));
+            if (!grid.GetStoredValueRowCol(rowCount, kCols).empty())
+                std::fprintf(stderr, "undo left cells\n");
+        },
+        [&] {
+            paste.base.push_back(bench::Measure(parse, {}));
+            undo.base.push_back(paste.base.back());
+        });
+    for (bench::Sides* sides : {&paste, &undo}) {
+        sides->ours.erase(sides->ours.begin());
+        sides->base.erase(sides->base.begin());
     }
-    const double tPaste = Median(paste), tUndo = Median(undo), tQt = Median(qt);
-    std::printf("grid paste of %d cells from clipboard text: %.1f ms\n", kRows * kCols, tPaste);
+    auto medianMs = [](const std::vector<bench::Cost>& costs) {
+        std::vector<double> ms;
+        for (const bench::Cost& c : costs) ms.push_back(c.wall * 1000);
+        return Median(ms);
+    };
+    const double tPaste = medianMs(paste.ours), tUndo = medianMs(undo.ours),
+                 tQt = medianMs(paste.base);
+    std::printf("grid paste of %d cells from clipboard text: %.1f ms (median of %d rounds)\n",
+                rowCount * kCols, tPaste, rounds);
     std::printf("grid undo of that paste:                    %.1f ms\n", tUndo);
     std::printf("baseline Qt parse into QStandardItemModel:  %.1f ms\n", tQt);
-    std::printf("ratio paste / Qt baseline: %.2f; undo / Qt baseline: %.2f\n", tPaste / tQt,
-                tUndo / tQt);
+    if (std::getenv("IXO_BENCH_ROUNDS"))
+        for (std::size_t i = 0; i < paste.ours.size(); ++i)
+            std::printf("round %zu: paste %.1f ms, parse %.1f ms\n", i, paste.ours[i].wall * 1000,
+                        paste.base[i].wall * 1000);
+    bench::PrintRatios("paste / Qt parse", paste, bench::Per::Time);
+    bench::PrintRatios("undo / Qt parse", undo, bench::Per::Time);
+    if (noCalc) {
+        GXTerminateLibrary();
+        return 0;
+    }
 
     // LibreOffice Calc reading the same text into a sheet, clocked inside one office process
     // (bench/gridfeatures/lo_paste.py): its start-up, seconds long and never the same twice,

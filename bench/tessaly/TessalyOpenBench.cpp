@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/common/Timing.h"
+#include "bench/tessaly/BenchConfiguration.h"
 #include "editor/document/ConfigData.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/TessalyDoc.h"
@@ -73,18 +74,8 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     const fs::path file = dir / "network.wov";
-    {
-        CConfigData::CreateInstance({});
-        CTessalyDoc doc(IXO_DATA_DIR);
-        if (!doc.OnNewDocument())
-            return 1;
-        const uint32_t types[] = {8581, 8582, 8583, 8584, 8258};
-        for (int i = 0; i < nodes; ++i)
-            if (!doc.AddNodeOfType(types[i % 5]))
-                return 1;
-        if (!doc.OnSaveDocument(file))
-            return 1;
-    }
+    if (!bench::MakeConfiguration(file, nodes))
+        return 1;
     std::printf("configuration: %d nodes, %ju bytes\n", nodes,
                 static_cast<uintmax_t>(fs::file_size(file)));
 

@@ -343,6 +343,9 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
+    // While a column of one line per node is pasted: the rows of each node (by node index),
+    // found once for the whole paste rather than by a walk over every row for each line.
+    const std::unordered_map<int, std::vector<ROWCOL>>* rowsOfNodes_ = nullptr;
     bool restoring_ = false;  // undo, redo or a roll-back runs
     // While the rules run after a user's store: the cells that store covers (its own undo
     // command puts them back), and whether the rules' writes are recorded.

@@ -389,10 +389,18 @@ void CTessalyView::CopyToNodeRows(ROWCOL row, ROWCOL col, const std::string& tex
     if (entry && KeepsDocumentValue(entry->rule.type))
         copy.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, document);
     storingEnabled_ = false;
-    for (ROWCOL r = headerRows_ + 1; r <= lastRow_; ++r) {
-        if (r != row && NodeIndexOfRow(r) == index)
+    auto copyTo = [&](ROWCOL r) {
+        if (r != row)
             SetStyleRange(CGXRange(r, col), &copy, gxOverride, gxValueStore, nullptr,
                           GX_INVALIDATE);
+    };
+    if (rowsOfNodes_) {
+        if (auto rows = rowsOfNodes_->find(index); rows != rowsOfNodes_->end())
+            for (ROWCOL r : rows->second) copyTo(r);
+    } else {
+        for (ROWCOL r = headerRows_ + 1; r <= lastRow_; ++r)
+            if (NodeIndexOfRow(r) == index)
+                copyTo(r);
     }
     storingEnabled_ = true;
 }
@@ -660,6 +668,15 @@ bool CTessalyView::PasteTextFromBuffer(const char* text, std::size_t size, const
         return CGXGridCore::PasteTextFromBuffer(text, size, target);
     bool pasted = false;
     ROWCOL row = target.top;
+    std::unordered_map<int, std::vector<ROWCOL>> rowsOfNodes;
+    for (ROWCOL r = headerRows_ + 1; r <= lastRow_; ++r)
+        if (const int node = NodeIndexOfRow(r); node >= 0)
+            rowsOfNodes[node].push_back(r);
+    const auto* outerRows = std::exchange(rowsOfNodes_, &rowsOfNodes);
+    // Each line's paste would redraw its cells (a walk over every covered cell of the grid to
+    // find their spans): the grid is drawn once, when all lines are in.
+    CGXGridParam* param = GetParam();
+    const bool locked = std::exchange(param->m_bLockUpdate, true);
     // One undo step for the whole paste, as for any other.
     BeginTrans(fw::LoadString(20154).c_str());
     for (std::string_view line : lines) {
@@ -671,6 +688,9 @@ bool CTessalyView::PasteTextFromBuffer(const char* text, std::size_t size, const
         row = NextNodeRow(row);
     }
     CommitTrans();
+    param->m_bLockUpdate = locked;
+    rowsOfNodes_ = outerRows;
+    Redraw(GX_INVALIDATE);
     return pasted;
 }
 

@@ -426,6 +426,10 @@ bool CGXControl::RefusedByValidRange(const std::string& text, const CGXStyle& st
 // A text that is no number is left to the control and the grid's own rules, which say better
 // why they refuse it.
 bool CGXControl::RefusesNumberOutsideValidRange(const std::string& text, const CGXStyle& style) {
+    // A cell without a valid range takes any number: its text need not be read as one.
+    if (!style.GetIncludeUserAttribute(GX_IDS_UA_VALID_MIN) &&
+        !style.GetIncludeUserAttribute(GX_IDS_UA_VALID_MAX))
+        return false;
     char* end = nullptr;
     static_cast<void>(std::strtod(text.c_str(), &end));
     return end != text.c_str() && RefusedByValidRange(text, style);

@@ -6,6 +6,7 @@
 #include "framework/persist/Archive.h"
 #include "framework/persist/Clipboard.h"
 #include "framework/persist/StringTable.h"
+#include "grid/core/CGXColumnStyleCache.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -65,6 +67,23 @@ private:
 std::string Separators(const std::string& s) {
     return s.empty() ? std::string("\t") : s;
 }
+
+// Which characters end a pasted cell (a separator or a line end), looked up once per
+// character of what may be a text of megabytes.
+class CellEnds {
+public:
+    explicit CellEnds(const std::string& separators) {
+        for (unsigned char c : separators) separator_[c] = true;
+        end_ = separator_;
+        end_['\r'] = end_['\n'] = true;
+    }
+    bool IsSeparator(char c) const { return separator_[static_cast<unsigned char>(c)]; }
+    bool IsEnd(char c) const { return end_[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<bool, 256> separator_{};
+    std::array<bool, 256> end_{};
+};
 
 // Every row and column of the spans of a resolved list, in order.
 void SpanIndices(CGXGridCore* grid, const CGXRangeList& cells, std::vector<ROWCOL>& rows,
@@ -250,8 +269,11 @@ void CGXGridTextDataExchangeImp::CalcTextBufferSize(const char* text, std::size_
         return;
     rows = 1;
     ROWCOL inLine = 1;
+    const CellEnds ends(separators);
     for (std::size_t i = 0; i < size; ++i) {
         const char ch = text[i];
+        if (!ends.IsEnd(ch))
+            continue;
         if (ch == '\r' || ch == '\n') {
             if (ch == '\r' && i + 1 < size && text[i + 1] == '\n')
                 ++i;
@@ -259,7 +281,7 @@ void CGXGridTextDataExchangeImp::CalcTextBufferSize(const char* text, std::size_
             inLine = 1;
             if (i + 1 < size)
                 ++rows;
-        } else if (separators.find(ch) != std::string::npos) {
+        } else {
             ++inLine;
         }
     }
@@ -372,15 +394,17 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     ROWCOL row = top, col = left, lastRow = top, lastCol = left;
     std::vector<PastedCell> cells;
     {
+        // Converting stores nothing: the column, table and standard styles every cell is
+        // composed from are merged once per column.
+        CGXColumnStyleCache columnStyles(grid);
+        const CellEnds ends(seps);
         std::unique_ptr<CGXStyle> style = grid->CreateStyle();
         bool skipLine = false;
         std::size_t pos = 0;
         std::string cell, value;
         while (pos < size) {
             std::size_t end = pos;
-            while (end < size && text[end] != '\r' && text[end] != '\n' &&
-                   seps.find(text[end]) == std::string::npos)
-                ++end;
+            while (end < size && !ends.IsEnd(text[end])) ++end;
             if (!skipLine) {
                 if (row > rowCount)
                     break;

@@ -3,6 +3,7 @@
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "grid/core/CGXColumnStyleCache.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -11,11 +12,14 @@
 #include "grid/features/CGXMoveDataCmds.h"
 #include "grid/features/GXSortKeyText.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -24,19 +28,34 @@ struct SortEntry {
     ROWCOL offset;
 };
 
-// Outcome of a key comparison: <0, 0 or >0, reversed for a descending key.
-int CompareKey(const CGXSortItems& items, const CGXSortInfo& key, std::size_t k, ROWCOL a,
-               ROWCOL b) {
+// Outcome of a key comparison: <0, 0 or >0, reversed for a descending key. A text key compares
+// its texts made ready once (`texts`), not converted again at every comparison.
+int CompareKey(const CGXSortItems& items, const CGXSortInfo& key, const GXSortTexts* texts,
+               std::size_t k, ROWCOL a, ROWCOL b) {
     const std::size_t ia = a * items.keyCount + k, ib = b * items.keyCount + k;
     int result = 0;
-    if (key.sortType == gxSortAlphanumeric) {
-        result = GXCompareSortText(items.texts[ia], items.texts[ib],
-                                   key.extra[gxSortCaseSensitive] != 0);
+    if (texts) {
+        result = texts->Compare(a, b);
     } else {
         const double va = items.values[ia], vb = items.values[ib];
         result = va < vb ? -1 : (vb < va ? 1 : 0);
     }
     return key.sortOrder ? -result : result;
+}
+
+// The texts of each text key, ready for comparing (none for the other keys).
+std::vector<std::optional<GXSortTexts>> PreparedTexts(const CGXSortItems& items) {
+    const CGXSortInfoArray& keys = *items.keys;
+    const std::size_t n = items.offsets.size();
+    std::vector<std::optional<GXSortTexts>> texts(items.keyCount);
+    for (std::size_t k = 0; k < items.keyCount; ++k) {
+        if (keys[k].sortType != gxSortAlphanumeric)
+            continue;
+        GXSortTexts& key = texts[k].emplace(keys[k].extra[gxSortCaseSensitive] != 0);
+        key.Reserve(n);
+        for (std::size_t i = 0; i < n; ++i) key.Add(items.texts[i * items.keyCount + k]);
+    }
+    return texts;
 }
 
 // The detection flags of an automatic key after one more text.
@@ -94,6 +113,19 @@ void RadixSort(std::vector<SortEntry>& entries, std::vector<SortEntry>& spare) {
     }
 }
 
+// One item of a sort by one text key: a short text is kept in the item itself, so that the
+// comparisons of a sort read the items it moves and do not reach for texts all over memory;
+// a longer one is kept apart.
+struct TextEntry {
+    static constexpr std::size_t kInline = 14;
+    QChar chars[kInline];
+    std::uint16_t length;  // of `chars`, or kApart
+    ROWCOL offset;
+    std::uint32_t apart;  // the place of a longer text among those kept apart
+
+    static constexpr std::uint16_t kApart = 0xFFFF;
+};
+
 std::vector<ROWCOL> Inverse(const std::vector<ROWCOL>& order) {
     std::vector<ROWCOL> inverse(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) inverse[order[i]] = static_cast<ROWCOL>(i);
@@ -118,22 +150,63 @@ void CGXGridSortImp::SortItems(CGXSortItems& items) {
         SortByOneValue(items, keys[0].sortOrder != 0);
         return;
     }
-    // The offset decides last, so the order is total and equal keys keep their order.
-    std::sort(items.offsets.begin(), items.offsets.end(), [&](ROWCOL a, ROWCOL b) {
+    if (items.keyCount == 1) {
+        SortByOneText(items, keys[0].sortOrder != 0);
+        return;
+    }
+    const std::vector<std::optional<GXSortTexts>> texts = PreparedTexts(items);
+    // Rows whose keys are all equal keep the order of their offsets: the offsets are put in
+    // ascending order first and a stable sort keeps it. A merge sort also compares fewer times
+    // than a quick sort, and a comparison of texts by the locale is costly.
+    if (!std::is_sorted(items.offsets.begin(), items.offsets.end()))
+        std::sort(items.offsets.begin(), items.offsets.end());
+    std::stable_sort(items.offsets.begin(), items.offsets.end(), [&](ROWCOL a, ROWCOL b) {
         for (std::size_t k = 0; k < items.keyCount; ++k)
-            if (const int c = CompareKey(items, keys[k], k, a, b))
+            if (const int c = CompareKey(items, keys[k], texts[k] ? &*texts[k] : nullptr, k, a, b))
                 return c < 0;
-        return a < b;
+        return false;
     });
+}
+
+void CGXGridSortImp::SortByOneText(CGXSortItems& items, bool descending) {
+    const CGXSortInfo& key = (*items.keys)[0];
+    GXSortTexts texts(key.extra[gxSortCaseSensitive] != 0);
+    if (!std::is_sorted(items.offsets.begin(), items.offsets.end()))
+        std::sort(items.offsets.begin(), items.offsets.end());
+    const std::size_t n = items.offsets.size();
+    std::vector<TextEntry> entries(n);
+    // A UTF-8 text gives at most as many UTF-16 units as it has bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (std::size_t i = 0; i < n; ++i) {
+        TextEntry& e = entries[i];
+        e.offset = items.offsets[i];
+        const std::string& text = items.texts[e.offset];
+        if (text.size() <= TextEntry::kInline) {
+            e.length = static_cast<std::uint16_t>(utf8.appendToBuffer(e.chars, text) - e.chars);
+        } else {
+            e.length = TextEntry::kApart;
+            e.apart = static_cast<std::uint32_t>(texts.Size());
+            texts.Add(text);
+        }
+    }
+    auto view = [&](const TextEntry& e) {
+        return e.length == TextEntry::kApart ? QStringView(texts.Text(e.apart))
+                                             : QStringView(e.chars, e.length);
+    };
+    // Stable: equal texts keep the order of their offsets.
+    std::stable_sort(entries.begin(), entries.end(), [&](const TextEntry& a, const TextEntry& b) {
+        const int c = texts.Compare(view(a), view(b));
+        return descending ? c > 0 : c < 0;
+    });
+    for (std::size_t i = 0; i < n; ++i) items.offsets[i] = entries[i].offset;
 }
 
 void CGXGridSortImp::SortByOneValue(CGXSortItems& items, bool descending) {
     // The same order as the general comparison: by value, equal values by offset. The
     // offsets come in ascending (a sort starts from the rows in their order), so a stable
     // radix sort of the values gives it without comparing offsets.
-    if (!std::is_sorted(items.offsets.begin(), items.offsets.end())) {
-        std::stable_sort(items.offsets.begin(), items.offsets.end());
-    }
+    if (!std::is_sorted(items.offsets.begin(), items.offsets.end()))
+        std::sort(items.offsets.begin(), items.offsets.end());
     const std::size_t n = items.offsets.size();
     std::vector<SortEntry> entries(n), spare(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -156,6 +229,9 @@ bool CGXGridSortImp::CollectKeys(CGXGridCore* grid, CGXSortItems& items, ROWCOL 
     CGXSortInfoArray& keys = const_cast<CGXSortInfoArray&>(*items.keys);
     CGXLongOperation op;
     op.SetStatusText(fw::LoadString(cols ? 20182 : 20181));
+    // Reading the keys stores nothing: the column, table and standard styles every key cell is
+    // composed from are merged once per column, not again for each row.
+    CGXColumnStyleCache columnStyles(grid);
     const std::size_t n = items.offsets.size(), k = items.keyCount;
     for (std::size_t i = 0; i < n; ++i) {
         std::string* texts = &items.texts[i * k];

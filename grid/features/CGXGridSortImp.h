@@ -62,6 +62,7 @@ public:
 
 private:
     void SortByOneValue(CGXSortItems& items, bool descending);
+    void SortByOneText(CGXSortItems& items, bool descending);
     bool Sort(CGXGridCore* grid, const CGXRange& range, CGXSortInfoArray& keys, unsigned flags,
               bool cols);
     bool CollectKeys(CGXGridCore* grid, CGXSortItems& items, ROWCOL first, bool cols);

@@ -181,23 +181,49 @@ double GXSortDateValue(std::string_view text) {
     return GXParseKeyDateTime(text, v) ? v : std::numeric_limits<double>::lowest();
 }
 
+namespace {
+
+// The user's locale decides the order of letters ("Äpfel" before "Birne" in German).
+QCollator SortCollator(const QLocale& locale, bool caseSensitive) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    return collator;
+}
+
+QString SortText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int Sign(int r) {
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int GXCompareSortText(std::string_view a, std::string_view b, bool caseSensitive) {
-    // The user's locale decides the order of letters ("Äpfel" before "Birne" in German); a
-    // collator is costly to make, so one is kept per locale and case setting.
+    // A collator is costly to make, so one is kept per locale and case setting.
     struct Cached {
         QLocale locale;
-        Qt::CaseSensitivity cs;
+        bool caseSensitive;
         QCollator collator;
     };
     static thread_local std::optional<Cached> cached;
     const QLocale locale;
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (!cached || cached->locale != locale || cached->cs != cs) {
-        cached.emplace(Cached{locale, cs, QCollator(locale)});
-        cached->collator.setCaseSensitivity(cs);
-    }
-    const int r =
-        cached->collator.compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
-                                 QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
-    return r < 0 ? -1 : r > 0 ? 1 : 0;
+    if (!cached || cached->locale != locale || cached->caseSensitive != caseSensitive)
+        cached.emplace(Cached{locale, caseSensitive, SortCollator(locale, caseSensitive)});
+    return Sign(cached->collator.compare(SortText(a), SortText(b)));
+}
+
+GXSortTexts::GXSortTexts(bool caseSensitive) : collator_(SortCollator(QLocale(), caseSensitive)) {}
+
+void GXSortTexts::Add(std::string_view text) {
+    texts_.push_back(SortText(text));
+}
+
+int GXSortTexts::Compare(std::size_t a, std::size_t b) const {
+    return Sign(collator_.compare(texts_[a], texts_[b]));
+}
+
+int GXSortTexts::Compare(QStringView a, QStringView b) const {
+    return Sign(collator_.compare(a, b));
 }

@@ -2,7 +2,11 @@
 // of numeric and date keys, and the comparison of text keys.
 #pragma once
 
+#include <QCollator>
+#include <QString>
+
 #include <string_view>
+#include <vector>
 
 // Only the characters "0123456789,.-e " and, after leading blanks, a minus sign (the last one)
 // only at the first position.
@@ -26,3 +30,22 @@ double GXSortDateValue(std::string_view text);
 // without regard to case unless the key is case-sensitive, where the lower-case letter comes
 // first at the first place where only the case differs. -1, 0 or 1.
 int GXCompareSortText(std::string_view a, std::string_view b, bool caseSensitive);
+
+// The texts of one text key made ready for the many comparisons of a sort: each is converted
+// once, and Compare orders two of them (by their place in the order added) as
+// GXCompareSortText orders the texts they came from.
+class GXSortTexts {
+public:
+    explicit GXSortTexts(bool caseSensitive);
+    void Reserve(std::size_t count) { texts_.reserve(count); }
+    void Add(std::string_view text);
+    int Compare(std::size_t a, std::size_t b) const;
+    // The same comparison of two texts already converted.
+    int Compare(QStringView a, QStringView b) const;
+    const QString& Text(std::size_t i) const { return texts_[i]; }
+    std::size_t Size() const { return texts_.size(); }
+
+private:
+    QCollator collator_;
+    std::vector<QString> texts_;
+};

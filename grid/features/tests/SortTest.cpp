@@ -153,6 +153,38 @@ TEST_F(SortTest, NumericKeysInBothDirectionsKeepEqualRowsInOrder) {
     EXPECT_EQ(Column(2, 7), "6,1,3,4,2,5,7");
 }
 
+// Short and long texts, letters outside ASCII and texts that differ only in case sort together
+// by the locale (English: case only decides under a case-sensitive key); texts the key finds
+// equal keep their rows' order in both directions, and a second key orders them.
+TEST_F(SortTest, TextKeysOfAnyLengthKeepEqualRowsInOrder) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SetRows(7);
+    SetColumn(1, {"node 10 of the east rig", "Node 2", "NODE 2", "node 10 of the east RIG",
+                  "Node 1", "node 10 of the east", "\xC3\x84pfel"});
+    SetColumn(2, {"1", "2", "3", "4", "5", "6", "7"});
+    SetColumn(3, {"a", "b", "a", "a", "a", "a", "a"});
+    struct Case {
+        bool descending, caseSensitive, secondKey;
+        const char* rows;
+    } cases[] = {
+        {false, false, false, "7,5,6,1,4,2,3"}, {true, false, false, "2,3,1,4,6,5,7"},
+        {false, true, false, "7,5,6,1,4,2,3"},  {true, true, false, "3,2,4,1,6,5,7"},
+        {true, false, true, "3,2,1,4,6,5,7"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SortBy(2, gxSortNumeric));
+        CGXSortInfoArray keys;
+        AddKey(keys, 1, gxSortAlphanumeric, c.descending);
+        keys[0].extra[gxSortCaseSensitive] = c.caseSensitive;
+        if (c.secondKey)
+            AddKey(keys, 3, gxSortAlphanumeric);
+        ASSERT_TRUE(Core().SortRows(CGXRange().SetTable(), keys));
+        EXPECT_EQ(Column(2, 7), c.rows) << c.descending << c.caseSensitive << c.secondKey;
+    }
+    QLocale::setDefault(saved);
+}
+
 class LargeSortTest : public SortTest {
 protected:
     static constexpr ROWCOL kRows = 100000;
