@@ -1,8 +1,9 @@
 // Paints one full viewport and scrolls one page of a 1,000,000 x 100 grid, and does the same
 // with a QTableView over a model of the same size, texts, colours and font (the baseline), in
-// one run on the offscreen platform. Each figure is the median of many repetitions; the ratio
-// grid / baseline is printed (below 1: the grid is faster).
-#include "bench/common/Timing.h"
+// one run on the offscreen platform. The two take turns over many rounds, and min / median /
+// max of the rounds' ratios grid / baseline are printed, in wall and in CPU time (below 1: the
+// grid is faster).
+#include "bench/common/Rounds.h"
 #include "grid/controls/CGXControlFactory.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/examples/GridDemo.h"
@@ -15,31 +16,37 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
-using bench::Median;
-using bench::Ms;
-
 constexpr int kRows = 1000000;
 constexpr int kCols = 100;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr int kRepeats = 200;
+constexpr int kRounds = 60;
+constexpr int kStepsPerRound = 5;  // a step takes about a millisecond: a round times several
 
-// Runs the two steps in turn, so that a busy machine slows both alike; the medians.
-std::pair<double, double> Interleaved(const std::function<void()>& a,
-                                      const std::function<void()>& b) {
-    std::vector<double> ta, tb;
-    for (int i = 0; i < kRepeats; ++i) {
-        ta.push_back(Ms(a));
-        tb.push_back(Ms(b));
-    }
-    return {Median(ta), Median(tb)};
+// Runs the two steps in alternate rounds, so that a busy machine slows both alike.
+bench::Sides Interleaved(const std::function<void()>& grid, const std::function<void()>& view) {
+    bench::Sides sides;
+    auto steps = [](const std::function<void()>& step) {
+        return [&step] {
+            for (int i = 0; i < kStepsPerRound; ++i) step();
+        };
+    };
+    bench::Alternate(
+        kRounds, [&] { sides.ours.push_back(bench::Measure(steps(grid), {}, kStepsPerRound)); },
+        [&] { sides.base.push_back(bench::Measure(steps(view), {}, kStepsPerRound)); });
+    return sides;
+}
+
+double MedianMs(const std::vector<bench::Cost>& costs) {
+    std::vector<double> ms;
+    for (const bench::Cost& c : costs) ms.push_back(c.wall * 1e3 / c.amount);
+    return bench::SpreadOf(ms).median;
 }
 
 // The demo grid's content as a model: the same texts, zebra rows, red negatives, alignment.
@@ -123,7 +130,7 @@ int main(int argc, char** argv) {
     view.show();
     app.processEvents();
 
-    const auto [gridPaint, viewPaint] = Interleaved(
+    const bench::Sides paint = Interleaved(
         [&] {
             grid.Invalidate();
             grid.UpdateWindow();
@@ -135,7 +142,7 @@ int main(int argc, char** argv) {
             view.verticalHeader()->viewport()->update();
             app.processEvents();
         });
-    const auto [gridScroll, viewScroll] = Interleaved(
+    const bench::Sides scroll = Interleaved(
         [&] {
             grid.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_PAGEDOWN, 0));
             grid.UpdateWindow();
@@ -147,14 +154,17 @@ int main(int argc, char** argv) {
         });
     const ROWCOL gridTop = core.GetTopRow();
 
+    bench::PrintMachine();
     std::printf(
-        "grid paint of one %dx%d viewport, %d x %d cells: %.3f ms; QTableView (baseline): "
-        "%.3f ms; ratio %.2f\n",
-        kWidth, kHeight, kRows, kCols, gridPaint, viewPaint, gridPaint / viewPaint);
+        "paint of one %dx%d viewport of %d x %d cells: grid %.3f ms, QTableView %.3f ms "
+        "(medians)\n",
+        kWidth, kHeight, kRows, kCols, MedianMs(paint.ours), MedianMs(paint.base));
+    bench::PrintRatios("paint, grid / QTableView", paint, bench::Per::Time);
     std::printf(
-        "grid scroll by one page: %.3f ms; QTableView (baseline): %.3f ms; ratio %.2f "
-        "(grid top row %u, view top row %d)\n",
-        gridScroll, viewScroll, gridScroll / viewScroll, gridTop, view.rowAt(0) + 1);
+        "scroll by one page: grid %.3f ms, QTableView %.3f ms (medians; grid top row %u, "
+        "view top row %d)\n",
+        MedianMs(scroll.ours), MedianMs(scroll.base), gridTop, view.rowAt(0) + 1);
+    bench::PrintRatios("scroll, grid / QTableView", scroll, bench::Per::Time);
     GXTerminateLibrary();
     return 0;
 }

@@ -1,16 +1,19 @@
 // Opens a configuration of 2 000 nodes into Tessaly's window (the document, the grid's rows
-// and the first paint), and rebuilds the grid as Get Config does afterwards; beside them, the
-// document's open alone, in the same run and the same rounds. Prints the medians and what the
-// grid adds as a ratio to the document's open (below 1: the grid adds less than the load).
+// and the first paint), goes to its last row with Ctrl+End as a user does next, and rebuilds
+// the grid as Get Config does afterwards; beside them, the document's open alone, in the same
+// run and the same rounds, the two opens taking turns at going first. Prints min / median / max
+// of what the grid adds as a ratio to the document's open (below 1: the grid adds less than
+// the load), in wall and in CPU time, and of the first Ctrl+End's time.
 //
 //   tessaly_open_bench [nodes] [rounds] [picture.png]
 //
-// With a picture named, the window as the last open left it is saved there, to compare how the
-// opened configuration looks before and after a change.
+// With a picture named, the window after the last round's Ctrl+End is saved there, to compare
+// how the opened configuration looks before and after a change.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Rounds.h"
 #include "bench/common/Timing.h"
 #include "bench/tessaly/BenchConfiguration.h"
 #include "editor/document/ConfigData.h"
@@ -38,14 +42,25 @@ namespace {
 
 using bench::Median;
 
-double Time(const std::function<bool()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!work()) {
+// The step's wall and CPU time (this thread's: the document and the grid work on it) in ms.
+bench::Cost Time(const std::function<bool()>& work) {
+    bool ok = true;
+    bench::Cost cost = bench::Measure([&] { ok = work(); }, {});
+    if (!ok) {
         std::fprintf(stderr, "a round failed\n");
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    cost.wall *= 1e3;
+    cost.cpu *= 1e3;
+    return cost;
+}
+
+// A key pressed and let go on the widget, as the keyboard delivers it.
+void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(widget, &release);
 }
 
 // The frame and then the grid view, each as its own window paints: the frame does not paint
@@ -88,21 +103,46 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     CTessalyDoc alone(IXO_DATA_DIR);
 
-    std::vector<double> docOpen, gridOpen, rebuild;
+    std::vector<bench::Cost> docOpen, gridOpen, end, rebuild;
+    auto openAlone = [&] { docOpen.push_back(Time([&] { return alone.OnOpenDocument(file); })); };
+    auto openIntoGrid = [&] {
+        gridOpen.push_back(Time([&] {
+            if (!app.OpenDocumentFile(file.string()))
+                return false;
+            Paint(*frame);
+            return true;
+        }));
+    };
     // A first round warms both the same way (the allocator's pages and thresholds, the fonts)
     // and is not counted.
     for (int i = -1; i < rounds; ++i) {
         if (i == 0) {
             docOpen.clear();
             gridOpen.clear();
+            end.clear();
             rebuild.clear();
         }
-        docOpen.push_back(Time([&] { return alone.OnOpenDocument(file); }));
-        gridOpen.push_back(Time([&] {
-            if (!app.OpenDocumentFile(file.string()))
-                return false;
+        // Every other round the document's open alone goes second.
+        if (i % 2 == 0) {
+            openAlone();
+            openIntoGrid();
+        } else {
+            openIntoGrid();
+            openAlone();
+        }
+        tessaly::CTessalyView* view = frame->ActiveTessalyView();
+        // The user clicks a cell of the first node, then goes to the end.
+        if (!view->SetCurrentCell(view->HeaderRows() + 1, 3))
+            return 1;
+        Paint(*frame);
+        end.push_back(Time([&] {
+            PressKey(view, Qt::Key_End, Qt::ControlModifier);
+            QApplication::processEvents();
             Paint(*frame);
-            return true;
+            ROWCOL row = 0, col = 0;
+            // The last node's rows (its last cell in the last column may not take the cell).
+            return view->GetCurrentCell(row, col) &&
+                   view->NodeIndexOfRow(row) == view->NodeIndexOfRow(view->LastRow());
         }));
         if (picture && i + 1 == rounds)
             frame->grab().toImage().save(QString::fromLocal8Bit(picture));
@@ -115,26 +155,26 @@ int main(int argc, char** argv) {
         frame->ActiveTessalyDocument()->Doc().SetModifiedFlag(false);
     }
     // What the grid adds is taken round by round (the two opens of a round ran side by side,
-    // on the same state of the machine), then the median of those.
-    std::vector<double> added;
-    for (std::size_t i = 0; i < docOpen.size(); ++i) added.push_back(gridOpen[i] - docOpen[i]);
-    const double load = Median(docOpen), open = Median(gridOpen), again = Median(rebuild);
-    const double grid = Median(added);
-    auto spread = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        char text[64];
-        std::snprintf(text, sizeof text, "(%.1f .. %.1f)", v.front(), v.back());
-        return std::string(text);
+    // on the same state of the machine).
+    bench::Sides added;
+    for (std::size_t i = 0; i < docOpen.size(); ++i) {
+        added.ours.push_back(
+            {gridOpen[i].wall - docOpen[i].wall, gridOpen[i].cpu - docOpen[i].cpu});
+        added.base.push_back(docOpen[i]);
+    }
+    auto walls = [](const std::vector<bench::Cost>& v) {
+        std::vector<double> w;
+        for (const bench::Cost& c : v) w.push_back(c.wall);
+        return w;
     };
-    std::printf("%d rounds, median (min .. max) in ms\n", rounds);
-    std::printf("document open alone        %8.1f %-18s (baseline)\n", load,
-                spread(docOpen).c_str());
-    std::printf("open into grid, 1st paint  %8.1f %-18s ratio %.2f\n", open,
-                spread(gridOpen).c_str(), open / load);
-    std::printf("  of which the grid        %8.1f %-18s ratio %.2f\n", grid, spread(added).c_str(),
-                grid / load);
-    std::printf("rebuild after Get Config   %8.1f %-18s ratio %.2f\n", again,
-                spread(rebuild).c_str(), again / load);
+    bench::PrintMachine();
+    std::printf("%d rounds, ms\n", rounds);
+    bench::PrintSpread("document open alone (baseline), wall ms:", walls(docOpen), "%.1f");
+    bench::PrintSpread("open into grid, 1st paint, wall ms:", walls(gridOpen), "%.1f");
+    bench::PrintRatios("the grid's share of the open / document open", added, bench::Per::Time);
+    bench::PrintSpread("first Ctrl+End after the open, wall ms:", walls(end), "%.1f");
+    bench::Sides rebuilt{rebuild, docOpen};
+    bench::PrintRatios("rebuild after Get Config / document open", rebuilt, bench::Per::Time);
     if (fw::Window* main = app.GetMainWnd())
         main->DestroyWindow();
     app.ExitInstance();

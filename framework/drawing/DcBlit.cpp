@@ -1,7 +1,10 @@
 // Device context: raster operations on pixels, brush fills, pattern and bit-block transfers.
 #include "framework/drawing/DcImpl.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace fw {
 
@@ -132,6 +135,37 @@ void DeviceContext::Impl::Rop2Fill(const QRect& rect, ColorRef color, int rop2) 
         rect, Rop2ToRop3(rop2), [pixel](int, int) { return pixel; }, nullptr);
 }
 
+namespace {
+
+// The brush of an 8 x 8 pattern in two pixels, the set bits' and the others'. A grid fills a
+// column's hatched cells one by one: the brushes made last are kept, for the thread, so that
+// each fill does not make its tile (and the painter its texture) anew.
+const QBrush& TileBrush(const std::array<std::uint8_t, 8>& rows, std::uint32_t on,
+                        std::uint32_t off) {
+    struct Tile {
+        std::array<std::uint8_t, 8> rows;
+        std::uint32_t on, off;
+        QBrush brush;
+    };
+    constexpr std::size_t kTiles = 16;
+    thread_local std::vector<Tile> tiles;  // the last made, oldest first
+    for (const Tile& t : tiles)
+        if (t.rows == rows && t.on == on && t.off == off)
+            return t.brush;
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(tile.scanLine(y));
+        for (int x = 0; x < 8; ++x)
+            line[x] = rows[static_cast<std::size_t>(y)] & (0x80 >> x) ? on : off;
+    }
+    if (tiles.size() >= kTiles)
+        tiles.erase(tiles.begin());
+    tiles.push_back({rows, on, off, QBrush(tile)});
+    return tiles.back().brush;
+}
+
+}  // namespace
+
 void DeviceContext::Impl::FillDevice(const QRect& r, const Brush& b) {
     if (r.isEmpty() || b.style == BS_NULL)
         return;
@@ -143,21 +177,16 @@ void DeviceContext::Impl::FillDevice(const QRect& r, const Brush& b) {
     } else {
         bool hatch = b.style == BS_HATCHED;
         auto rows = hatch ? HatchRows(b.hatch) : b.pattern;
-        QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                bool set = rows[static_cast<std::size_t>(y)] & (0x80 >> x);
-                std::uint32_t px;
-                if (hatch)
-                    px = set ? PixelOf(Surface(b.color))
-                             : (st.bkMode == OPAQUE ? PixelOf(Surface(st.bkColor)) : 0u);
-                else
-                    px = PixelOf(Surface(set ? st.bkColor : st.textColor));
-                tile.setPixel(x, y, px);
-            }
+        std::uint32_t on = 0, off = 0;
+        if (hatch) {
+            on = PixelOf(Surface(b.color));
+            off = st.bkMode == OPAQUE ? PixelOf(Surface(st.bkColor)) : 0u;
+        } else {
+            on = PixelOf(Surface(st.bkColor));
+            off = PixelOf(Surface(st.textColor));
         }
         p->setBrushOrigin(st.brushOrg.x, st.brushOrg.y);
-        p->fillRect(r, QBrush(tile));
+        p->fillRect(r, TileBrush(rows, on, off));
     }
     MarkDirty(r);
 }

@@ -4,11 +4,14 @@
 
 #include "framework/drawing/DeviceContext.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,9 +67,11 @@ struct DeviceContext::Impl {
     QRect dirty;
     std::function<void(const QRect&)> onFlush;
 
-    // A font realized on this device at one scale, with its device metrics and the advances
-    // of the texts measured in it, each made when first asked. Measuring many cells switches
-    // between the same few fonts over and over: they are realized and shaped once.
+    // A font realized at one scale, with its device metrics and the advances of the texts
+    // measured in it, each made when first asked. Measuring many cells switches between the
+    // same few fonts over and over, and every paint of a window measures the texts the last
+    // one did: the fonts are kept for the thread, beyond any one context, and each text is
+    // realized and shaped once.
     struct RealizedFont {
         LogFont font;
         double scaleX = 1;
@@ -76,13 +81,24 @@ struct DeviceContext::Impl {
         std::optional<TextMetrics> metrics;
         int lineHeight = -1;  // ascent + descent, device pixels
         std::unordered_map<std::string, int, TextHash, std::equal_to<>> advances;
+        // Texts drawn in it, shaped into glyphs for a device of the resolution noted when
+        // drawn again: a window's paint draws the texts the last one drew, and shaping them
+        // was most of it.
+        struct Shaped {
+            int dpiX = 0, dpiY = 0;
+            qreal ascent = 0;   // the line's, from which the glyphs' positions are measured
+            bool done = false;  // shaped; until then only drawn once
+            QList<QGlyphRun> runs;
+        };
+        QHash<QString, Shaped> shaped;
     };
-    static constexpr std::size_t kRealizedFonts = 8;
+    static constexpr std::size_t kRealizedFonts = 16;
     static constexpr std::size_t kAdvancesPerFont = 4096;
 
-    mutable std::optional<QFont> realized;    // cache of the selected font on this device
-    mutable std::vector<RealizedFont> fonts;  // the last few realized, oldest first
-    mutable std::size_t current = 0;          // fonts[current] is `realized`
+    mutable std::optional<QFont> realized;  // cache of the selected font on this device
+    // The realized font of `realized`, shared with the thread's other contexts; it lives on
+    // while selected here, also after the thread's list let it go.
+    mutable std::shared_ptr<RealizedFont> current;
 
     // --- surface ---
     bool HasSurface() const;

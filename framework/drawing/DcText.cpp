@@ -3,6 +3,7 @@
 #include "framework/drawing/TextLayout.h"
 
 #include <QFontMetrics>
+#include <QTextLayout>
 
 #include <cstdlib>
 
@@ -20,6 +21,40 @@ QString Plain(QString s) {
         if (c == u'\t' || c == u'\r' || c == u'\n')
             c = u' ';
     return s;
+}
+
+// Draws a text with its baseline's left end at `at`, in the painter's pen and the realized
+// font. A text drawn before on a device of this resolution is drawn from the glyphs it was
+// shaped into then; one drawn the first time is drawn as text and only noted, since shaping it
+// for keeping costs more than drawing it (a scroll draws many texts once). A font with lines
+// through or under its text is always drawn as text: its lines follow the text.
+void DrawShaped(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPoint at, const QString& s) {
+    const QFont& f = font.qfont;
+    QPaintDevice* device = p.device();
+    if (f.underline() || f.strikeOut() || f.overline() || !device) {
+        p.drawText(at, s);
+        return;
+    }
+    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    auto it = font.shaped.find(s);
+    if (it == font.shaped.end() || it->dpiX != dpiX || it->dpiY != dpiY) {
+        if (font.shaped.size() >= static_cast<qsizetype>(DeviceContext::Impl::kAdvancesPerFont))
+            font.shaped.clear();
+        font.shaped.insert(s, {dpiX, dpiY, 0, false, {}});
+        p.drawText(at, s);
+        return;
+    }
+    if (!it->done) {
+        QTextLayout layout(s, f, device);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        it->ascent = line.isValid() ? line.ascent() : 0;
+        it->runs = layout.glyphRuns();
+        it->done = true;
+    }
+    const QPointF origin(at.x(), at.y() - it->ascent);
+    for (const QGlyphRun& run : it->runs) p.drawGlyphRun(origin, run);
 }
 
 }  // namespace
@@ -57,7 +92,7 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
             from = tab + 1;
         }
     } else {
-        p->drawText(QPoint(topLeft.x(), baseline), Plain(s));
+        DrawShaped(*p, d.CurrentFont(), QPoint(topLeft.x(), baseline), Plain(s));
     }
     if (underline >= 0 && underline < s.size()) {
         int x0 =

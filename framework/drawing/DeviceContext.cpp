@@ -2,7 +2,9 @@
 // clipping. Drawing lives in DcShapes.cpp, DcText.cpp and DcBlit.cpp.
 #include "framework/drawing/DcImpl.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -113,33 +115,52 @@ ColorRef DeviceContext::Impl::Surface(ColorRef c) const {
     return lum >= 128 ? 0xFFFFFF : 0;
 }
 
+namespace {
+
+// The fonts realized on this thread, oldest first. The application's end lets the main
+// thread's go while the font system they belong to is still there.
+std::vector<std::shared_ptr<DeviceContext::Impl::RealizedFont>>& ThreadFonts() {
+    thread_local std::vector<std::shared_ptr<DeviceContext::Impl::RealizedFont>> fonts;
+    thread_local const QCoreApplication* clearedWith = nullptr;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && app != clearedWith && QThread::currentThread() == app->thread()) {
+        qAddPostRoutine([] { ThreadFonts().clear(); });
+        clearedWith = app;
+    }
+    return fonts;
+}
+
+}  // namespace
+
 const QFont& DeviceContext::Impl::Font() const {
     if (!realized) {
         Size v = EffectiveVpExt();
         double sx = static_cast<double>(std::abs(v.cx)) / std::abs(st.winExt.cx);
         double sy = static_cast<double>(std::abs(v.cy)) / std::abs(st.winExt.cy);
         const bool mono = Mono();
-        auto it = std::find_if(fonts.begin(), fonts.end(), [&](const RealizedFont& f) {
-            return f.scaleX == sx && f.scaleY == sy && f.mono == mono && f.font == st.font;
+        std::vector<std::shared_ptr<RealizedFont>>& fonts = ThreadFonts();
+        auto it = std::find_if(fonts.begin(), fonts.end(), [&](const auto& f) {
+            return f->scaleX == sx && f->scaleY == sy && f->mono == mono && f->font == st.font;
         });
         if (it == fonts.end()) {
             if (fonts.size() >= kRealizedFonts)
                 fonts.erase(fonts.begin());
-            RealizedFont made{st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}};
+            auto made = std::make_shared<RealizedFont>(
+                RealizedFont{st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}});
             if (mono)
-                made.qfont.setStyleStrategy(QFont::NoAntialias);
+                made->qfont.setStyleStrategy(QFont::NoAntialias);
             fonts.push_back(std::move(made));
             it = fonts.end() - 1;
         }
-        current = static_cast<std::size_t>(it - fonts.begin());
-        realized = it->qfont;
+        current = *it;
+        realized = current->qfont;
     }
     return *realized;
 }
 
 DeviceContext::Impl::RealizedFont& DeviceContext::Impl::CurrentFont() const {
     Font();
-    return fonts[current];
+    return *current;
 }
 
 // ---------------------------------------------------------------- Impl: mapping

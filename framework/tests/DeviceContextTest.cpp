@@ -114,25 +114,30 @@ const std::array<const char*, 8> kHatchCells[] = {
 };
 // clang-format on
 
+// Each hatch in two colours and two background modes, one after the other: each fill shows its
+// own, not one filled before it.
 TEST(DeviceContext, HatchBrushesPaintTheirLinesAndHonourTheBackgroundMode) {
     for (int style = HS_HORIZONTAL; style <= HS_DIAGCROSS; ++style) {
-        for (int mode : {OPAQUE, TRANSPARENT}) {
-            SCOPED_TRACE(testing::Message() << "hatch " << style << " mode " << mode);
-            QImage img = Canvas(20, 20, kGreen);
-            {
-                DeviceContext dc(&img);
-                dc.SetBkColor(kWhite);
-                dc.SetBkMode(mode);
-                dc.FillRect({2, 3, 18, 19}, Brush::Hatched(style, kRed));
-            }
-            for (int y = 0; y < 20; ++y) {
-                for (int x = 0; x < 20; ++x) {
-                    ColorRef want = kGreen;
-                    if (x >= 2 && x < 18 && y >= 3 && y < 19) {
-                        bool line = kHatchCells[style][y % 8][x % 8] == 'X';
-                        want = line ? kRed : (mode == OPAQUE ? kWhite : kGreen);
+        for (int mode : {OPAQUE, TRANSPARENT, OPAQUE}) {
+            for (ColorRef colour : {kRed, kBlue}) {
+                SCOPED_TRACE(testing::Message()
+                             << "hatch " << style << " mode " << mode << " colour " << colour);
+                QImage img = Canvas(20, 20, kGreen);
+                {
+                    DeviceContext dc(&img);
+                    dc.SetBkColor(kWhite);
+                    dc.SetBkMode(mode);
+                    dc.FillRect({2, 3, 18, 19}, Brush::Hatched(style, colour));
+                }
+                for (int y = 0; y < 20; ++y) {
+                    for (int x = 0; x < 20; ++x) {
+                        ColorRef want = kGreen;
+                        if (x >= 2 && x < 18 && y >= 3 && y < 19) {
+                            bool line = kHatchCells[style][y % 8][x % 8] == 'X';
+                            want = line ? colour : (mode == OPAQUE ? kWhite : kGreen);
+                        }
+                        ASSERT_EQ(At(img, x, y), want) << x << "," << y;
                     }
-                    ASSERT_EQ(At(img, x, y), want) << x << "," << y;
                 }
             }
         }

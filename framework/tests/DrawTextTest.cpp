@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <functional>
 #include <string>
 
@@ -220,6 +222,60 @@ TEST(TextMeasure, DrawingAndMeasuringATextAgreeInEitherOrder) {
         EXPECT_EQ(afterDrawing.cy, a.GetTextMetrics().height);
         EXPECT_FALSE(InkBox(drawnFirst).isEmpty());
         EXPECT_EQ(drawnFirst, measuredFirst);
+    }
+}
+
+// A text drawn again (in a new context, as the next paint of a window draws it) shows the
+// pixels Qt's own text drawing gives it at the same baseline, in plain and bold, left to right,
+// right to left, with ligatures and with glyphs from a fallback font, on a device of another
+// resolution too.
+TEST(TextOut, ATextDrawnAgainShowsWhatQtDrawsForIt) {
+    const std::string texts[] = {"Node 12",
+                                 "10.0.0.33",
+                                 "HTP (highest takes precedence)",
+                                 "\xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC fi ffl",
+                                 "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc",
+                                 "-47"};
+    for (int weight : {FW_NORMAL, FW_BOLD}) {
+        for (int dpi : {96, 192}) {
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(testing::Message() << text << " weight " << weight << " dpi " << dpi);
+                LogFont font = TestFont();
+                font.weight = weight;
+                auto canvas = [dpi] {
+                    QImage img(400, 60, QImage::Format_RGB32);
+                    img.fill(0xFFFFFFFF);
+                    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+                    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+                    return img;
+                };
+                // Qt's own drawing, in the font the context realizes.
+                QImage want = canvas();
+                {
+                    QImage scratch = canvas();
+                    DeviceContext dc(&scratch);
+                    dc.SelectFont(font);
+                    QPainter p(&want);
+                    p.setFont(dc.RealizedFont());
+                    p.setPen(Qt::black);
+                    p.drawText(QPoint(10, 40), QString::fromStdString(text));
+                }
+                for (int time = 1; time <= 3; ++time) {
+                    SCOPED_TRACE(time);
+                    QImage got = canvas();
+                    {
+                        DeviceContext dc(&got);
+                        dc.SelectFont(font);
+                        dc.SetBkMode(TRANSPARENT);
+                        dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+                        dc.TextOut(10, 40, text);
+                        dc.Flush();
+                    }
+                    EXPECT_FALSE(InkBox(got).isEmpty());
+                    EXPECT_EQ(got, want);
+                }
+            }
+        }
     }
 }
 

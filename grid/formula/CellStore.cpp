@@ -215,6 +215,19 @@ uint32_t GXBucket(int row, int col, size_t buckets) {
 
 namespace {
 
+// GXBucket of the sheet's table, the remainder taken by two multiplications (exact for every
+// 32-bit key and size, so the cell is found in the chain GXBucket names).
+uint32_t BucketOf(const GXEngineSheet& sheet, int row, int col) {
+    const uint32_t size = static_cast<uint32_t>(sheet.hash.size());
+    if (sheet.bucketFactorSize != size) {
+        sheet.bucketFactor = UINT64_C(0xFFFFFFFFFFFFFFFF) / size + 1;
+        sheet.bucketFactorSize = size;
+    }
+    const uint32_t key = static_cast<uint32_t>(row) + static_cast<uint32_t>(col) * 0x7FFFFFu;
+    const uint64_t low = sheet.bucketFactor * key;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * size) >> 64);
+}
+
 // A table of 32749 chains finds cells in constant time only while the sheet holds about as
 // many cells; beyond that the table grows to the next prime size, so finding a cell stays
 // constant-time and recalculating stays linear in the number of cells.
@@ -243,8 +256,7 @@ void GrowHash(GXEngineSheet& sheet) {
 }  // namespace
 
 GXEngineCell* GXFindCell(const GXEngineSheet& sheet, int row, int col) {
-    for (GXEngineCell* c = sheet.hash[GXBucket(row, col, sheet.hash.size())]; c != nullptr;
-         c = c->next) {
+    for (GXEngineCell* c = sheet.hash[BucketOf(sheet, row, col)]; c != nullptr; c = c->next) {
         if (c->row == row && c->col == col) {
             return c;
         }
@@ -256,7 +268,7 @@ bool GXLinkCell(GXEngineSheet& sheet, GXEngineCell* cell) {
     if (static_cast<size_t>(sheet.linkedCount) >= sheet.hash.size()) {
         GrowHash(sheet);
     }
-    GXEngineCell*& head = sheet.hash[GXBucket(cell->row, cell->col, sheet.hash.size())];
+    GXEngineCell*& head = sheet.hash[BucketOf(sheet, cell->row, cell->col)];
     cell->next = head;
     head = cell;
     cell->set(GX_CF_LINKED);
@@ -271,7 +283,7 @@ void GXUnlinkCell(GXEngineSheet& sheet, GXEngineCell* cell) {
     if (!cell->has(GX_CF_LINKED)) {
         return;
     }
-    for (GXEngineCell** p = &sheet.hash[GXBucket(cell->row, cell->col, sheet.hash.size())]; *p;
+    for (GXEngineCell** p = &sheet.hash[BucketOf(sheet, cell->row, cell->col)]; *p;
          p = &(*p)->next) {
         if (*p == cell) {
             *p = cell->next;

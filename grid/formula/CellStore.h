@@ -76,6 +76,10 @@ struct GXEngineSheet {
     static constexpr size_t kMessageCapacity = 259;  // characters, without the terminator
 
     std::vector<GXEngineCell*> hash = std::vector<GXEngineCell*>(kBuckets, nullptr);
+    // The table size a remainder by multiplication was worked out for, and its factor: every
+    // reference a formula reads looks a cell up, and a division would be most of the look-up.
+    mutable uint64_t bucketFactor = 0;
+    mutable uint32_t bucketFactorSize = 0;
     GXCellList values;        // constants and formulas of constants only
     GXCellList formulas;      // formulas that refer to cells or call functions
     GXCellList placeholders;  // empty cells kept to record a change

@@ -6,6 +6,7 @@
 #include "grid/formula/Evaluator.h"
 #include "grid/formula/NumberText.h"
 #include "grid/formula/Parser.h"
+#include "grid/formula/Recalc.h"
 #include "grid/formula/WorksheetFunctions.h"
 
 namespace formula {
@@ -19,7 +20,49 @@ double Finite(double v) {
     return v;
 }
 
+double Arithmetic(const GXExprNode* nodes, const GXExprNode& n);
+
+bool IsArithmetic(int op) {
+    switch (op) {
+        case GX_OP_ADD:
+        case GX_OP_SUB:
+        case GX_OP_MUL:
+        case GX_OP_PLUS:
+        case GX_OP_NEG:
+        case GX_OP_PERCENT:
+        case GX_OP_DIV:
+        case GX_OP_POW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A number operand. Most operands of a sheet's formulas are numbers, cells holding numbers and
+// sums of them: those are read straight to a double, without a value (and its text) made and
+// converted for each. Anything else goes the general way, which gives every error.
 double Num(const GXExprNode* nodes, int index) {
+    if (index >= 0) {
+        const GXExprNode& n = nodes[index];
+        if (n.kind == GX_NODE_NUMBER) {
+            return Finite(n.number);
+        }
+        if (n.kind == GX_NODE_OPERATOR && IsArithmetic(n.op)) {
+            return Finite(Arithmetic(nodes, n));
+        }
+        if (n.kind == GX_NODE_CELL) {
+            if (GXEngineSheet* sheet = GXGetEvalState().sheetPtr) {
+                GXEngineCell* cell = GXFindCell(*sheet, n.ref.firstRow(), n.ref.firstCol());
+                if (cell != nullptr && cell->kind() == GX_CELL_FORMULA &&
+                    !cell->has(GX_CF_COMPUTED)) {
+                    GXRecomputeCell(*sheet, cell);
+                }
+                if (cell != nullptr && cell->valueKind() == GX_VAL_NUMBER) {
+                    return cell->number;
+                }
+            }
+        }
+    }
     return GXValueToNumber(GXEvalNode(nodes, index));
 }
 int32_t Int(const GXExprNode* nodes, int index) {

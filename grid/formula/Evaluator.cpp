@@ -1,5 +1,6 @@
 #include "grid/formula/Evaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -18,15 +19,27 @@ namespace {
 
 constexpr int kMaxTemps = 8;
 
-// Saves the evaluation state on entry and puts it back on exit.
+// Saves the running evaluation's frame on entry and puts it back on exit; the temporaries the
+// evaluation made in between are freed.
 class StateSaver {
 public:
-    StateSaver() : saved_(std::move(GXGetEvalState())) { GXGetEvalState() = GX_EVAL_STATE{}; }
-    ~StateSaver() { GXGetEvalState() = std::move(saved_); }
-    const GX_EVAL_STATE& saved() const { return saved_; }
+    StateSaver() : saved_(GXGetEvalState()) {
+        GX_EVAL_STATE& s = GXGetEvalState();
+        static_cast<GX_EVAL_FRAME&>(s) = GX_EVAL_FRAME{};
+        s.tempsBase = s.temps.size();
+    }
+    ~StateSaver() {
+        GX_EVAL_STATE& s = GXGetEvalState();
+        const size_t base = std::min(s.tempsBase, s.temps.size());
+        s.temps.erase(s.temps.begin() + static_cast<ptrdiff_t>(base), s.temps.end());
+        static_cast<GX_EVAL_FRAME&>(s) = saved_;
+    }
+    StateSaver(const StateSaver&) = delete;
+    StateSaver& operator=(const StateSaver&) = delete;
+    const GX_EVAL_FRAME& saved() const { return saved_; }
 
 private:
-    GX_EVAL_STATE saved_;
+    GX_EVAL_FRAME saved_;
 };
 
 GXValue Trapped(const GXExprNode* nodes, int index) {
@@ -53,10 +66,7 @@ bool BlanksAreZero() {
 
 }  // namespace
 
-GX_EVAL_STATE& GXGetEvalState() {
-    static GX_EVAL_STATE state;
-    return state;
-}
+constinit GX_EVAL_STATE g_gxEvalState;
 
 void GXRaiseError(int number, const char* context) {
     GX_EVAL_STATE& s = GXGetEvalState();
@@ -79,10 +89,23 @@ void GXGetEvalCell(int& row, int& col) {
 }
 
 GXValue GXEvaluate(int sheet, int row, int col, const GXExprNode* nodes, int root) {
+    if (GXEngineSheet* on = GXGetSheet(sheet)) {
+        return GXEvaluateOn(*on, row, col, nodes, root);
+    }
     StateSaver saver;
     GX_EVAL_STATE& s = GXGetEvalState();
     s.sheet = sheet;
-    s.sheetPtr = GXGetSheet(sheet);
+    s.row = row;
+    s.col = col;
+    s.active = true;
+    return Trapped(nodes, root);
+}
+
+GXValue GXEvaluateOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* nodes, int root) {
+    StateSaver saver;
+    GX_EVAL_STATE& s = GXGetEvalState();
+    s.sheet = sheet.number;
+    s.sheetPtr = &sheet;
     s.row = row;
     s.col = col;
     s.active = true;
@@ -201,7 +224,8 @@ int32_t GXValueToInt(const GXValue& v) {
 
 double* GXAllocTemp(int rows, int cols) {
     GX_EVAL_STATE& s = GXGetEvalState();
-    if (rows < 0 || cols < 0 || s.temps.size() >= kMaxTemps) {
+    if (rows < 0 || cols < 0 ||
+        s.temps.size() - std::min(s.tempsBase, s.temps.size()) >= kMaxTemps) {
         GXRaiseError(GX_ERR_OUT_OF_MEMORY);
     }
     size_t n = static_cast<size_t>(rows) * static_cast<size_t>(cols);
@@ -210,8 +234,11 @@ double* GXAllocTemp(int rows, int cols) {
 }
 
 void GXFreeTemp(double* block) {
-    auto& temps = GXGetEvalState().temps;
-    for (auto it = temps.begin(); it != temps.end(); ++it) {
+    GX_EVAL_STATE& s = GXGetEvalState();
+    auto& temps = s.temps;
+    // Only the running evaluation's own: an outer one's stay until it ends.
+    for (auto it = temps.begin() + static_cast<ptrdiff_t>(std::min(s.tempsBase, temps.size()));
+         it != temps.end(); ++it) {
         if (it->get() == block) {
             temps.erase(it);
             return;

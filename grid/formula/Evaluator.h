@@ -19,8 +19,9 @@ struct GXRaised {
     const char* context;
 };
 
-// The state of the running evaluation; saved and restored around each one, so evaluations nest.
-struct GX_EVAL_STATE {
+// What an evaluation sets up for itself; saved and restored around each one, so evaluations
+// nest.
+struct GX_EVAL_FRAME {
     int sheet = 0;
     GXEngineSheet* sheetPtr = nullptr;
     const char* functionName = nullptr;
@@ -30,13 +31,27 @@ struct GX_EVAL_STATE {
     const char* context = nullptr;
     GXCallFrame* frame = nullptr;
     bool active = false;
-    std::vector<std::unique_ptr<double[]>> temps;  // at most 8, freed when the evaluation ends
+    size_t tempsBase = 0;  // the running evaluation's temporaries are temps[tempsBase..]
 };
 
-GX_EVAL_STATE& GXGetEvalState();
+// The state of the running evaluation. The temporaries of all nested evaluations share one
+// list, each freeing its own share when it ends: saving and restoring an evaluation then moves
+// no list, which every formula cell of a recalculation would pay for.
+struct GX_EVAL_STATE : GX_EVAL_FRAME {
+    std::vector<std::unique_ptr<double[]>> temps;  // at most 8 an evaluation
+};
+
+// A plain object rather than a function's static: every evaluation reads it many times, and
+// a function's static is checked for its first use on every one of them.
+extern constinit GX_EVAL_STATE g_gxEvalState;
+inline GX_EVAL_STATE& GXGetEvalState() {
+    return g_gxEvalState;
+}
 
 // The trapped evaluation of a formula as if it stood in (row, col) of the sheet.
 GXValue GXEvaluate(int sheet, int row, int col, const GXExprNode* nodes, int root);
+// The same for a sheet at hand (a recalculation's), without looking its number up.
+GXValue GXEvaluateOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* nodes, int root);
 // The same trap for a node of the running evaluation, keeping its sheet and cell.
 GXValue GXEvaluateSub(const GXExprNode* nodes, int index);
 // An unevaluated argument (GX_VT_UNEVALUATED) evaluated with the trap.

@@ -207,7 +207,7 @@ namespace {
 // The cell's formula evaluated as the cell's value: a range is an error, a lone cell is read.
 GXValue EvaluateCell(GXEngineSheet& sheet, const GXEngineCell& cell) {
     const GXFormula& f = *cell.formula;
-    GXValue v = GXEvaluate(sheet.number, cell.row, cell.col, f.nodes.data(), f.root);
+    GXValue v = GXEvaluateOn(sheet, cell.row, cell.col, f.nodes.data(), f.root);
     if (v.type == GX_VT_RANGE) {
         v = GXValue::Error(GX_ERR_RESULT_IS_RANGE);
     } else if (v.type == GX_VT_CELL) {
@@ -297,7 +297,7 @@ void GXRecomputeCell(GXEngineSheet& sheet, GXEngineCell* start) {
 
 bool GXCheckConstraint(GXEngineSheet& sheet, GXEngineCell* cell) {
     const GXFormula& f = *cell->formula;
-    GXValue v = GXEvaluate(sheet.number, cell->row, cell->col, f.nodes.data(), f.constraint);
+    GXValue v = GXEvaluateOn(sheet, cell->row, cell->col, f.nodes.data(), f.constraint);
     bool violated = v.type == GX_VT_NUMBER && v.number == 0;
     if (violated != cell->has(GX_CF_VIOLATED)) {
         cell->set(GX_CF_VIOLATED, violated);

@@ -1413,6 +1413,52 @@ TEST_F(MainWindow, TheScrollBarAtItsEndShowsTheLastRowOfALargeConfigurationWhole
     Screenshot(view, "tessaly-last-rows");
 }
 
+// Ctrl+End in a large configuration just opened reaches rows that were never shown: they are
+// fitted to their text as they come into view, each as tall as the same rows of a node of the
+// same type at the top, and no row is lower than a line of the grid's font.
+TEST_F(MainWindow, RowsReachedByCtrlEndAreAsTallAsTheSameNodesAtTheTop) {
+    Start();
+    const uint32_t types[] = {8581, 8582, 8583, 8584, 8258};
+    constexpr int kTypes = 5, kNodes = 300;
+    for (int i = 0; i < kNodes; ++i) ASSERT_TRUE(Doc().AddNodeOfType(types[i % kTypes]));
+    CTessalyView& view = View();
+    view.RebuildGrid();
+    QApplication::processEvents();
+    auto firstRowOf = [&](ROWCOL row) {
+        const int node = view.NodeIndexOfRow(row);
+        while (row > view.HeaderRows() + 1 && view.NodeIndexOfRow(row - 1) == node) --row;
+        return row;
+    };
+    // The rows of the first node of each type, as the first screen shows them.
+    std::vector<std::vector<int>> heights(kTypes);
+    for (ROWCOL row = view.HeaderRows() + 1; view.NodeIndexOfRow(row) < kTypes; ++row)
+        heights[static_cast<size_t>(view.NodeIndexOfRow(row))].push_back(view.GetRowHeight(row));
+    ASSERT_TRUE(view.GetData()->IsRowPending(view.LastRow()));
+
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
+    const fw::Rect cell = view.CalcRectFromRowCol(view.HeaderRows() + 1, 3);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 4, cell.top + 4));
+    QApplication::processEvents();
+    QTest::keyClick(KeyTarget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    Screenshot(Frame(), "tessaly-ctrl-end-rows");
+
+    ASSERT_GE(view.GetLastVisibleRow(), view.LastRow());
+    int checked = 0;
+    for (ROWCOL row = view.GetTopRow(); row <= view.LastRow(); ++row) {
+        const int node = view.NodeIndexOfRow(row);
+        ASSERT_GE(node, kTypes) << row;
+        EXPECT_FALSE(view.GetData()->IsRowPending(row)) << row;
+        const std::vector<int>& same = heights[static_cast<size_t>(node % kTypes)];
+        const size_t k = row - firstRowOf(row);
+        ASSERT_LT(k, same.size()) << row;
+        EXPECT_EQ(view.GetRowHeight(row), same[k]) << "row " << row << " of node " << node;
+        EXPECT_GE(view.GetRowHeight(row), view.GetLineHeight()) << row;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
 // A large configuration opens with its nodes' rows taken from their groups (one row per port
 // group); a node whose groups do not say its rows, read in a file written by hand, still
 // takes the rows its properties need, however the user comes to it.
