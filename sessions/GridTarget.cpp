@@ -23,9 +23,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 #include <algorithm>
@@ -1052,6 +1054,13 @@ void GridSession::PerformClick(const Action& a) {
         return;
     auto [w, q] = At(g, p);
     const Qt::KeyboardModifiers mods = ParseModifiers(a.key);
+    // A context menu runs its own loop until it is answered: the user closes it with Escape
+    // (the session would otherwise wait in it for ever).
+    if (a.kind == ActionKind::RightClick)
+        QTimer::singleShot(0, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
     if (a.kind == ActionKind::DoubleClick)
         QTest::mouseDClick(w, Qt::LeftButton, mods, q);
     else

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -685,6 +686,13 @@ void TessalySession::PerformClick(const Action& a) {
         return;
     auto [w, q] = At(p);
     const Qt::KeyboardModifiers mods = ParseModifiers(a.key);
+    // A context menu runs its own loop until it is answered: the user closes it with Escape
+    // (the session would otherwise wait in it for ever).
+    if (a.kind == ActionKind::RightClick)
+        QTimer::singleShot(0, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
     if (a.kind == ActionKind::DoubleClick)
         QTest::mouseDClick(w, Qt::LeftButton, mods, q);
     else
