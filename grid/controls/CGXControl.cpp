@@ -1,5 +1,7 @@
 #include "grid/controls/CGXControl.h"
 
+#include <optional>
+
 #include "framework/persist/Clipboard.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/Window.h"
@@ -583,9 +585,17 @@ bool CGXControl::IsReadOnly() {
 
 fw::Rect CGXControl::GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect,
                                  const CGXStyle* style) {
+    // Working the rectangle out may supply the row (Tessaly writes a node's cells when they
+    // are first reached), which drops the looked-up styles a reference would hold: a style
+    // handed in is kept by copy, one looked up here is looked up after.
+    std::optional<CGXStyle> held;
+    if (!rect && style) {
+        held.emplace(*style);
+        style = &*held;
+    }
+    fw::Rect r = rect ? *rect : m_pGrid->CalcRectFromRowCol(row, col);
     if (!style)
         style = &m_pGrid->LookupStyleRowCol(row, col);
-    fw::Rect r = rect ? *rect : m_pGrid->CalcRectFromRowCol(row, col);
     m_pGrid->SubtractBorders(r, *style, true);
     if (m_pGrid->GetDisplayVertLines() && col > m_pGrid->GetHeaderCols() &&
         col == m_pGrid->GetFrozenCols() && col != 0 && !style->HasBorder(gxBorderRight))
@@ -897,6 +907,12 @@ int CGXStatic::TextMargin() {
 
 fw::Rect CGXStatic::GetCellRect(ROWCOL row, ROWCOL col, const fw::Rect* rect,
                                 const CGXStyle* style) {
+    // The rectangle before the style: working it out may drop looked-up styles.
+    fw::Rect cell;
+    if (!rect) {
+        cell = m_pGrid->CalcRectFromRowCol(row, col);
+        rect = &cell;
+    }
     if (!style)
         style = &m_pGrid->LookupStyleRowCol(row, col);
     fw::Rect r = CGXControl::GetCellRect(row, col, rect, style);
