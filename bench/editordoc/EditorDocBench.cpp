@@ -24,6 +24,7 @@
 #include <pugixml.hpp>
 
 #include "bench/common/Rounds.h"
+#include "bench/tessaly/BenchConfiguration.h"
 #include "editor/document/ConfigData.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/TessalyDoc.h"
@@ -33,18 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// One configuration of `nodes` nodes, every node type in turn, saved as `file`.
-bool MakeConfiguration(int nodes, const fs::path& file) {
-    CTessalyDoc doc(os::ProgramDir());
-    if (!doc.OnNewDocument())
-        return false;
-    const uint32_t types[] = {8581, 8582, 8583, 8584, 8258};
-    for (int i = 0; i < nodes; ++i)
-        if (!doc.AddNodeOfType(types[i % 5]))
-            return false;
-    return doc.OnSaveDocument(file);
-}
 
 bench::Cost Charge(const std::function<bool()>& work) {
     bool ok = true;
@@ -58,7 +47,7 @@ bench::Cost Charge(const std::function<bool()>& work) {
 
 void Run(int nodes, int rounds, const fs::path& dir) {
     const fs::path file = dir / ("network-" + std::to_string(nodes) + ".wov");
-    if (!MakeConfiguration(nodes, file)) {
+    if (!bench::MakeConfiguration(file, nodes)) {
         std::fprintf(stderr, "the configuration of %d nodes could not be made\n", nodes);
         std::exit(1);
     }
