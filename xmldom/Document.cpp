@@ -307,8 +307,11 @@ bool HoldsOnlyElements(pugi::xml_node node) {
     return true;
 }
 
-// Fewer parts than this are not worth the threads.
-constexpr size_t kMinUnits = 64;
+// Fewer parts than this are not worth the threads: below it the shallow copy, the layout and
+// the splicing cost more than the threads save, and beside the deep search they contend for
+// the processors (a 500-node configuration, 6 MB, saved faster and with a third less processor
+// time by one writer, on two processors and on eight).
+constexpr size_t kMinUnits = 1000;
 
 // The children of the document element when there are many; else the children of those of its
 // children that hold only elements (a configuration's nodes lie one level down). Empty when

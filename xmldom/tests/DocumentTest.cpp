@@ -348,22 +348,22 @@ TEST(DocumentTest, AWideDocumentIsSavedByteForByteAsOneWriterWritesIt) {
         {"declaration, comments and instructions around the document element",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- before --><?app go?>\n<Network "
          "a=\"1\">" +
-             many(100, node) + "</Network><!-- after --><?app stop?>"},
+             many(1000, node) + "</Network><!-- after --><?app stop?>"},
         {"CDATA, instructions, namespaces and empty elements in the nodes",
          R"(<n:Network xmlns:n="urn:n" xmlns:dt="urn:dt">)" +
-             many(100, R"(<n:Node dt:dt="ui2"><![CDATA[a < b]]><?pi x?><n:E/><x/></n:Node><e/>)") +
+             many(1000, R"(<n:Node dt:dt="ui2"><![CDATA[a < b]]><?pi x?><n:E/><x/></n:Node><e/>)") +
              "</n:Network>"},
         {"a configuration: the nodes one level down",
-         "<?xml version=\"1.0\"?><Network><Nodes>" + many(300, node) +
+         "<?xml version=\"1.0\"?><Network><Nodes>" + many(1200, node) +
              "</Nodes><Name>net</Name><vPorts><vPort><vPort_ID>1</vPort_ID></vPort></vPorts>"
              "<Empty/><More>" +
              many(40, "<b>1</b>") + "</More></Network>"},
-        {"a document element with text", "<Network>text" + many(100, node) + "</Network>"},
+        {"a document element with text", "<Network>text" + many(1000, node) + "</Network>"},
         {"a comment among the nodes",
-         "<Network>" + many(50, node) + "<!-- c -->" + many(50, node) + "</Network>"},
-        {"too few nodes", "<Network>" + many(10, node) + "</Network>"},
+         "<Network>" + many(500, node) + "<!-- c -->" + many(500, node) + "</Network>"},
+        {"too few nodes", "<Network>" + many(999, node) + "</Network>"},
         {"a deep node among many",
-         "<Network>" + many(50, node) + deep + many(50, node) + "</Network>"},
+         "<Network>" + many(500, node) + deep + many(500, node) + "</Network>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
