@@ -195,6 +195,77 @@ void CGXBDateTimeCtrl::ClearGadgets() {
     scroll_ = 0;
 }
 
+namespace {
+
+// How many times a letter of the picture may repeat as one field: four for days, months and
+// years, two for the time's fields and the era; 0 for a letter that is no field.
+int FieldLetterLimit(char32_t c) {
+    if (c == U'd' || c == U'M' || c == U'y')
+        return 4;
+    if (c == U'h' || c == U'H' || c == U'm' || c == U's' || c == U't' || c == U'g')
+        return 2;
+    return 0;
+}
+
+std::vector<std::string> LocaleNames(bool months, bool full) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= (months ? 12 : 7); ++i)
+        out.push_back(
+            (months ? GXLocaleMonthName(i, full) : GXLocaleDayName(i, full)).value_or(""));
+    return out;
+}
+
+// The gadget of one field of the picture, its id and the bit of the non-editable fields that
+// locks it; no gadget for the era, which is not shown.
+struct FieldGadget {
+    std::unique_ptr<CGXBDTGadget> gadget;
+    int id = 0;
+    unsigned lockBit = 0;
+};
+
+// `letter` repeated `n` times.
+FieldGadget MakeFieldGadget(CGXBDTGadgetOwner* owner, char32_t letter, int n) {
+    using Ctrl = CGXBDateTimeCtrl;
+    auto numeric = [&](int minimum, int maximum, int id, unsigned lockBit) {
+        return FieldGadget{std::make_unique<CGXBDTNumericGadget>(owner, minimum, maximum, n == 2),
+                           id, lockBit};
+    };
+    auto list = [&](std::vector<std::string> items, int id, unsigned lockBit) {
+        return FieldGadget{std::make_unique<CGXBDTListGadget>(owner, std::move(items)), id,
+                           lockBit};
+    };
+    switch (letter) {
+        case U'h':
+            return numeric(1, 12, Ctrl::kHour12, 8);
+        case U'H':
+            return numeric(0, 23, Ctrl::kHour24, 8);
+        case U'm':
+            return numeric(0, 59, Ctrl::kMinute, 0x10);
+        case U's':
+            return numeric(0, 59, Ctrl::kSecond, 0x20);
+        case U't': {
+            std::vector<std::string> ampm = {GXLocaleAmPm(false), GXLocaleAmPm(true)};
+            if (n == 1)
+                for (std::string& s : ampm) s = QString::fromStdString(s).left(1).toStdString();
+            return list(std::move(ampm), Ctrl::kAmPm, 8);
+        }
+        case U'd':
+            return n <= 2 ? numeric(1, 31, Ctrl::kDay, 4)
+                          : list(LocaleNames(false, n == 4), Ctrl::kDayName, 4);
+        case U'M':
+            return n <= 2 ? numeric(1, 12, Ctrl::kMonth, 2)
+                          : list(LocaleNames(true, n == 4), Ctrl::kMonthName, 2);
+        case U'y':
+            if (n <= 2)
+                return numeric(0, 99, Ctrl::kYear2, 1);
+            return {std::make_unique<CGXBDTNumericGadget>(owner, 0, 9999, false), Ctrl::kYear4, 1};
+        default:  // g, gg: the era is not shown
+            return {};
+    }
+}
+
+}  // namespace
+
 void CGXBDateTimeCtrl::BuildGadgets() {
     ClearGadgets();
     gadgets_.resize(static_cast<std::size_t>(fixedCount_));
@@ -206,20 +277,6 @@ void CGXBDateTimeCtrl::BuildGadgets() {
             gadgets_.push_back(std::make_unique<CGXBDTStaticGadget>(
                 this, QString::fromStdU32String(literal).toStdString()));
         literal.clear();
-    };
-    auto add = [&](std::unique_ptr<CGXBDTGadget> g, int id, unsigned lockBit) {
-        flushLiteral();
-        g->id = id;
-        if (nonEditable_ & lockBit)
-            g->flags &= ~CGXBDTGadget::kEnabled;
-        gadgets_.push_back(std::move(g));
-    };
-    auto names = [](bool months, bool full) {
-        std::vector<std::string> out;
-        for (int i = 1; i <= (months ? 12 : 7); ++i)
-            out.push_back(
-                (months ? GXLocaleMonthName(i, full) : GXLocaleDayName(i, full)).value_or(""));
-        return out;
     };
     std::size_t i = 0;
     while (i < pic.size()) {
@@ -233,10 +290,7 @@ void CGXBDateTimeCtrl::BuildGadgets() {
             i = end == std::u32string::npos ? pic.size() : end + 1;
             continue;
         }
-        const int limit =
-            (c == U'd' || c == U'M' || c == U'y')                                          ? 4
-            : (c == U'h' || c == U'H' || c == U'm' || c == U's' || c == U't' || c == U'g') ? 2
-                                                                                           : 0;
+        const int limit = FieldLetterLimit(c);
         if (limit == 0) {
             literal += c;
             ++i;
@@ -247,53 +301,16 @@ void CGXBDateTimeCtrl::BuildGadgets() {
                pic[i + static_cast<std::size_t>(n)] == c)
             ++n;
         i += static_cast<std::size_t>(n);
-        switch (c) {
-            case U'h':
-                add(std::make_unique<CGXBDTNumericGadget>(this, 1, 12, n == 2), kHour12, 8);
-                break;
-            case U'H':
-                add(std::make_unique<CGXBDTNumericGadget>(this, 0, 23, n == 2), kHour24, 8);
-                break;
-            case U'm':
-                add(std::make_unique<CGXBDTNumericGadget>(this, 0, 59, n == 2), kMinute, 0x10);
-                break;
-            case U's':
-                add(std::make_unique<CGXBDTNumericGadget>(this, 0, 59, n == 2), kSecond, 0x20);
-                break;
-            case U't': {
-                std::vector<std::string> ampm = {GXLocaleAmPm(false), GXLocaleAmPm(true)};
-                if (n == 1)
-                    for (std::string& s : ampm) s = QString::fromStdString(s).left(1).toStdString();
-                add(std::make_unique<CGXBDTListGadget>(this, ampm), kAmPm, 8);
-                break;
-            }
-            case U'd':
-                hasDateFields_ = true;
-                if (n <= 2)
-                    add(std::make_unique<CGXBDTNumericGadget>(this, 1, 31, n == 2), kDay, 4);
-                else
-                    add(std::make_unique<CGXBDTListGadget>(this, names(false, n == 4)), kDayName,
-                        4);
-                break;
-            case U'M':
-                hasDateFields_ = true;
-                if (n <= 2)
-                    add(std::make_unique<CGXBDTNumericGadget>(this, 1, 12, n == 2), kMonth, 2);
-                else
-                    add(std::make_unique<CGXBDTListGadget>(this, names(true, n == 4)), kMonthName,
-                        2);
-                break;
-            case U'y':
-                hasDateFields_ = true;
-                if (n <= 2)
-                    add(std::make_unique<CGXBDTNumericGadget>(this, 0, 99, n == 2), kYear2, 1);
-                else
-                    add(std::make_unique<CGXBDTNumericGadget>(this, 0, 9999, false), kYear4, 1);
-                break;
-            default:  // g, gg: the era is not shown
-                hasDateFields_ = true;
-                break;
-        }
+        if (c == U'd' || c == U'M' || c == U'y' || c == U'g')
+            hasDateFields_ = true;
+        FieldGadget field = MakeFieldGadget(this, c, n);
+        if (!field.gadget)
+            continue;
+        flushLiteral();
+        field.gadget->id = field.id;
+        if (nonEditable_ & field.lockBit)
+            field.gadget->flags &= ~CGXBDTGadget::kEnabled;
+        gadgets_.push_back(std::move(field.gadget));
     }
     flushLiteral();
     UpdateGadgets(0xFFFF);
