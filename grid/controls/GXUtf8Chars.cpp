@@ -1,5 +1,7 @@
 #include "grid/controls/GXUtf8Chars.h"
 
+#include <algorithm>
+
 std::size_t GXUtf8SeqLen(unsigned char lead) {
     if (lead >= 0xF0 && lead <= 0xF4)
         return 4;
@@ -84,4 +86,25 @@ std::string GXUtf8Encode(char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
     return out;
+}
+
+namespace {
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+int GXUtf8NextChar(std::string_view text, int i) {
+    const int size = static_cast<int>(text.size());
+    ++i;
+    while (i < size && IsContinuation(text[static_cast<std::size_t>(i)])) ++i;
+    return std::min(i, size);
+}
+
+int GXUtf8PrevChar(std::string_view text, int i) {
+    --i;
+    while (i > 0 && IsContinuation(text[static_cast<std::size_t>(i)])) --i;
+    return std::max(i, 0);
 }

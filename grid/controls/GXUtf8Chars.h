@@ -17,3 +17,7 @@ std::string GXUtf8Left(std::string_view text, std::size_t count);
 // The code point of a one-character text (0xFFFD for a broken one).
 char32_t GXUtf8Decode(std::string_view ch);
 std::string GXUtf8Encode(char32_t cp);
+// The byte index of the next character after index `i` of a UTF-8 text (at most its size), and
+// of the one before it (at least 0): continuation bytes are stepped over.
+int GXUtf8NextChar(std::string_view text, int i);
+int GXUtf8PrevChar(std::string_view text, int i);
