@@ -27,6 +27,7 @@
 #include "grid/core/GXLibraryState.h"
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -43,146 +44,124 @@ void CGXControlFactory::RegisterExtraControl(unsigned controlId, ExtraControl co
     ExtraControls()[controlId] = std::move(control);
 }
 
-std::unique_ptr<CGXControl> CGXControlFactory::CreateControlById(unsigned controlId,
-                                                                 CGXGridCore& grid) {
+namespace {
+
+// A control the factory made, and whether it carries a cell tip (controls that show text or
+// pool bitmaps do).
+struct MadeControl {
     std::unique_ptr<CGXControl> control;
-    bool tips = false;  // controls that show text or pool bitmaps carry a cell tip
-    if (const auto extra = ExtraControls().find(controlId); extra != ExtraControls().end()) {
-        control = extra->second.create(grid);
-        if (control && extra->second.tips)
-            control->AttachCellTips();
-        return control;
-    }
-    switch (controlId) {
+    bool tips = false;
+};
+
+template <class Control, class... Args>
+MadeControl Make(bool tips, Args&&... args) {
+    return {std::make_unique<Control>(std::forward<Args>(args)...), tips};
+}
+
+// Static texts, headers, bitmaps, check boxes, radio buttons, push buttons and progress bars.
+MadeControl MakeShownControl(unsigned id, CGXGridCore& grid) {
+    switch (id) {
         case GX_IDS_CTRL_STATIC:
-            control = std::make_unique<CGXStatic>(&grid);
-            tips = true;
-            break;
+            return Make<CGXStatic>(true, &grid);
         case GX_IDS_CTRL_HEADER:
-            control = std::make_unique<CGXHeader>(&grid);
-            tips = true;
-            break;
+            return Make<CGXHeader>(true, &grid);
         case GX_IDS_CTRL_DAOBITMAP:
-            control = std::make_unique<CGXDaoBitmap>(&grid);
-            break;
+            return Make<CGXDaoBitmap>(false, &grid);
         case GX_IDS_CTRL_CHECKBOX:
-            control = std::make_unique<CGXCheckBox>(&grid, false);
-            break;
         case GX_IDS_CTRL_CHECKBOX3D:
-            control = std::make_unique<CGXCheckBox>(&grid, true);
-            break;
+            return Make<CGXCheckBox>(false, &grid, id == GX_IDS_CTRL_CHECKBOX3D);
         case GX_IDS_CTRL_CHECKBOX_EX:
-            control = std::make_unique<CGXCheckBoxEx>(&grid, false);
-            break;
         case GX_IDS_CTRL_CHECKBOX3D_EX:
-            control = std::make_unique<CGXCheckBoxEx>(&grid, true);
-            break;
+            return Make<CGXCheckBoxEx>(false, &grid, id == GX_IDS_CTRL_CHECKBOX3D_EX);
+        case GX_IDS_CTRL_PUSHBTN:
+            return Make<CGXPushbutton>(true, &grid);
+        case GX_IDS_CTRL_PROGRESS:
+            return Make<CGXProgressCtrl>(false, &grid);
+        case GX_IDS_CTRL_RADIOBTN:
+        case GX_IDS_CTRL_RADIOBTN3D:
+            return Make<CGXRadioButton>(false, &grid, id == GX_IDS_CTRL_RADIOBTN3D);
+        case GX_IDS_CTRL_RADIOBTNEX:
+        case GX_IDS_CTRL_RADIOBTN3DEX:
+            return Make<CGXRadioButtonEx>(false, &grid, id == GX_IDS_CTRL_RADIOBTN3DEX);
+        default:
+            return {};
+    }
+}
+
+// The combo boxes, drop-down lists and list boxes.
+MadeControl MakeListControl(unsigned id, CGXGridCore& grid) {
+    switch (id) {
         case GX_IDS_CTRL_CBS_DROPDOWN:
-            control = std::make_unique<CGXComboBoxWnd>(&grid, false);
-            break;
         case GX_IDS_CTRL_CBS_DROPDOWNLIST:
-            control = std::make_unique<CGXComboBoxWnd>(&grid, true);
-            break;
+            return Make<CGXComboBoxWnd>(false, &grid, id == GX_IDS_CTRL_CBS_DROPDOWNLIST);
         case GX_IDS_CTRL_TABBED_COMBOBOXWND:
         case GX_IDS_CTRL_TABBED_DROPDOWNLIST:
             // Without the platform's owner-drawn combo windows, the edit-based tabbed box.
-            if (GXGetLibraryState().m_bWin32s) {
-                control = std::make_unique<CGXTabbedComboBox>(&grid, GX_IDS_CTRL_TABBED_COMBOBOX,
-                                                              GX_IDS_CTRL_TABBED_COMBOBOX);
-                tips = true;
-            } else {
-                control = std::make_unique<CGXTabbedComboBoxWnd>(
-                    &grid, controlId == GX_IDS_CTRL_TABBED_DROPDOWNLIST);
-            }
-            break;
+            if (!GXGetLibraryState().m_bWin32s)
+                return Make<CGXTabbedComboBoxWnd>(false, &grid,
+                                                  id == GX_IDS_CTRL_TABBED_DROPDOWNLIST);
+            [[fallthrough]];
         case GX_IDS_CTRL_TABBED_COMBOBOX:
-            control = std::make_unique<CGXTabbedComboBox>(&grid, GX_IDS_CTRL_TABBED_COMBOBOX,
-                                                          GX_IDS_CTRL_TABBED_COMBOBOX);
-            tips = true;
-            break;
-        case GX_IDS_CTRL_PUSHBTN:
-            control = std::make_unique<CGXPushbutton>(&grid);
-            tips = true;
-            break;
-        case GX_IDS_CTRL_HOTSPOT:
-            control = std::make_unique<CGXHotSpotEdit>(&grid, GX_IDS_CTRL_HOTSPOT);
-            tips = true;
-            break;
+            return Make<CGXTabbedComboBox>(true, &grid, GX_IDS_CTRL_TABBED_COMBOBOX,
+                                           GX_IDS_CTRL_TABBED_COMBOBOX);
         case GX_IDS_CTRL_COMBOBOX:
         case GX_IDS_CTRL_ZEROBASED:
         case GX_IDS_CTRL_ONEBASED:
         case GX_IDS_CTRL_TEXTFIT:
         case GX_IDS_CTRL_ONEBASED_EX:
         case GX_IDS_CTRL_ZEROBASED_EX:
-            control = std::make_unique<CGXComboBox>(&grid, controlId, controlId,
-                                                    GXComboOptionsOf(controlId));
-            tips = true;
-            break;
-        // edit controls
-        case GX_IDS_CTRL_SPINEDIT:
-            control = std::make_unique<CGXSpinEdit>(&grid, GX_IDS_CTRL_SPINEDIT);
-            tips = true;
-            break;
-        case GX_IDS_CTRL_SCROLLEDIT:
-            control = std::make_unique<CGXVScrollEdit>(&grid, GX_IDS_CTRL_SCROLLEDIT);
-            break;
+            return Make<CGXComboBox>(true, &grid, id, id, GXComboOptionsOf(id));
         case GX_IDS_CTRL_LISTBOX:
-            control = std::make_unique<CGXListBox>(&grid, GX_IDS_CTRL_LISTBOX);
-            tips = true;
-            break;
-        // --- progress bar and radio buttons ---
-        case GX_IDS_CTRL_PROGRESS:
-            control = std::make_unique<CGXProgressCtrl>(&grid);
-            break;
-        case GX_IDS_CTRL_RADIOBTN:
-            control = std::make_unique<CGXRadioButton>(&grid, false);
-            break;
-        case GX_IDS_CTRL_RADIOBTN3D:
-            control = std::make_unique<CGXRadioButton>(&grid, true);
-            break;
-        case GX_IDS_CTRL_RADIOBTNEX:
-            control = std::make_unique<CGXRadioButtonEx>(&grid, false);
-            break;
-        case GX_IDS_CTRL_RADIOBTN3DEX:
-            control = std::make_unique<CGXRadioButtonEx>(&grid, true);
-            break;
-        // --- end progress bar and radio buttons ---
-        // --- password edit ---
-        case GX_IDS_CTRL_PASSWORD:
-            control = std::make_unique<CGXPasswordControl>(&grid, GX_IDS_CTRL_PASSWORD);
-            tips = true;
-            break;
-        // --- end password edit ---
-        // --- masked edit ---
-        case GX_IDS_CTRL_MASKEDIT:
-            control = std::make_unique<CGXMaskControl>(&grid, GX_IDS_CTRL_MASKEDIT);
-            tips = true;
-            break;
-        // --- end masked edit ---
-        // --- check-list combo box ---
+            return Make<CGXListBox>(true, &grid, GX_IDS_CTRL_LISTBOX);
         case GX_IDS_CTRL_CHECKLIST_COMBOBOX:
-            control = std::make_unique<CGXCheckListComboBox>(&grid);
-            tips = true;
-            break;
-        // --- end check-list combo box ---
-        // --- rich text ---
+            return Make<CGXCheckListComboBox>(true, &grid);
+        default:
+            return {};
+    }
+}
+
+// The edit controls: GX_IDS_CTRL_EDIT and every id without a control of its own get the edit
+// control, bound to the edit control's id.
+MadeControl MakeEditControl(unsigned id, CGXGridCore& grid) {
+    switch (id) {
+        case GX_IDS_CTRL_HOTSPOT:
+            return Make<CGXHotSpotEdit>(true, &grid, GX_IDS_CTRL_HOTSPOT);
+        case GX_IDS_CTRL_SPINEDIT:
+            return Make<CGXSpinEdit>(true, &grid, GX_IDS_CTRL_SPINEDIT);
+        case GX_IDS_CTRL_SCROLLEDIT:
+            return Make<CGXVScrollEdit>(false, &grid, GX_IDS_CTRL_SCROLLEDIT);
+        case GX_IDS_CTRL_PASSWORD:
+            return Make<CGXPasswordControl>(true, &grid, GX_IDS_CTRL_PASSWORD);
+        case GX_IDS_CTRL_MASKEDIT:
+            return Make<CGXMaskControl>(true, &grid, GX_IDS_CTRL_MASKEDIT);
         case GX_IDS_CTRL_RICHEDIT: {
             auto rich = std::make_unique<CGXRichEditCtrl>(&grid);
             rich->CreateWindows();
-            control = std::move(rich);
-            break;
+            return {std::move(rich), false};
         }
-        // --- end rich text ---
         default:
-            // GX_IDS_CTRL_EDIT and every id without a control of its own: the edit control,
-            // bound to the edit control's id.
-            control = std::make_unique<CGXEditControl>(&grid, GX_IDS_CTRL_EDIT_CONTROL);
-            tips = true;
-            break;
+            return Make<CGXEditControl>(true, &grid, GX_IDS_CTRL_EDIT_CONTROL);
     }
-    if (tips)
-        control->AttachCellTips();
-    return control;
+}
+
+}  // namespace
+
+std::unique_ptr<CGXControl> CGXControlFactory::CreateControlById(unsigned controlId,
+                                                                 CGXGridCore& grid) {
+    if (const auto extra = ExtraControls().find(controlId); extra != ExtraControls().end()) {
+        std::unique_ptr<CGXControl> control = extra->second.create(grid);
+        if (control && extra->second.tips)
+            control->AttachCellTips();
+        return control;
+    }
+    MadeControl made = MakeShownControl(controlId, grid);
+    if (!made.control)
+        made = MakeListControl(controlId, grid);
+    if (!made.control)
+        made = MakeEditControl(controlId, grid);
+    if (made.tips)
+        made.control->AttachCellTips();
+    return std::move(made.control);
 }
 
 void CGXControlFactory::InstallGridComponents(CGXGridCore& grid) {
