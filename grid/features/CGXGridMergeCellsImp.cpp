@@ -8,6 +8,7 @@
 #include "grid/features/CGXSpanCellPools.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -145,83 +146,97 @@ bool CGXGridMergeCellsImp::CanPair(CGXGridCore* grid, ROWCOL r1, ROWCOL c1, ROWC
            CanMergeCells(a, b);
 }
 
-bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, int direction,
-                                    ROWCOL line, ROWCOL from, ROWCOL to, CGXRange& changed) {
-    const ROWCOL count = direction == 0 ? grid->GetColCount() : grid->GetRowCount();
-    const ROWCOL first = (direction == 0 ? grid->GetHeaderCols() : grid->GetHeaderRows()) + 1;
-    // With a bound, no cell outside it is read: the line is worked out between its edges, and
-    // a run that may go on past an edge is left as it stands.
-    const CGXRange* bound = grid->GetSpanBound();
-    const ROWCOL lo = bound ? std::max(first, direction == 0 ? bound->left : bound->top) : first;
-    const ROWCOL hi =
-        bound ? std::min(count, direction == 0 ? bound->right : bound->bottom) : count;
-    const bool openBefore = lo > first, openAfter = hi < count;
+namespace {
+
+// One line (a row for direction 0, a column for 1) whose runs of merged cells are worked out
+// between `lo` and `hi`: with a bound, no cell outside it is read, and a run that may go on
+// past an open edge is left as it stands.
+struct MergeLine {
+    CGXGridCore* grid;
+    CGXSpanCellPool& pool;
+    int direction;
+    ROWCOL line;
+    ROWCOL lo, hi;
+    bool openBefore, openAfter;
     // In the delayed mode hidden lines are passed over: the cells on either side of them are
-    // neighbours, and a run that joins them takes the hidden cells in. A hidden line itself
-    // keeps its runs.
-    const bool passHidden = Delayed(*grid->GetParam());
-    auto hidden = [&](ROWCOL i) {
+    // neighbours, and a run that joins them takes the hidden cells in.
+    bool passHidden;
+    std::function<bool(ROWCOL, ROWCOL)> pairs;  // cells i and j of the line may merge
+
+    bool Hidden(ROWCOL i) const {
         return passHidden && (direction == 0 ? grid->IsColHidden(i) : grid->IsRowHidden(i));
-    };
-    if (passHidden && (direction == 0 ? grid->IsRowHidden(line) : grid->IsColHidden(line)))
-        return false;
+    }
     // The neighbours of cell i along the line (before `lo` or past `hi` when none).
-    auto next = [&](ROWCOL i) {
+    ROWCOL Next(ROWCOL i) const {
         do ++i;
-        while (i <= hi && hidden(i));
+        while (i <= hi && Hidden(i));
         return i;
-    };
-    auto prev = [&](ROWCOL i) {
+    }
+    ROWCOL Prev(ROWCOL i) const {
         do --i;
-        while (i >= lo && hidden(i));
+        while (i >= lo && Hidden(i));
         return i;
-    };
-    auto pairs = [&](ROWCOL i, ROWCOL j) {
-        return CanPair(grid, RowOf(direction, line, i), ColOf(direction, line, i),
-                       RowOf(direction, line, j), ColOf(direction, line, j), direction);
-    };
+    }
     // The stored span of cell i along the line (i itself when none).
-    auto stored = [&](ROWCOL i, bool last) {
+    ROWCOL Stored(ROWCOL i, bool last) const {
         CGXRange r;
         if (!pool.GetSpan(RowOf(direction, line, i), ColOf(direction, line, i), r))
             return i;
         return direction == 0 ? (last ? r.right : r.left) : (last ? r.bottom : r.top);
-    };
-    // Runs that reach into the part from either side, stored or new, are worked out whole.
-    ROWCOL start = std::max(from, lo);
-    start = std::max(lo, std::min(start, stored(start, false)));
-    if (hidden(start))
-        start = prev(start) >= lo ? prev(start) : next(start);
-    if (start > hi)
-        return false;
-    for (ROWCOL p = prev(start); p >= lo && pairs(p, start); p = prev(start)) start = p;
-    ROWCOL end = std::max(std::min(to, hi), start);
-    end = std::min(hi, std::max(end, stored(end, true)));
-    while (end > start && hidden(end)) --end;
-    for (ROWCOL n = next(end); n <= hi && pairs(end, n); n = next(end)) end = n;
-    std::vector<Run> fresh;
-    for (ROWCOL i = start; i <= end; i = next(i)) {
-        ROWCOL last = i;
-        for (ROWCOL n = next(last); n <= end && pairs(last, n); n = next(last)) last = n;
-        if (last > i)
-            fresh.push_back({i, last});
-        i = last;
     }
-    ROWCOL reach = end;
-    std::vector<Run> old = StoredRuns(pool, direction, line, start, reach);
-    if (!old.empty())
-        reach = std::max(reach, old.back().last);
-    old = StoredRuns(pool, direction, line, start, reach);
-    if (bound) {
-        // What lies at an open edge is not known whole: the runs stored there stay, and a run
-        // found there is not stored (nor one that would overlap a run that stays).
+    CGXRange Cells(ROWCOL first, ROWCOL last) const {
+        return CGXRange(RowOf(direction, line, first), ColOf(direction, line, first),
+                        RowOf(direction, line, last), ColOf(direction, line, last));
+    }
+
+    // The part from `from` to `to` grown by the runs, stored or new, that reach into it from
+    // either side; false when nothing of it is left to work out.
+    bool Part(ROWCOL from, ROWCOL to, ROWCOL& start, ROWCOL& end) const {
+        start = std::max(from, lo);
+        start = std::max(lo, std::min(start, Stored(start, false)));
+        if (Hidden(start))
+            start = Prev(start) >= lo ? Prev(start) : Next(start);
+        if (start > hi)
+            return false;
+        for (ROWCOL p = Prev(start); p >= lo && pairs(p, start); p = Prev(start)) start = p;
+        end = std::max(std::min(to, hi), start);
+        end = std::min(hi, std::max(end, Stored(end, true)));
+        while (end > start && Hidden(end)) --end;
+        for (ROWCOL n = Next(end); n <= hi && pairs(end, n); n = Next(end)) end = n;
+        return true;
+    }
+
+    // The runs of more than one cell the cells between start and end make now.
+    std::vector<Run> FreshRuns(ROWCOL start, ROWCOL end) const {
+        std::vector<Run> fresh;
+        for (ROWCOL i = start; i <= end; i = Next(i)) {
+            ROWCOL last = i;
+            for (ROWCOL n = Next(last); n <= end && pairs(last, n); n = Next(last)) last = n;
+            if (last > i)
+                fresh.push_back({i, last});
+            i = last;
+        }
+        return fresh;
+    }
+
+    // With a bound, what lies at an open edge is not known whole: the runs stored there stay,
+    // and a run found there is not stored (nor one that would overlap a run that stays); in
+    // the delayed mode the cells of a run left open wait for a whole evaluation. Gives how far
+    // the runs still to be replaced reach.
+    ROWCOL KeepOpenEdges(ROWCOL start, ROWCOL end, std::vector<Run>& old, std::vector<Run>& fresh,
+                         CGXDelayedRangePool* delayed) const {
         std::vector<Run> kept;
         auto atEdge = [&](const Run& r) {
             return (openBefore && r.first <= lo) || (openAfter && r.last >= hi);
         };
-        const ROWCOL before = stored(start, false);
+        auto overlaps = [](const std::vector<Run>& runs, const Run& r) {
+            return std::any_of(runs.begin(), runs.end(), [&](const Run& k) {
+                return k.first <= r.last && r.first <= k.last;
+            });
+        };
+        const ROWCOL before = Stored(start, false);
         if (before < start)
-            kept.push_back({before, stored(start, true)});
+            kept.push_back({before, Stored(start, true)});
         std::erase_if(old, [&](const Run& r) {
             if (!atEdge(r) && r.last <= hi)
                 return false;
@@ -234,35 +249,68 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
                 open.push_back(r);
                 return true;
             }
-            return std::any_of(kept.begin(), kept.end(), [&](const Run& k) {
-                return k.first <= r.last && r.first <= k.last;
-            });
+            return overlaps(kept, r);
         });
-        std::erase_if(old, [&](const Run& r) {
-            const bool underOpen = std::any_of(open.begin(), open.end(), [&](const Run& o) {
-                return o.first <= r.last && r.first <= o.last;
-            });
-            return underOpen;
-        });
-        // In the delayed mode the cells of a run left open wait for a whole evaluation.
-        if (CGXDelayedRangePool* delayed = passHidden ? MergeDelayPool(grid) : nullptr)
-            for (const Run& r : open)
-                delayed->AddDelayedRange(
-                    CGXRange(RowOf(direction, line, r.first), ColOf(direction, line, r.first),
-                             RowOf(direction, line, r.last), ColOf(direction, line, r.last)));
-        reach = end;
+        std::erase_if(old, [&](const Run& r) { return overlaps(open, r); });
+        if (delayed)
+            for (const Run& r : open) delayed->AddDelayedRange(Cells(r.first, r.last));
+        ROWCOL reach = end;
         for (const Run& r : old) reach = std::max(reach, r.last);
+        return reach;
     }
+};
+
+}  // namespace
+
+bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, int direction,
+                                    ROWCOL line, ROWCOL from, ROWCOL to, CGXRange& changed) {
+    const ROWCOL count = direction == 0 ? grid->GetColCount() : grid->GetRowCount();
+    const ROWCOL first = (direction == 0 ? grid->GetHeaderCols() : grid->GetHeaderRows()) + 1;
+    const CGXRange* bound = grid->GetSpanBound();
+    const ROWCOL lo = bound ? std::max(first, direction == 0 ? bound->left : bound->top) : first;
+    const ROWCOL hi =
+        bound ? std::min(count, direction == 0 ? bound->right : bound->bottom) : count;
+    const bool passHidden = Delayed(*grid->GetParam());
+    // A hidden line itself keeps its runs.
+    if (passHidden && (direction == 0 ? grid->IsRowHidden(line) : grid->IsColHidden(line)))
+        return false;
+    const MergeLine m{grid,
+                      pool,
+                      direction,
+                      line,
+                      lo,
+                      hi,
+                      lo > first,
+                      hi < count,
+                      passHidden,
+                      [&](ROWCOL i, ROWCOL j) {
+                          return CanPair(grid, RowOf(direction, line, i), ColOf(direction, line, i),
+                                         RowOf(direction, line, j), ColOf(direction, line, j),
+                                         direction);
+                      }};
+    ROWCOL start = 0, end = 0;
+    if (!m.Part(from, to, start, end))
+        return false;
+    std::vector<Run> fresh = m.FreshRuns(start, end);
+    ROWCOL reach = end;
+    std::vector<Run> old = StoredRuns(pool, direction, line, start, reach);
+    if (!old.empty())
+        reach = std::max(reach, old.back().last);
+    old = StoredRuns(pool, direction, line, start, reach);
+    if (bound)
+        reach =
+            m.KeepOpenEdges(start, end, old, fresh, passHidden ? MergeDelayPool(grid) : nullptr);
     if (old == fresh)
         return false;
-    for (const Run& r : old)
-        pool.SetSpan(RowOf(direction, line, r.first), ColOf(direction, line, r.first),
-                     RowOf(direction, line, r.first), ColOf(direction, line, r.first), false);
-    for (const Run& r : fresh)
-        pool.SetSpan(RowOf(direction, line, r.first), ColOf(direction, line, r.first),
-                     RowOf(direction, line, r.last), ColOf(direction, line, r.last), true);
-    const CGXRange touched(RowOf(direction, line, start), ColOf(direction, line, start),
-                           RowOf(direction, line, reach), ColOf(direction, line, reach));
+    for (const Run& r : old) {
+        const CGXRange cell = m.Cells(r.first, r.first);
+        pool.SetSpan(cell.top, cell.left, cell.bottom, cell.right, false);
+    }
+    for (const Run& r : fresh) {
+        const CGXRange cells = m.Cells(r.first, r.last);
+        pool.SetSpan(cells.top, cells.left, cells.bottom, cells.right, true);
+    }
+    const CGXRange touched = m.Cells(start, reach);
     if (!changed.IsValid())
         changed = touched;
     else
