@@ -53,6 +53,143 @@ bool CGXGridUpdateHintImp::SendHint(CGXGridCore* grid, CGXGridHint& hint) {
     return true;
 }
 
+namespace {
+
+// Hints about rows and columns: their counts, sizes, insertion, removal, moves and the frozen
+// ones. False for another hint.
+bool OnRowColHint(CGXGridCore* grid, const CGXGridHint& h) {
+    switch (h.id) {
+        case 3:
+            grid->UpdateRowCount(h.row1, h.flags, false);
+            return true;
+        case 4:
+            grid->UpdateColCount(h.col1, h.flags, false);
+            return true;
+        case 5:
+            grid->OnRowHeightChanged(h.row1, h.row2, Sizes(h), h.flags, false);
+            return true;
+        case 6:
+            grid->OnColWidthChanged(h.col1, h.col2, Sizes(h), h.flags, false);
+            return true;
+        case 7:
+            grid->UpdateInsertCols(h.col1, static_cast<ROWCOL>(h.countOrResult), h.flags, false);
+            return true;
+        case 8:
+            grid->UpdateInsertRows(h.row1, static_cast<ROWCOL>(h.countOrResult), h.flags, false);
+            return true;
+        case 9:
+            grid->UpdateRemoveCols(h.col1, h.col2, h.flags, false);
+            return true;
+        case 10:
+            grid->UpdateRemoveRows(h.row1, h.row2, h.flags, false);
+            return true;
+        case 11:
+            grid->UpdateMoveCols(h.col1, h.col2, h.col3, h.flags, false);
+            return true;
+        case 12:
+            grid->UpdateMoveRows(h.row1, h.row2, h.row3, h.flags, false);
+            return true;
+        case 15:
+            grid->UpdateFrozenRows(h.row1, h.row2, h.flags, false);
+            return true;
+        case 16:
+            grid->UpdateFrozenCols(h.col1, h.col2, h.flags, false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Hints about cells: their styles, covered, merged and floated cells, sorted rows or columns,
+// the styles map and base styles. False for another hint.
+bool OnCellsHint(CGXGridCore* grid, const CGXGridHint& h) {
+    switch (h.id) {
+        case 17:
+            grid->UpdateStyleRange(h.range, h.style, static_cast<GXModifyType>(h.modifyType),
+                                   static_cast<int>(h.value), h.flags, false);
+            return true;
+        case 18:
+            grid->UpdateCoveredCellsRowCol(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            return true;
+        case 28:
+            grid->UpdateMergedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            return true;
+        case 29:
+            grid->UpdateFloatedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
+            return true;
+        case 31:
+        case 32:
+            if (auto* sort = dynamic_cast<CGXGridSortImp*>(grid->GetSortImp()))
+                h.id == 31 ? sort->UpdateSortedRows(grid, h.range, h.flags, false)
+                           : sort->UpdateSortedCols(grid, h.range, h.flags, false);
+            return true;
+        case 33:
+            grid->UpdateProperties(h.flags, false);
+            return true;
+        case 34:
+            grid->UpdateStylesMap(h.flags, false);
+            return true;
+        case 35:
+            grid->UpdateBaseStyle(static_cast<std::uint16_t>(h.countOrResult), h.flags, false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Hints about the view: redraws, the zoom, the current cell, the sheet's name on its tab, the
+// selection frame. False for another hint.
+bool OnViewHint(CGXGridCore* grid, const CGXGridHint& h) {
+    switch (h.id) {
+        case 1:
+            grid->Redraw(h.flags ? h.flags : GX_INVALIDATE);
+            return true;
+        case 36:
+            grid->RefreshViews(false, nullptr, false);
+            return true;
+        case 2:
+            grid->RedrawRowCol(h.row1, h.col1, h.row2, h.col2, h.flags);
+            return true;
+        case 19:
+            if (TakesZoom(grid, h)) {
+                grid->StoreZoom(static_cast<int>(h.value), false);
+                grid->OnZoomChanged(0, h.flags ? h.flags : GX_INVALIDATE);
+            }
+            return true;
+        case 20:
+            if (TakesZoom(grid, h))
+                grid->StoreZoom(static_cast<int>(h.value), false);
+            return true;
+        case 21:
+            if (grid->IsActiveCurrentCell())
+                grid->RefreshCurrentCell(false);
+            return true;
+        case 22:
+            if (CGXTabWndInterface* tabs = GXGetLibraryState().GetTabWndInterface()) {
+                std::string name = grid->GetParam()->m_sSheetName;
+                tabs->AccessLabel(grid->GridWnd(), name, true);
+            }
+            return true;
+        case 24: {
+            // Each receiver's result is combined into the hint; the sender answers it.
+            const bool stored =
+                grid->TransferCurrentCell(h.value != 0, h.flags | GX_CCNOHINT, false);
+            h.countOrResult = (h.countOrResult != 0 && stored) ? 1 : 0;
+            return true;
+        }
+        case 27:
+            grid->SetCurrentCell(h.row1, h.col1, h.flags | GX_CCNOHINT);
+            return true;
+        case 30:
+            grid->LockSelectionFrame(h.flags != 0, false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 long CGXGridUpdateHintImp::OnHint(CGXGridCore* grid, const CGXGridHint* hint) {
     if (!grid->GetParam() || !hint)
         return 0;
@@ -60,123 +197,19 @@ long CGXGridUpdateHintImp::OnHint(CGXGridCore* grid, const CGXGridHint* hint) {
         return hint->target;
     const CGXGridHint& h = *hint;
     switch (h.id) {
-        case 1:
-            grid->Redraw(h.flags ? h.flags : GX_INVALIDATE);
-            break;
-        case 36:
-            grid->RefreshViews(false, nullptr, false);
-            break;
-        case 2:
-            grid->RedrawRowCol(h.row1, h.col1, h.row2, h.col2, h.flags);
-            break;
-        case 3:
-            grid->UpdateRowCount(h.row1, h.flags, false);
-            break;
-        case 4:
-            grid->UpdateColCount(h.col1, h.flags, false);
-            break;
-        case 5:
-            grid->OnRowHeightChanged(h.row1, h.row2, Sizes(h), h.flags, false);
-            break;
-        case 6:
-            grid->OnColWidthChanged(h.col1, h.col2, Sizes(h), h.flags, false);
-            break;
-        case 7:
-            grid->UpdateInsertCols(h.col1, static_cast<ROWCOL>(h.countOrResult), h.flags, false);
-            break;
-        case 8:
-            grid->UpdateInsertRows(h.row1, static_cast<ROWCOL>(h.countOrResult), h.flags, false);
-            break;
-        case 9:
-            grid->UpdateRemoveCols(h.col1, h.col2, h.flags, false);
-            break;
-        case 10:
-            grid->UpdateRemoveRows(h.row1, h.row2, h.flags, false);
-            break;
-        case 11:
-            grid->UpdateMoveCols(h.col1, h.col2, h.col3, h.flags, false);
-            break;
-        case 12:
-            grid->UpdateMoveRows(h.row1, h.row2, h.row3, h.flags, false);
-            break;
         case 13:
         case 14:
         case 23:
             return OnSelectionHint(grid, h);
-        case 15:
-            grid->UpdateFrozenRows(h.row1, h.row2, h.flags, false);
-            break;
-        case 16:
-            grid->UpdateFrozenCols(h.col1, h.col2, h.flags, false);
-            break;
-        case 17:
-            grid->UpdateStyleRange(h.range, h.style, static_cast<GXModifyType>(h.modifyType),
-                                   static_cast<int>(h.value), h.flags, false);
-            break;
-        case 18:
-            grid->UpdateCoveredCellsRowCol(h.row1, h.col1, h.row2, h.col2, h.flags, false);
-            break;
-        case 28:
-            grid->UpdateMergedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
-            break;
-        case 29:
-            grid->UpdateFloatedCells(h.row1, h.col1, h.row2, h.col2, h.flags, false);
-            break;
-        case 31:
-        case 32:
-            if (auto* sort = dynamic_cast<CGXGridSortImp*>(grid->GetSortImp()))
-                h.id == 31 ? sort->UpdateSortedRows(grid, h.range, h.flags, false)
-                           : sort->UpdateSortedCols(grid, h.range, h.flags, false);
-            break;
-        case 19:
-            if (TakesZoom(grid, h)) {
-                grid->StoreZoom(static_cast<int>(h.value), false);
-                grid->OnZoomChanged(0, h.flags ? h.flags : GX_INVALIDATE);
-            }
-            break;
-        case 20:
-            if (TakesZoom(grid, h))
-                grid->StoreZoom(static_cast<int>(h.value), false);
-            break;
-        case 21:
-            if (grid->IsActiveCurrentCell())
-                grid->RefreshCurrentCell(false);
-            break;
-        case 22:
-            if (CGXTabWndInterface* tabs = GXGetLibraryState().GetTabWndInterface()) {
-                std::string name = grid->GetParam()->m_sSheetName;
-                tabs->AccessLabel(grid->GridWnd(), name, true);
-            }
-            break;
-        case 24: {
-            // Each receiver's result is combined into the hint; the sender answers it.
-            const bool stored =
-                grid->TransferCurrentCell(h.value != 0, h.flags | GX_CCNOHINT, false);
-            h.countOrResult = (h.countOrResult != 0 && stored) ? 1 : 0;
-            break;
-        }
         case 25:
         case 26:
             return OnSplitterHint(grid, h);
-        case 27:
-            grid->SetCurrentCell(h.row1, h.col1, h.flags | GX_CCNOHINT);
-            break;
-        case 30:
-            grid->LockSelectionFrame(h.flags != 0, false);
-            break;
-        case 33:
-            grid->UpdateProperties(h.flags, false);
-            break;
-        case 34:
-            grid->UpdateStylesMap(h.flags, false);
-            break;
-        case 35:
-            grid->UpdateBaseStyle(static_cast<std::uint16_t>(h.countOrResult), h.flags, false);
-            break;
         default:
-            return h.id - 1;
+            break;
     }
-    return h.id;
+    if (OnRowColHint(grid, h) || OnCellsHint(grid, h) || OnViewHint(grid, h))
+        return h.id;
+    return h.id - 1;
 }
 
 long CGXGridUpdateHintImp::OnSelectionHint(CGXGridCore* grid, const CGXGridHint& h) {
