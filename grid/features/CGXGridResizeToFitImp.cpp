@@ -107,6 +107,99 @@ bool SpannedBlock(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool rows, CGXRange
            grid->GetMergedCellRange(row, col, block, rows ? 0 : 1);
 }
 
+// The fit of rows (or columns, `rows` false) of one range: what each line needs, from the
+// cells across it that are shown, each spanned block measured once.
+class LineFit {
+public:
+    LineFit(CGXGridCore* grid, fw::DeviceContext& dc, const CGXRange& range, bool rows)
+        : grid_(grid),
+          dc_(dc),
+          range_(range),
+          rows_(rows),
+          crossFirst_(rows ? range.left : range.top),
+          crossLast_(rows ? range.right : range.bottom) {
+        // Fitting rows changes no column width (nor columns a row height): which lines across
+        // are shown is known once.
+        for (ROWCOL j = crossFirst_; j <= crossLast_ && j != GX_INVALID; ++j)
+            crossShown_.push_back((rows ? grid->GetColWidth(j) : grid->GetRowHeight(j)) > 0);
+        // Heights alone are asked: the size feature answers them without the widths,
+        // remembering each font's line height over the fit.
+        if (rows)
+            if (auto* imp = dynamic_cast<CGXCalcSizeImp*>(grid->GetCalcSizeImp()))
+                heights_.emplace(imp);
+    }
+
+    // What line i needs; none when the user stopped the fit.
+    std::optional<int> Needed(ROWCOL i, CGXLongOperation& op) {
+        if (heights_)
+            heights_->StartRow();
+        int needed = 0;
+        for (ROWCOL j = crossFirst_; j <= crossLast_ && j != GX_INVALID; ++j) {
+            const ROWCOL row = rows_ ? i : j, col = rows_ ? j : i;
+            CGXRange block;
+            if (SpannedBlock(grid_, row, col, rows_, block)) {
+                const std::optional<int> asked = BlockNeeded(i, row, col, block);
+                if (!asked)
+                    continue;
+                needed = std::max(needed, *asked);
+            } else if (crossShown_[j - crossFirst_]) {
+                if (heights_)
+                    heights_->Uncovered(row, col);
+                const fw::Size s = Measure(grid_, dc_, row, col, rows_, scratch_);
+                needed = std::max(needed, rows_ ? s.cy : s.cx);
+            }
+            // The clock is read every few cells: a cell takes far less than a progress step,
+            // and reading it for each was a good part of fitting a large table.
+            if (++sinceCheck_ < kCellsPerProgressCheck)
+                continue;
+            sinceCheck_ = 0;
+            bool abort = false;
+            op.CheckProgressCanAbort(abort);
+            if (abort)
+                return std::nullopt;
+        }
+        return needed;
+    }
+
+private:
+    int Sum(ROWCOL a, ROWCOL b) const {
+        return rows_ ? grid_->CalcSumOfRowHeights(a, b) : grid_->CalcSumOfColWidths(a, b);
+    }
+
+    // What a spanned block asks of line i: measured once, at its bottom row (right column),
+    // when it lies in the range, less what its earlier lines already give; none at its other
+    // cells, and 0 when it is not shown.
+    std::optional<int> BlockNeeded(ROWCOL i, ROWCOL row, ROWCOL col, const CGXRange& block) {
+        const bool atEnd = rows_ ? (row == block.bottom && col == block.left)
+                                 : (col == block.right && row == block.top);
+        const bool inside = rows_ ? (block.top >= range_.top && block.right <= range_.right)
+                                  : (block.left >= range_.left && block.bottom <= range_.bottom);
+        if (!atEnd || !inside)
+            return std::nullopt;
+        // A block whose every column (row) across is hidden is not shown: measured at no
+        // width, its text would stand one letter a line.
+        if ((rows_ ? grid_->CalcSumOfColWidths(block.left, block.right)
+                   : grid_->CalcSumOfRowHeights(block.top, block.bottom)) <= 0)
+            return std::nullopt;
+        const fw::Size s = Measure(grid_, dc_, block.top, block.left, rows_, scratch_);
+        // None before it when it starts here, and then i - 1 must not be asked for (at 0 it
+        // wraps to the last index).
+        const ROWCOL start = rows_ ? block.top : block.left;
+        const int before = i > start ? Sum(start, i - 1) : 0;
+        return (rows_ ? s.cy : s.cx) - before;
+    }
+
+    CGXGridCore* grid_;
+    fw::DeviceContext& dc_;
+    const CGXRange range_;
+    const bool rows_;
+    const ROWCOL crossFirst_, crossLast_;
+    std::vector<bool> crossShown_;
+    std::optional<CGXCalcSizeImp::HeightFit> heights_;
+    CGXStyle scratch_;
+    unsigned sinceCheck_ = kCellsPerProgressCheck - 1;
+};
+
 // Rows and columns through one body; `rows` picks the direction.
 bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
     // A context of its own: size changes free the grid's shared drawing context.
@@ -139,67 +232,16 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
     const ROWCOL first = rows ? range.top : range.left, last = rows ? range.bottom : range.right;
     const ROWCOL crossFirst = rows ? range.left : range.top;
     const ROWCOL crossLast = rows ? range.right : range.bottom;
-    // Fitting rows changes no column width (nor columns a row height): which lines across are
-    // shown is known once.
-    std::vector<bool> crossShown;
-    // Heights alone are asked: the size feature answers them without the widths, remembering
-    // each font's line height over the fit.
-    std::optional<CGXCalcSizeImp::HeightFit> heights;
-    if (rows)
-        if (auto* imp = dynamic_cast<CGXCalcSizeImp*>(grid->GetCalcSizeImp()))
-            heights.emplace(imp);
-    for (ROWCOL j = crossFirst; j <= crossLast && j != GX_INVALID; ++j)
-        crossShown.push_back((rows ? grid->GetColWidth(j) : grid->GetRowHeight(j)) > 0);
-    CGXStyle scratch;
-    unsigned sinceCheck = kCellsPerProgressCheck - 1;
+    LineFit fit(grid, *dc, range, rows);
     for (ROWCOL i = first; i <= last && i != GX_INVALID; ++i) {
         int limit = i == 0       ? extent - 1
                     : i > frozen ? extent - sum(0, frozen) - 1
                                  : extent - sum(0, i - 1) - 1;
         limit = std::max(limit, 0);
-        if (heights)
-            heights->StartRow();
-        int needed = 0;
-        for (ROWCOL j = crossFirst; j <= crossLast && j != GX_INVALID; ++j) {
-            const ROWCOL row = rows ? i : j, col = rows ? j : i;
-            CGXRange block;
-            if (SpannedBlock(grid, row, col, rows, block)) {
-                // Measured once, at its bottom row (right column), when it lies in the range.
-                const bool atEnd = rows ? (row == block.bottom && col == block.left)
-                                        : (col == block.right && row == block.top);
-                const bool inside =
-                    rows ? (block.top >= range.top && block.right <= range.right)
-                         : (block.left >= range.left && block.bottom <= range.bottom);
-                if (!atEnd || !inside)
-                    continue;
-                // A block whose every column (row) across is hidden is not shown: measured at
-                // no width, its text would stand one letter a line.
-                if ((rows ? grid->CalcSumOfColWidths(block.left, block.right)
-                          : grid->CalcSumOfRowHeights(block.top, block.bottom)) <= 0)
-                    continue;
-                const fw::Size s = Measure(grid, *dc, block.top, block.left, rows, scratch);
-                // What the block's earlier rows (columns) already give; none when it starts
-                // here, and then i - 1 must not be asked for (at 0 it wraps to the last index).
-                const ROWCOL start = rows ? block.top : block.left;
-                const int before = i > start ? sum(start, i - 1) : 0;
-                needed = std::max(needed, (rows ? s.cy : s.cx) - before);
-            } else if (crossShown[j - crossFirst]) {
-                if (heights)
-                    heights->Uncovered(row, col);
-                const fw::Size s = Measure(grid, *dc, row, col, rows, scratch);
-                needed = std::max(needed, rows ? s.cy : s.cx);
-            }
-            // The clock is read every few cells: a cell takes far less than a progress step,
-            // and reading it for each was a good part of fitting a large table.
-            if (++sinceCheck < kCellsPerProgressCheck)
-                continue;
-            sinceCheck = 0;
-            bool abort = false;
-            op.CheckProgressCanAbort(abort);
-            if (abort) {
-                grid->Rollback();
-                return false;
-            }
+        const std::optional<int> needed = fit.Needed(i, op);
+        if (!needed) {
+            grid->Rollback();
+            return false;
         }
         // The styles composed for this line are not needed again: the cache stays small over
         // a large table. Those of the lines still to come are kept for their measuring.
@@ -207,7 +249,7 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
             grid->FreeCachedStyles(i, crossFirst, i, crossLast);
         else
             grid->FreeCachedStyles(crossFirst, i, crossLast, i);
-        const int size = std::min(needed, limit);
+        const int size = std::min(*needed, limit);
         const int now = rows ? grid->GetRowHeight(i) : grid->GetColWidth(i);
         const bool set = (flags & GX_NOSHRINKSIZE) ? size > now : (size != now && size > 0);
         if (set) {
