@@ -347,6 +347,76 @@ struct Joined {
 
 enum class Parallel { NotTried, Done, Stopped };
 
+// pugixml's writing of a wide document with each unit replaced by a placeholder comment, and
+// where each placeholder lies in it.
+struct Layout {
+    std::string text;
+    std::string placeholder[3];  // at each depth, as the layout holds it
+    std::vector<size_t> at;      // of each unit's placeholder
+};
+
+// False when the layout cannot be told apart from the units' own text.
+bool MakeLayout(const pugi::xml_document& doc, const std::vector<Unit>& units, unsigned flags,
+                pugi::xml_encoding encoding, Layout& layout) {
+    std::random_device random;
+    const std::string marker = "ixo-unit-" + std::to_string(random()) + std::to_string(random());
+    pugi::xml_document shallow;
+    size_t next = 0;
+    std::vector<pugi::xml_node> unitNodes;
+    unitNodes.reserve(units.size());
+    for (const Unit& unit : units) unitNodes.push_back(unit.node);
+    CopyShallow(doc, shallow, unitNodes, next, marker.c_str());
+    if (next != units.size())
+        return false;
+    StringWriter text;
+    shallow.save(text, kIndent, flags, encoding);
+    layout.text = std::move(text.text);
+    const unsigned unitFlags = flags & ~pugi::format_write_bom;
+    pugi::xml_document one;
+    one.append_child(pugi::node_comment).set_value(marker.c_str());
+    for (unsigned depth = 1; depth <= 2; ++depth) {
+        StringWriter w;
+        one.first_child().print(w, kIndent, unitFlags, encoding, depth);
+        layout.placeholder[depth] = std::move(w.text);
+    }
+    layout.at.resize(units.size());
+    size_t from = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const std::string& p = layout.placeholder[units[i].depth];
+        layout.at[i] = layout.text.find(p, from);
+        if (layout.at[i] == std::string::npos)
+            return false;
+        from = layout.at[i] + p.size();
+    }
+    return true;
+}
+
+// A run of units written by one thread.
+struct Chunk {
+    size_t first = 0, last = 0;  // units [first, last)
+    std::string text;
+    std::vector<size_t> ends;  // of each unit in `text`
+    std::promise<bool> done;
+};
+
+// Writes the units of a chunk; false when the writing stopped (deep elements, or out of
+// memory), and the single writer takes over.
+bool WriteChunk(const std::vector<Unit>& units, Chunk& chunk, unsigned flags,
+                pugi::xml_encoding encoding, const std::atomic<bool>& deepFound) {
+    try {
+        StringWriter text;
+        SpeculativeWriter speculative(text, deepFound);
+        for (size_t i = chunk.first; i < chunk.last; ++i) {
+            units[i].node.print(speculative, kIndent, flags, encoding, units[i].depth);
+            chunk.ends.push_back(text.text.size());
+        }
+        chunk.text = std::move(text.text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Writes a wide UTF-8 document with its units printed on several threads into memory, and
 // what lies around them taken from pugixml's own writing of the document without them, so the
 // bytes are those the single writer gives. Stopped when the writing stopped part way (deep
@@ -357,48 +427,9 @@ Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, u
     if (encoding != pugi::encoding_utf8)
         return Parallel::NotTried;
     const std::vector<Unit> units = WideUnits(doc);
-    if (units.empty())
+    Layout layout;
+    if (units.empty() || !MakeLayout(doc, units, flags, encoding, layout))
         return Parallel::NotTried;
-    std::random_device random;
-    const std::string marker = "ixo-unit-" + std::to_string(random()) + std::to_string(random());
-    pugi::xml_document shallow;
-    size_t next = 0;
-    std::vector<pugi::xml_node> unitNodes;
-    unitNodes.reserve(units.size());
-    for (const Unit& unit : units) unitNodes.push_back(unit.node);
-    CopyShallow(doc, shallow, unitNodes, next, marker.c_str());
-    if (next != units.size())
-        return Parallel::NotTried;
-    StringWriter layout;
-    shallow.save(layout, kIndent, flags, encoding);
-    const unsigned unitFlags = flags & ~pugi::format_write_bom;
-    // The placeholder as the layout holds it at each depth.
-    std::string placeholder[3];
-    {
-        pugi::xml_document one;
-        one.append_child(pugi::node_comment).set_value(marker.c_str());
-        for (unsigned depth = 1; depth <= 2; ++depth) {
-            StringWriter w;
-            one.first_child().print(w, kIndent, unitFlags, encoding, depth);
-            placeholder[depth] = std::move(w.text);
-        }
-    }
-    std::vector<size_t> at(units.size());
-    size_t from = 0;
-    for (size_t i = 0; i < units.size(); ++i) {
-        const std::string& p = placeholder[units[i].depth];
-        at[i] = layout.text.find(p, from);
-        if (at[i] == std::string::npos)
-            return Parallel::NotTried;
-        from = at[i] + p.size();
-    }
-
-    struct Chunk {
-        size_t first = 0, last = 0;  // units [first, last)
-        std::string text;
-        std::vector<size_t> ends;  // of each unit in `text`
-        std::promise<bool> done;
-    };
     // Two give most of the gain (46 ms to 29 on 2,000 nodes), a third a little more; beside
     // them runs the deep search.
     const size_t workers = 3;
@@ -411,23 +442,11 @@ Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, u
     for (Chunk& chunk : chunks) done.push_back(chunk.done.get_future());
     std::atomic<size_t> nextChunk{0};
     std::atomic<bool> abandoned{false};
+    const unsigned unitFlags = flags & ~pugi::format_write_bom;
     auto work = [&] {
-        for (size_t c; (c = nextChunk.fetch_add(1)) < chunks.size();) {
-            Chunk& chunk = chunks[c];
-            bool ok = !abandoned.load(std::memory_order_relaxed);
-            try {
-                StringWriter text;
-                SpeculativeWriter speculative(text, deepFound);
-                for (size_t i = chunk.first; ok && i < chunk.last; ++i) {
-                    units[i].node.print(speculative, kIndent, unitFlags, encoding, units[i].depth);
-                    chunk.ends.push_back(text.text.size());
-                }
-                chunk.text = std::move(text.text);
-            } catch (...) {  // stopped, or out of memory: the single writer takes over
-                ok = false;
-            }
-            chunk.done.set_value(ok);
-        }
+        for (size_t c; (c = nextChunk.fetch_add(1)) < chunks.size();)
+            chunks[c].done.set_value(!abandoned.load(std::memory_order_relaxed) &&
+                                     WriteChunk(units, chunks[c], unitFlags, encoding, deepFound));
     };
     Joined joined;
     try {
@@ -445,11 +464,11 @@ Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, u
         Chunk& chunk = chunks[c];
         size_t start = 0;
         for (size_t i = chunk.first; i < chunk.last; ++i) {
-            out.write(layout.text.data() + written, at[i] - written);
+            out.write(layout.text.data() + written, layout.at[i] - written);
             const size_t end = chunk.ends[i - chunk.first];
             out.write(chunk.text.data() + start, end - start);
             start = end;
-            written = at[i] + placeholder[units[i].depth].size();
+            written = layout.at[i] + layout.placeholder[units[i].depth].size();
         }
         std::string().swap(chunk.text);
     }
