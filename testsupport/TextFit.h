@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <string>
@@ -105,6 +106,34 @@ inline void CheckHeaders(const fw::ListView& list, std::vector<std::string>& out
 }
 
 }  // namespace detail
+
+// Each text of the view's rows (top-level ones) in the given columns that its column cuts short:
+// the text's width in the view's font and the margins an item view keeps on either side of a
+// text, against the column's width. A column asked for but hidden is not looked at.
+inline std::vector<std::string> ColumnMisfits(const QTreeView& view,
+                                              const std::vector<int>& columns) {
+    std::vector<std::string> out;
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return out;
+    const QFontMetrics fm(view.font());
+    const int margins =
+        2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    for (int c : columns) {
+        if (view.isColumnHidden(c))
+            continue;
+        const int has = view.columnWidth(c);
+        for (int r = 0; r < model->rowCount(view.rootIndex()); ++r) {
+            const QString text = model->index(r, c, view.rootIndex()).data().toString();
+            const int need = fm.horizontalAdvance(text) + margins;
+            if (need > has)
+                out.push_back("column " + std::to_string(c) + " row " + std::to_string(r) + " \"" +
+                              text.toStdString() + "\" needs " + std::to_string(need) + ", has " +
+                              std::to_string(has));
+        }
+    }
+    return out;
+}
 
 inline std::vector<std::string> TextMisfits(const QWidget& dialog) {
     std::vector<std::string> out;

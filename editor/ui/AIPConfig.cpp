@@ -123,9 +123,8 @@ bool CAIPConfig::OnInitDialog() {
     // 100 pixels at the classic dialog font, wider at a larger one so the title fits.
     const int channels = FontPixelsX(100);
     list->InsertColumn(0, "DMX Channels", fw::LVCFMT_LEFT, channels);
-    // The addresses take the rest of the row, so long lists of them stay readable.
-    const int rest = list->GetClientRect().Width() - channels - 20;
-    list->InsertColumn(1, "EDMX Addresses", fw::LVCFMT_LEFT, std::max(channels, rest));
+    list->InsertColumn(1, "EDMX Addresses", fw::LVCFMT_LEFT, channels);
+    list->SetColumnWidth(1, fw::LVSCW_AUTOSIZE_USEHEADER);
     for (int i = 0; i < AipPatch::kChannels; ++i) list->InsertItem(i, std::to_string(i + 1));
     list->SetExtendedStyle(fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES);
     EnableEditing(false);
@@ -239,6 +238,9 @@ void CAIPConfig::RefreshAllRows() {
 }
 
 void CAIPConfig::RefreshFree() {
+    // Every change of the patch ends here: the address column follows its longest row too, so
+    // that a full channel's sixteen addresses are read whole (the list scrolls sideways).
+    List()->SetColumnWidth(1, fw::LVSCW_AUTOSIZE_USEHEADER);
     status_->SetPaneText(
         1, loaded_ ? FormatText(LoadEditorString(IDS_CHANNELS_FREE).c_str(), patch_.FreeChannels())
                    : std::string());

@@ -72,12 +72,7 @@ bool CBindNodesDlg::OnInitDialog() {
     CheckRadioButton(IDC_BIND_ALL_CONFIG, IDC_BIND_UNBOUND_CONFIG, IDC_BIND_UNBOUND_CONFIG);
     allConfig_ = allNetwork_ = false;
     BuildBoundList();
-    const std::vector<int> stops{80, 120, 155};
-    ConfigList()->SetTabStops(stops);
-    NetworkList()->SetTabStops(stops);
-    // The lines reach 500 pixels across; the lists scroll sideways to their addresses.
-    ConfigList()->SetHorizontalExtent(500);
-    NetworkList()->SetHorizontalExtent(500);
+    FitLines();
     RefillBoth();
     GetDlgItem(IDC_UNBIND)->EnableWindow(false);
     configState_ = networkState_ = kNone;
@@ -142,19 +137,63 @@ void CBindNodesDlg::FillConfigList(bool all) {
     }
 }
 
-void CBindNodesDlg::FillNetworkList(bool all) {
-    fw::ListBox* list = NetworkList();
-    list->ResetContent();
-    networkItems_.clear();
-    networkState_ = kNone;
+// The fields of a line (name, type, MAC and IP address) stand at their usual stops (80, 120 and
+// 155 units) unless a wider text of the field before needs more room, in the font the lists
+// really use; the lists and the dialog grow so that a whole line shows beside the vertical
+// scroll bar.
+void CBindNodesDlg::FitLines() {
+    std::vector<std::string> lines;
+    for (const BindListItem& item : DocNodes()) lines.push_back(LineText(item));
+    for (const BindListItem& item : OnlineNodes()) lines.push_back(LineText(item));
+    const std::vector<int> stops = ConfigList()->TabStopsFitting(lines, {80, 120, 155}, 6);
+    int lineWidth = 0;
+    for (fw::ListBox* list : {ConfigList(), NetworkList()}) {
+        list->SetTabStops(stops);
+        lineWidth = std::max(lineWidth, list->LinesWidth(lines));
+    }
+    // The lines reach 500 pixels across, or as far as their texts when they are wider.
+    for (fw::ListBox* list : {ConfigList(), NetworkList()})
+        list->SetHorizontalExtent(std::max(500, lineWidth));
+    const int grow = ConfigList()->WidthToShow(lineWidth) - ConfigList()->GetWindowRect().Width();
+    if (grow <= 0)
+        return;
+    const fw::Rect frame = GetWindowRect();
+    MoveWindow({frame.left - grow / 2, frame.top, frame.right + grow - grow / 2, frame.bottom});
+    // The lists widen; the buttons beside them move out.
+    const int listsRight = ScreenToClient(ConfigList()->GetWindowRect()).right;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<fw::Window*>(child);
+        if (!w)
+            continue;
+        const fw::Rect r = ScreenToClient(w->GetWindowRect());
+        if (w == ConfigList() || w == NetworkList())
+            w->MoveWindow({r.left, r.top, r.right + grow, r.bottom});
+        else if (r.left >= listsRight)
+            w->MoveWindow({r.left + grow, r.top, r.right + grow, r.bottom});
+    }
+}
+
+std::vector<BindListItem> CBindNodesDlg::OnlineNodes() const {
+    std::vector<BindListItem> nodes;
     CKoltInterface* kolt = CKoltInterface::GetInstance();
     BindListItem item;
     uint32_t ip = 0;
     for (bool more = kolt->GetNextOnlineNode(true, item.name, item.type, item.mac, ip); more;
          more = kolt->GetNextOnlineNode(false, item.name, item.type, item.mac, ip)) {
+        item.ip = CIPAddress(ip);
+        nodes.push_back(item);
+    }
+    return nodes;
+}
+
+void CBindNodesDlg::FillNetworkList(bool all) {
+    fw::ListBox* list = NetworkList();
+    list->ResetContent();
+    networkItems_.clear();
+    networkState_ = kNone;
+    for (const BindListItem& item : OnlineNodes()) {
         if (!all && IsBound(item.mac))
             continue;
-        item.ip = CIPAddress(ip);
         const int line = list->AddString(LineText(item));
         list->SetItemData(line, networkItems_.size());
         networkItems_.push_back(item);

@@ -69,6 +69,8 @@ private:
     void FillConfigList(bool all);
     void FillNetworkList(bool all);
     void RefillBoth();
+    void FitLines();
+    std::vector<BindListItem> OnlineNodes() const;
     void SetButtonStates();
     // Clears the address of every configured node with this MAC; true when one was found.
     bool UnbindMac(const VavMacAddress& mac);

@@ -121,6 +121,9 @@ bool CVPorts::OnInitDialog() {
     }
     grid_->m_pDoc = doc_;
     SetupGrid();
+    // The grid takes the focus first: its current cell shows the user where the keys go.
+    if (grid_->GetRowCount() >= grid_->FirstDataRow())
+        grid_->SetCurrentCell(grid_->FirstDataRow(), kVPortStart);
     return true;
 }
 

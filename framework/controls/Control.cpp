@@ -78,6 +78,8 @@ bool Control::RouteKey(QKeyEvent* e) {
     if (e->type() == QEvent::KeyRelease) {
         return k.vk && SendMessage(k.system ? WM_SYSKEYUP : WM_KEYUP, k.vk, k.lParam) != 0;
     }
+    if (!k.system && OfferKeyToDialog(k.vk, k.lParam, e->modifiers()))
+        return true;
     if (k.vk && SendMessage(k.system ? WM_SYSKEYDOWN : WM_KEYDOWN, k.vk, k.lParam) != 0)
         return true;
     for (char32_t c : k.chars) {

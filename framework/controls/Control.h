@@ -4,7 +4,9 @@
 // Keys typed into the inner widget pass through the control's messages first, as a program
 // that subclasses a control expects: WM_KEYDOWN, then WM_CHAR for the characters; a handler
 // that takes the message (answers true) keeps the key from the widget, and a key nobody took
-// gets the widget's own processing (typing, moving the caret). WM_KEYUP alike.
+// gets the widget's own processing (typing, moving the caret). WM_KEYUP alike. Escape and
+// Enter go to the dialog the control sits in first, unless its dialog code claims them
+// (Window::OfferKeyToDialog).
 // Focus entering and leaving the inner widget is the control's WM_SETFOCUS / WM_KILLFOCUS.
 // A control that asks for it (RouteInnerMouse) gets the left button's presses, moves and
 // releases on the inner widget as WM_LBUTTONDOWN, WM_MOUSEMOVE and WM_LBUTTONUP first, in its

@@ -141,6 +141,8 @@ inline constexpr UINT LVNI_SELECTED = 0x0002;
 inline constexpr int LVCFMT_LEFT = 0;
 inline constexpr int LVCFMT_RIGHT = 1;
 inline constexpr int LVCFMT_CENTER = 2;
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 
 // Up-down (spin) control.
 inline constexpr DWORD UDS_WRAP = 0x0001;

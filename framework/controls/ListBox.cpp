@@ -8,10 +8,37 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace fw {
 namespace {
+
+// Where each field begins, from the line's left: the first at 2, each further one at the first
+// tab stop (pixels) beyond the field before it (past the last stop, every 32 units).
+std::vector<int> FieldLefts(const std::vector<int>& stops, const QStringList& fields,
+                            const QFontMetrics& metrics) {
+    std::vector<int> lefts;
+    int x = 2;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            const int used = x;
+            int next = used;
+            for (int s : stops) {
+                if (s > used) {
+                    next = s;
+                    break;
+                }
+            }
+            if (next == used)
+                next = used + 32 * metrics.averageCharWidth() / 4;
+            x = next;
+        }
+        lefts.push_back(x);
+        x += metrics.horizontalAdvance(fields[i]);
+    }
+    return lefts;
+}
 
 // Draws an item's tab-separated fields at the list's tab stops (with LBS_USETABSTOPS), and
 // makes each line as wide as it is drawn, or as the list's horizontal extent when that is more.
@@ -24,7 +51,8 @@ public:
         const QString text = index.data().toString();
         if (tabs_ && text.contains('\t')) {
             const QStringList fields = text.split('\t');
-            const std::vector<int> lefts = FieldLefts(fields, option.fontMetrics);
+            const std::vector<int> lefts =
+                FieldLefts(box_->TabStopPixels(), fields, option.fontMetrics);
             size.setWidth(lefts.back() + option.fontMetrics.horizontalAdvance(fields.back()) + 2);
         }
         size.setWidth(std::max(size.width(), box_->GetHorizontalExtent()));
@@ -42,7 +70,7 @@ public:
         o.text.clear();
         o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
         const QStringList fields = text.split('\t');
-        const std::vector<int> lefts = FieldLefts(fields, o.fontMetrics);
+        const std::vector<int> lefts = FieldLefts(box_->TabStopPixels(), fields, o.fontMetrics);
         p->save();
         p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                      : QPalette::Text));
@@ -55,32 +83,6 @@ public:
     }
 
 private:
-    // Where each field begins, from the line's left: the first at 2, each further one at the
-    // first tab stop beyond the field before it (past the last stop, every 32 units).
-    std::vector<int> FieldLefts(const QStringList& fields, const QFontMetrics& metrics) const {
-        const std::vector<int> stops = box_->TabStopPixels();
-        std::vector<int> lefts;
-        int x = 2;
-        for (int i = 0; i < fields.size(); ++i) {
-            if (i > 0) {
-                const int used = x;
-                int next = used;
-                for (int s : stops) {
-                    if (s > used) {
-                        next = s;
-                        break;
-                    }
-                }
-                if (next == used)
-                    next = used + 32 * metrics.averageCharWidth() / 4;
-                x = next;
-            }
-            lefts.push_back(x);
-            x += metrics.horizontalAdvance(fields[i]);
-        }
-        return lefts;
-    }
-
     const ListBox* box_;
     bool tabs_;
 };
@@ -249,6 +251,51 @@ std::vector<int> ListBox::TabStopPixels() const {
         for (int s : stops_) out.push_back(s * unit / 4);
     }
     return out;
+}
+
+std::vector<int> ListBox::TabStopsFitting(const std::vector<std::string>& lines,
+                                          const std::vector<int>& atLeast, int gapDu) const {
+    const QFontMetrics metrics(list_->font());
+    const int unit = std::max(1, metrics.averageCharWidth());
+    std::vector<QStringList> split;
+    std::size_t fields = 0;
+    for (const std::string& line : lines) {
+        split.push_back(ToQString(line).split('\t'));
+        fields = std::max(fields, static_cast<std::size_t>(split.back().size()));
+    }
+    std::vector<int> stops;
+    std::vector<int> lefts(split.size(), 2);  // where each line's field before begins
+    for (std::size_t f = 1; f < fields; ++f) {
+        int need = 0;
+        for (std::size_t l = 0; l < split.size(); ++l) {
+            if (static_cast<std::size_t>(split[l].size()) > f)
+                need = std::max(need, lefts[l] + metrics.horizontalAdvance(split[l][f - 1]));
+        }
+        need += gapDu * unit / 4;
+        int stop = (need * 4 + unit - 1) / unit;
+        if (f - 1 < atLeast.size())
+            stop = std::max(stop, atLeast[f - 1]);
+        stops.push_back(stop);
+        for (int& left : lefts) left = stop * unit / 4;
+    }
+    return stops;
+}
+
+int ListBox::LinesWidth(const std::vector<std::string>& lines) const {
+    const QFontMetrics metrics(list_->font());
+    const std::vector<int> stops = TabStopPixels();
+    int widest = 0;
+    for (const std::string& line : lines) {
+        const QStringList fields = ToQString(line).split('\t');
+        const std::vector<int> lefts = FieldLefts(stops, fields, metrics);
+        widest = std::max(widest, lefts.back() + metrics.horizontalAdvance(fields.back()) + 2);
+    }
+    return widest;
+}
+
+int ListBox::WidthToShow(int lineWidth) const {
+    // The list's frame on either side and its vertical scroll bar beside the lines.
+    return lineWidth + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
 }
 
 }  // namespace fw

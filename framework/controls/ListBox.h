@@ -43,6 +43,15 @@ public:
     // sideways that far. 0 (the default): as far as its lines' own text.
     void SetHorizontalExtent(int pixels);
     int GetHorizontalExtent() const { return extent_; }
+    // Tab stops in dialog units that keep each field of these lines clear of the next one by
+    // `gapDu` units: each at least the stop given for it (one per field after the first), further
+    // out where the field before it is wider in the list's font.
+    std::vector<int> TabStopsFitting(const std::vector<std::string>& lines,
+                                     const std::vector<int>& atLeast, int gapDu) const;
+    // How far these lines reach across, in pixels, drawn at the list's tab stops.
+    int LinesWidth(const std::vector<std::string>& lines) const;
+    // The width the list needs to show lines that wide whole beside its vertical scroll bar.
+    int WidthToShow(int lineWidth) const;
 
     QListWidget* Widget() const { return list_; }
 

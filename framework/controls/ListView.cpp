@@ -170,6 +170,21 @@ int ListView::GetColumnWidth(int index) const {
 bool ListView::SetColumnWidth(int index, int width) {
     if (index < 0 || index >= GetColumnCount())
         return false;
+    if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+        // Every row counts, not only those in sight.
+        tree_->header()->setResizeContentsPrecision(-1);
+        const bool useHeader = width == LVSCW_AUTOSIZE_USEHEADER;
+        width = static_cast<const QAbstractItemView*>(tree_)->sizeHintForColumn(index);
+        if (useHeader) {
+            width = std::max(width, tree_->header()->sectionSizeHint(index));
+            // The last column also takes what is left of the list's width.
+            if (index == GetColumnCount() - 1) {
+                int others = 0;
+                for (int c = 0; c < index; ++c) others += tree_->columnWidth(c);
+                width = std::max(width, GetClientRect().Width() - others);
+            }
+        }
+    }
     tree_->setColumnWidth(index, width);
     return true;
 }

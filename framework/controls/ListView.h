@@ -60,6 +60,9 @@ public:
     bool DeleteColumn(int index);
     int GetColumnCount() const;
     int GetColumnWidth(int index) const;
+    // A width in pixels, or LVSCW_AUTOSIZE (as wide as the column's widest text) or
+    // LVSCW_AUTOSIZE_USEHEADER (its widest text or its header, and the last column at least
+    // the rest of the list's width).
     bool SetColumnWidth(int index, int width);
 
     int InsertItem(int index, std::string_view text, int image = -1);

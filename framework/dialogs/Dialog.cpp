@@ -294,22 +294,42 @@ void Dialog::OnClose() {
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
+bool Dialog::IsDialogMessage(const Message& msg) {
+    if (msg.id != WM_KEYDOWN)
+        return false;
+    if (msg.wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return true;
+    }
+    if (msg.wParam == VK_TAB) {
+        Window* from = Window::FromWidget(QApplication::focusWidget());
+        GotoDlgCtrl(GetNextDlgTabItem(from, IsKeyDown(VK_SHIFT)));
+        return true;
+    }
+    if (msg.wParam != VK_RETURN)
+        return false;
+    // The focused push button, else the default one.
+    UINT id = defId_;
+    // (Only a button of this dialog: the focus may still lie in the window that opened it.)
+    auto* b = qobject_cast<Button*>(Window::FromWidget(QApplication::focusWidget()));
+    if (b && isAncestorOf(b)) {
+        if (b->Kind() == BS_PUSHBUTTON || b->Kind() == BS_DEFPUSHBUTTON)
+            id = b->GetDlgCtrlID();
+    }
+    Window* w = GetDlgItem(id);
+    if (!w || w->isEnabled()) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(id), BN_CLICKED),
+                    w ? static_cast<LPARAM>(w->Handle().value) : 0);
+    }
+    return true;
+}
+
 void Dialog::keyPressEvent(QKeyEvent* e) {
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        // The focused push button, else the default one.
-        UINT id = defId_;
-        // (Only a button of this dialog: the focus may still lie in the window that opened it.)
-        auto* b = qobject_cast<Button*>(Window::FromWidget(QApplication::focusWidget()));
-        if (b && isAncestorOf(b)) {
-            if (b->Kind() == BS_PUSHBUTTON || b->Kind() == BS_DEFPUSHBUTTON)
-                id = b->GetDlgCtrlID();
-        }
-        Window* w = GetDlgItem(id);
-        if (!w || w->isEnabled()) {
-            SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(id), BN_CLICKED),
-                        w ? static_cast<LPARAM>(w->Handle().value) : 0);
-        }
+    if ((plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) ||
+        e->key() == Qt::Key_Escape) {
+        IsDialogMessage(
+            Message{WM_KEYDOWN, e->key() == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0, {}});
         e->accept();
         return;
     }
@@ -324,11 +344,6 @@ void Dialog::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_F1 && plain) {
         SendMessage(WM_HELP);
-        e->accept();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         e->accept();
         return;
     }
@@ -417,6 +432,30 @@ void Dialog::GotoDlgCtrl(Window* control) {
         e->SetSel(0, -1);
     if (auto* address = qobject_cast<IPAddressCtrl*>(control))
         address->SetFieldFocus(0);  // its first field, all of it selected
+}
+
+Window* Dialog::GetNextDlgTabItem(Window* from, bool previous) const {
+    // The dialog's own controls in the order they were made, each standing for the windows
+    // inside it (a grid's cell editor is the grid).
+    std::vector<Window*> all;
+    int at = -1;
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<Window*>(child);
+        if (!w)
+            continue;
+        if (from && (w == from || w->isAncestorOf(from)))
+            at = static_cast<int>(all.size());
+        all.push_back(w);
+    }
+    const int n = static_cast<int>(all.size());
+    for (int step = 1; step <= n; ++step) {
+        const int i = at < 0 ? (previous ? n - step : step - 1)
+                             : ((at + (previous ? -step : step)) % n + n) % n;
+        Window* w = all[static_cast<std::size_t>(i)];
+        if ((w->GetStyle() & WS_TABSTOP) && w->isEnabled() && w->isVisibleTo(this))
+            return w;
+    }
+    return nullptr;
 }
 
 void Dialog::SetDefID(UINT id) {

@@ -139,6 +139,10 @@ public:
     void CheckRadioButton(UINT first, UINT last, UINT checked);
     UINT GetCheckedRadioButton(UINT first, UINT last) const;
     void GotoDlgCtrl(Window* control);
+    // The control the Tab key (previous: Shift+Tab) goes to from `from` or a window inside it:
+    // the next enabled, visible control with WS_TABSTOP in the order they were made, round to
+    // the first. Null when there is none.
+    Window* GetNextDlgTabItem(Window* from, bool previous = false) const;
     // Alt with a label's access key ("&Gateway:"): the focus goes to the control after the
     // label. False when no label has that key.
     bool GotoAccessKey(int key);
@@ -155,6 +159,9 @@ public:
     void SetMenu(std::vector<MenuDef> popups);
     // The item of a command (tests trigger it); null when no item has the id or no bar is shown.
     QAction* MenuAction(unsigned id) const;
+
+    // Escape means Cancel; Enter presses the focused push button, else the default one.
+    bool IsDialogMessage(const Message& msg) override;
 
     virtual bool OnInitDialog();
     virtual void OnOK();

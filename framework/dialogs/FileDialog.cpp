@@ -6,8 +6,13 @@
 #include "framework/window/Window.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fw {
@@ -18,8 +23,33 @@ FileDialogHook& Hook() {
     return hook;
 }
 
+// The details view's columns after the name (size, type, date) as wide as their widest text
+// each time a folder has been read, so that no size or date is cut short; the names keep the
+// width the user gives them. The dialog grows to show them all, as far as the screen allows.
+void FitDetailColumns(QFileDialog& dlg) {
+    auto* model = dlg.findChild<QFileSystemModel*>();
+    if (!model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dlg, [&dlg, model] {
+        for (QTreeView* view : dlg.findChildren<QTreeView*>()) {
+            if (view->model() != model)
+                continue;
+            view->header()->setResizeContentsPrecision(-1);
+            for (int c = 1; c < view->header()->count(); ++c) view->resizeColumnToContents(c);
+            const int overflow = view->header()->length() - view->viewport()->width();
+            if (overflow <= 0)
+                continue;
+            const QScreen* screen = dlg.screen();
+            const int widest =
+                screen ? screen->availableGeometry().width() : dlg.width() + overflow;
+            dlg.resize(std::min(widest, dlg.width() + overflow), dlg.height());
+        }
+    });
+}
+
 std::optional<std::string> ShowReal(const FileDialogRequest& r, Window* parent) {
     QFileDialog dlg(parent ? parent->window() : nullptr, ToQString(r.title));
+    FitDetailColumns(dlg);
     dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(
         r.open ? ((r.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile)

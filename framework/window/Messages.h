@@ -138,6 +138,8 @@ inline constexpr LRESULT MA_NOACTIVATE = 3;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+// The same bit, answered for the one key message that lParam points to.
+inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 
 // Hit-test area of WM_SETCURSOR and WM_MOUSEACTIVATE.

@@ -229,6 +229,19 @@ public:
     // top-level window); true consumes it. The default lets it pass.
     virtual bool PreTranslateMessage(Message& msg);
 
+    // The dialog manager of a top-level window: a key-down of Escape, Enter or Ctrl+Tab
+    // (wParam) meant for a window inside it that did not claim the key through its dialog code.
+    // True when this window used the key (a dialog presses Cancel or its default button, or
+    // moves the focus on); the default lets the key go on to the window it was meant for.
+    virtual bool IsDialogMessage(const Message& msg);
+    // Gives the top-level window this one sits in its turn at a key-down meant for this window,
+    // before this window sees it: Escape and Enter without Ctrl or Alt go there unless this
+    // window's dialog code (WM_GETDLGCODE, with the key message in lParam) has DLGC_WANTALLKEYS;
+    // Ctrl+Tab (with or without Shift) too when the code keeps plain Tab (DLGC_WANTTAB) for this
+    // window, so that the user can leave it. True when the top-level window took the key; this
+    // window may be gone by then.
+    bool OfferKeyToDialog(UINT vk, LPARAM lParam, Qt::KeyboardModifiers modifiers);
+
 protected:
     // Every message passes here first. The default dispatches to the handlers below.
     virtual LRESULT WindowProc(Message& msg);

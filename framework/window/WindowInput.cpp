@@ -66,6 +66,10 @@ bool WindowInput::HandleKey(Window& w, QKeyEvent* e) {
         if (k.vk)
             taken = w.SendMessage(k.system ? WM_SYSKEYUP : WM_KEYUP, k.vk, k.lParam) != 0;
     } else {
+        if (!k.system && w.OfferKeyToDialog(k.vk, k.lParam, in.modifiers)) {
+            e->accept();
+            return true;
+        }
         if (k.vk)
             taken = w.SendMessage(k.system ? WM_SYSKEYDOWN : WM_KEYDOWN, k.vk, k.lParam) != 0;
         for (std::size_t i = 0; alive && !taken && i < k.chars.size(); ++i) {
@@ -81,6 +85,31 @@ bool WindowInput::HandleKey(Window& w, QKeyEvent* e) {
         return true;
     }
     return false;
+}
+
+bool Window::IsDialogMessage(const Message&) {
+    return false;
+}
+
+bool Window::OfferKeyToDialog(UINT vk, LPARAM lParam, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::AltModifier)
+        return false;
+    const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+    const bool dialogKey = (vk == VK_ESCAPE || vk == VK_RETURN) && !ctrl;
+    // A window that keeps Tab for itself (a grid moving between its cells) is left with Ctrl+Tab.
+    const bool leaveKey = vk == VK_TAB && ctrl;
+    if (!dialogKey && !leaveKey)
+        return false;
+    // The window this one sits in, not the one that opened it (a dialog's owner is its parent
+    // widget too).
+    Window* top = FromWidget(window());
+    if (!top || top == this)
+        return false;
+    Message key{WM_KEYDOWN, vk, lParam, {}};
+    const LRESULT code = SendMessage(WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&key));
+    if ((code & DLGC_WANTMESSAGE) || (leaveKey && !(code & DLGC_WANTTAB)))
+        return false;
+    return top->IsDialogMessage(key);
 }
 
 UINT WindowInput::MouseFlags(const QSinglePointEvent* e) {

@@ -87,6 +87,9 @@ fw::LRESULT CGXEditWnd::WindowProc(fw::Message& msg) {
         case fw::WM_SYSKEYUP:
         case fw::WM_SYSCHAR:
             return control_->OnEditForwardKey(msg.id, key, repeat, flags);
+        case fw::WM_GETDLGCODE:
+            // The keys the grid keeps from a dialog it sits in are the cell's.
+            return control_->Grid()->OnGridGetDlgCode(static_cast<unsigned>(Default(msg)));
         case fw::WM_STYLECHANGED:
             if (msg.lParam) {
                 const auto* styles = reinterpret_cast<const fw::StyleStruct*>(msg.lParam);

@@ -1042,7 +1042,13 @@ bool CGXGridCore::OnGridWinIniChange() {
 }
 
 unsigned CGXGridCore::OnGridGetDlgCode(unsigned code) {
-    return code | 0x83u;
+    code |= 0x83u;  // arrows, Tab and characters
+    // In a dialog, Escape and Enter are the dialog's (Cancel, the default button) unless they
+    // finish an edit the user changed: Escape first takes the change back, Enter stores it.
+    CGXControl* control = m_bInitDone ? GetCurrentCellControl() : nullptr;
+    if (control && control->IsActive() && control->GetModify())
+        code |= static_cast<unsigned>(fw::DLGC_WANTALLKEYS);
+    return code;
 }
 
 bool CGXGridCore::HasContainerParent() const {

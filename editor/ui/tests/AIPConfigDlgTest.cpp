@@ -3,7 +3,9 @@
 // the bulk operations through their own dialogs, and what reaches the document: only the
 // ports that were edited, only on Exit or when the port is left, never on Escape.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include "editor/ui/RangePatchDlg.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
+#include "framework/controls/ListView.h"
 #include "framework/dialogs/MessageBox.h"
+#include "testsupport/TextFit.h"
 
 namespace tessaly::test {
 namespace {
@@ -199,6 +203,32 @@ TEST_F(AipDialog, PatchMoveAndExitWriteOnlyTheEditedPort) {
     EXPECT_EQ(StoredPatch(Port(two_, 0)), expected);
     EXPECT_EQ(StoredPatch(Port(three_, 0)), "");
     EXPECT_EQ(StoredPatch(Port(three_, 1)), "1,2,3");
+}
+
+// A channel holding its sixteen addresses is read whole: the address column follows its longest
+// row (the list scrolls sideways), each text measured in the list's font against its column.
+TEST_F(AipDialog, AFullChannelsAddressesAreReadWhole) {
+    RunAip([&](CAIPConfig& dlg) {
+        Pick(dlg, IDC_AIP_NODE, 0);
+        Pick(dlg, IDC_AIP_PORT, 0);
+        std::string full;
+        for (int edmx = 32752; edmx <= 32767; ++edmx) {
+            PatchKeys(dlg, "3", std::to_string(edmx).c_str());
+            full += (full.empty() ? "" : ", ") + std::to_string(edmx);
+        }
+        ASSERT_EQ(Row(dlg, 3), full);
+        auto* list = static_cast<fw::ListView*>(dlg.GetDlgItem(IDC_AIP_LIST));
+        EXPECT_EQ(ixo::testsupport::ColumnMisfits(*list->Widget(), {0, 1}),
+                  std::vector<std::string>{});
+        EXPECT_EQ(ixo::testsupport::TextMisfits(dlg), std::vector<std::string>{});
+        Type(dlg, IDC_AIP_DMX, "3");
+        QApplication::processEvents();
+        // The list scrolls as far as its columns reach.
+        const QTreeWidget* tree = list->Widget();
+        EXPECT_GE(tree->horizontalScrollBar()->maximum() + tree->viewport()->width(),
+                  tree->header()->length());
+        Screenshot(dlg, "tessaly-aip-full-channel");
+    });
 }
 
 TEST_F(AipDialog, EscapeAndUneditedExitLeaveTheFileAlone) {

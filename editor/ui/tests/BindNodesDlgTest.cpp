@@ -1,6 +1,7 @@
 // The bind dialog opened from the Bind command, driven with the mouse: binding an unbound
 // configured node to an unbound node on line, refusing nodes of different types, moving to
 // "all" and unbinding (every configured node with that MAC), and the grid rebuilt after.
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTimer>
@@ -130,6 +131,50 @@ TEST_F(BindNodes, BindRefuseAndUnbindFromTheBindCommand) {
     // The grid was rebuilt: node 3 has a row now, node 2 none.
     EXPECT_NE(RowOfNode(3), 0u);
     EXPECT_EQ(RowOfNode(2), 0u);
+}
+
+// Every field of every line shows whole, from its tab stop to clear of the next field, and the
+// IP address at the end of the line is in sight beside the vertical scroll bar of a list
+// longer than its box: each text measured in the list's font.
+TEST_F(BindNodes, EachFieldOfALineShowsWhole) {
+    Start();
+    for (int n = 2; n < 14; ++n)
+        AddDocNode(AddSimNode(n), n % 2 ? "Kolt_4_Port_Node" : "Kolt_2_Port_Node");
+    Unbound("Kolt_2_Port_Node", "A name of eighteen letters and more");
+    View().RebuildGrid();
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        CBindNodesDlg* dlg = ShownDialog<CBindNodesDlg>();
+        ASSERT_NE(dlg, nullptr);
+        Click(*dlg, IDC_BIND_ALL_CONFIG);
+        Click(*dlg, IDC_BIND_ALL_NETWORK);
+        QApplication::processEvents();
+        for (unsigned id : {IDC_BIND_CONFIG_LIST, IDC_BIND_NETWORK_LIST}) {
+            auto* box = static_cast<fw::ListBox*>(dlg->GetDlgItem(id));
+            QListWidget* list = List(*dlg, id);
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << id;
+            const std::vector<int> stops = box->TabStopPixels();
+            const QFontMetrics fm(list->font());
+            const int gap = fm.averageCharWidth();
+            for (int i = 0; i < list->count(); ++i) {
+                const QStringList fields = list->item(i)->text().split('\t');
+                ASSERT_EQ(fields.size(), 4) << i;
+                int right = 2 + fm.horizontalAdvance(fields[0]);
+                for (int f = 1; f < fields.size(); ++f) {
+                    const int left = stops[static_cast<std::size_t>(f - 1)];
+                    EXPECT_GE(left, right + gap)
+                        << fields[f - 1].toStdString() << " runs into " << fields[f].toStdString();
+                    right = left + fm.horizontalAdvance(fields[f]);
+                }
+                EXPECT_LE(right, list->viewport()->width()) << fields[3].toStdString();
+            }
+        }
+        Screenshot(*dlg, "tessaly-bind-whole-lines");
+        looked = true;
+        Click(*dlg, fw::IDOK);
+    });
+    Frame().ExecuteCommand(ID_NET_BIND);
+    EXPECT_TRUE(looked);
 }
 
 // A list longer than its box shows one scroll bar, the list's own.

@@ -1,9 +1,16 @@
 // Every dialog of the editor at a small and a large desktop font: each text fits its control,
 // and a picture of each is kept at both sizes to look at (frames, overlaps, alignment).
+#include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/ui/AIPConfig.h"
 #include "editor/ui/AboutDlg.h"
@@ -15,6 +22,7 @@
 #include "editor/ui/RangePatchDlg.h"
 #include "editor/ui/VPorts.h"
 #include "editor/ui/tests/TessalyFixture.h"
+#include "framework/base/CommandIds.h"
 #include "testsupport/TextFit.h"
 
 namespace tessaly::test {
@@ -125,6 +133,53 @@ TEST_F(DialogLook, EveryDialogsTextsFitAtElevenAndSixteenPixels) {
             Look<CAboutDlg>(about, "about", pixels);
         }
     }
+}
+
+// File, Open on a folder of configurations: the size, type and date of each file are shown
+// whole (each text measured in the list's font against its column) and the dialog is wide
+// enough to show every column.
+TEST_F(DialogLook, TheOpenDialogShowsEachFilesSizeTypeAndDateWhole) {
+    const std::filesystem::path folder = dir_ / "shows";
+    std::filesystem::create_directories(folder);
+    for (auto [name, bytes] : {std::pair{"Demo.wov", std::uintmax_t{4321}},
+                               std::pair{"Winter show, final.wov", std::uintmax_t{123456789}}}) {
+        std::ofstream(folder / name).put('<');
+        std::filesystem::resize_file(folder / name, bytes);
+    }
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dlg = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                    dlg = d;
+            return dlg != nullptr;
+        }));
+        auto* model = dlg->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        bool loaded = false;
+        const QString path = QString::fromStdString(folder.string());
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, dlg,
+                         [&](const QString& done) { loaded = loaded || done == path; });
+        dlg->setDirectory(path);
+        EXPECT_TRUE(PumpUntil([&] { return loaded; }));
+        QApplication::processEvents();
+        QTreeView* details = nullptr;
+        for (QTreeView* view : dlg->findChildren<QTreeView*>())
+            if (view->model() == model && view->isVisible())
+                details = view;
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(model->rowCount(details->rootIndex()), 2);
+        EXPECT_EQ(ixo::testsupport::ColumnMisfits(*details, {1, 2, 3}), std::vector<std::string>{});
+        EXPECT_LE(details->header()->length(), details->viewport()->width());
+        Screenshot(*dlg, "tessaly-open");
+        looked = true;
+        dlg->reject();
+    });
+    QAction* open = Frame().MenuAction(fw::ID_FILE_OPEN);
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

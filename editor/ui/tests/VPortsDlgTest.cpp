@@ -2,6 +2,7 @@
 // dependent cells while typing, dimmer doubling on a click, adding and deleting vPorts, and
 // what OK writes (vPort elements and every port that uses them, then the node grid rebuilt);
 // Cancel and an unedited OK leave the document as it was.
+#include <QAction>
 #include <QApplication>
 #include <QPrinter>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "framework/base/CommandIds.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/printing/Printing.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStyle.h"
@@ -49,8 +51,9 @@ protected:
         View().RebuildGrid();
         Doc().SetModifiedFlag(false);
     }
-    // Runs the vPorts command; `drive` works the dialog while it is up.
-    void RunVPorts(const std::function<void(CVPorts&, CGridWnd&)>& drive) {
+    // Runs the vPorts command (from its item in the Edit menu when asked); `drive` works the
+    // dialog while it is up.
+    void RunVPorts(const std::function<void(CVPorts&, CGridWnd&)>& drive, bool fromMenu = false) {
         bool driven = false;
         QTimer::singleShot(0, [&] {
             CVPorts* dlg = ShownDialog<CVPorts>();
@@ -63,8 +66,45 @@ protected:
                 QTest::mouseClick(dlg->GetDlgItem(fw::IDCANCEL)->focusProxy(), Qt::LeftButton);
             }
         });
-        Frame().ExecuteCommand(ID_EDIT_VPORTS);
+        if (fromMenu) {
+            QAction* item = Frame().MenuAction(ID_EDIT_VPORTS);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+        } else {
+            Frame().ExecuteCommand(ID_EDIT_VPORTS);
+        }
         EXPECT_TRUE(driven);
+    }
+    // A key as the user presses it: to the window with the focus, its messages run.
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        QApplication::processEvents();
+    }
+    static void TypeText(const std::string& text) {
+        for (char c : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(QChar(c)));
+            QApplication::processEvents();
+        }
+    }
+    static bool FocusIn(QWidget& w) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == &w || w.isAncestorOf(focus));
+    }
+    // The current cell, (0, 0) when there is none.
+    static std::pair<ROWCOL, ROWCOL> Current(CGridWnd& grid) {
+        ROWCOL row = 0, col = 0;
+        if (!grid.GetCurrentCell(row, col))
+            return {0, 0};
+        return {row, col};
+    }
+    // What the current cell shows (its edit's text while it is edited).
+    static std::string CurrentText(CGridWnd& grid) {
+        std::string text = "(no current cell)";
+        if (CGXControl* control = grid.GetCurrentCellControl())
+            control->GetCurrentText(text);
+        return text;
     }
     ROWCOL RowOf(CGridWnd& grid, unsigned vPort) {
         for (ROWCOL row = grid.FirstDataRow(); row <= grid.GetRowCount(); ++row)
@@ -315,6 +355,90 @@ TEST_F(VPortTable, CancelAndAnUneditedOkLeaveTheFileAlone) {
     EXPECT_FALSE(Doc().IsModified());
     ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "after.cfg"));
     EXPECT_EQ(VPortsFileBytes(dir_ / "after.cfg"), VPortsFileBytes(dir_ / "before.cfg"));
+}
+
+// The table opens with the focus in the grid, on vPort 1's EDMX start (its current cell), and
+// Escape there is Cancel: nothing asked, nothing changed.
+TEST_F(VPortTable, OpensWithTheFocusOnTheFirstVPortAndEscapeCancels) {
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "before.cfg"));
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    RunVPorts(
+        [&](CVPorts& dlg, CGridWnd& grid) {
+            EXPECT_TRUE(FocusIn(grid));
+            EXPECT_EQ(Current(grid), std::make_pair(RowOf(grid, 1), ROWCOL{kVPortStart}));
+            EXPECT_EQ(CurrentText(grid), "1");
+            grid.UpdateWindow();
+            Screenshot(dlg, "vports-opened");
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(dlg.Result(), fw::IDCANCEL);
+        },
+        true);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_FALSE(Doc().IsModified());
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "after.cfg"));
+    EXPECT_EQ(VPortsFileBytes(dir_ / "after.cfg"), VPortsFileBytes(dir_ / "before.cfg"));
+}
+
+// Escape and Enter finish an edit the user changed before they are the dialog's: Escape takes
+// the change back (a second Escape cancels, with nothing to lose), Enter stores it (and Enter
+// never closes the table).
+TEST_F(VPortTable, EscapeAndEnterFinishAChangedEditFirst) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    RunVPorts(
+        [&](CVPorts& dlg, CGridWnd& grid) {
+            const ROWCOL one = RowOf(grid, 1);
+            TypeText("2000");
+            EXPECT_EQ(CurrentText(grid), "2000");
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(dlg.Result(), 0);
+            EXPECT_TRUE(FocusIn(grid));
+            EXPECT_EQ(CurrentText(grid), "1");
+            EXPECT_EQ(grid.GetValueRowCol(one, kVPortStart), "1");
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(dlg.Result(), fw::IDCANCEL);
+        },
+        true);
+    EXPECT_TRUE(boxes.asked.empty());
+    RunVPorts(
+        [&](CVPorts& dlg, CGridWnd& grid) {
+            const ROWCOL one = RowOf(grid, 1);
+            TypeText("2000");
+            Press(Qt::Key_Return);
+            EXPECT_EQ(dlg.Result(), 0);
+            EXPECT_EQ(Row(grid, one), (Cells{"2000", "512", "2511", "0", "257", "512"}));
+            Press(Qt::Key_Return);
+            EXPECT_EQ(dlg.Result(), 0);
+            EXPECT_TRUE(dlg.isVisible());
+        },
+        true);
+    // The stored change went with the fixture's Cancel.
+    EXPECT_EQ(VPortText("1", ".EDMX_Start"), "1");
+}
+
+// Tab moves between the grid's cells; Ctrl+Tab leaves the grid for the next button (Reset 1-64,
+// the control made after it) and Ctrl+Shift+Tab for the one before it, round to the last.
+TEST_F(VPortTable, TabMovesBetweenCellsAndCtrlTabLeavesTheGrid) {
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        unsigned focusedButton;  // 0: the focus stays in the grid
+    };
+    for (const Case& c : {Case{Qt::NoModifier, 0}, Case{Qt::ControlModifier, IDC_VPORT_RESET},
+                          Case{Qt::ControlModifier | Qt::ShiftModifier, fw::IDCANCEL}}) {
+        SCOPED_TRACE(c.focusedButton);
+        RunVPorts(
+            [&](CVPorts& dlg, CGridWnd& grid) {
+                Press(Qt::Key_Tab, c.modifiers);
+                if (c.focusedButton == 0) {
+                    EXPECT_TRUE(FocusIn(grid));
+                    EXPECT_EQ(Current(grid),
+                              std::make_pair(RowOf(grid, 1), ROWCOL{kVPortChannels}));
+                } else {
+                    EXPECT_TRUE(FocusIn(*dlg.GetDlgItem(c.focusedButton)));
+                }
+                EXPECT_EQ(dlg.Result(), 0);
+            },
+            true);
+    }
 }
 
 TEST_F(VPortTable, ResetButtonsGiveFactoryVPortsTheirDefaults) {
