@@ -75,7 +75,7 @@ const std::vector<std::pair<std::string, ColumnKind>>& TemplateColumns() {
                 if (type.empty())
                     return;
                 const std::string ixotype = e.attribute("ixotype").value();
-                out.emplace_back(path, ixotype == "time_ms"                     ? ColumnKind::Seconds
+                out.emplace_back(path, ixotype == "time_ms"                  ? ColumnKind::Seconds
                                        : type == "string" && ixotype.empty() ? ColumnKind::Text
                                                                              : ColumnKind::Other);
                 return;
@@ -92,7 +92,7 @@ const std::vector<std::pair<std::string, ColumnKind>>& TemplateColumns() {
 ColumnKind KindOfColumn(int col) {
     const auto& columns = TemplateColumns();
     return col >= 1 && col <= static_cast<int>(columns.size()) ? columns[col - 1].second
-                                                                : ColumnKind::Other;
+                                                               : ColumnKind::Other;
 }
 
 // An open edit of a node grid cell: where, what it showed, what the cell held.
@@ -960,9 +960,14 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
         last->col > 0) {
         auto aimed = texts;
         if (KindOfColumn(last->col) == ColumnKind::Text)
-            aimed = gen::element<std::string>("\xc3\xa9", "\xc3\x9cn\xc3\xaf" "c\xc3\xb8" "de",
-                                              "\xf0\x9f\x98\x80", "a\xf0\x9f\x8e\xb5" "b", "abc",
-                                              " ", "x");
+            aimed = gen::element<std::string>("\xc3\xa9",
+                                              "\xc3\x9cn\xc3\xaf"
+                                              "c\xc3\xb8"
+                                              "de",
+                                              "\xf0\x9f\x98\x80",
+                                              "a\xf0\x9f\x8e\xb5"
+                                              "b",
+                                              "abc", " ", "x");
         else if (KindOfColumn(last->col) == ColumnKind::Seconds)
             aimed = gen::element<std::string>("0", "1", "3", "5", "60", "61", "3600", "3601");
         next = gen::weightedOneOf<Action>(
@@ -970,8 +975,7 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
              {1, TextAction(ActionKind::Type, texts)},
              {1, TextAction(ActionKind::Type, aimed)},
              {1, KeyAction(gen::element<std::string>("Delete", "Backspace"))}});
-    }
-    else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
+    } else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
         next = gen::weightedOneOf<Action>(
             {{4, next},
              {1, KeyAction(gen::element<std::string>("Return", "Tab", "Escape", "Ctrl+Z"))},

@@ -28,8 +28,8 @@ namespace insert_node {
 // group's n-th element (a node has one group element per port) and the path below it.
 struct Place {
     std::string group;
-    int instance = 1;  // counted from 1
-    std::string below;  // "/A/B" below the group element, empty for a group that is a leaf
+    int instance = 1;      // counted from 1
+    std::string below;     // "/A/B" below the group element, empty for a group that is a leaf
     bool seconds = false;  // a time_ms property, which the cell shows in seconds
 };
 
@@ -60,9 +60,8 @@ private:
     void Leaves(pugi::xml_node e, const std::string& path, const std::string& below,
                 const std::string& group, int instance) {
         if (!e.first_child()) {
-            places_[{path, instance}] = Place{group, instance, below,
-                                              std::string(e.attribute("ixotype").value()) ==
-                                                  "time_ms"};
+            places_[{path, instance}] = Place{
+                group, instance, below, std::string(e.attribute("ixotype").value()) == "time_ms"};
             return;
         }
         for (pugi::xml_node c : e.children())
@@ -77,7 +76,8 @@ private:
 std::optional<std::string> SavedText(pugi::xml_node node, const Place& place) {
     pugi::xml_node g = node.child(place.group.c_str());
     for (int i = 1; g && i < place.instance; ++i) g = g.next_sibling(place.group.c_str());
-    const pugi::xml_node e = place.below.empty() ? g : g.first_element_by_path(place.below.substr(1).c_str());
+    const pugi::xml_node e =
+        place.below.empty() ? g : g.first_element_by_path(place.below.substr(1).c_str());
     if (!e)
         return std::nullopt;
     std::string text = e.text().as_string();
