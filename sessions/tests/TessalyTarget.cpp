@@ -705,6 +705,28 @@ std::string TessalySession::Reopened(const std::string& last) {
         return "[the saved configuration does not open]";
     if (std::string now = Saved("reopened"); Normal(now) != Normal(last))
         return "[save and reopen does not give the same configuration]\n" + Diff(last, now);
+    // The grid of the configuration opened again shows what the file holds, the file read by
+    // pugixml rather than by the document that wrote it.
+    SavedFile file;
+    if (!file.Load(dir_.Path() / "last.wov"))
+        return "[saved file does not read as XML] " + file.Error();
+    tessaly::CTessalyView& view = View();
+    view.RebuildGrid();
+    for (ROWCOL r = view.HeaderRows() + 1; r <= view.GetRowCount(); ++r)
+        for (ROWCOL c = 1; c <= view.GetColCount(); ++c) {
+            const xmldom::Node element = view.ElementOfCell(r, c);
+            if (!element) {
+                if (std::string f = NowhereToStore(r, c); !f.empty())
+                    return f + " (opened again)";
+                continue;
+            }
+            const std::string shown = view.GetValueRowCol(r, c);
+            const auto saved = file.TextAt(ElementPath(element));
+            if (!saved || !SameValue(element, shown, *saved))
+                return "[configuration opened again shows other than the file holds] " +
+                       PathText(element) + ": shows \"" + shown + "\", the file holds \"" +
+                       saved.value_or("(none)") + "\"";
+        }
     return {};
 }
 
