@@ -360,8 +360,10 @@ std::string TessalySession::Do(const Action& a) {
     const Edit before = EditNow();
     // What a cancelled dialog leaves: the configuration as it was, with the open edit stored
     // (the command stores it before the dialog comes).
+    // An edit its property's rule refuses is told and thrown away instead.
     std::string picture;
     if (a.kind == ActionKind::Dialog) {
+        picture = Picture();
         pugi::xml_document copy;
         copy.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
         if (before.typed)
@@ -369,7 +371,9 @@ std::string TessalySession::Do(const Action& a) {
                 e.text().set(DocumentTextFor(before.element, before.shown).c_str());
         std::ostringstream os;
         copy.document_element().print(os, "  ");
-        picture = os.str();
+        const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
+        if (std::includes(was.begin(), was.end(), edited.begin(), edited.end()))
+            picture = os.str();
     }
     // A command or a dialog may change the configuration outside the undo list.
     const bool outside = OutsideUndo(a);
