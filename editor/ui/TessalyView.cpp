@@ -1532,17 +1532,15 @@ void CTessalyView::InsertNode(unsigned commandId) {
     param->m_bLockUpdate = true;
     storingEnabled_ = false;
     // The new node goes after the last node's rows: every node's rows are counted.
+    // The other nodes' merges stay as they are: the new rows come below all of theirs.
     CountAllNodes();
-    UnmergeNodeCells();
     const ROWCOL first = lastRow_ + 1;
     if (GetRowCount() <= lastRow_ + 10)
         SetRowCount(lastRow_ + 20, 0);
-    const int index = nodeCount_ > 0 ? nodeCount_ - 1 : 0;
+    const int index = static_cast<int>(nodeRows_.size());
     if (!cacheTemplateEdits_)
         ResetTemplateEdits();
-    const ROWCOL rows = FillNode(added, index, first);
-    for (ROWCOL r = first; r < first + rows; ++r) ColourPortRow(r);
-    placedEdits_.clear();
+    const ROWCOL rows = CountNodeRows(added, pathSteps_);
     nodeRows_.push_back(NodeRows{first, rows, added});
     countedNodes_ = nodeRows_.size();
     if (!rowsAfterSort_.empty()) {
@@ -1553,8 +1551,9 @@ void CTessalyView::InsertNode(unsigned commandId) {
     ++nodeCount_;
     lastRow_ = first + rows - 1;
     SetRowCount(lastRow_, 0);
-    for (ROWCOL r = first + 1; r <= lastRow_; ++r) CompleteNodeRow(r);
-    MergeNodeCells();
+    // Its rows are written as a node's rows are when the grid is rebuilt: the cells of
+    // properties its type has not are grey and take no typing, which they could not store.
+    WriteNodeRows(index);
     RefreshAllNodes();
     storingEnabled_ = true;
     param->m_bLockUpdate = oldLock;

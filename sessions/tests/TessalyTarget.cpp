@@ -56,6 +56,45 @@ const struct {
     {"InsertVideo", tessaly::ID_INSERT_FIRST + 4},
 };
 
+// What a column of the node grid takes, for aiming typing at it.
+enum class ColumnKind { Other, Text, Seconds };
+
+// The node grid's columns as the template lays them out, read with pugixml: a column for each
+// property with a value type that is not hidden, in the template's order, from column 1.
+const std::vector<std::pair<std::string, ColumnKind>>& TemplateColumns() {
+    static const std::vector<std::pair<std::string, ColumnKind>> columns = [] {
+        std::vector<std::pair<std::string, ColumnKind>> out;
+        pugi::xml_document file;
+        if (!file.load_file(IXO_DATA_DIR "/template.cfg"))
+            return out;
+        const auto walk = [&out](auto& self, pugi::xml_node e, const std::string& path) -> void {
+            if (std::string(e.attribute("hidden").value()) == "Y")
+                return;
+            if (!e.first_child()) {
+                const std::string type = e.attribute("dt:dt").value();
+                if (type.empty())
+                    return;
+                const std::string ixotype = e.attribute("ixotype").value();
+                out.emplace_back(path, ixotype == "time_ms"                  ? ColumnKind::Seconds
+                                       : type == "string" && ixotype.empty() ? ColumnKind::Text
+                                                                             : ColumnKind::Other);
+                return;
+            }
+            for (pugi::xml_node c : e.children()) self(self, c, path + "." + c.name());
+        };
+        for (pugi::xml_node g : file.document_element().child("Properties").children())
+            walk(walk, g, std::string(".") + g.name());
+        return out;
+    }();
+    return columns;
+}
+
+ColumnKind KindOfColumn(int col) {
+    const auto& columns = TemplateColumns();
+    return col >= 1 && col <= static_cast<int>(columns.size()) ? columns[col - 1].second
+                                                               : ColumnKind::Other;
+}
+
 // An open edit of a node grid cell: where, what it showed, what the cell held.
 struct Edit {
     bool open = false;   // the cell's control is active or holds typing
@@ -113,6 +152,7 @@ private:
     std::string Checks(const Action& a, const Edit& before, const std::string& pictureBefore);
     std::string LeftCellCheck(const Action& a, const Edit& before);
     std::string ShownIsDocument();
+    std::string NowhereToStore(ROWCOL row, ROWCOL col);
     std::string SavedFileCheck(const std::filesystem::path& path, const Edit& before);
     std::string DialogCheck(const Action& a, const std::string& pictureBefore);
 
@@ -137,6 +177,7 @@ private:
     // Another program's window, which the focus goes to and comes back from.
     std::unique_ptr<QLineEdit> other_;
     std::string first_;
+    std::string layoutFault_;
     // The configuration undo must give back: the start with every change no undo step covers
     // (a node inserted, a dialog's patch) put in as it came, or the state after the last
     // change that made the undo list forget its steps.
@@ -225,6 +266,14 @@ TessalySession::TessalySession() {
     Frame().MoveWindow({0, 0, 1400, 900});
     QApplication::processEvents();
     View().SetFocus();
+    // The generator aims typing at columns by the template's layout: it must be the grid's.
+    const auto& columns = TemplateColumns();
+    for (ROWCOL c = 1; c <= View().GetColCount(); ++c) {
+        const auto* entry = View().EntryForColumn(c);
+        if (entry && (c > columns.size() || columns[c - 1].first != entry->path))
+            layoutFault_ = "[harness: the template's column layout is not the grid's] column " +
+                           std::to_string(c) + " (" + entry->path + ")";
+    }
     first_ = Picture();
     baseline_.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
 }
@@ -306,11 +355,15 @@ Edit TessalySession::EditNow() {
 }
 
 std::string TessalySession::Do(const Action& a) {
+    if (!layoutFault_.empty())
+        return layoutFault_;
     const Edit before = EditNow();
     // What a cancelled dialog leaves: the configuration as it was, with the open edit stored
     // (the command stores it before the dialog comes).
+    // An edit its property's rule refuses is told and thrown away instead.
     std::string picture;
     if (a.kind == ActionKind::Dialog) {
+        picture = Picture();
         pugi::xml_document copy;
         copy.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
         if (before.typed)
@@ -318,7 +371,9 @@ std::string TessalySession::Do(const Action& a) {
                 e.text().set(DocumentTextFor(before.element, before.shown).c_str());
         std::ostringstream os;
         copy.document_element().print(os, "  ");
-        picture = os.str();
+        const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
+        if (std::includes(was.begin(), was.end(), edited.begin(), edited.end()))
+            picture = os.str();
     }
     // A command or a dialog may change the configuration outside the undo list.
     const bool outside = OutsideUndo(a);
@@ -428,13 +483,29 @@ std::string TessalySession::ShownIsDocument() {
     const bool current = view.GetCurrentCell(curRow, curCol);
     CGXControl* control = view.GetCurrentCellControl();
     const bool editing = control && (control->GetModify() || control->IsActive());
+    // An edit window open without a change to store shows the cell as it is: what it shows
+    // otherwise is thrown away as the user leaves.
+    if (current && editing && !control->GetModify() &&
+        dynamic_cast<CGXEditControl*>(control) != nullptr) {
+        std::string text;
+        control->GetCurrentText(text);
+        if (const std::string cell = view.GetValueRowCol(curRow, curCol); text != cell)
+            return "[edit window shows other than its cell, with no change to store] row " +
+                   std::to_string(curRow) + ", column " + std::to_string(curCol) + ": shows \"" +
+                   text + "\", the cell holds \"" + cell + "\"";
+    }
     for (ROWCOL r = 1; r <= view.GetRowCount(); ++r)
         for (ROWCOL c = 1; c <= view.GetColCount(); ++c) {
             if (current && editing && r == curRow && c == curCol)
                 continue;
             const xmldom::Node element = view.ElementOfCell(r, c);
             std::string text;
-            if (!element || !Doc().GetNodeText(element, text))
+            if (!element) {
+                if (std::string f = NowhereToStore(r, c); !f.empty())
+                    return f;
+                continue;
+            }
+            if (!Doc().GetNodeText(element, text))
                 continue;
             const std::string shown = view.GetValueRowCol(r, c);
             if (SameValue(element, shown, text))
@@ -444,6 +515,21 @@ std::string TessalySession::ShownIsDocument() {
                    shown + "\", the document holds \"" + text + "\"";
         }
     return {};
+}
+
+// A node row's cell of a property column that takes typing stands for an element of the
+// document: typing into one that has none would be shown and saved nowhere.
+std::string TessalySession::NowhereToStore(ROWCOL row, ROWCOL col) {
+    tessaly::CTessalyView& view = View();
+    if (row <= view.HeaderRows() || view.NodeIndexOfRow(row) < 0 || !view.EntryForColumn(col))
+        return {};
+    CGXStyle style;
+    view.ComposeStyleRowCol(row, col, &style);
+    if (!style.GetEnabled() || style.GetReadOnly())
+        return {};
+    return "[cell takes typing the document has no place for] row " + std::to_string(row) +
+           ", column " + std::to_string(col) + " (" + view.EntryForColumn(col)->path +
+           "), showing \"" + view.GetValueRowCol(row, col) + "\"";
 }
 
 // A saved file, read back with pugixml, holds the document as it is in memory and every cell
@@ -623,6 +709,28 @@ std::string TessalySession::Reopened(const std::string& last) {
         return "[the saved configuration does not open]";
     if (std::string now = Saved("reopened"); Normal(now) != Normal(last))
         return "[save and reopen does not give the same configuration]\n" + Diff(last, now);
+    // The grid of the configuration opened again shows what the file holds, the file read by
+    // pugixml rather than by the document that wrote it.
+    SavedFile file;
+    if (!file.Load(dir_.Path() / "last.wov"))
+        return "[saved file does not read as XML] " + file.Error();
+    tessaly::CTessalyView& view = View();
+    view.RebuildGrid();
+    for (ROWCOL r = view.HeaderRows() + 1; r <= view.GetRowCount(); ++r)
+        for (ROWCOL c = 1; c <= view.GetColCount(); ++c) {
+            const xmldom::Node element = view.ElementOfCell(r, c);
+            if (!element) {
+                if (std::string f = NowhereToStore(r, c); !f.empty())
+                    return f + " (opened again)";
+                continue;
+            }
+            const std::string shown = view.GetValueRowCol(r, c);
+            const auto saved = file.TextAt(ElementPath(element));
+            if (!saved || !SameValue(element, shown, *saved))
+                return "[configuration opened again shows other than the file holds] " +
+                       PathText(element) + ": shows \"" + shown + "\", the file holds \"" +
+                       saved.value_or("(none)") + "\"";
+        }
     return {};
 }
 
@@ -681,6 +789,12 @@ std::pair<QWidget*, QPoint> TessalySession::At(QPoint p) {
 }
 
 void TessalySession::PerformClick(const Action& a) {
+    // A cell out of sight is scrolled to first, as the user does with the scroll bars.
+    if (a.row >= 0 && a.col >= 0 && static_cast<ROWCOL>(a.row) <= View().GetRowCount() &&
+        static_cast<ROWCOL>(a.col) <= View().GetColCount()) {
+        View().ScrollCellInView(static_cast<ROWCOL>(a.row), static_cast<ROWCOL>(a.col));
+        QApplication::processEvents();
+    }
     QPoint p;
     if (!CellPoint(a.row, a.col, a.kind == ActionKind::ClickButton, p))
         return;
@@ -823,8 +937,10 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
     const auto menus =
         gen::element<std::string>("Undo", "Redo", "Copy", "Paste", "FindNext", "DeleteNode", "Find",
                                   "Replace", "Insert1Port", "InsertVideo");
-    const auto row = gen::inRange(0, 36);
-    const auto col = gen::inRange(0, 24);
+    // Every row of the configuration and a few inserted nodes', every column: a cell out of
+    // sight is scrolled to before it is clicked.
+    const auto row = gen::inRange(0, 112);
+    const auto col = gen::inRange(0, static_cast<int>(TemplateColumns().size()) + 1);
     // Leaving ends a session early, so it comes about once in a few sessions; a session
     // without it ends through File, Exit.
     const auto exits =
@@ -864,13 +980,28 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
     // One who has just clicked a cell often types into it or empties it; one who has just typed
     // or emptied a cell often leaves it, saves or leaves the program with the edit open.
     const Action* last = history.empty() ? nullptr : &history.back();
+    // Typing aimed at a text column is often other than ASCII, at a seconds column a number of
+    // seconds.
     if (last && last->kind == ActionKind::Click && last->key.empty() && last->row > 0 &&
-        last->col > 0)
+        last->col > 0) {
+        auto aimed = texts;
+        if (KindOfColumn(last->col) == ColumnKind::Text)
+            aimed = gen::element<std::string>("\xc3\xa9",
+                                              "\xc3\x9cn\xc3\xaf"
+                                              "c\xc3\xb8"
+                                              "de",
+                                              "\xf0\x9f\x98\x80",
+                                              "a\xf0\x9f\x8e\xb5"
+                                              "b",
+                                              "abc", " ", "x");
+        else if (KindOfColumn(last->col) == ColumnKind::Seconds)
+            aimed = gen::element<std::string>("0", "1", "3", "5", "60", "61", "3600", "3601");
         next = gen::weightedOneOf<Action>(
             {{4, next},
              {1, TextAction(ActionKind::Type, texts)},
+             {1, TextAction(ActionKind::Type, aimed)},
              {1, KeyAction(gen::element<std::string>("Delete", "Backspace"))}});
-    else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
+    } else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
         next = gen::weightedOneOf<Action>(
             {{4, next},
              {1, KeyAction(gen::element<std::string>("Return", "Tab", "Escape", "Ctrl+Z"))},

@@ -1312,12 +1312,15 @@ TEST_F(MainWindow, TheRebuiltGridStoresTheSameCellStyles) {
     // The status cells (columns 1 and 2) carry their node's index too, a group title spanning
     // its columns stands at their left; time_ms and address cells keep the document's text.
     EXPECT_EQ(fingerprint(), 0x253f0d61ef396b05ull);
-    // A node inserted after the rebuild is placed, coloured and completed the same way.
+    // A node inserted after the rebuild is placed, coloured and completed the same way: as
+    // the grid rebuilt with it writes it.
     const std::vector<std::string>& typeNames = view.NodeTypeNames();
     const auto eight = std::find(typeNames.begin(), typeNames.end(), "Kolt 8 Port Node");
     ASSERT_NE(eight, typeNames.end());
     view.InsertNode(ID_INSERT_FIRST + static_cast<unsigned>(eight - typeNames.begin()));
-    EXPECT_EQ(fingerprint(), 0xc9704dd051c31799ull);
+    const std::uint64_t inserted = fingerprint();
+    view.RebuildGrid();
+    EXPECT_EQ(inserted, fingerprint());
 }
 
 TEST_F(MainWindow, RowsWrittenWhenFirstShownHoldTheSameHeightsAndMergesInAnyOrder) {
