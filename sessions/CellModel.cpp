@@ -490,8 +490,10 @@ std::string RtfPlainText(const std::string& rtf) {
             out += '\t';
         }
     }
-    // A document ends its last paragraph with a break that is no text of its own.
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    // A document ends its last paragraph with a break that is no text of its own; a break
+    // before it is a line the user typed (the paragraph after it is empty).
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
     return out;
 }
 

@@ -142,6 +142,30 @@ bool CodePoints(const std::string& s, std::vector<char32_t>& out) {
     return true;
 }
 
+// A formula's text without its references that a copy or a move took off the sheet: the sheet
+// writes such a reference "??", and reads it back as the same error reference. Only outside
+// string literals: in a literal, "??" is text like any other.
+std::string WithoutErrorReferences(const std::string& text) {
+    if (text.empty() || text[0] != '=')
+        return text;
+    std::string out;
+    bool literal = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (literal && text[i] == '\\' && i + 1 < text.size()) {
+            out += text.substr(i++, 2);
+            continue;
+        }
+        if (text[i] == '"')
+            literal = !literal;
+        if (!literal && text.compare(i, 2, "??") == 0) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // One cell as the checks see it after an action.
 struct CellInfo {
     std::string value;
@@ -791,7 +815,7 @@ std::string GridSession::TypedCharactersCheck() {
     for (ROWCOL r = 1; r <= formula_->GetRowCount(); ++r)
         for (ROWCOL c = 1; c <= formula_->GetColCount(); ++c)
             if (std::string f = check(ColName(formula_.get(), c) + std::to_string(r),
-                                      sheet_->GetFormulaText(r, c), false);
+                                      WithoutErrorReferences(sheet_->GetFormulaText(r, c)), false);
                 !f.empty())
                 return f;
     return {};

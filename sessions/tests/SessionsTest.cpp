@@ -371,6 +371,18 @@ TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
     EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"$1,234.5\"", "focus-away"}), "");
 }
 
+// Found by the sessions, faults of their own: a formula copied one column left of its
+// reference's column holds the error reference, which the sheet writes "??" and reads back as
+// the same; and a line break pasted into a rich-text edit leaves an empty last paragraph,
+// which their reading of the stored document dropped.
+TEST(GridSessions, AReferenceCopiedOffTheSheetAndALineBreakPastedIntoRichText) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "key Ctrl+C", "click 1 42", "key Ctrl+V"}), "");
+    EXPECT_EQ(FaultOfList(target, {"clipboard \"5\\r\\n\"", "click 1 28", "type \"0\"",
+                                   "menu Paste", "click 1 4"}),
+              "");
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
