@@ -383,6 +383,14 @@ TEST(GridSessions, AReferenceCopiedOffTheSheetAndALineBreakPastedIntoRichText) {
               "");
 }
 
+// Found by the sessions: rows of the formula block moved down by less than their number
+// (rows 1..3 to start at row 2, as undoing a move of rows 2..4 up to row 1 does) left the
+// references to the row they passed over pointing where it had been.
+TEST(GridSessions, UndoingAMoveOfFormulaRowsGivesTheirReferencesBack) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"drag 2 -1 4 -1", "drag 2 -1 1 -1"}), "");
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
