@@ -23,8 +23,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -1501,7 +1501,8 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     const auto paste = gen::weightedOneOf<Action>(
         {{1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))},
          {1, TextAction(ActionKind::Menu, gen::just(std::string("Paste")))}});
-    const bool clickedAfterClip = history.size() >= 2 && SetsClipboard(history[history.size() - 2]) &&
+    const bool clickedAfterClip = history.size() >= 2 &&
+                                  SetsClipboard(history[history.size() - 2]) &&
                                   last->kind == ActionKind::Click && last->key.empty();
     if (SetsClipboard(*last))
         next = gen::weightedOneOf<Action>(
