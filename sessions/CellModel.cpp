@@ -297,8 +297,9 @@ bool Producible(const Cell& cell, const std::string& value) {
             // Days since 30 December 1899, within the years 100 to 9999.
             return value.empty() || (IsNumber(value, d) && d >= -657434 && d < 2958466);
         case Kind::CheckList:
+            // The first line is the caption; the items follow it.
             return value.empty() || (IsWholeNumber(value) && std::atol(value.c_str()) > 0 &&
-                                     std::atol(value.c_str()) < (1L << cell.choices.size()));
+                                     std::atol(value.c_str()) < (1L << (cell.choices.size() - 1)));
         case Kind::Rich:
         case Kind::Fixed:
             return true;

@@ -391,6 +391,16 @@ TEST(GridSessions, UndoingAMoveOfFormulaRowsGivesTheirReferencesBack) {
     EXPECT_EQ(FaultOfList(target, {"drag 2 -1 4 -1", "drag 2 -1 1 -1"}), "");
 }
 
+// Found by the sessions: a text pasted into a check-list combo cell was stored as it stood,
+// though the cell holds the mask of its ticked items. A text that names no mask of its items
+// is refused and the ticks stay; 0 ticks nothing.
+TEST(GridSessions, APasteIntoACheckListComboTakesOnlyAMaskOfItsItems) {
+    sessions::GridTarget target;
+    for (const char* text : {"clipboard \"1234567\xf0\x9f\x98\x80\"", "clipboard \"x\"",
+                             "clipboard \"7\"", "clipboard \"0\""})
+        EXPECT_EQ(FaultOfList(target, {text, "click 6 34", "menu Paste"}), "") << text;
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
