@@ -622,7 +622,12 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     std::string now;
     if (open)
         c->GetCurrentText(now);
-    const bool typing = a.kind == ActionKind::Type || a.kind == ActionKind::Key;
+    // Keys that only leave the cell or copy change no text: a box shown as one of them
+    // refused the edit, and what was typed stays in the editor as it was.
+    const bool typing =
+        a.kind == ActionKind::Type ||
+        (a.kind == ActionKind::Key && !IsKey(a, {"Return", "Tab", "Shift+Tab", "Ctrl+Home",
+                                                 "Ctrl+End", "Ctrl+C", "Ctrl+Insert"}));
     if (open && a.kind != ActionKind::FocusAway) {
         if (boxes_ > 0 && !typing && now != b.shown)
             return "[typed text gone as a message box showed] column " + ColName(g, b.col) +
