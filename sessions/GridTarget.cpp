@@ -226,7 +226,7 @@ private:
     std::string HiddenEditCheck(const Action& a, const Before& b);
     std::string ReadOnlyCheck(const Action& a, const Table& was);
     std::string PastedCellCheck(const Action& a, const Before& b, const Table& was);
-    std::string StoredValuesCheck();
+    std::string StoredValuesCheck(const Table& was);
     std::string TypedCharactersCheck();
     std::string CurrencyEditCheck();
     std::string IdleControlCheck(CGXGridWnd* g);
@@ -575,7 +575,7 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
         return f;
     if (std::string f = PastedCellCheck(a, before[0], was); !f.empty() && !Skipped("pasted"))
         return f;
-    if (std::string f = StoredValuesCheck(); !f.empty() && !Skipped("values"))
+    if (std::string f = StoredValuesCheck(was); !f.empty() && !Skipped("values"))
         return f;
     if (std::string f = TypedCharactersCheck(); !f.empty() && !Skipped("typed"))
         return f;
@@ -788,7 +788,14 @@ std::string GridSession::PastedCellCheck(const Action& a, const Before& b, const
         return {};
     const Column* kind = KindOf(row, col);
     const std::string& stored = table_[row][col].value;
-    if (!kind || stored == was[row][col].value ||
+    if (!kind || table_[row][col].readOnly)
+        return {};
+    // A number outside a cell's valid range is refused: the cell keeps what it held.
+    if (kind->cell.kind == model::Kind::Ranged && stored != was[row][col].value &&
+        model::StaysOpen(kind->cell, pasted_))
+        return "[pasted number outside the valid range stored] column " + ColName(wnd_.get(), col) +
+               ": \"" + stored + "\"";
+    if (stored == was[row][col].value ||
         (kind->cell.kind != model::Kind::Text && kind->cell.kind != model::Kind::Password &&
          kind->cell.kind != model::Kind::ComboWindow))
         return {};
@@ -802,7 +809,16 @@ std::string GridSession::PastedCellCheck(const Action& a, const Before& b, const
 
 // Every value is one its cell's control could produce, the one its program gave it, or empty
 // (what clearing a cell leaves).
-std::string GridSession::StoredValuesCheck() {
+std::string GridSession::StoredValuesCheck(const Table& was) {
+    // A cell moved or copied within the grid keeps its value as it was: a valid range checks
+    // what is typed or pasted as text, not what a move brings from another cell.
+    const auto carried = [&was](const std::string& v) {
+        for (const auto& row : was)
+            for (const CellInfo& cell : row)
+                if (cell.value == v)
+                    return true;
+        return false;
+    };
     for (ROWCOL c = 1; c <= wnd_->GetColCount(); ++c) {
         if (!ColumnAt(wnd_.get(), c))
             continue;
@@ -810,7 +826,7 @@ std::string GridSession::StoredValuesCheck() {
             const Column* kind = KindOf(r, c);
             const std::string& v = table_[r][c].value;
             if (kind && !v.empty() && !model::Producible(kind->cell, v) && v != kind->value &&
-                !SkippedKind(*kind))
+                !SkippedKind(*kind) && !(kind->cell.kind == model::Kind::Ranged && carried(v)))
                 return "[stored value its control could not produce] column " +
                        ColName(wnd_.get(), c) + " (" + kind->name + "): \"" + v + "\" in row " +
                        std::to_string(r);

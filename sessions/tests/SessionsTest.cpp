@@ -401,6 +401,15 @@ TEST(GridSessions, APasteIntoACheckListComboTakesOnlyAMaskOfItsItems) {
         EXPECT_EQ(FaultOfList(target, {text, "click 6 34", "menu Paste"}), "") << text;
 }
 
+// Found by the sessions, a fault of their own: a cell cut and pasted into the column with a
+// valid range keeps its value as a move does; the range checks what is typed or pasted as
+// text (a number outside it, pasted from another program, is still refused).
+TEST(GridSessions, ACellMovedIntoAValidRangeColumnKeepsItsValue) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"key Ctrl+X", "key Ctrl+End", "key Ctrl+V"}), "");
+    EXPECT_EQ(FaultOfList(target, {"clipboard \"5\"", "click 2 41", "key Ctrl+V"}), "");
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
