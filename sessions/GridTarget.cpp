@@ -790,9 +790,10 @@ std::string GridSession::PastedCellCheck(const Action& a, const Before& b, const
     const std::string& stored = table_[row][col].value;
     if (!kind || table_[row][col].readOnly)
         return {};
-    // A number outside a cell's valid range is refused: the cell keeps what it held.
+    // A number outside a cell's valid range is refused: the cell keeps what it held (a text
+    // that is no number is no number out of range).
     if (kind->cell.kind == model::Kind::Ranged && stored != was[row][col].value &&
-        model::StaysOpen(kind->cell, pasted_))
+        !model::Producible(kind->cell, pasted_))
         return "[pasted number outside the valid range stored] column " + ColName(wnd_.get(), col) +
                ": \"" + stored + "\"";
     if (stored == was[row][col].value ||

@@ -408,6 +408,7 @@ TEST(GridSessions, ACellMovedIntoAValidRangeColumnKeepsItsValue) {
     sessions::GridTarget target;
     EXPECT_EQ(FaultOfList(target, {"key Ctrl+X", "key Ctrl+End", "key Ctrl+V"}), "");
     EXPECT_EQ(FaultOfList(target, {"clipboard \"5\"", "click 2 41", "key Ctrl+V"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 3 41", "clipboard \".-1-\"", "menu Paste"}), "");
 }
 
 TEST(GridSessions, Replay) {
