@@ -297,8 +297,9 @@ bool Producible(const Cell& cell, const std::string& value) {
             // Days since 30 December 1899, within the years 100 to 9999.
             return value.empty() || (IsNumber(value, d) && d >= -657434 && d < 2958466);
         case Kind::CheckList:
+            // The first line is the caption; the items follow it.
             return value.empty() || (IsWholeNumber(value) && std::atol(value.c_str()) > 0 &&
-                                     std::atol(value.c_str()) < (1L << cell.choices.size()));
+                                     std::atol(value.c_str()) < (1L << (cell.choices.size() - 1)));
         case Kind::Rich:
         case Kind::Fixed:
             return true;
@@ -490,8 +491,10 @@ std::string RtfPlainText(const std::string& rtf) {
             out += '\t';
         }
     }
-    // A document ends its last paragraph with a break that is no text of its own.
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    // A document ends its last paragraph with a break that is no text of its own; a break
+    // before it is a line the user typed (the paragraph after it is empty).
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
     return out;
 }
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -49,6 +50,9 @@ constexpr int kHiddenRow = 11;
 constexpr int kEmptyRow = 3;
 constexpr int kOwnStyleRows = 2;
 constexpr int kColWidth = 62;
+// The column of an action in the formula block's row headers (its body's columns follow the
+// first grid's).
+constexpr int kFormulaRowHeaders = -1;
 int Cols() {
     return static_cast<int>(GridColumns().size());
 }
@@ -86,7 +90,7 @@ bool Pastes(const Action& a);
 // replace-all, a fill, rows moved, sorted, inserted or removed.
 bool BulkChange(const Action& a) {
     return Pastes(a) || a.kind == ActionKind::ReplaceAll || a.kind == ActionKind::Fill ||
-           (a.kind == ActionKind::Drag && (a.col == 0 || a.row == 0)) ||
+           (a.kind == ActionKind::Drag && (a.col <= 0 || a.row == 0)) ||
            (a.kind == ActionKind::DoubleClick && a.row == 0) ||
            (a.kind == ActionKind::Menu && a.text != "Undo" && a.text != "Redo");
 }
@@ -106,9 +110,9 @@ bool Restructures(const Action& a) {
         case ActionKind::Fill:
             return true;
         case ActionKind::Drag:
-            return a.row == 0 || a.col == 0 || a.row2 == 0 || a.col2 == 0;
+            return a.row == 0 || a.col <= 0 || a.row2 == 0 || a.col2 <= 0;
         case ActionKind::DoubleClick:
-            return a.row == 0 || a.col == 0;
+            return a.row == 0 || a.col <= 0;
         default:
             return IsKey(a, {"Ctrl+Z", "Alt+Backspace", "Ctrl+Y", "Ctrl+Backspace"});
     }
@@ -140,6 +144,30 @@ bool CodePoints(const std::string& s, std::vector<char32_t>& out) {
         i += n;
     }
     return true;
+}
+
+// A formula's text without its references that a copy or a move took off the sheet: the sheet
+// writes such a reference "??", and reads it back as the same error reference. Only outside
+// string literals: in a literal, "??" is text like any other.
+std::string WithoutErrorReferences(const std::string& text) {
+    if (text.empty() || text[0] != '=')
+        return text;
+    std::string out;
+    bool literal = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (literal && text[i] == '\\' && i + 1 < text.size()) {
+            out += text.substr(i++, 2);
+            continue;
+        }
+        if (text[i] == '"')
+            literal = !literal;
+        if (!literal && text.compare(i, 2, "??") == 0) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // One cell as the checks see it after an action.
@@ -197,7 +225,8 @@ private:
     std::string LeftMainCell(const Action& a, const Before& b, const std::string& stored);
     std::string HiddenEditCheck(const Action& a, const Before& b);
     std::string ReadOnlyCheck(const Action& a, const Table& was);
-    std::string StoredValuesCheck();
+    std::string PastedCellCheck(const Action& a, const Before& b, const Table& was);
+    std::string StoredValuesCheck(const Table& was);
     std::string TypedCharactersCheck();
     std::string CurrencyEditCheck();
     std::string IdleControlCheck(CGXGridWnd* g);
@@ -251,6 +280,8 @@ private:
     // The clipboard's first cell before the action, and whether it held text at all.
     std::string pasted_;
     bool clipHasText_ = false;
+    // The clipboard held one cell's plain text alone, as another program puts it there.
+    bool clipOneCell_ = false;
 };
 
 GridSession::GridSession() {
@@ -367,6 +398,8 @@ void GridSession::MakeFormulaBlock() {
                                         kFormulaInputs[r][c]);
     // Filled, the sheet computes once, as a program recalculates after loading its cells.
     formula_->Recalc(true);
+    // Rows move by their headers, as in the first grid: the references to them follow.
+    formula_->GetParam()->EnableMoveRows(true);
     formula_->GetParam()->m_bSortRowsByColHeader = true;
     formula_->GetParam()->m_bExcelLikeFill = true;
     formula_->GetParam()->m_bExcelLikeSelectionFrame = true;
@@ -499,8 +532,10 @@ std::string GridSession::Do(const Action& a) {
     const std::string dumpBefore = printing ? Dump(edited) : std::string();
     const QString clip = QApplication::clipboard()->text();
     pasted_ = clip.section(QRegularExpression("[\t\r\n]"), 0, 0).toStdString();
-    clipHasText_ =
-        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    clipHasText_ = mime && mime->hasText();
+    clipOneCell_ = clipHasText_ && mime->formats() == QStringList{"text/plain"} &&
+                   !clip.contains(QRegularExpression("[\t\r\n]"));
     Table was;
     was.swap(table_);
     boxes_ = 0;
@@ -538,7 +573,9 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
             return f;
     if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
         return f;
-    if (std::string f = StoredValuesCheck(); !f.empty() && !Skipped("values"))
+    if (std::string f = PastedCellCheck(a, before[0], was); !f.empty() && !Skipped("pasted"))
+        return f;
+    if (std::string f = StoredValuesCheck(was); !f.empty() && !Skipped("values"))
         return f;
     if (std::string f = TypedCharactersCheck(); !f.empty() && !Skipped("typed"))
         return f;
@@ -585,7 +622,12 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     std::string now;
     if (open)
         c->GetCurrentText(now);
-    const bool typing = a.kind == ActionKind::Type || a.kind == ActionKind::Key;
+    // Keys that only leave the cell or copy change no text: a box shown as one of them
+    // refused the edit, and what was typed stays in the editor as it was.
+    const bool typing =
+        a.kind == ActionKind::Type ||
+        (a.kind == ActionKind::Key && !IsKey(a, {"Return", "Tab", "Shift+Tab", "Ctrl+Home",
+                                                 "Ctrl+End", "Ctrl+C", "Ctrl+Insert"}));
     if (open && a.kind != ActionKind::FocusAway) {
         if (boxes_ > 0 && !typing && now != b.shown)
             return "[typed text gone as a message box showed] column " + ColName(g, b.col) +
@@ -735,9 +777,49 @@ std::string GridSession::ReadOnlyCheck(const Action& a, const Table& was) {
     return {};
 }
 
+// Another program's text pasted into a text cell that was not being edited: the cell takes it
+// as its model says (a limited one its first characters, never a character cut), or keeps
+// what it held (read-only, or the paste went to the other grid).
+std::string GridSession::PastedCellCheck(const Action& a, const Before& b, const Table& was) {
+    ROWCOL row = 0, col = 0;
+    if (!Pastes(a) || !clipOneCell_ || b.active || !wnd_->GetCurrentCell(row, col) ||
+        row >= was.size() || row >= table_.size() || col >= was[row].size() ||
+        col >= table_[row].size())
+        return {};
+    const Column* kind = KindOf(row, col);
+    const std::string& stored = table_[row][col].value;
+    if (!kind || table_[row][col].readOnly)
+        return {};
+    // A number outside a cell's valid range is refused: the cell keeps what it held (a text
+    // that is no number is no number out of range).
+    if (kind->cell.kind == model::Kind::Ranged && stored != was[row][col].value &&
+        !model::Producible(kind->cell, pasted_))
+        return "[pasted number outside the valid range stored] column " + ColName(wnd_.get(), col) +
+               ": \"" + stored + "\"";
+    if (stored == was[row][col].value ||
+        (kind->cell.kind != model::Kind::Text && kind->cell.kind != model::Kind::Password &&
+         kind->cell.kind != model::Kind::ComboWindow))
+        return {};
+    const std::optional<bool> right = model::Stores(kind->cell, pasted_, stored);
+    if (!right || *right)
+        return {};
+    return "[pasted text stored other than its cell takes] column " + ColName(wnd_.get(), col) +
+           ", row " + std::to_string(row) + ": pasted \"" + pasted_ + "\", the cell holds \"" +
+           stored + "\"";
+}
+
 // Every value is one its cell's control could produce, the one its program gave it, or empty
 // (what clearing a cell leaves).
-std::string GridSession::StoredValuesCheck() {
+std::string GridSession::StoredValuesCheck(const Table& was) {
+    // A cell moved or copied within the grid keeps its value as it was: a valid range checks
+    // what is typed or pasted as text, not what a move brings from another cell.
+    const auto carried = [&was](const std::string& v) {
+        for (const auto& row : was)
+            for (const CellInfo& cell : row)
+                if (cell.value == v)
+                    return true;
+        return false;
+    };
     for (ROWCOL c = 1; c <= wnd_->GetColCount(); ++c) {
         if (!ColumnAt(wnd_.get(), c))
             continue;
@@ -745,7 +827,7 @@ std::string GridSession::StoredValuesCheck() {
             const Column* kind = KindOf(r, c);
             const std::string& v = table_[r][c].value;
             if (kind && !v.empty() && !model::Producible(kind->cell, v) && v != kind->value &&
-                !SkippedKind(*kind))
+                !SkippedKind(*kind) && !(kind->cell.kind == model::Kind::Ranged && carried(v)))
                 return "[stored value its control could not produce] column " +
                        ColName(wnd_.get(), c) + " (" + kind->name + "): \"" + v + "\" in row " +
                        std::to_string(r);
@@ -791,7 +873,7 @@ std::string GridSession::TypedCharactersCheck() {
     for (ROWCOL r = 1; r <= formula_->GetRowCount(); ++r)
         for (ROWCOL c = 1; c <= formula_->GetColCount(); ++c)
             if (std::string f = check(ColName(formula_.get(), c) + std::to_string(r),
-                                      sheet_->GetFormulaText(r, c), false);
+                                      WithoutErrorReferences(sheet_->GetFormulaText(r, c)), false);
                 !f.empty())
                 return f;
     return {};
@@ -968,8 +1050,10 @@ std::pair<QWidget*, QPoint> GridSession::At(CGXGridWnd* g, QPoint p) {
 }
 
 // The grid an action's column lies in, and the column there: the columns after the first
-// grid's are the formula block's.
+// grid's are the formula block's, and its row headers are kFormulaRowHeaders.
 std::pair<CGXGridWnd*, int> GridSession::GridOf(int col) {
+    if (col == kFormulaRowHeaders)
+        return {formula_.get(), 0};
     if (col > Cols())
         return {formula_.get(), col - Cols()};
     return {wnd_.get(), col};
@@ -1329,6 +1413,26 @@ rc::Gen<std::string> Keys() {
 
 }  // namespace
 
+// The columns whose cells take a pasted text only in part or not at all: a maximum length, a
+// list of lines, a valid range. A paste from another program lands there often.
+std::vector<int> PasteTargetColumns() {
+    std::vector<int> out;
+    const std::vector<Column>& columns = GridColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const model::Cell& c = columns[i].cell;
+        if (c.maxLength > 0 || c.kind == model::Kind::ListBox || c.kind == model::Kind::DropList ||
+            c.kind == model::Kind::CheckList || c.kind == model::Kind::Ranged)
+            out.push_back(static_cast<int>(i) + 1);
+    }
+    return out;
+}
+
+bool SetsClipboard(const Action& a) {
+    return a.kind == ActionKind::OutsideText || a.kind == ActionKind::ClipEmpty ||
+           a.kind == ActionKind::ClipHtml || IsKey(a, {"Ctrl+C", "Ctrl+X"}) ||
+           (a.kind == ActionKind::Menu && (a.text == "Copy" || a.text == "Cut"));
+}
+
 // The column the user works in: the one of the last cell action; 0 before any.
 int HomeColumn(const std::vector<Action>& history) {
     for (auto it = history.rbegin(); it != history.rend(); ++it) switch (it->kind) {
@@ -1353,6 +1457,7 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     const int cols = Cols();
     const auto row = gen::inRange(0, kRows + 1);
     const auto bodyRow = gen::inRange(1, kRows + 1);
+    const auto formulaRow = gen::inRange(1, kFormulaRows + 1);
     const auto col = gen::inRange(0, cols + 1);
     // A user stays in a column a while, or moves next to it: what is typed, copied and
     // pasted there meets what is already there.
@@ -1383,8 +1488,11 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
         {2, CellAction(ActionKind::ClickButton, bodyRow, bodyCol)},
         {1, CellAction(ActionKind::RightClick, row, bodyCol)},
         {1, DragAction(row, bodyCol)},
-        // A row header dragged onto another: the selected rows move there.
+        // A row header dragged onto another: the selected rows move there. In the formula
+        // block the references to them follow; a click there selects the row first.
         {1, DragAction(bodyRow, gen::just(0))},
+        {1, DragAction(formulaRow, gen::just(kFormulaRowHeaders))},
+        {1, CellAction(ActionKind::Click, formulaRow, gen::just(kFormulaRowHeaders))},
         {1, CellAction(ActionKind::Fill, bodyRow, bodyCol)},
         {1, resize},
         {1, ColResizeAction(bodyCol)},
@@ -1411,14 +1519,21 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     const bool undoable =
         IsKey(*last, {"Ctrl+V", "Shift+Insert", "Delete"}) || last->kind == ActionKind::Drag ||
         (last->kind == ActionKind::Menu && (last->text == "Paste" || last->text == "Clear"));
-    if (last->kind == ActionKind::OutsideText || last->kind == ActionKind::ClipEmpty ||
-        last->kind == ActionKind::ClipHtml || IsKey(*last, {"Ctrl+C", "Ctrl+X"}) ||
-        (last->kind == ActionKind::Menu && (last->text == "Copy" || last->text == "Cut")))
+    // Having clicked where it goes, the user pastes it.
+    const auto paste = gen::weightedOneOf<Action>(
+        {{1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))},
+         {1, TextAction(ActionKind::Menu, gen::just(std::string("Paste")))}});
+    const bool clickedAfterClip = history.size() >= 2 &&
+                                  SetsClipboard(history[history.size() - 2]) &&
+                                  last->kind == ActionKind::Click && last->key.empty();
+    if (SetsClipboard(*last))
         next = gen::weightedOneOf<Action>(
             {{2, next},
              {1, CellAction(ActionKind::Click, bodyRow, bodyCol)},
-             {1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))},
-             {1, TextAction(ActionKind::Menu, gen::just(std::string("Paste")))}});
+             {1, CellAction(ActionKind::Click, bodyRow, gen::elementOf(PasteTargetColumns()))},
+             {2, paste}});
+    else if (clickedAfterClip)
+        next = gen::weightedOneOf<Action>({{1, next}, {1, paste}});
     else if (last && (((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
                        last->row > 0 && last->col > 0) ||
                       last->kind == ActionKind::Widget))

@@ -214,6 +214,32 @@ CGXComboListBox* CGXCheckListComboBox::CreateListBox(CGXGridCombo* popup, unsign
     return m_pListBox;
 }
 
+bool CGXCheckListComboBox::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
+                                                     const CGXStyle* style) {
+    if (text.empty())
+        return true;
+    if (text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    std::unique_ptr<CGXStyle> made;
+    style = StyleOrComposed(row, col, style, made);
+    int items = 0;
+    if (style->GetIncludeChoiceList()) {
+        std::string list = style->GetChoiceList(), line;
+        GXExtractLine(list, line);  // the caption
+        while (!list.empty() && items < GXCheckListMaxItems) {
+            GXExtractLine(list, line);
+            ++items;
+        }
+    }
+    if (made)
+        m_pGrid->RecycleStyle(std::move(made));
+    const std::uint64_t mask = std::stoull(text);
+    if (mask >> items != 0)
+        return false;
+    text = mask == 0 ? std::string() : std::to_string(mask);
+    return true;
+}
+
 void CGXCheckListComboBox::FillListBox(CGXComboListBox* list) {
     list->ResetContent();
     const std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();

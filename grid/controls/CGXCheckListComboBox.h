@@ -79,6 +79,11 @@ public:
     bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                           int styleType) override;
     bool StoresEveryCell() const override { return true; }
+    // A text pasted or stored as the cell's text names the ticked items as their mask: a whole
+    // decimal number with bits of the listed items alone; 0 ticks nothing (the cell is
+    // emptied). Any other text is refused: the cell keeps its ticks.
+    bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
+                                   const CGXStyle* style) override;
 
     CGXCheckListComboLBox* GetCheckList() const;
 

@@ -392,7 +392,9 @@ void Remove(int sheetNo, bool rows, int first, int count) {
 namespace {
 
 // The line a reference coordinate moves to when lines from..to move to start at dest;
-// references are moved as a whole by their first coordinate.
+// references are moved as a whole by their first coordinate. The lines the block passes over
+// go the other way, also when the block moves by less than its length (dest within it): the
+// references follow their lines as MappedLine moves the cells.
 long MovedLine(long first, long from, long to, long dest, long p) {
     long len = to - from + 1;
     if (first >= from && first <= to) {
@@ -401,7 +403,7 @@ long MovedLine(long first, long from, long to, long dest, long p) {
     if (dest < from && first >= dest && first < from) {
         return p + len;
     }
-    if (dest > to && first > to && first < dest + len) {
+    if (dest > from && first > to && first < dest + len) {
         return p - len;
     }
     return p;

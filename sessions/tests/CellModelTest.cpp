@@ -138,6 +138,10 @@ TEST(CellModel, TheTextOfARichDocument) {
     // An emoji written as the two halves of its pair, each with a fallback character.
     EXPECT_EQ(sessions::model::RtfPlainText("{\\u-10179?\\u-8704?}"), "\xf0\x9f\x98\x80");
     EXPECT_EQ(sessions::model::RtfPlainText("plain"), "plain");
+    // Each paragraph ends with its break; the last one's is no text. A typed line break
+    // leaves an empty last paragraph.
+    EXPECT_EQ(sessions::model::RtfPlainText("{\\rtf1 {05}\\par\n\\pard \\par\n}"), "05\n");
+    EXPECT_EQ(sessions::model::RtfPlainText("{\\rtf1 a\\par}"), "a");
 }
 
 // A formula cell stores a text the grid's number reader takes as that number: money, commas

@@ -371,6 +371,46 @@ TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
     EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"$1,234.5\"", "focus-away"}), "");
 }
 
+// Found by the sessions, faults of their own: a formula copied one column left of its
+// reference's column holds the error reference, which the sheet writes "??" and reads back as
+// the same; and a line break pasted into a rich-text edit leaves an empty last paragraph,
+// which their reading of the stored document dropped.
+TEST(GridSessions, AReferenceCopiedOffTheSheetAndALineBreakPastedIntoRichText) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "key Ctrl+C", "click 1 42", "key Ctrl+V"}), "");
+    EXPECT_EQ(FaultOfList(target, {"clipboard \"5\\r\\n\"", "click 1 28", "type \"0\"",
+                                   "menu Paste", "click 1 4"}),
+              "");
+}
+
+// Found by the sessions: rows of the formula block moved down by less than their number
+// (rows 1..3 to start at row 2, as undoing a move of rows 2..4 up to row 1 does) left the
+// references to the row they passed over pointing where it had been.
+TEST(GridSessions, UndoingAMoveOfFormulaRowsGivesTheirReferencesBack) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"drag 2 -1 4 -1", "drag 2 -1 1 -1"}), "");
+}
+
+// Found by the sessions: a text pasted into a check-list combo cell was stored as it stood,
+// though the cell holds the mask of its ticked items. A text that names no mask of its items
+// is refused and the ticks stay; 0 ticks nothing.
+TEST(GridSessions, APasteIntoACheckListComboTakesOnlyAMaskOfItsItems) {
+    sessions::GridTarget target;
+    for (const char* text : {"clipboard \"1234567\xf0\x9f\x98\x80\"", "clipboard \"x\"",
+                             "clipboard \"7\"", "clipboard \"0\""})
+        EXPECT_EQ(FaultOfList(target, {text, "click 6 34", "menu Paste"}), "") << text;
+}
+
+// Found by the sessions, a fault of their own: a cell cut and pasted into the column with a
+// valid range keeps its value as a move does; the range checks what is typed or pasted as
+// text (a number outside it, pasted from another program, is still refused).
+TEST(GridSessions, ACellMovedIntoAValidRangeColumnKeepsItsValue) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"key Ctrl+X", "key Ctrl+End", "key Ctrl+V"}), "");
+    EXPECT_EQ(FaultOfList(target, {"clipboard \"5\"", "click 2 41", "key Ctrl+V"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 3 41", "clipboard \".-1-\"", "menu Paste"}), "");
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
