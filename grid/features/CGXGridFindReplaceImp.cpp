@@ -71,6 +71,11 @@ bool IsEnabled(const CGXStyle& style) {
     return !style.GetIncludeEnabled() || style.GetEnabled();
 }
 
+// A read-only cell is searched but never changed by a replacement.
+bool IsReadOnly(const CGXStyle& style) {
+    return style.GetIncludeReadOnly() && style.GetReadOnly();
+}
+
 }  // namespace
 
 // --- the find state ----------------------------------------------------------------------------
@@ -157,10 +162,10 @@ bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL 
         return false;
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, style.get());
-    const bool enabled = IsEnabled(*style);
+    const bool changeable = IsEnabled(*style) && !IsReadOnly(*style);
     CGXControl* control = grid->GetRegisteredControl(style->GetControl());
     grid->RecycleStyle(std::move(style));
-    if (!enabled)
+    if (!changeable)
         return false;
     if (!control)
         return ReplaceAll(grid, nullptr, s.findText, s.replaceText, s.matchCase, row, col);
@@ -196,6 +201,10 @@ bool CGXGridFindReplaceImp::ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, RO
     CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, style.get());
+    if (IsReadOnly(*style)) {
+        grid->RecycleStyle(std::move(style));
+        return false;
+    }
     std::string own;
     CGXControl* control = grid->GetRegisteredControl(style->GetControl());
     if (!control || !control->GetControlText(own, row, col, nullptr, *style))
