@@ -8,7 +8,6 @@
 #include "grid/features/CGXSpanCellPools.h"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -151,6 +150,7 @@ namespace {
 // One line (a row for direction 0, a column for 1) whose runs of merged cells are worked out
 // between `lo` and `hi`: with a bound, no cell outside it is read, and a run that may go on
 // past an open edge is left as it stands.
+template <class Pairs>
 struct MergeLine {
     CGXGridCore* grid;
     CGXSpanCellPool& pool;
@@ -161,7 +161,9 @@ struct MergeLine {
     // In the delayed mode hidden lines are passed over: the cells on either side of them are
     // neighbours, and a run that joins them takes the hidden cells in.
     bool passHidden;
-    std::function<bool(ROWCOL, ROWCOL)> pairs;  // cells i and j of the line may merge
+    // Whether cells i and j of the line may merge; asked for every pair while a window paints,
+    // so called directly rather than through a std::function.
+    Pairs pairs;
 
     bool Hidden(ROWCOL i) const {
         return passHidden && (direction == 0 ? grid->IsColHidden(i) : grid->IsRowHidden(i));
@@ -274,20 +276,12 @@ bool CGXGridMergeCellsImp::EvalLine(CGXGridCore* grid, CGXSpanCellPool& pool, in
     // A hidden line itself keeps its runs.
     if (passHidden && (direction == 0 ? grid->IsRowHidden(line) : grid->IsColHidden(line)))
         return false;
-    const MergeLine m{grid,
-                      pool,
-                      direction,
-                      line,
-                      lo,
-                      hi,
-                      lo > first,
-                      hi < count,
-                      passHidden,
-                      [&](ROWCOL i, ROWCOL j) {
-                          return CanPair(grid, RowOf(direction, line, i), ColOf(direction, line, i),
-                                         RowOf(direction, line, j), ColOf(direction, line, j),
-                                         direction);
-                      }};
+    auto pairs = [&](ROWCOL i, ROWCOL j) {
+        return CanPair(grid, RowOf(direction, line, i), ColOf(direction, line, i),
+                       RowOf(direction, line, j), ColOf(direction, line, j), direction);
+    };
+    const MergeLine<decltype(pairs)> m{grid, pool,       direction,  line,       lo,
+                                       hi,   lo > first, hi < count, passHidden, pairs};
     ROWCOL start = 0, end = 0;
     if (!m.Part(from, to, start, end))
         return false;
