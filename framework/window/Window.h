@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -250,6 +251,9 @@ protected:
     virtual LRESULT DefWindowProc(Message& msg);
     // Dispatches a message to its handler; called by the default WindowProc.
     LRESULT DispatchToHandlers(Message& msg);
+    // Its steps: a message of either kind answered, anything else left to the next.
+    std::optional<LRESULT> DispatchKeyMessage(Message& msg);
+    std::optional<LRESULT> DispatchMouseMessage(Message& msg);
 
     virtual int OnCreate();
     virtual void OnDestroy();

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <optional>
+
 namespace fw {
 namespace {
 
@@ -29,33 +31,11 @@ LRESULT Bool(bool b) {
 
 }  // namespace
 
-LRESULT Window::DispatchToHandlers(Message& m) {
+// Keys, to the handlers of the window with the focus.
+std::optional<LRESULT> Window::DispatchKeyMessage(Message& m) {
     const WPARAM w = m.wParam;
     const LPARAM l = m.lParam;
     switch (m.id) {
-        case WM_CREATE:
-            return OnCreate();
-        case WM_DESTROY:
-            OnDestroy();
-            return 0;
-        case WM_CLOSE:
-            OnClose();
-            return 0;
-        case WM_PAINT:
-            OnPaint();
-            return 0;
-        case WM_ERASEBKGND:
-            return Bool(OnEraseBkgnd(*reinterpret_cast<PaintContext*>(w)));
-        case WM_SIZE:
-            OnSize(static_cast<UINT>(w), LOWORD(static_cast<std::uintptr_t>(l)),
-                   HIWORD(static_cast<std::uintptr_t>(l)));
-            return 0;
-        case WM_MOVE:
-            OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l));
-            return 0;
-        case WM_SHOWWINDOW:
-            OnShowWindow(w != 0, static_cast<UINT>(l));
-            return 0;
         case WM_KEYDOWN:
             return Bool(OnKeyDown(static_cast<UINT>(w), Repeat(l), KeyFlags(l)));
         case WM_KEYUP:
@@ -70,6 +50,16 @@ LRESULT Window::DispatchToHandlers(Message& m) {
             return Bool(OnSysChar(static_cast<UINT>(w), Repeat(l), KeyFlags(l)));
         case WM_GETDLGCODE:
             return OnGetDlgCode();
+        default:
+            return std::nullopt;
+    }
+}
+
+// The mouse: buttons, moves, the wheel, the cursor and activation by a click.
+std::optional<LRESULT> Window::DispatchMouseMessage(Message& m) {
+    const WPARAM w = m.wParam;
+    const LPARAM l = m.lParam;
+    switch (m.id) {
         case WM_MOUSEMOVE:
             OnMouseMove(static_cast<UINT>(w), PointOf(l));
             return 0;
@@ -112,6 +102,42 @@ LRESULT Window::DispatchToHandlers(Message& m) {
         case WM_MOUSEACTIVATE:
             return OnMouseActivate(WindowOf(w), LOWORD(static_cast<std::uintptr_t>(l)),
                                    HIWORD(static_cast<std::uintptr_t>(l)));
+        default:
+            return std::nullopt;
+    }
+}
+
+LRESULT Window::DispatchToHandlers(Message& m) {
+    if (std::optional<LRESULT> r = DispatchKeyMessage(m))
+        return *r;
+    if (std::optional<LRESULT> r = DispatchMouseMessage(m))
+        return *r;
+    const WPARAM w = m.wParam;
+    const LPARAM l = m.lParam;
+    switch (m.id) {
+        case WM_CREATE:
+            return OnCreate();
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return Bool(OnEraseBkgnd(*reinterpret_cast<PaintContext*>(w)));
+        case WM_SIZE:
+            OnSize(static_cast<UINT>(w), LOWORD(static_cast<std::uintptr_t>(l)),
+                   HIWORD(static_cast<std::uintptr_t>(l)));
+            return 0;
+        case WM_MOVE:
+            OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+            return 0;
+        case WM_SHOWWINDOW:
+            OnShowWindow(w != 0, static_cast<UINT>(l));
+            return 0;
         case WM_SETFOCUS:
             OnSetFocus(WindowOf(w));
             return 0;
