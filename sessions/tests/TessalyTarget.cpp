@@ -380,14 +380,19 @@ std::string TessalySession::Do(const Action& a) {
     pugi::xml_document was;
     if (outside)
         was.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+    CGXGridParam* param = View().GetParam();
+    const CGXCommand* newestStep =
+        param->GetUndoList().empty() ? nullptr : param->GetUndoList().front().get();
     boxes_ = 0;
     irreversible_ = false;
     Perform(a);
     QApplication::processEvents();
     if (std::string f = Checks(a, before, picture); !f.empty())
         return f;
-    if (outside) {
-        CGXGridParam* param = View().GetParam();
+    // Delete over cells (not a node's rows) clears them as a step undo takes back.
+    const bool deleteWasAStep = IsKey(a, {"Delete"}) && !param->GetUndoList().empty() &&
+                                param->GetUndoList().front().get() != newestStep;
+    if (outside && !deleteWasAStep) {
         const pugi::xml_node now = Doc().GetConfigDocument().DocumentElement().Raw();
         if (param->GetUndoList().empty() && param->GetRedoList().empty())
             Rebase();
