@@ -62,6 +62,114 @@ void TellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left) {
     grid->SetWarningText(earlier);
 }
 
+// The cells of the list, each range cut to the grid's data cells.
+CGXRangeList CellsToClear(CGXGridCore* grid, const CGXRangeList& list) {
+    const ROWCOL rowCount = grid->GetRowCount();
+    const ROWCOL colCount = grid->GetColCount();
+    CGXRangeList cells;
+    for (const CGXRange& r : list) {
+        CGXRange c = r;
+        c.ResolveToCells(GXFirstDataRow(grid), GXFirstDataCol(grid), rowCount, colCount);
+        c.bottom = std::min(c.bottom, rowCount);
+        c.right = std::min(c.right, colCount);
+        if (c.top <= c.bottom && c.left <= c.right)
+            cells.AddTail(c);
+    }
+    return cells;
+}
+
+// Clears the cells block by block, the rows and columns of the ranges cut where any range
+// starts or ends, so that each block is one undo step's styles.
+class BlockClearer {
+public:
+    BlockClearer(CGXGridCore* grid, const CGXRangeList& cells, bool styles, bool notify,
+                 CGXLongOperation& op)
+        : grid_(grid),
+          cells_(cells),
+          styles_(styles),
+          notify_(notify),
+          op_(op),
+          empty_(grid->CreateStyle()) {
+        empty_->SetValue(std::string());
+    }
+
+    void Clear(const CGXRange& block) {
+        bool any = false;
+        for (const CGXRange& r : cells_) {
+            CGXRange meet;
+            any = any || meet.SetIntersection(r, block);
+        }
+        if (!any)
+            return;
+        // A computing cell store learns of the whole block before its cells change, unless
+        // an enclosing clear told it already.
+        if (notify_)
+            grid_->NotifyChangedRange(block);
+        // The block's old styles go into the transaction before its first cell changes, so
+        // that a roll-back or an undo finds them whatever part of the block was cleared; a
+        // block that changes nothing leaves nothing to undo. They are saved as typed, so that
+        // a computing cell store gets a formula back as its formula, not as the value it
+        // showed.
+        bool saved = !GXIsRecordingUndo(grid_, 0);
+        const auto saveBlock = [&] {
+            if (!saved)
+                grid_->AddCommand(
+                    std::make_unique<CGXSetStyleRangeCmd>(
+                        block, gxValueStore, GXSaveCellStyles(grid_, block, gxValueStore)),
+                    0);
+            saved = true;
+        };
+        GXUndoOff off(grid_->GetParam());
+        for (ROWCOL row = block.top; row <= block.bottom && !stopped(); ++row) {
+            for (ROWCOL col = block.left; col <= block.right && !failed_; ++col) {
+                if (cells_.ContainsCell(row, col))
+                    failed_ = !ClearCell(row, col, saveBlock);
+            }
+            bool abort = false;
+            op_.CheckProgressCanAbort(abort);
+            aborted_ = abort;
+        }
+    }
+
+    bool stopped() const { return aborted_ || failed_; }
+    bool aborted() const { return aborted_; }
+    bool failed() const { return failed_; }
+    // Read-only cells that held something.
+    std::uint64_t left() const { return left_; }
+
+private:
+    // False when the store refused the cell.
+    template <class SaveBlock>
+    bool ClearCell(ROWCOL row, ROWCOL col, const SaveBlock& saveBlock) {
+        // A read-only cell takes no change from the user, cleared or not: it is left as it is
+        // and counted, to be told once at the end.
+        const bool readOnly = GXIsReadOnlyCell(grid_, row, col);
+        const CGXStyle& style = grid_->LookupStyleRowCol(row, col);
+        if (readOnly) {
+            left_ += HasSomethingToClear(grid_, row, col, style, styles_) ? 1 : 0;
+            return true;
+        }
+        if (styles_) {
+            saveBlock();
+            return grid_->StoreStyleRowCol(row, col, nullptr, gxCopy, 0);
+        }
+        if (!HasSomethingToClear(grid_, row, col, style, false))
+            return true;
+        saveBlock();
+        return grid_->StoreStyleRowCol(row, col, empty_.get(), gxOverride, 0);
+    }
+
+    CGXGridCore* grid_;
+    const CGXRangeList& cells_;
+    const bool styles_;
+    const bool notify_;
+    CGXLongOperation& op_;
+    std::unique_ptr<CGXStyle> empty_;
+    bool aborted_ = false;
+    bool failed_ = false;
+    std::uint64_t left_ = 0;
+};
+
 }  // namespace
 
 bool CGXGridClearCellsImp::CanClear(CGXGridCore* grid) {
@@ -87,108 +195,33 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
     op.SetStatusText(name);
     CGXLongOperation::SetCanRollback(transaction);
 
-    const ROWCOL rowCount = grid->GetRowCount();
-    const ROWCOL colCount = grid->GetColCount();
-    CGXRangeList cells;
-    for (const CGXRange& r : list) {
-        CGXRange c = r;
-        c.ResolveToCells(GXFirstDataRow(grid), GXFirstDataCol(grid), rowCount, colCount);
-        c.bottom = std::min(c.bottom, rowCount);
-        c.right = std::min(c.right, colCount);
-        if (c.top <= c.bottom && c.left <= c.right)
-            cells.AddTail(c);
-    }
+    const CGXRangeList cells = CellsToClear(grid, list);
     std::vector<ROWCOL> rowFirst, rowLast, colFirst, colLast;
-    cells.GetRowSpans(rowCount, rowFirst, rowLast, false);
-    cells.GetColSpans(colCount, colFirst, colLast, false);
+    cells.GetRowSpans(grid->GetRowCount(), rowFirst, rowLast, false);
+    cells.GetColSpans(grid->GetColCount(), colFirst, colLast, false);
 
     const bool oldInside = grid->m_bInsideClearUpdate;
     grid->m_bInsideClearUpdate = true;
-    std::unique_ptr<CGXStyle> empty = grid->CreateStyle();
-    empty->SetValue(std::string());
-    bool aborted = false;
-    bool failed = false;
-    std::uint64_t left = 0;  // read-only cells that held something
-    for (std::size_t i = 0; i < rowFirst.size() && !aborted && !failed; ++i) {
-        for (std::size_t j = 0; j < colFirst.size() && !aborted && !failed; ++j) {
+    BlockClearer clearer(grid, cells, styles, !oldInside, op);
+    for (std::size_t i = 0; i < rowFirst.size() && !clearer.stopped(); ++i) {
+        for (std::size_t j = 0; j < colFirst.size() && !clearer.stopped(); ++j) {
             CGXRange block;
             block.SetCells(rowFirst[i], colFirst[j], rowLast[i], colLast[j]);
-            bool any = false;
-            for (const CGXRange& r : cells) {
-                CGXRange meet;
-                any = any || meet.SetIntersection(r, block);
-            }
-            if (!any)
-                continue;
-            // A computing cell store learns of the whole block before its cells change, unless
-            // an enclosing clear told it already.
-            if (!oldInside)
-                grid->NotifyChangedRange(block);
-            // The block's old styles go into the transaction before its first cell changes, so
-            // that a roll-back or an undo finds them whatever part of the block was cleared; a
-            // block that changes nothing leaves nothing to undo. They are saved as typed, so
-            // that a computing cell store gets a formula back as its formula, not as the value
-            // it showed.
-            bool saved = !GXIsRecordingUndo(grid, 0);
-            auto saveBlock = [&] {
-                if (!saved)
-                    grid->AddCommand(
-                        std::make_unique<CGXSetStyleRangeCmd>(
-                            block, gxValueStore, GXSaveCellStyles(grid, block, gxValueStore)),
-                        0);
-                saved = true;
-            };
-            GXUndoOff off(grid->GetParam());
-            for (ROWCOL row = block.top; row <= block.bottom && !aborted && !failed; ++row) {
-                for (ROWCOL col = block.left; col <= block.right; ++col) {
-                    if (!cells.ContainsCell(row, col))
-                        continue;
-                    // A read-only cell takes no change from the user, cleared or not: it is
-                    // left as it is and counted, to be told once at the end.
-                    const bool readOnly = GXIsReadOnlyCell(grid, row, col);
-                    const CGXStyle& style = grid->LookupStyleRowCol(row, col);
-                    if (readOnly) {
-                        left += HasSomethingToClear(grid, row, col, style, styles) ? 1 : 0;
-                        continue;
-                    }
-                    if (styles) {
-                        saveBlock();
-                        if (!grid->StoreStyleRowCol(row, col, nullptr, gxCopy, 0)) {
-                            failed = true;
-                            break;
-                        }
-                        continue;
-                    }
-                    if (!HasSomethingToClear(grid, row, col, style, false))
-                        continue;
-                    saveBlock();
-                    if (!grid->StoreStyleRowCol(row, col, empty.get(), gxOverride, 0)) {
-                        failed = true;
-                        break;
-                    }
-                }
-                bool abort = false;
-                op.CheckProgressCanAbort(abort);
-                aborted = abort;
-            }
+            clearer.Clear(block);
         }
     }
     grid->m_bInsideClearUpdate = oldInside;
     grid->FreeObjectCache();
-    if (aborted || failed) {
-        if (failed || CGXLongOperation::GetRollbackConfirmedState())
-            grid->Rollback();
-        else
-            grid->CommitTrans();
-    } else {
+    if (clearer.failed() || (clearer.aborted() && CGXLongOperation::GetRollbackConfirmedState()))
+        grid->Rollback();
+    else
         grid->CommitTrans();
-    }
     // A computing cell store brings the formulas that read the cleared cells up to date.
     grid->Recalc(false);
     grid->Redraw(GX_INVALIDATE);
-    if (left > 0)
-        TellReadOnlyCellsLeft(grid, left);
-    return !aborted && !failed;
+    if (clearer.left() > 0)
+        TellReadOnlyCellsLeft(grid, clearer.left());
+    return !clearer.stopped();
 }
 
 // --- block copy and move ------------------------------------------------------------------------
