@@ -462,7 +462,13 @@ std::string TessalySession::LeftCellCheck(const Action& a, const Edit& before) {
     }
     if (a.kind == ActionKind::Save && boxes_ > 0)
         return {};
-    const std::string cell = View().GetValueRowCol(before.row, before.col);
+    // A sort moves the node's rows: the cell left is where its element now stands.
+    ROWCOL row = before.row;
+    if (before.element && View().ElementOfCell(row, before.col) != before.element)
+        for (ROWCOL r = 1; r <= View().GetRowCount(); ++r)
+            if (View().ElementOfCell(r, before.col) == before.element)
+                row = r;
+    const std::string cell = View().GetValueRowCol(row, before.col);
     if (IsKey(a, {"Escape", "Ctrl+Z", "Alt+Backspace"})) {
         if (cell == before.stored)
             return {};
