@@ -4,9 +4,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "ServerFixture.h"
 
@@ -225,6 +229,35 @@ TEST_F(TftpPeerTest, BootptabIsNotServed) {
     const std::string out = Capture("timeout 10 atftp -g -r bootptab -l " + dir + "/tab " +
                                     hosts->Address(0) + " 2>&1");
     EXPECT_NE(out.find("Access violation"), std::string::npos) << out;
+}
+
+// This process's TFTP thread: its folder under /proc ("" when there is none).
+std::string TftpThreadFolder() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == "AddrSrvTftp")
+            return task.path().string();
+    }
+    return {};
+}
+
+// Between datagrams the thread waits in its receive, not in a poll before it: one system
+// call less for each block of a transfer.
+TEST_F(TftpPeerTest, TheThreadWaitsForTheNextDatagramInItsReceive) {
+    ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
+    const std::string thread = TftpThreadFolder();
+    ASSERT_FALSE(thread.empty());
+    long call = -1;
+    for (int look = 0; look < 100000 && call < 0; ++look) {
+        std::string line;
+        std::getline(std::ifstream(thread + "/syscall"), line);
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            call = std::stol(line);
+        else
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(call == SYS_recvfrom || call == SYS_recvmsg) << call;
 }
 
 }  // namespace
