@@ -265,8 +265,8 @@ TEST_F(TftpPeerTest, TransfersOfOneImageAtDifferentBlocksEachReadTheirOwnWindow)
     const std::string thread = TftpThreadFolder();
     ASSERT_FALSE(thread.empty());
     const long before = ReadCalls(thread);
-    Client ahead(ixo::testsupport::NetHosts::SelfAddress()), behind(
-        ixo::testsupport::NetHosts::SelfAddress());
+    Client ahead(ixo::testsupport::NetHosts::SelfAddress()),
+        behind(ixo::testsupport::NetHosts::SelfAddress());
     // The block each client expects next; a client sends its request, then acknowledges.
     std::map<Client*, uint16_t> next{{&ahead, 1}, {&behind, 1}};
     auto step = [&](Client& c) {
