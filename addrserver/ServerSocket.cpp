@@ -59,12 +59,18 @@ bool ServerSocket::SendTo(uint32_t address, uint16_t port, std::span<const uint8
 
 int ServerSocket::Serve(std::span<uint8_t> buffer, int waitMs,
                         const std::function<void(const Datagram&)>& handle) const {
+    // The receive itself waits, up to waitMs: one system call for each datagram instead
+    // of a poll and a receive (a transfer's every block waits for its acknowledgement).
+    timeval limit{waitMs / 1000, (waitMs % 1000) * 1000};
+    const bool timed = SocketSetOption(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     while (!Closing()) {
-        if (!WaitReadable(waitMs) || Closing())
+        if (!timed && !WaitReadable(waitMs))
             continue;
         size_t n = 0;
         Datagram d{};
         int result = Receive(buffer, n, d.address, d.port);
+        if (Closing())
+            break;
         if (result == VAV_SOCK_WOULD_BLOCK)
             continue;
         if (result != VAV_SOCK_OK)

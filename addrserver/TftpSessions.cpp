@@ -141,22 +141,46 @@ std::vector<uint8_t> TftpSessions::ReadRequest(uint32_t address, uint16_t port,
         auto version = files_.VersionOf(name).value_or(ImageVersion{});
         reporter_.Print(Format("%s version %s\n", name.c_str(), version.Text().c_str()));
     }
-    *s = Session{address, port, record, 0, now, false};
+    *s = Session{};
+    s->address = address;
+    s->port = port;
+    s->file = record;
+    s->lastActivity = now;
     return SendBlock(*s, 1, now);
 }
 
+bool TftpSessions::BlockAt(Session& s, uint64_t offset, std::span<const uint8_t>& block,
+                           uint32_t now) {
+    const uint64_t end = s.windowStart + s.window.size();
+    const bool held = s.windowRead && offset >= s.windowStart && offset <= end &&
+                      (offset + kTftpBlockSize <= end || s.window.size() < kWindow);
+    if (!held) {
+        s.window.resize(kWindow);
+        const ssize_t n = files_.Read(s.file, offset, s.window, now);
+        s.windowRead = n >= 0;
+        s.window.resize(n >= 0 ? static_cast<size_t>(n) : 0);
+        s.windowStart = offset;
+        if (n < 0)
+            return false;
+    }
+    const size_t at = static_cast<size_t>(offset - s.windowStart);
+    block = std::span<const uint8_t>(s.window).subspan(
+        at, std::min(kTftpBlockSize, s.window.size() - at));
+    return true;
+}
+
 std::vector<uint8_t> TftpSessions::SendBlock(Session& s, uint16_t block, uint32_t now) {
-    std::array<uint8_t, kTftpBlockSize> data;
     const uint64_t offset = uint64_t{static_cast<uint16_t>(block - 1)} * kTftpBlockSize;
-    ssize_t n = files_.Read(s.file, offset, data, now);
-    if (n < 0) {
+    std::span<const uint8_t> data;
+    if (!BlockAt(s, offset, data, now)) {
         reporter_.Report(kMsgTftpError,
                          Format("fseek error: %u on file %s", static_cast<unsigned>(offset),
                                 files_.Name(s.file).c_str()));
         return {};
     }
     const std::string dotted = DottedText(s.address);
-    if (static_cast<size_t>(n) < kTftpBlockSize) {
+    const size_t n = data.size();
+    if (n < kTftpBlockSize) {
         s.done = true;
         if (displayLevel_ & kDisplayTftpEnd) {
             reporter_.Print(Format("Tftp Session %s almost done\n", dotted.c_str()));
@@ -164,7 +188,7 @@ std::vector<uint8_t> TftpSessions::SendBlock(Session& s, uint16_t block, uint32_
         }
     }
     s.lastActivity = now;
-    return BuildTftpData(block, std::span<const uint8_t>(data.data(), static_cast<size_t>(n)));
+    return BuildTftpData(block, data);
 }
 
 std::vector<uint8_t> TftpSessions::Ack(uint32_t address, uint16_t port, uint16_t block,

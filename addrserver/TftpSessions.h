@@ -1,6 +1,9 @@
 // The TFTP server's transfer sessions: up to 32, one per client address and port (so
 // that one host may fetch several files at once), each sending one image file in
 // lock-step 512-byte blocks. Pure apart from file reads; time comes in with every packet.
+// Each transfer reads its image kWindow bytes at a time into a window of its own: one read
+// from the disk for 128 blocks, whatever other transfers of the same image (nodes booting
+// together, each at its own block) read meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@ class TftpSessions {
 public:
     static constexpr size_t kCapacity = 32;
     static constexpr uint32_t kIdleReuseMs = 30000;
+    static constexpr size_t kWindow = 64 * 1024;
 
     TftpSessions(TftpFiles& files, Reporter& reporter);
     ~TftpSessions();
@@ -42,6 +46,11 @@ private:
         uint16_t lastAck = 0;
         uint32_t lastActivity = 0;
         bool done = false;  // the block sent last was the file's final block
+        // The image's bytes from windowStart on, as read last (empty until the first read;
+        // shorter than kWindow only where the file ends).
+        std::vector<uint8_t> window;
+        uint64_t windowStart = 0;
+        bool windowRead = false;
     };
 
     std::vector<uint8_t> Answer(const TftpPacket& p, uint32_t address, uint16_t port, uint32_t now);
@@ -49,6 +58,9 @@ private:
                                      uint32_t now);
     std::vector<uint8_t> Ack(uint32_t address, uint16_t port, uint16_t block, uint32_t now);
     std::vector<uint8_t> SendBlock(Session& s, uint16_t block, uint32_t now);
+    // The block of `s` at `offset` (short or empty at the end of the file), read from its
+    // window, which is read again first when it does not hold the block; false on a read error.
+    bool BlockAt(Session& s, uint64_t offset, std::span<const uint8_t>& block, uint32_t now);
     Session* Find(uint32_t address, uint16_t port);
     Session* FreePlace(uint32_t now);
     void Remove(Session& s);

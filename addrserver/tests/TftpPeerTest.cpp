@@ -4,9 +4,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "ServerFixture.h"
 
@@ -225,6 +229,85 @@ TEST_F(TftpPeerTest, BootptabIsNotServed) {
     const std::string out = Capture("timeout 10 atftp -g -r bootptab -l " + dir + "/tab " +
                                     hosts->Address(0) + " 2>&1");
     EXPECT_NE(out.find("Access violation"), std::string::npos) << out;
+}
+
+// This process's TFTP thread: its folder under /proc ("" when there is none).
+std::string TftpThreadFolder() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == "AddrSrvTftp")
+            return task.path().string();
+    }
+    return {};
+}
+
+// The thread's count of read calls ("syscr" of its I/O counts: its reads of image files).
+long ReadCalls(const std::string& thread) {
+    std::ifstream in(thread + "/io");
+    for (std::string key; in >> key;) {
+        long value = 0;
+        in >> value;
+        if (key == "syscr:")
+            return value;
+    }
+    return -1;
+}
+
+// Two nodes fetch one image together, one of them far ahead: the blocks of both alternate
+// on the wire. Each block holds its own bytes of the file, and each transfer reads the disk
+// 64 KiB at a time into a window of its own, which the other's blocks do not spoil.
+TEST_F(TftpPeerTest, TransfersOfOneImageAtDifferentBlocksEachReadTheirOwnWindow) {
+    constexpr size_t kSize = 5 * 65536 + 100;  // 641 blocks, the last one short
+    constexpr uint16_t kLastBlock = kSize / 512 + 1;
+    const std::string bytes = Image(kSize, "shared.bin");
+    ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
+    const std::string thread = TftpThreadFolder();
+    ASSERT_FALSE(thread.empty());
+    const long before = ReadCalls(thread);
+    Client ahead(ixo::testsupport::NetHosts::SelfAddress()),
+        behind(ixo::testsupport::NetHosts::SelfAddress());
+    // The block each client expects next; a client sends its request, then acknowledges.
+    std::map<Client*, uint16_t> next{{&ahead, 1}, {&behind, 1}};
+    auto step = [&](Client& c) {
+        const uint16_t block = next[&c];
+        c.Send(hosts->Address(0), block == 1 ? ReadRequest("shared.bin") : Ack(block - 1));
+        const size_t at = size_t{block - 1u} * 512;
+        Bytes expected = {0, 3, static_cast<uint8_t>(block >> 8), static_cast<uint8_t>(block)};
+        expected.insert(expected.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(std::min(kSize, at + 512)));
+        EXPECT_EQ(c.Receive(), expected) << "block " << block;
+        ++next[&c];
+    };
+    while (next[&ahead] <= 300) step(ahead);
+    while (next[&ahead] <= kLastBlock || next[&behind] <= kLastBlock) {
+        for (Client* c : {&ahead, &behind})
+            if (next[c] <= kLastBlock)
+                step(*c);
+        if (HasFailure())
+            return;
+    }
+    // Six windows each (the last one holds the short block); one more read each where a
+    // window ends in the middle of a block.
+    EXPECT_LE(ReadCalls(thread) - before, 2 * (kSize / 65536 + 2));
+}
+
+// Between datagrams the thread waits in its receive, not in a poll before it: one system
+// call less for each block of a transfer.
+TEST_F(TftpPeerTest, TheThreadWaitsForTheNextDatagramInItsReceive) {
+    ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
+    const std::string thread = TftpThreadFolder();
+    ASSERT_FALSE(thread.empty());
+    long call = -1;
+    for (int look = 0; look < 100000 && call < 0; ++look) {
+        std::string line;
+        std::getline(std::ifstream(thread + "/syscall"), line);
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            call = std::stol(line);
+        else
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(call == SYS_recvfrom || call == SYS_recvmsg) << call;
 }
 
 }  // namespace

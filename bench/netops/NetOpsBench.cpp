@@ -5,10 +5,10 @@
 // share of it spent inside remote calls (waiting on the network, the multiplexers and
 // the nodes) and the share in the document's own code; beside it, as the baseline of the
 // same run, the very calls the send made, made again one after another straight from a
-// plain proxy. The two take turns over several rounds; printed are min / median / max of
-// each round's ratio, by wall time and by the CPU time of every process that works for
-// either (the editor, the nodes, every Travex). Runs itself in a private network
-// namespace (root).
+// plain proxy. After a first round that is not counted, the two take turns over many rounds;
+// printed are min / median / max of each round's ratio, by wall time and by the CPU time of every
+// process that works for either (the editor, the nodes, every Travex). Runs itself in a private
+// network namespace (root).
 //
 //   netops_bench [nodes] [rounds]
 #include <unistd.h>
@@ -275,6 +275,13 @@ int Run(int count, int rounds) {
                 },
                 processes));
         };
+        // A round first that is not counted: the first send opens every node's connections
+        // and warms the nodes' tables, which the rounds after it do not pay.
+        send();
+        replay();
+        s = {};
+        inCalls.clear();
+        trips.clear();
         bench::Alternate(rounds, send, replay);
         std::vector<double> sends, replays;
         for (const auto& c : s.ours) sends.push_back(c.wall);
@@ -312,6 +319,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int count = argc > 1 ? std::atoi(argv[1]) : 50;
-    int rounds = argc > 2 ? std::atoi(argv[2]) : 6;
+    // A round is a whole send and its replay, seconds long: enough of them that one
+    // preemption or one slow node does not move the median.
+    int rounds = argc > 2 ? std::atoi(argv[2]) : 16;
     return Run(std::clamp(count, 1, 64), std::max(rounds, 1));
 }

@@ -3,8 +3,8 @@
 // a raw request and reply of the same sizes over a direct loopback TCP socket, in the
 // same run. In each round each side makes `calls` calls one at a time, the two sides in
 // turn; printed are min / median / max over the rounds of the rate and of the ratio, by
-// wall time and by the CPU time of every process on the side's path (this one, the far
-// end, and Travex). Nothing leaves the PC. A private Travex serves the run.
+// wall time (a round's: its median call) and by the CPU time of every process on the side's path
+// (this one, the far end, and Travex). Nothing leaves the PC. A private Travex serves the run.
 //
 //   rcc_bench [calls] [rounds]
 #include <arpa/inet.h>
@@ -73,13 +73,29 @@ int Serve() {
 
 // Makes `call` `calls` times; a failed call ends the run.
 template <class Call>
-void Calls(int calls, Call&& call) {
+double Calls(int calls, Call&& call) {
+    std::vector<double> times;
     for (int i = 0; i < calls; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (!call()) {
             std::fprintf(stderr, "a call failed\n");
             std::exit(1);
         }
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    return bench::SpreadOf(times).median;
+}
+
+// One round of one side: its CPU time, and as its wall time `calls` times its median call,
+// so that a preemption in the middle of one call (a busy machine gives a few in every
+// round) does not set the whole round's figure.
+template <typename Call>
+bench::Cost Round(int calls, Call&& call, const std::vector<pid_t>& processes) {
+    double median = 0;
+    bench::Cost cost = bench::Measure([&] { median = Calls(calls, call); }, processes, calls);
+    cost.wall = median * calls;
+    return cost;
 }
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -186,13 +202,8 @@ int main(int argc, char** argv) {
             travexSide.push_back(server);
         const std::vector<pid_t> rawSide = {0, rawServer};
         bench::Alternate(
-            rounds,
-            [&] {
-                s.ours.push_back(bench::Measure([&] { Calls(calls, getProp); }, travexSide, calls));
-            },
-            [&] {
-                s.base.push_back(bench::Measure([&] { Calls(calls, rawCall); }, rawSide, calls));
-            });
+            rounds, [&] { s.ours.push_back(Round(calls, getProp, travexSide)); },
+            [&] { s.base.push_back(Round(calls, rawCall, rawSide)); });
     }
     port.close();
     close(toNode[1]);

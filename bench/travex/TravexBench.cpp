@@ -8,11 +8,12 @@
 //
 // Traffic: 76-byte messages (the 12-byte header and 64 bytes). Throughput: a stream of
 // kStream messages one way, timed until the receiver reports the last. Latency: kPings
-// round trips one at a time. In each round each path runs both, the paths in turn; each
-// round gives a ratio, and min / median / max over the rounds are printed, by wall time
-// and by the CPU time of every process on the path (this one, the far end and, through
-// Travex, Travex itself). The whole is measured twice: with the other processors as the
-// machine has them, then with a busy neighbour (a busy loop on every processor but two).
+// round trips one at a time (a round's latency is their median). In each round each path
+// runs both, the paths in turn; each round gives a ratio, and min / median / max over the
+// rounds are printed, by wall time and by the CPU time of every process on the path (this
+// one, the far end and, through Travex, Travex itself). The whole is measured twice: with
+// the other processors as the machine has them, then with a busy neighbour (a busy loop on
+// every processor but two).
 // Nothing leaves the PC: the clients do not use the wire, the baseline runs on 127.0.0.1.
 //
 //   travex_bench [rounds] [travex|direct|both] [ping|stream] [quiet|busy|both]
@@ -135,12 +136,16 @@ void WarmUp(Path& path) {
     }
 }
 
-// `count` round trips one at a time.
-void Ping(Path& path, int count) {
+// `count` round trips one at a time; the median of their times, in seconds.
+double Ping(Path& path, int count) {
+    std::vector<double> times;
     for (int i = 0; i < count; ++i) {
+        const auto t0 = Clock::now();
         path.send(Payload(kPing));
         path.wait();
+        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    return bench::SpreadOf(times).median;
 }
 
 // A stream of kStream messages, until the far client reports the last.
@@ -384,7 +389,13 @@ void MeasureRounds(PathUnderTest travex, PathUnderTest direct, int rounds, const
         if (p.path == nullptr)
             return;
         if (phase != "stream") {
-            auto cost = bench::Measure([&] { Ping(*p.path, kPings); }, p.processes, kPings);
+            double median = 0;
+            auto cost =
+                bench::Measure([&] { median = Ping(*p.path, kPings); }, p.processes, kPings);
+            // A round's wall figure is its median round trip: a preemption in the middle of
+            // one round trip (a busy machine gives a few in every round) would otherwise set
+            // the whole round's mean.
+            cost.wall = median * kPings;
             (ours ? f.ping.ours : f.ping.base).push_back(cost);
         }
         if (phase != "ping") {
