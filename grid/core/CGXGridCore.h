@@ -1313,6 +1313,12 @@ protected:
     void DrawNewCurrentCell(CGXControl& control, ROWCOL row, ROWCOL col, bool changed);
     bool IsCellEnabledForMove(ROWCOL row, ROWCOL col);
     bool FindCellAtOrFrom(int direction, ROWCOL& row, ROWCOL& col);
+    // SetCurrentCell's and MoveCurrentCell's steps.
+    bool ShowNewCurrentCell(ROWCOL row, ROWCOL col, unsigned flags, bool changed);
+    void TakeBackOldCurrentCell(ROWCOL oldRow, ROWCOL oldCol);
+    void StartOfMove(int direction, ROWCOL& row, ROWCOL& col);
+    bool TargetOfMove(int direction, unsigned count, ROWCOL& row, ROWCOL& col,
+                      ROWCOL& frozenStepsRows, ROWCOL& frozenStepsCols);
     // Input steps (the input file).
     bool ButtonDownStart(unsigned button, unsigned flags, fw::Point pt, int& hit, ROWCOL& row,
                          ROWCOL& col);

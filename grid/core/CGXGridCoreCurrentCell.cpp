@@ -214,6 +214,43 @@ void CGXGridCore::DrawNewCurrentCell(CGXControl& control, ROWCOL row, ROWCOL col
     RedrawRowCol(row, col, row, col, GX_INVALIDATE);
 }
 
+// Makes (row, col) current, bound to its control and drawn, the focus in the grid unless the
+// flags say otherwise; true when the cell was selected already.
+bool CGXGridCore::ShowNewCurrentCell(ROWCOL row, ROWCOL col, unsigned flags, bool changed) {
+    if (UpdatesLocked()) {
+        StoreCurrentCell(true, row, col);
+        if (m_pCurrentCellControl)
+            m_pCurrentCellControl->Init(row, col);
+        return false;
+    }
+    const bool selected = m_pParam && m_pParam->m_SelRects.ContainsCell(row, col);
+    if (!(flags & GX_CCNOSETFOCUS) && GridWndIsVisible() && fw::Window::GetFocus() != m_pGridWnd) {
+        GXFlagScope setting(m_bSettingFocus, true);
+        m_pGridWnd->SetFocus();
+    }
+    StoreCurrentCell(true, row, col);
+    if (CGXControl* control = m_pCurrentCellControl) {
+        control->Init(row, col);
+        if (flags & GX_CCDISPLAYEDIT)
+            control->SetActive(true);
+        DrawNewCurrentCell(*control, row, col, changed);
+    }
+    if (flags & GX_CCSCROLLINVIEW)
+        ScrollCellInView(row, col, flags & (GX_CCUPDATENOW | GX_CCSMART));
+    return selected;
+}
+
+void CGXGridCore::TakeBackOldCurrentCell(ROWCOL oldRow, ROWCOL oldCol) {
+    if (!CanSelectCurrentCell(true, oldRow, oldCol, GX_INVALID, GX_INVALID))
+        return;
+    StoreCurrentCell(true, oldRow, oldCol);
+    MarkEditHeader(oldRow, oldCol, 0, GX_CCUPDATENOW);
+    if (m_pCurrentCellControl) {
+        m_pCurrentCellControl->Init(oldRow, oldCol);
+        m_pCurrentCellControl->Refresh();
+    }
+}
+
 bool CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags) {
     if (!m_bInitDone)
         return false;
@@ -254,40 +291,12 @@ bool CGXGridCore::SetCurrentCell(ROWCOL row, ROWCOL col, unsigned flags) {
                     sameControl->Refresh();
             } else if (row <= GetRowCount() && col <= GetColCount() &&
                        (same || CanSelectCurrentCell(true, row, col, oldRow, oldCol))) {
-                const bool changed = row != oldRow || col != oldCol;
-                if (UpdatesLocked()) {
-                    StoreCurrentCell(true, row, col);
-                    if (m_pCurrentCellControl)
-                        m_pCurrentCellControl->Init(row, col);
-                } else {
-                    selected = m_pParam && m_pParam->m_SelRects.ContainsCell(row, col);
-                    if (!(flags & GX_CCNOSETFOCUS) && GridWndIsVisible() &&
-                        fw::Window::GetFocus() != m_pGridWnd) {
-                        GXFlagScope setting(m_bSettingFocus, true);
-                        m_pGridWnd->SetFocus();
-                    }
-                    StoreCurrentCell(true, row, col);
-                    if (CGXControl* control = m_pCurrentCellControl) {
-                        control->Init(row, col);
-                        if (flags & GX_CCDISPLAYEDIT)
-                            control->SetActive(true);
-                        DrawNewCurrentCell(*control, row, col, changed);
-                    }
-                    if (flags & GX_CCSCROLLINVIEW)
-                        ScrollCellInView(row, col, flags & (GX_CCUPDATENOW | GX_CCSMART));
-                }
+                selected = ShowNewCurrentCell(row, col, flags, row != oldRow || col != oldCol);
             } else {
                 // A cell beyond the counts or one that refuses selection: the old cell comes
                 // back when it still accepts it.
-                if (oldControl &&
-                    CanSelectCurrentCell(true, oldRow, oldCol, GX_INVALID, GX_INVALID)) {
-                    StoreCurrentCell(true, oldRow, oldCol);
-                    MarkEditHeader(oldRow, oldCol, 0, GX_CCUPDATENOW);
-                    if (m_pCurrentCellControl) {
-                        m_pCurrentCellControl->Init(oldRow, oldCol);
-                        m_pCurrentCellControl->Refresh();
-                    }
-                }
+                if (oldControl)
+                    TakeBackOldCurrentCell(oldRow, oldCol);
                 failed = true;
             }
         }
@@ -514,49 +523,43 @@ bool CGXGridCore::FindCellAtOrFrom(int direction, ROWCOL& row, ROWCOL& col) {
     return FindNextCell(direction, row, col);
 }
 
-bool CGXGridCore::MoveCurrentCell(int direction, unsigned count, bool moveFlag) {
-    if (count < 2)
-        count = 1;
+// The cell a move starts from: the current cell, or the one the grid remembers when none is.
+void CGXGridCore::StartOfMove(int direction, ROWCOL& row, ROWCOL& col) {
+    if (GetCurrentCell(row, col))
+        return;
     const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
-    if (rowCount == 0 || colCount == 0)
-        return false;
-    ROWCOL row, col;
-    if (!GetCurrentCell(row, col)) {
-        row = m_pParam ? std::clamp<ROWCOL>(m_pParam->m_nCurrentRow, 1, rowCount) : 1;
-        col = m_pParam ? std::clamp<ROWCOL>(m_pParam->m_nCurrentCol, 1, colCount) : 1;
-        // The remembered cell may lie in a row or column hidden since (the current row was
-        // removed and a hidden one took its place): a move along that line would make a cell
-        // current that nobody sees, and typing would go into it, so such a move starts from the
-        // nearest shown line, below or right first. A move across the line leaves it anyway.
-        const auto fromShownLine = [&](int forward, int back) {
-            for (int direction : {forward, back}) {
-                ROWCOL r = row, c = col;
-                if (FindNextCell(direction, r, c)) {
-                    row = r;
-                    col = c;
-                    return;
-                }
+    row = m_pParam ? std::clamp<ROWCOL>(m_pParam->m_nCurrentRow, 1, rowCount) : 1;
+    col = m_pParam ? std::clamp<ROWCOL>(m_pParam->m_nCurrentCol, 1, colCount) : 1;
+    // The remembered cell may lie in a row or column hidden since (the current row was
+    // removed and a hidden one took its place): a move along that line would make a cell
+    // current that nobody sees, and typing would go into it, so such a move starts from the
+    // nearest shown line, below or right first. A move across the line leaves it anyway.
+    const auto fromShownLine = [&](int forward, int back) {
+        for (int direction : {forward, back}) {
+            ROWCOL r = row, c = col;
+            if (FindNextCell(direction, r, c)) {
+                row = r;
+                col = c;
+                return;
             }
-        };
-        const bool alongRow = direction == 2 || direction == 4 || direction == 9 || direction == 10;
-        const bool alongCol = direction != 11 && direction != 12 && !alongRow;
-        if (alongRow && GetRowHeight(row) == 0)
-            fromShownLine(GX_DOWN, GX_UP);
-        if (alongCol && GetColWidth(col) == 0)
-            fromShownLine(GX_RIGHT, GX_LEFT);
-    }
-    const ROWCOL startRow = row, startCol = col;
-    CGXControl* control = GetCurrentCellControl();
-    const bool keepStyles =
-        !(control && control->GetModify()) && m_bCacheCurrentCell && !m_bRefreshOnSetCurrentCell;
-    GXFlagScope moving(m_bMoving, true);
-    GXFlagScope lock(m_bLockCurrentCell, keepStyles);
-    if (keepStyles)
-        m_moveWords.fill(-2);
+        }
+    };
+    const bool alongRow = direction == 2 || direction == 4 || direction == 9 || direction == 10;
+    const bool alongCol = direction != 11 && direction != 12 && !alongRow;
+    if (alongRow && GetRowHeight(row) == 0)
+        fromShownLine(GX_DOWN, GX_UP);
+    if (alongCol && GetColWidth(col) == 0)
+        fromShownLine(GX_RIGHT, GX_LEFT);
+}
 
+// Where a move goes from (row, col), false when nowhere; page and end moves scroll as they go.
+// The steps a move takes from the scrolled part into the frozen part are counted, to be
+// scrolled back once the cell is current.
+bool CGXGridCore::TargetOfMove(int direction, unsigned count, ROWCOL& row, ROWCOL& col,
+                               ROWCOL& frozenStepsRows, ROWCOL& frozenStepsCols) {
+    const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
     const ROWCOL frozenRows = GetFrozenRows(), frozenCols = GetFrozenCols();
     const ROWCOL firstRow = GetHeaderRows() + 1, firstCol = GetHeaderCols() + 1;
-    ROWCOL frozenStepsRows = 0, frozenStepsCols = 0;
     bool found = false;
 
     auto stepLines = [&](int dir) {
@@ -656,7 +659,28 @@ bool CGXGridCore::MoveCurrentCell(int direction, unsigned count, bool moveFlag) 
         default:
             break;
     }
+    return found;
+}
 
+bool CGXGridCore::MoveCurrentCell(int direction, unsigned count, bool moveFlag) {
+    if (count < 2)
+        count = 1;
+    if (GetRowCount() == 0 || GetColCount() == 0)
+        return false;
+    ROWCOL row, col;
+    StartOfMove(direction, row, col);
+    const ROWCOL startRow = row, startCol = col;
+    CGXControl* control = GetCurrentCellControl();
+    const bool keepStyles =
+        !(control && control->GetModify()) && m_bCacheCurrentCell && !m_bRefreshOnSetCurrentCell;
+    GXFlagScope moving(m_bMoving, true);
+    GXFlagScope lock(m_bLockCurrentCell, keepStyles);
+    if (keepStyles)
+        m_moveWords.fill(-2);
+
+    ROWCOL frozenStepsRows = 0, frozenStepsCols = 0;
+    const bool found = TargetOfMove(direction, count, row, col, frozenStepsRows, frozenStepsCols);
+    const ROWCOL frozenRows = GetFrozenRows(), frozenCols = GetFrozenCols();
     bool moved = false;
     if (found && (row != startRow || col != startCol)) {
         unsigned flags = 0x8A;
