@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace {
 
@@ -311,12 +310,13 @@ CGXControl::TextValue PastedValue(CGXGridCore* grid, ROWCOL row, ROWCOL col,
 // made from stays as it was while the paste converts.
 class PasteStyles {
 public:
-    explicit PasteStyles(CGXGridCore* grid)
-        : grid_(grid), cell_(grid->CreateStyle()), probe_(grid->CreateStyle()) {}
+    // `left`: the paste's first column.
+    PasteStyles(CGXGridCore* grid, ROWCOL left)
+        : grid_(grid), left_(left), cell_(grid->CreateStyle()), probe_(grid->CreateStyle()) {}
     ~PasteStyles() {
         grid_->RecycleStyle(std::move(cell_));
         grid_->RecycleStyle(std::move(probe_));
-        for (auto& c : columns_) grid_->RecycleStyle(std::move(c.second));
+        for (auto& c : columns_) grid_->RecycleStyle(std::move(c));
     }
     PasteStyles(const PasteStyles&) = delete;
     PasteStyles& operator=(const PasteStyles&) = delete;
@@ -327,7 +327,9 @@ public:
             grid_->ComposeStyleRowCol(row, col, cell_.get());
             return *cell_;
         }
-        std::unique_ptr<CGXStyle>& composed = columns_[col];
+        if (col - left_ >= columns_.size())
+            columns_.resize(std::size_t(col - left_) + 1);
+        std::unique_ptr<CGXStyle>& composed = columns_[col - left_];
         if (!composed) {
             composed = grid_->CreateStyle();
             grid_->ComposeStyleRowCol(row, col, composed.get());
@@ -356,10 +358,11 @@ private:
     }
 
     CGXGridCore* grid_;
+    ROWCOL left_;
     std::unique_ptr<CGXStyle> cell_, probe_;
     ROWCOL probedRow_ = GX_INVALID;
     bool rowStyled_ = false;
-    std::unordered_map<ROWCOL, std::unique_ptr<CGXStyle>> columns_;
+    std::vector<std::unique_ptr<CGXStyle>> columns_;  // from the paste's first column on
 };
 
 // Turns the escapes a copy wrote for line ends and tabs back into them (any other backslash
@@ -452,7 +455,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
         // Converting stores nothing: the column, table and standard styles every cell is
         // composed from are merged once per column.
         CGXColumnStyleCache columnStyles(grid);
-        PasteStyles styles(grid);
+        PasteStyles styles(grid, left);
         const CellEnds ends(seps);
         bool skipLine = false;
         std::size_t pos = 0;
