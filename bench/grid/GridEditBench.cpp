@@ -3,8 +3,11 @@
 // same size, in one run on the offscreen platform. Each figure is the median over 1,000 typed
 // characters, typed in blocks of 100 into a fresh edit on each side: the key goes in as a real
 // key event to the window that has the focus, and the time runs until every paint it caused is
-// done. Each block is a round: min / median / max of the rounds' ratios are printed too, by wall
-// and by CPU time (below 1: the grid is faster).
+// done. On both sides the first key of a block opens the cell's editor, inside the block's
+// time: the grid opens its control on the first typed key, and the table view opens its
+// delegate's editor on any key pressed. Each block is a round: min / median / max of the
+// rounds' ratios are printed too, by wall and by CPU time (below 1: the grid is faster), and
+// the first keys of the blocks apart.
 #include "bench/common/Rounds.h"
 #include "bench/common/Timing.h"
 #include "framework/window/Window.h"
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
     QTableView view;
     view.setModel(&model);
     view.resize(kWidth, kHeight);
+    // As in the grid, typing into the current cell opens its editor with the typed key.
+    view.setEditTriggers(QAbstractItemView::AnyKeyPressed);
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view.verticalHeader()->setDefaultSectionSize(grid.GetRowHeight(1));
     view.horizontalHeader()->setDefaultSectionSize(grid.GetColWidth(1));
@@ -125,8 +130,8 @@ int main(int argc, char** argv) {
     app.processEvents();
 
     // Blocks of keys in turn, so that a busy machine slows both alike; a block starts by giving
-    // its window the focus (the table view opens its cell's editor again).
-    std::vector<double> gridTimes, viewTimes;
+    // its window the focus, with no editor open on either side.
+    std::vector<double> gridTimes, viewTimes, gridFirst, viewFirst;
     bench::Sides blocks;
     const QModelIndex cell = model.index(2, 1);
     QString viewTyped;
@@ -140,27 +145,28 @@ int main(int argc, char** argv) {
                     gridTimes.push_back(TypeOne(app, &grid, block * kBlock + i));
             },
             {}));
+        gridFirst.push_back(gridTimes[std::size_t(block) * kBlock]);
 
         view.activateWindow();
         view.setFocus();
         view.setCurrentIndex(cell);
-        view.edit(cell);
         app.processEvents();
+        if (QApplication::focusWidget() != &view) {
+            std::fprintf(stderr, "the table view kept an editor open between blocks\n");
+            return 1;
+        }
+        blocks.base.push_back(bench::Measure(
+            [&] {
+                for (int i = 0; i < kBlock; ++i)
+                    viewTimes.push_back(TypeOne(app, &view, block * kBlock + i));
+            },
+            {}));
+        viewFirst.push_back(viewTimes[std::size_t(block) * kBlock]);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!editor) {
             std::fprintf(stderr, "the table view opened no line edit\n");
             return 1;
         }
-        // The grid stores its edit when the focus leaves it, and its next key starts a new edit
-        // that replaces the cell's text: the editor here starts empty too, so that both sides
-        // type into texts of the same lengths.
-        editor->clear();
-        blocks.base.push_back(bench::Measure(
-            [&] {
-                for (int i = 0; i < kBlock; ++i)
-                    viewTimes.push_back(TypeOne(app, editor, block * kBlock + i));
-            },
-            {}));
         viewTyped = editor->text();
     }
     std::string typed;
@@ -184,6 +190,15 @@ int main(int argc, char** argv) {
             if (gridTimes[i] > 4 * g || viewTimes[i] > 4 * v)
                 std::printf("key %zu: grid %.3f ms, view %.3f ms\n", i, gridTimes[i], viewTimes[i]);
     bench::PrintRatios("blocks of 100 keys, grid / QTableView", blocks, bench::Per::Time);
+    std::vector<double> firstRatios;
+    for (std::size_t i = 0; i < gridFirst.size(); ++i)
+        firstRatios.push_back(gridFirst[i] / viewFirst[i]);
+    const bench::Spread g1 = bench::SpreadOf(gridFirst), v1 = bench::SpreadOf(viewFirst);
+    std::printf(
+        "first key of a block (opens the editor): grid min %.2f median %.2f max %.2f ms, "
+        "QTableView min %.2f median %.2f max %.2f ms\n",
+        g1.min, g1.median, g1.max, v1.min, v1.median, v1.max);
+    bench::PrintSpread("first key of a block, grid / QTableView:", firstRatios);
     bench::PrintMachine();
     return 0;
 }

@@ -143,6 +143,13 @@ int main(int argc, char** argv) {
     const bench::Spread spread = bench::SpreadOf(ms);
     std::printf("Ctrl+V of %d lines into the Location column: min %.0f  median %.0f  max %.0f ms\n",
                 nodes, spread.min, spread.median, spread.max);
+    // On a busy machine the wall time is mostly waiting for a processor: the CPU time says
+    // what the paste itself cost.
+    std::vector<double> cpuMs;
+    for (const bench::Cost& c : s.ours) cpuMs.push_back(c.cpu * 1000);
+    const bench::Spread cpu = bench::SpreadOf(cpuMs);
+    std::printf("  its CPU time: min %.0f  median %.0f  max %.0f ms\n", cpu.min, cpu.median,
+                cpu.max);
     bench::PrintRatios("paste / the document alone", s, bench::Per::Time);
     doc.SetModifiedFlag(false);
     if (fw::Window* main = app.GetMainWnd())

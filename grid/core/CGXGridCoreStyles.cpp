@@ -136,12 +136,22 @@ bool TouchesValue(const CGXStyle* style, GXModifyType type) {
     return !style || type == gxCopy || style->GetIncludeValue();
 }
 
+// The style of a block of values that the range operation is storing now, which its caller
+// gave up: the plain store keeps it for a cell with nothing stored instead of a copy (a paste
+// of many cells would otherwise make each cell's style twice). Whatever runs between the range
+// operation and the plain store (an override of the store) sees the same style; a store of any
+// other style leaves it alone.
+std::unique_ptr<CGXStyle>* g_givenBlockStyle = nullptr;
+
 }  // namespace
 
 bool CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                                    int styleType) {
     if (IsLockReadOnly() || !GetData())
         return false;
+    if (g_givenBlockStyle && style && g_givenBlockStyle->get() == style)
+        return StoreOwnedStyleRowCol(
+            row, col, std::move(*std::exchange(g_givenBlockStyle, nullptr)), type, styleType);
     CellStoreChange change(this);
     return AfterStore(row, col, styleType,
                       GetData()->StoreStyleAt(row, col, style, type, styleType),
@@ -308,17 +318,19 @@ bool CGXGridCore::SaveStylesForUndo(const CGXRange& range, int styleType, CGXLon
         return ConfirmTooLargeForUndo();
     }
     bool aborted = false;
+    // A place with nothing stored leaves the style it was read into empty: that one is read
+    // into again, so that a store over empty cells makes no style for each of them.
+    std::unique_ptr<CGXStyle> next;
     try {
         ForEachStorePlace(
             range,
             [&](ROWCOL row, ROWCOL col) {
-                std::unique_ptr<CGXStyle> s = CreateStyle();
-                if (GetStyleRowCol(row, col, *s, gxCopy, styleType)) {
-                    saved.push_back(std::move(s));
-                } else {
-                    RecycleStyle(std::move(s));
+                if (!next)
+                    next = CreateStyle();
+                if (GetStyleRowCol(row, col, *next, gxCopy, styleType))
+                    saved.push_back(std::move(next));
+                else
                     saved.push_back(nullptr);
-                }
             },
             [&] {
                 bool abort = false;
@@ -330,6 +342,8 @@ bool CGXGridCore::SaveStylesForUndo(const CGXRange& range, int styleType, CGXLon
         record = false;
         return ConfirmTooLargeForUndo();
     }
+    if (next)
+        RecycleStyle(std::move(next));
     return !aborted;
 }
 
@@ -355,7 +369,8 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
     bool aborted = false;
     bool refused = false;
     // A block of values (an array stored with a type other than copy) is stored whole or not at
-    // all: its first refused cell ends it, and its caller takes back what went in.
+    // all: its first refused cell ends it, and its caller takes back what went in. Its caller
+    // gives its styles up: a cell with nothing stored keeps the style it is given.
     const bool block = styles && type != gxCopy;
     std::size_t index = 0;
     // Cells of a control that keeps its own rules for stored styles go through it even when
@@ -390,8 +405,17 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
                         control = nullptr;
                 }
             }
-            if (control ? control->StoreStyleRowCol(row, col, s, t, styleType)
-                        : StoreStyleRowCol(row, col, s, t, styleType))
+            bool stored = false;
+            if (control) {
+                stored = control->StoreStyleRowCol(row, col, s, t, styleType);
+            } else {
+                std::unique_ptr<CGXStyle>* given =
+                    block ? &const_cast<std::unique_ptr<CGXStyle>&>((*styles)[index - 1]) : nullptr;
+                std::unique_ptr<CGXStyle>* outerGiven = std::exchange(g_givenBlockStyle, given);
+                stored = StoreStyleRowCol(row, col, s, t, styleType);
+                g_givenBlockStyle = outerGiven;
+            }
+            if (stored)
                 any = true;
             else
                 refused = block;

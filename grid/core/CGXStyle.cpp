@@ -348,11 +348,15 @@ CGXStyle& CGXStyle::SetValue(const char* text) {
 }
 
 CGXStyle& CGXStyle::SetValue(const std::string& text) {
-    return SetValue(text.c_str());
+    return SetValue(std::string_view(text));
 }
 
 CGXStyle& CGXStyle::SetValue(std::string_view text) {
-    return SetValue(std::string(text).c_str());
+    // The value ends at a NUL, as the C string form does; no copy of the text is made first
+    // (a paste sets a value for each of many cells).
+    value_.assign(text.substr(0, text.find('\0')));
+    valueType_ = GX_VT_STRING;
+    return Incl(GX_VALUE, true);
 }
 
 CGXStyle& CGXStyle::SetValue(std::uint32_t value) {

@@ -295,14 +295,75 @@ namespace {
 // rich-text cell a document of the text) and applies its checks and limits (valid range, read
 // only, the length). Only a cell without a control takes the text as it stands.
 CGXControl::TextValue PastedValue(CGXGridCore* grid, ROWCOL row, ROWCOL col,
-                                  const std::string& text, CGXStyle& style, std::string& value) {
-    style.Free();
-    grid->ComposeStyleRowCol(row, col, &style);
+                                  const std::string& text, const CGXStyle& style,
+                                  std::string& value) {
     if (CGXControl* control = grid->GetRegisteredControl(style.GetControl()))
         return control->ControlTextToValue(row, col, text, style, value);
     value = text;
     return CGXControl::TextValue::Store;
 }
+
+// The composed styles that pasted cells convert their texts with. A body cell with nothing
+// stored for it or its row, neither current nor marked, composes from its column alone (the
+// column's, the table's and the standard style): most pasted cells are such, and their
+// column's composition is made once for the paste. Converting stores nothing, so what it is
+// made from stays as it was while the paste converts.
+class PasteStyles {
+public:
+    // `left`: the paste's first column.
+    PasteStyles(CGXGridCore* grid, ROWCOL left)
+        : grid_(grid), left_(left), cell_(grid->CreateStyle()), probe_(grid->CreateStyle()) {}
+    ~PasteStyles() {
+        grid_->RecycleStyle(std::move(cell_));
+        grid_->RecycleStyle(std::move(probe_));
+        for (auto& c : columns_) grid_->RecycleStyle(std::move(c));
+    }
+    PasteStyles(const PasteStyles&) = delete;
+    PasteStyles& operator=(const PasteStyles&) = delete;
+
+    const CGXStyle& At(ROWCOL row, ROWCOL col) {
+        if (!ComposesFromColumn(row, col)) {
+            cell_->Free();
+            grid_->ComposeStyleRowCol(row, col, cell_.get());
+            return *cell_;
+        }
+        if (col - left_ >= columns_.size())
+            columns_.resize(std::size_t(col - left_) + 1);
+        std::unique_ptr<CGXStyle>& composed = columns_[col - left_];
+        if (!composed) {
+            composed = grid_->CreateStyle();
+            grid_->ComposeStyleRowCol(row, col, composed.get());
+        }
+        return *composed;
+    }
+
+private:
+    bool ComposesFromColumn(ROWCOL row, ROWCOL col) {
+        const CGXGridParam* param = grid_->GetParam();
+        if (row <= grid_->GetHeaderRows() || col <= grid_->GetHeaderCols() ||
+            (param && param->m_bMarkCells) || grid_->IsCurrentCell(row, col))
+            return false;
+        if (row != probedRow_) {
+            probedRow_ = row;
+            rowStyled_ = grid_->GetStyleRowCol(row, 0, *probe_, gxCopy, gxRowColStyle);
+            if (rowStyled_)
+                probe_->Free();
+        }
+        if (rowStyled_)
+            return false;
+        const bool stored = grid_->GetStyleRowCol(row, col, *probe_, gxCopy, 0);
+        if (stored)
+            probe_->Free();
+        return !stored;
+    }
+
+    CGXGridCore* grid_;
+    ROWCOL left_;
+    std::unique_ptr<CGXStyle> cell_, probe_;
+    ROWCOL probedRow_ = GX_INVALID;
+    bool rowStyled_ = false;
+    std::vector<std::unique_ptr<CGXStyle>> columns_;  // from the paste's first column on
+};
 
 // Turns the escapes a copy wrote for line ends and tabs back into them (any other backslash
 // stays).
@@ -320,24 +381,20 @@ std::string Unescaped(const std::string& cell) {
     return plain;
 }
 
-// One pasted cell's value, in the order the text gives them.
+// One pasted cell's value, in the order the text gives them, in the style that stores it.
 struct PastedCell {
     ROWCOL row, col;
-    std::string value;
+    std::unique_ptr<CGXStyle> value;
 };
 
-// The values of the pasted cells as one block of styles, row by row (null where the text put
-// nothing).
-std::vector<std::unique_ptr<CGXStyle>> PastedBlock(CGXGridCore* grid, const CGXRange& block,
+// The pasted cells as one block of styles, row by row (null where the text put nothing).
+std::vector<std::unique_ptr<CGXStyle>> PastedBlock(const CGXRange& block,
                                                    std::vector<PastedCell>& cells) {
     std::vector<std::unique_ptr<CGXStyle>> styles(std::size_t(block.GetHeight()) *
                                                   block.GetWidth());
-    for (PastedCell& c : cells) {
-        std::unique_ptr<CGXStyle>& s =
-            styles[std::size_t(c.row - block.top) * block.GetWidth() + (c.col - block.left)];
-        s = grid->CreateStyle();
-        s->SetValue(std::move(c.value));
-    }
+    for (PastedCell& c : cells)
+        styles[std::size_t(c.row - block.top) * block.GetWidth() + (c.col - block.left)] =
+            std::move(c.value);
     return styles;
 }
 
@@ -346,6 +403,7 @@ std::vector<std::unique_ptr<CGXStyle>> PastedBlock(CGXGridCore* grid, const CGXR
 bool CGXGridTextDataExchangeImp::StorePastedText(CGXGridCore* grid, ROWCOL row, ROWCOL col,
                                                  const std::string& text) {
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
+    grid->ComposeStyleRowCol(row, col, style.get());
     std::string value;
     const CGXControl::TextValue how = PastedValue(grid, row, col, text, *style, value);
     grid->RecycleStyle(std::move(style));
@@ -397,8 +455,8 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
         // Converting stores nothing: the column, table and standard styles every cell is
         // composed from are merged once per column.
         CGXColumnStyleCache columnStyles(grid);
+        PasteStyles styles(grid, left);
         const CellEnds ends(seps);
-        std::unique_ptr<CGXStyle> style = grid->CreateStyle();
         bool skipLine = false;
         std::size_t pos = 0;
         std::string cell, value;
@@ -415,14 +473,16 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                     if (flags & GX_DNDEGDESCAPE)
                         cell = Unescaped(cell);
                     const CGXControl::TextValue how =
-                        PastedValue(grid, row, col, cell, *style, value);
+                        PastedValue(grid, row, col, cell, styles.At(row, col), value);
                     if (how == CGXControl::TextValue::Refused) {
                         failed = true;
                         overReadOnly = GXIsReadOnlyCell(grid, row, col);
                         break;
                     }
-                    if (how == CGXControl::TextValue::Store)
-                        cells.push_back({row, col, std::move(value)});
+                    if (how == CGXControl::TextValue::Store) {
+                        cells.push_back({row, col, grid->CreateStyle()});
+                        cells.back().value->SetValue(value);
+                    }
                     lastRow = row;
                     lastCol = std::max(lastCol, col);
                 }
@@ -451,7 +511,6 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
                 pos = end + 1;
             }
         }
-        grid->RecycleStyle(std::move(style));
     }
     // What the text reached: one store, one undo step (with the rows and columns added), and
     // one recalculation when the cells compute.
@@ -462,7 +521,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     const bool abortAnswer = answer.bAborted, rollbackAnswer = answer.bRollback;
     if (!failed && !cells.empty() && !(aborted && rollbackAnswer)) {
         DrawLock lock(param);
-        const std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(grid, block, cells);
+        const std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(block, cells);
         failed = !grid->SetStyleRange(block, nullptr, gxOverride, gxValueStore, &styles, 0, 0);
     }
     answer.bAborted = abortAnswer;

@@ -2,6 +2,8 @@
 #include "framework/persist/Archive.h"
 #include "framework/persist/Clipboard.h"
 #include "grid/core/CGXLongOperation.h"
+#include "grid/core/CGXStyle.h"
+#include "grid/core/GXBlockPool.h"
 #include "grid/core/GXLongOperationState.h"
 #include "grid/features/CGXGridClipboard.h"
 #include "grid/features/tests/FeatureFixture.h"
@@ -298,6 +300,62 @@ TEST_F(NoAppendPasteTest, PasteAsksTheGridsOwnClipboardPaste) {
     EXPECT_EQ(Core().asked, 1);
     EXPECT_EQ(Core().GetRowCount(), 20u);
     EXPECT_EQ(Block(19, 1, 20, 1), "a|b");
+}
+
+// Each pasted cell is cut to the length its own composition allows: the column's limit, a
+// row's own limit over it, a cell's own over both, and no limit at all where the column has
+// none, in one paste over cells of all kinds (most cells of a column compose alike, the others
+// each in their own way).
+TEST_F(ClipboardTest, EachPastedCellKeepsTheLimitOfItsOwnStyle) {
+    TextOnly();
+    SetRows(6);
+    SetCols(3);
+    Core().SetStyleRange(CGXRange().SetCols(1, 2), &CGXStyle().SetMaxLength(3), gxOverride, 0,
+                         nullptr, 0, 1);
+    Core().SetStyleRange(CGXRange().SetRows(4, 4), &CGXStyle().SetMaxLength(2), gxOverride, 0,
+                         nullptr, 0, 1);
+    Core().SetStyleRange(CGXRange(2, 2), &CGXStyle().SetMaxLength(5), gxOverride, 0, nullptr, 0, 1);
+    Core().SetStyleRange(CGXRange(5, 1), &CGXStyle().SetValue(std::string("old")), gxOverride, 0,
+                         nullptr, 0, 1);
+    std::string text;
+    for (int r = 0; r < 5; ++r) text += "abcdefg\tabcdefg\tabcdefg\r\n";
+    SetClipText(text);
+    Select(CGXRange(1, 1));
+    ASSERT_TRUE(Core().Paste());
+    struct Case {
+        ROWCOL row;
+        const char* cells;
+    } cases[] = {
+        {1, "abc,abc,abcdefg"},                     // the column's limit
+        {2, "abc,abcde,abcdefg"},                   // a cell's own limit
+        {3, "abc,abc,abcdefg"},   {4, "ab,ab,ab"},  // the row's limit over the columns'
+        {5, "abc,abc,abcdefg"},                     // a cell that held a value
+    };
+    for (const Case& c : cases) EXPECT_EQ(Block(c.row, 1, c.row, 3), c.cells) << "row " << c.row;
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(Block(1, 1, 5, 3), ",,|,,|,,|,,|old,,");
+}
+
+// A pasted cell holds one style, made once: a paste of many values into empty cells takes
+// about one pooled style per cell from the heap, not a second one made and copied per cell.
+TEST_F(ClipboardTest, APasteMakesOneStyleForEachCellItFills) {
+    TextOnly();
+    constexpr int kRows = 6000, kCols = 10, kCells = kRows * kCols;
+    std::string text;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            text += "v" + std::to_string(r) + (c + 1 < kCols ? "\t" : "\r\n");
+    SetClipText(text);
+    Select(CGXRange(1, 1));
+    using Pool = GXBlockPool<sizeof(CGXStyle)>;
+    const std::size_t liveBefore = Pool::LiveBlocks(), freeBefore = Pool::HeldBlocks() - liveBefore;
+    if (freeBefore >= std::size_t(kCells))
+        GTEST_SKIP() << "the pool holds " << freeBefore << " free styles already";
+    ASSERT_TRUE(Core().Paste());
+    ASSERT_EQ(Get(kRows, kCols), "v" + std::to_string(kRows - 1));
+    // The pool grows by chunks of at most 16,384 styles past what the paste needed at its
+    // peak: one style per cell; two per cell would have needed twice as many.
+    EXPECT_LT(Pool::HeldBlocks() - liveBefore, std::size_t(kCells) + 16384 + 64);
 }
 
 // A paste over 10,000 cells, with the long operation's clock stepping 100 ms per look.
