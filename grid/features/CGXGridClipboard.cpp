@@ -521,7 +521,8 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     const bool abortAnswer = answer.bAborted, rollbackAnswer = answer.bRollback;
     if (!failed && !cells.empty() && !(aborted && rollbackAnswer)) {
         DrawLock lock(param);
-        const std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(block, cells);
+        // Not const: the store keeps the styles it is given instead of copying them.
+        std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(block, cells);
         failed = !grid->SetStyleRange(block, nullptr, gxOverride, gxValueStore, &styles, 0, 0);
     }
     answer.bAborted = abortAnswer;
