@@ -187,6 +187,7 @@ public:
         bool active = false;
         bool focused = false;  // the keyboard was in this grid or its editor
         ROWCOL row = 0, col = 0;
+        ROWCOL rows = 0;  // the grid's row count
         std::string shown;
         std::string stored;
     };
@@ -501,6 +502,7 @@ Table GridSession::TableNow() {
 GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
     Before b;
     b.grid = g;
+    b.rows = g->GetRowCount();
     CGXControl* c = g->GetCurrentCellControl();
     if (!c || !g->GetCurrentCell(b.row, b.col) || !(c->GetModify() || c->IsActive()))
         return b;
@@ -648,9 +650,10 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     // open in the other grid (refused as the user clicked there) stays as it was.
     if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)
         return {};
+    // A row inserted goes in at the current row or at the first: the edited cell is one down
+    // whenever the grid grew, whatever the cell held before.
     std::string stored = Stored(g, b.row, b.col);
-    if (a.kind == ActionKind::Menu && a.text == "InsertRow" && stored != b.stored &&
-        b.row < g->GetRowCount())
+    if (a.kind == ActionKind::Menu && a.text == "InsertRow" && g->GetRowCount() > b.rows)
         stored = Stored(g, b.row + 1, b.col);
     if (discarded) {
         if (stored == b.stored)

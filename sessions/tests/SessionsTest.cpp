@@ -411,6 +411,15 @@ TEST(GridSessions, ACellMovedIntoAValidRangeColumnKeepsItsValue) {
     EXPECT_EQ(FaultOfList(target, {"click 3 41", "clipboard \".-1-\"", "menu Paste"}), "");
 }
 
+// Found by the sessions, a fault of their own: an edit of an empty cell stored as a row goes
+// in above it is one row down; they read the row it left, empty as before, and took the edit
+// for lost ("($5.00)" typed as "5..-" is -5.00 one row down).
+TEST(GridSessions, AnEditOfAnEmptyCellIsFollowedIntoTheRowBelowAnInsertedOne) {
+    sessions::GridTarget target;
+    for (const char* typed : {"type \"5..-\"", "type \"5\""})
+        EXPECT_EQ(FaultOfList(target, {"click 3 31", typed, "menu InsertRow"}), "") << typed;
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
