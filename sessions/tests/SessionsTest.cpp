@@ -313,6 +313,16 @@ TEST(TessalySessions, UndoingAPasteOfANodesRowsOntoThemselvesEndsCleanly) {
     EXPECT_EQ(FaultOfList(target, {"dblclick 3 0", "key Ctrl+C", "key Ctrl+V"}), "");
 }
 
+// Found by the sessions: a cell without a style, copied and pasted onto a node's Panel Lock
+// cell, took that cell's look and its tie to its element; the cell stood enabled and what
+// it took then was stored nowhere.
+TEST(TessalySessions, APastedCellWithoutAValueKeepsTheCellsTieToItsElement) {
+    sessions::TessalyTarget target;
+    EXPECT_EQ(FaultOfList(target, {"dialog aip \"dmx 32767;node 0;edmx 32767;patch;exit\"",
+                                   "menu Copy", "click 17 12", "menu Paste"}),
+              "");
+}
+
 // Found by the sessions (seed 1): a name typed as one blank was saved, and read back empty.
 TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
     sessions::TessalyTarget target;
