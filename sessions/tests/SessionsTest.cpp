@@ -430,6 +430,14 @@ TEST(GridSessions, AnEditOfAnEmptyCellIsFollowedIntoTheRowBelowAnInsertedOne) {
         EXPECT_EQ(FaultOfList(target, {"click 3 31", typed, "menu InsertRow"}), "") << typed;
 }
 
+// Found by the sessions: formula rows copied onto the block's last row grew the grid past it,
+// and undoing the paste left the rows it had added.
+TEST(GridSessions, UndoingACopyPastTheLastRowTakesTheAddedRowsAway) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"drag 2 43 5 43", "key Ctrl+C", "click 6 43", "menu Paste"}),
+              "");
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
