@@ -323,6 +323,14 @@ TEST(TessalySessions, APastedCellWithoutAValueKeepsTheCellsTieToItsElement) {
               "");
 }
 
+// Found by the sessions, a fault of their own: a spin to 1 second from 1500 ms shows "1" as
+// the cell did, and the dialog that stores it makes an undoable change, which they took for
+// one of the dialog's own.
+TEST(TessalySessions, ASpinThatEndsOnTheShownTextIsTheUsersEditWhenADialogStoresIt) {
+    sessions::TessalyTarget target;
+    EXPECT_EQ(FaultOfList(target, {"button 9 11", "dialog aip \"escape\""}), "");
+}
+
 // Found by the sessions (seed 1): a name typed as one blank was saved, and read back empty.
 TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
     sessions::TessalyTarget target;

@@ -351,6 +351,11 @@ Edit TessalySession::EditNow() {
     // its control does not say it is modified.
     const bool edit = dynamic_cast<CGXEditControl*>(c) != nullptr;
     e.typed = (c->GetModify() || (edit && c->IsActive())) && e.shown != e.stored;
+    // A change that ends where the cell's text was (a spin down from 1.5 seconds, shown "1",
+    // to 1 second) still changes the document when stored: it is the user's edit as well.
+    std::string held;
+    e.typed = e.typed || (c->GetModify() && e.element && Doc().GetNodeText(e.element, held) &&
+                          DocumentTextFor(e.element, e.shown) != held);
     return e;
 }
 
