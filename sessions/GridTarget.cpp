@@ -438,20 +438,25 @@ void GridSession::Trace(const Action& a) {
     }();
     if (!f)
         return;
-    ROWCOL row = 0, col = 0;
-    CGXControl* c = wnd_->GetCurrentCellControl();
-    std::string text;
-    const bool cur = wnd_->GetCurrentCell(row, col);
-    if (c)
-        c->GetCurrentText(text);
-    std::fprintf(
-        f,
-        "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s "
-        "boxes %d currency \"%s\"\n",
-        ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(), c && c->GetModify(),
-        text.c_str(), cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
-        QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-",
-        boxes_, currency_->GetWindowText().c_str());
+    // The formula block's edit on a line of its own, below the main grid's.
+    for (CGXGridWnd* g : {wnd_.get(), formula_.get()}) {
+        ROWCOL row = 0, col = 0;
+        CGXControl* c = g->GetCurrentCellControl();
+        std::string text;
+        const bool cur = g->GetCurrentCell(row, col);
+        if (c)
+            c->GetCurrentText(text);
+        std::fprintf(f,
+                     "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s "
+                     "boxes %d currency \"%s\"\n",
+                     g == wnd_.get() ? ToLine(a).c_str() : "  (formula block)", cur ? row : 0,
+                     cur ? col : 0, c && c->IsActive(), c && c->GetModify(), text.c_str(),
+                     cur ? g->GetValueRowCol(row, col).c_str() : "",
+                     QApplication::focusWidget()
+                         ? QApplication::focusWidget()->metaObject()->className()
+                         : "-",
+                     boxes_, currency_->GetWindowText().c_str());
+    }
     // IXO_SESSIONS_TRACE_STORE=1: the whole cell store after each action too.
     if (const char* all = std::getenv("IXO_SESSIONS_TRACE_STORE"); all && *all == '1')
         std::fprintf(f, "%s", Dump().c_str());
