@@ -415,8 +415,14 @@ TEST(GridSessions, UndoingAMoveOfFormulaRowsGivesTheirReferencesBack) {
 TEST(GridSessions, APasteIntoACheckListComboTakesOnlyAMaskOfItsItems) {
     sessions::GridTarget target;
     for (const char* text : {"clipboard \"1234567\xf0\x9f\x98\x80\"", "clipboard \"x\"",
-                             "clipboard \"7\"", "clipboard \"0\""})
+                             "clipboard \"7\"", "clipboard \"0\""}) {
         EXPECT_EQ(FaultOfList(target, {text, "click 6 34", "menu Paste"}), "") << text;
+        // Found later: with the control active (F2) the text went into its hidden edit and
+        // was stored as the cell was left.
+        EXPECT_EQ(FaultOfList(target, {text, "click 6 34", "key F2", "menu Paste", "click 4 -1"}),
+                  "")
+            << text << ", F2";
+    }
 }
 
 // Found by the sessions, a fault of their own: a cell cut and pasted into the column with a
