@@ -35,6 +35,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -234,7 +235,8 @@ private:
     void NoteTyped(const std::string& text);
     std::vector<std::string> ReadOnlyRows(const Table& t);
 
-    std::string Dump(const Before* edited = nullptr);
+    // The cells of the edits given are left out: printing ends them as leaving would.
+    std::string Dump(std::initializer_list<const Before*> edited = {});
     static std::string StyleText(const CGXStyle& s);
     static std::string OneLine(std::string v);
     static std::string Diff(const std::string& want, const std::string& got) {
@@ -535,7 +537,8 @@ std::string GridSession::Do(const Action& a) {
     const Before before[2] = {Snapshot(wnd_.get()), Snapshot(formula_.get())};
     // Printing ends an open edit as leaving the cell does; nothing else may change.
     const bool printing = a.kind == ActionKind::Menu && (a.text == "Print" || a.text == "Preview");
-    const Before* edited = before[0].editing ? &before[0] : &before[1];
+    // Both grids may hold an open edit (one the other refused as the user clicked there).
+    const std::initializer_list<const Before*> edited = {&before[0], &before[1]};
     const std::string dumpBefore = printing ? Dump(edited) : std::string();
     const QString clip = QApplication::clipboard()->text();
     pasted_ = clip.section(QRegularExpression("[\t\r\n]"), 0, 0).toStdString();
@@ -982,7 +985,7 @@ std::string GridSession::OneLine(std::string v) {
 // Everything undo must give back: every cell's own style with every attribute (the headers'
 // too), row heights, column widths, hidden and frozen rows and columns, covered cells, and
 // the formula block's inputs and styles.
-std::string GridSession::Dump(const Before* edited) {
+std::string GridSession::Dump(std::initializer_list<const Before*> edited) {
     std::ostringstream os;
     for (CGXGridWnd* g : {wnd_.get(), formula_.get()}) {
         const ROWCOL rows = g->GetRowCount(), cols = g->GetColCount();
@@ -998,8 +1001,9 @@ std::string GridSession::Dump(const Before* edited) {
                 if (g == formula_.get() && r > 0 && c > 0)
                     st->SetIncludeValue(false);
                 CGXRange covered;
-                if (edited && edited->grid == g && edited->editing && edited->row == r &&
-                    edited->col == c) {
+                if (std::any_of(edited.begin(), edited.end(), [&](const Before* e) {
+                        return e->grid == g && e->editing && e->row == r && e->col == c;
+                    })) {
                     os << r << "," << c << " (the edit)\n";
                     continue;
                 }

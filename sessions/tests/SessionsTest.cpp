@@ -452,6 +452,16 @@ TEST(GridSessions, UndoingACopyPastTheLastRowTakesTheAddedRowsAway) {
               "");
 }
 
+// Found by the sessions, a fault of their own: with an edit open in each grid as the user
+// previews, printing stores the one leaving would store; their check left out only one.
+TEST(GridSessions, PrintingWithAnEditOpenInEachGrid) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"click 5 42", "key Right", "menu Cut", "click 4 34",
+                                   "key Ctrl+Right", "key F2", "menu Paste", "click 4 -1",
+                                   "type \"\xf0\x9f\x98\x80\"", "menu Preview"}),
+              "");
+}
+
 TEST(GridSessions, Replay) {
     sessions::GridTarget target;
     Replay(target);
