@@ -331,6 +331,16 @@ TEST(TessalySessions, ASpinThatEndsOnTheShownTextIsTheUsersEditWhenADialogStores
     EXPECT_EQ(FaultOfList(target, {"button 9 11", "dialog aip \"escape\""}), "");
 }
 
+// Found by the sessions, a fault of their own: a port's channel count typed and stored as the
+// vPorts dialog opens (and is cancelled) makes the rules rewrite the port's end in the same
+// undo step, which they did not expect.
+TEST(TessalySessions, APortRangeEditStoredAsADialogOpensIsRewrittenByTheRules) {
+    sessions::TessalyTarget target;
+    EXPECT_EQ(FaultOfList(target, {"button 20 18", "key Right", "key Shift+Right", "type \"64\"",
+                                   "dialog vports \"key Tab;add;delete;cancel\""}),
+              "");
+}
+
 // Found by the sessions (seed 1): a name typed as one blank was saved, and read back empty.
 TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
     sessions::TessalyTarget target;
