@@ -35,6 +35,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -187,6 +188,7 @@ public:
         bool active = false;
         bool focused = false;  // the keyboard was in this grid or its editor
         ROWCOL row = 0, col = 0;
+        ROWCOL rows = 0;  // the grid's row count
         std::string shown;
         std::string stored;
     };
@@ -233,7 +235,8 @@ private:
     void NoteTyped(const std::string& text);
     std::vector<std::string> ReadOnlyRows(const Table& t);
 
-    std::string Dump(const Before* edited = nullptr);
+    // The cells of the edits given are left out: printing ends them as leaving would.
+    std::string Dump(std::initializer_list<const Before*> edited = {});
     static std::string StyleText(const CGXStyle& s);
     static std::string OneLine(std::string v);
     static std::string Diff(const std::string& want, const std::string& got) {
@@ -437,20 +440,25 @@ void GridSession::Trace(const Action& a) {
     }();
     if (!f)
         return;
-    ROWCOL row = 0, col = 0;
-    CGXControl* c = wnd_->GetCurrentCellControl();
-    std::string text;
-    const bool cur = wnd_->GetCurrentCell(row, col);
-    if (c)
-        c->GetCurrentText(text);
-    std::fprintf(
-        f,
-        "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s "
-        "boxes %d currency \"%s\"\n",
-        ToLine(a).c_str(), cur ? row : 0, cur ? col : 0, c && c->IsActive(), c && c->GetModify(),
-        text.c_str(), cur ? wnd_->GetValueRowCol(row, col).c_str() : "",
-        QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-",
-        boxes_, currency_->GetWindowText().c_str());
+    // The formula block's edit on a line of its own, below the main grid's.
+    for (CGXGridWnd* g : {wnd_.get(), formula_.get()}) {
+        ROWCOL row = 0, col = 0;
+        CGXControl* c = g->GetCurrentCellControl();
+        std::string text;
+        const bool cur = g->GetCurrentCell(row, col);
+        if (c)
+            c->GetCurrentText(text);
+        std::fprintf(f,
+                     "%-28s cell %u,%u active %d modified %d text \"%s\" stored \"%s\" focus %s "
+                     "boxes %d currency \"%s\"\n",
+                     g == wnd_.get() ? ToLine(a).c_str() : "  (formula block)", cur ? row : 0,
+                     cur ? col : 0, c && c->IsActive(), c && c->GetModify(), text.c_str(),
+                     cur ? g->GetValueRowCol(row, col).c_str() : "",
+                     QApplication::focusWidget()
+                         ? QApplication::focusWidget()->metaObject()->className()
+                         : "-",
+                     boxes_, currency_->GetWindowText().c_str());
+    }
     // IXO_SESSIONS_TRACE_STORE=1: the whole cell store after each action too.
     if (const char* all = std::getenv("IXO_SESSIONS_TRACE_STORE"); all && *all == '1')
         std::fprintf(f, "%s", Dump().c_str());
@@ -501,6 +509,7 @@ Table GridSession::TableNow() {
 GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
     Before b;
     b.grid = g;
+    b.rows = g->GetRowCount();
     CGXControl* c = g->GetCurrentCellControl();
     if (!c || !g->GetCurrentCell(b.row, b.col) || !(c->GetModify() || c->IsActive()))
         return b;
@@ -528,7 +537,8 @@ std::string GridSession::Do(const Action& a) {
     const Before before[2] = {Snapshot(wnd_.get()), Snapshot(formula_.get())};
     // Printing ends an open edit as leaving the cell does; nothing else may change.
     const bool printing = a.kind == ActionKind::Menu && (a.text == "Print" || a.text == "Preview");
-    const Before* edited = before[0].editing ? &before[0] : &before[1];
+    // Both grids may hold an open edit (one the other refused as the user clicked there).
+    const std::initializer_list<const Before*> edited = {&before[0], &before[1]};
     const std::string dumpBefore = printing ? Dump(edited) : std::string();
     const QString clip = QApplication::clipboard()->text();
     pasted_ = clip.section(QRegularExpression("[\t\r\n]"), 0, 0).toStdString();
@@ -648,9 +658,10 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     // open in the other grid (refused as the user clicked there) stays as it was.
     if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)
         return {};
+    // A row inserted goes in at the current row or at the first: the edited cell is one down
+    // whenever the grid grew, whatever the cell held before.
     std::string stored = Stored(g, b.row, b.col);
-    if (a.kind == ActionKind::Menu && a.text == "InsertRow" && stored != b.stored &&
-        b.row < g->GetRowCount())
+    if (a.kind == ActionKind::Menu && a.text == "InsertRow" && g->GetRowCount() > b.rows)
         stored = Stored(g, b.row + 1, b.col);
     if (discarded) {
         if (stored == b.stored)
@@ -974,7 +985,7 @@ std::string GridSession::OneLine(std::string v) {
 // Everything undo must give back: every cell's own style with every attribute (the headers'
 // too), row heights, column widths, hidden and frozen rows and columns, covered cells, and
 // the formula block's inputs and styles.
-std::string GridSession::Dump(const Before* edited) {
+std::string GridSession::Dump(std::initializer_list<const Before*> edited) {
     std::ostringstream os;
     for (CGXGridWnd* g : {wnd_.get(), formula_.get()}) {
         const ROWCOL rows = g->GetRowCount(), cols = g->GetColCount();
@@ -990,8 +1001,9 @@ std::string GridSession::Dump(const Before* edited) {
                 if (g == formula_.get() && r > 0 && c > 0)
                     st->SetIncludeValue(false);
                 CGXRange covered;
-                if (edited && edited->grid == g && edited->editing && edited->row == r &&
-                    edited->col == c) {
+                if (std::any_of(edited.begin(), edited.end(), [&](const Before* e) {
+                        return e->grid == g && e->editing && e->row == r && e->col == c;
+                    })) {
                     os << r << "," << c << " (the edit)\n";
                     continue;
                 }

@@ -107,10 +107,17 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
         unbound.SetItemDataPtr(nullptr).SetIncludeItemDataPtr(false);
         style = &unbound;
     }
-    if (!storingEnabled_ || col == 0 || row <= headerRows_ || !doc || !style)
-        return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
     // What undo, redo or a roll-back puts back is what the cell held: it is no paste.
     const bool pasted = !restoring_ && (type == gxCopy || (pasting_ && !inDependentUpdate_));
+    // A pasted cell without a value (copied from a cell without a style, or one no element
+    // stands behind) has nothing for the document: stored as it comes, it would take this
+    // cell's look and its tie to its element, and what the cell took afterwards would be
+    // stored nowhere.
+    if (storingEnabled_ && pasted && col != 0 && row > headerRows_ &&
+        (!style || !style->GetIncludeValue()) && ElementOfCell(row, col))
+        return true;
+    if (!storingEnabled_ || col == 0 || row <= headerRows_ || !doc || !style)
+        return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
     if (pasted && !pasteWholeRows_ && IsColHidden(col))
         return false;
     CGXStyle current;

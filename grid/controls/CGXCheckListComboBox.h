@@ -63,6 +63,9 @@ public:
     // Only the list's keys and Alt+Down: nothing is typed into the cell.
     bool ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) override;
     bool OnKeyFilter(unsigned ch, unsigned repeat, unsigned flags) override;
+    // No text reaches the hidden edit, typed or pasted: a paste goes to the cell, which takes
+    // only a mask of its items.
+    bool CanPaste() override { return false; }
     fw::DWORD CalcEditStyle() override;
     void OnClickedButton(CGXChild* child) override;
     void OnGridScroll(unsigned message, fw::WPARAM wParam, fw::LPARAM lParam) override;

@@ -237,6 +237,13 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
     CGXRange dest;
     dest.SetCells(destRow, destCol, destRow + (source.bottom - source.top),
                   destCol + (source.right - source.left));
+    // A copy that reaches past the last row or column grows the grid first, in the copy's own
+    // undo step: the store would grow it as well, where no undo sees it.
+    if ((dest.bottom > grid->GetRowCount() && !grid->SetRowCount(dest.bottom, 0)) ||
+        (dest.right > grid->GetColCount() && !grid->SetColCount(dest.right, 0))) {
+        grid->Rollback();
+        return false;
+    }
     bool record = GXIsRecordingUndo(grid, 0);
     std::vector<std::unique_ptr<CGXStyle>> saved;
     if (record) {

@@ -313,6 +313,34 @@ TEST(TessalySessions, UndoingAPasteOfANodesRowsOntoThemselvesEndsCleanly) {
     EXPECT_EQ(FaultOfList(target, {"dblclick 3 0", "key Ctrl+C", "key Ctrl+V"}), "");
 }
 
+// Found by the sessions: a cell without a style, copied and pasted onto a node's Panel Lock
+// cell, took that cell's look and its tie to its element; the cell stood enabled and what
+// it took then was stored nowhere.
+TEST(TessalySessions, APastedCellWithoutAValueKeepsTheCellsTieToItsElement) {
+    sessions::TessalyTarget target;
+    EXPECT_EQ(FaultOfList(target, {"dialog aip \"dmx 32767;node 0;edmx 32767;patch;exit\"",
+                                   "menu Copy", "click 17 12", "menu Paste"}),
+              "");
+}
+
+// Found by the sessions, a fault of their own: a spin to 1 second from 1500 ms shows "1" as
+// the cell did, and the dialog that stores it makes an undoable change, which they took for
+// one of the dialog's own.
+TEST(TessalySessions, ASpinThatEndsOnTheShownTextIsTheUsersEditWhenADialogStoresIt) {
+    sessions::TessalyTarget target;
+    EXPECT_EQ(FaultOfList(target, {"button 9 11", "dialog aip \"escape\""}), "");
+}
+
+// Found by the sessions, a fault of their own: a port's channel count typed and stored as the
+// vPorts dialog opens (and is cancelled) makes the rules rewrite the port's end in the same
+// undo step, which they did not expect.
+TEST(TessalySessions, APortRangeEditStoredAsADialogOpensIsRewrittenByTheRules) {
+    sessions::TessalyTarget target;
+    EXPECT_EQ(FaultOfList(target, {"button 20 18", "key Right", "key Shift+Right", "type \"64\"",
+                                   "dialog vports \"key Tab;add;delete;cancel\""}),
+              "");
+}
+
 // Found by the sessions (seed 1): a name typed as one blank was saved, and read back empty.
 TEST(TessalySessions, ANameOfOneBlankSurvivesSaveAndReopen) {
     sessions::TessalyTarget target;
@@ -397,8 +425,14 @@ TEST(GridSessions, UndoingAMoveOfFormulaRowsGivesTheirReferencesBack) {
 TEST(GridSessions, APasteIntoACheckListComboTakesOnlyAMaskOfItsItems) {
     sessions::GridTarget target;
     for (const char* text : {"clipboard \"1234567\xf0\x9f\x98\x80\"", "clipboard \"x\"",
-                             "clipboard \"7\"", "clipboard \"0\""})
+                             "clipboard \"7\"", "clipboard \"0\""}) {
         EXPECT_EQ(FaultOfList(target, {text, "click 6 34", "menu Paste"}), "") << text;
+        // Found later: with the control active (F2) the text went into its hidden edit and
+        // was stored as the cell was left.
+        EXPECT_EQ(FaultOfList(target, {text, "click 6 34", "key F2", "menu Paste", "click 4 -1"}),
+                  "")
+            << text << ", F2";
+    }
 }
 
 // Found by the sessions, a fault of their own: a cell cut and pasted into the column with a
@@ -409,6 +443,33 @@ TEST(GridSessions, ACellMovedIntoAValidRangeColumnKeepsItsValue) {
     EXPECT_EQ(FaultOfList(target, {"key Ctrl+X", "key Ctrl+End", "key Ctrl+V"}), "");
     EXPECT_EQ(FaultOfList(target, {"clipboard \"5\"", "click 2 41", "key Ctrl+V"}), "");
     EXPECT_EQ(FaultOfList(target, {"click 3 41", "clipboard \".-1-\"", "menu Paste"}), "");
+}
+
+// Found by the sessions, a fault of their own: an edit of an empty cell stored as a row goes
+// in above it is one row down; they read the row it left, empty as before, and took the edit
+// for lost ("($5.00)" typed as "5..-" is -5.00 one row down).
+TEST(GridSessions, AnEditOfAnEmptyCellIsFollowedIntoTheRowBelowAnInsertedOne) {
+    sessions::GridTarget target;
+    for (const char* typed : {"type \"5..-\"", "type \"5\""})
+        EXPECT_EQ(FaultOfList(target, {"click 3 31", typed, "menu InsertRow"}), "") << typed;
+}
+
+// Found by the sessions: formula rows copied onto the block's last row grew the grid past it,
+// and undoing the paste left the rows it had added.
+TEST(GridSessions, UndoingACopyPastTheLastRowTakesTheAddedRowsAway) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"drag 2 43 5 43", "key Ctrl+C", "click 6 43", "menu Paste"}),
+              "");
+}
+
+// Found by the sessions, a fault of their own: with an edit open in each grid as the user
+// previews, printing stores the one leaving would store; their check left out only one.
+TEST(GridSessions, PrintingWithAnEditOpenInEachGrid) {
+    sessions::GridTarget target;
+    EXPECT_EQ(FaultOfList(target, {"click 5 42", "key Right", "menu Cut", "click 4 34",
+                                   "key Ctrl+Right", "key F2", "menu Paste", "click 4 -1",
+                                   "type \"\xf0\x9f\x98\x80\"", "menu Preview"}),
+              "");
 }
 
 TEST(GridSessions, Replay) {

@@ -143,7 +143,8 @@ private:
     std::string Saved(const char* name);
     // The configuration in memory, written by pugixml: a picture of the document that saves
     // nothing and leaves its modified flag alone.
-    std::string Picture();
+    // The configuration as text; the element at `without` left out when given.
+    std::string Picture(const std::vector<int>& without = {});
     static std::string Diff(const std::string& want, const std::string& got) {
         return FirstDifference(want, got, "line", 1);
     }
@@ -178,6 +179,8 @@ private:
     std::unique_ptr<QLineEdit> other_;
     std::string first_;
     std::string layoutFault_;
+    // The port whose values a cancelled dialog check leaves out (the rules rewrite them).
+    std::vector<int> looseAt_;
     // The configuration undo must give back: the start with every change no undo step covers
     // (a node inserted, a dialog's patch) put in as it came, or the state after the last
     // change that made the undo list forget its steps.
@@ -204,7 +207,10 @@ bool CarryOver(pugi::xml_node before, pugi::xml_node after, pugi::xml_node base,
     if (b.size() != t.size() || a.size() < b.size() || a.size() > b.size() + 1)
         return false;
     if (b.empty() && a.empty()) {
-        if (std::string(before.text().get()) != after.text().get() && at != stored)
+        // The stored edit, and all below it, is the undo list's.
+        const bool edited = !stored.empty() && stored.size() <= at.size() &&
+                            std::equal(stored.begin(), stored.end(), at.begin());
+        if (std::string(before.text().get()) != after.text().get() && !edited)
             base.text().set(after.text().get());
         return true;
     }
@@ -332,10 +338,23 @@ void TessalySession::ShapePorts(const std::vector<xmldom::Node>& nodes) {
     }
 }
 
-std::string TessalySession::Picture() {
+namespace {
+
+std::string PictureOf(pugi::xml_document& doc, const std::vector<int>& without) {
+    if (!without.empty())
+        if (pugi::xml_node n = AtPlace(doc, without))
+            n.parent().remove_child(n);
     std::ostringstream os;
-    Doc().GetConfigDocument().DocumentElement().Raw().print(os, "  ");
+    doc.document_element().print(os, "  ");
     return os.str();
+}
+
+}  // namespace
+
+std::string TessalySession::Picture(const std::vector<int>& without) {
+    pugi::xml_document copy;
+    copy.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+    return PictureOf(copy, without);
 }
 
 Edit TessalySession::EditNow() {
@@ -351,6 +370,11 @@ Edit TessalySession::EditNow() {
     // its control does not say it is modified.
     const bool edit = dynamic_cast<CGXEditControl*>(c) != nullptr;
     e.typed = (c->GetModify() || (edit && c->IsActive())) && e.shown != e.stored;
+    // A change that ends where the cell's text was (a spin down from 1.5 seconds, shown "1",
+    // to 1 second) still changes the document when stored: it is the user's edit as well.
+    std::string held;
+    e.typed = e.typed || (c->GetModify() && e.element && Doc().GetNodeText(e.element, held) &&
+                          DocumentTextFor(e.element, e.shown) != held);
     return e;
 }
 
@@ -372,8 +396,17 @@ std::string TessalySession::Do(const Action& a) {
         std::ostringstream os;
         copy.document_element().print(os, "  ");
         const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
+        // An edit of a port's range is stored, and the rules then rewrite the port's other
+        // values: the rest of the configuration is what is known.
+        looseAt_.clear();
+        if (before.typed && Rewritten(before.element)) {
+            looseAt_ = ElementPath(before.element);
+            looseAt_.pop_back();
+        }
         if (std::includes(was.begin(), was.end(), edited.begin(), edited.end()))
-            picture = os.str();
+            picture = PictureOf(copy, looseAt_);
+        else
+            picture = Picture(looseAt_);
     }
     // A command or a dialog may change the configuration outside the undo list.
     const bool outside = OutsideUndo(a);
@@ -399,8 +432,11 @@ std::string TessalySession::Do(const Action& a) {
         else {
             // The places count from the document: the root element is the first.
             std::vector<int> at{0};
-            const std::vector<int> stored =
+            // An edit of a port's range: the rules' rewrite of the port is in its undo step.
+            std::vector<int> stored =
                 before.typed ? ElementPath(before.element) : std::vector<int>();
+            if (before.typed && Rewritten(before.element))
+                stored.pop_back();
             if (!CarryOver(was.document_element(), now, baseline_.document_element(), at, stored))
                 baselineKnown_ = false;
         }
@@ -584,7 +620,7 @@ std::string TessalySession::DialogCheck(const Action& a, const std::string& pict
     const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
     if (!dialog_.opened || !cancelled)
         return {};
-    if (std::string now = Picture(); now != pictureBefore)
+    if (std::string now = Picture(looseAt_); now != pictureBefore)
         return "[cancelled dialog changed the configuration] " + a.text + "\n" +
                Diff(pictureBefore, now);
     return {};
