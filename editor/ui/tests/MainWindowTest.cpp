@@ -1518,6 +1518,34 @@ TEST_F(MainWindow, CtrlEndShowsTheLastNodesRowsWhole) {
     }
 }
 
+// Back at the top after Ctrl+End, with the current cell far below, the window draws its own
+// rows: the nodes just below the window are not written, as they were not before Ctrl+End.
+TEST_F(MainWindow, TheTopRedrawnWithTheCurrentCellAtTheEndWritesNoRowBelowTheWindow) {
+    Start();
+    // Every third node has a video port, whose cell in the last column takes the current cell:
+    // Ctrl+End, which goes up that column, stops at the last one.
+    const uint32_t types[] = {8582, 8583, 8258};
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(Doc().AddNodeOfType(types[i % 3]));
+    CTessalyView& view = View();
+    view.RebuildGrid();
+    QApplication::processEvents();
+    view.UpdateWindow();
+    const ROWCOL below = view.GetLastVisibleRow() + 8;
+    ASSERT_TRUE(view.GetData()->IsRowPending(below));
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
+    ASSERT_TRUE(view.SetCurrentCell(view.HeaderRows() + 1, 3));
+    QTest::keyClick(KeyTarget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_GT(view.GetTopRow(), below);
+    ASSERT_TRUE(view.GetData()->IsRowPending(below));
+    view.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_TOP, 0));
+    QApplication::processEvents();
+    view.UpdateWindow();
+    EXPECT_EQ(view.GetTopRow(), view.GetFrozenRows() + 1);
+    EXPECT_TRUE(view.GetData()->IsRowPending(below));
+    Screenshot(Frame(), "tessaly-top-after-ctrl-end");
+}
+
 // A large configuration opens with its nodes' rows taken from their groups (one row per port
 // group); a node whose groups do not say its rows, read in a file written by hand, still
 // takes the rows its properties need, however the user comes to it.
