@@ -970,9 +970,21 @@ void CTessalyView::CountRemainingNodes() {
 bool CTessalyView::MoveCurrentCell(int direction, unsigned count, bool moveFlag) {
     // These moves go to the last row by the count of rows: every node's rows are counted
     // before, so that it is the last row of the last node.
-    if (direction == GX_BOTTOM || direction == GX_BOTTOMRIGHT)
+    const bool toEnd = direction == GX_BOTTOM || direction == GX_BOTTOMRIGHT;
+    if (toEnd)
         CountAllNodes();
-    return CGXGridView::MoveCurrentCell(direction, count, moveFlag);
+    const bool moved = CGXGridView::MoveCurrentCell(direction, count, moveFlag);
+    // A node-level cell spans its node's rows, so the move lands on the last node's first
+    // row: the node's other rows are shown with it, as far as the window holds them.
+    ROWCOL row = 0, col = 0;
+    if (toEnd && GetCurrentCell(row, col)) {
+        if (const int index = NodeIndexByRows(row); index >= 0) {
+            const NodeRows& node = nodeRows_[static_cast<size_t>(index)];
+            ScrollCellInView(node.first + node.rows - 1, col);
+            ScrollCellInView(row, col);
+        }
+    }
+    return moved;
 }
 
 int CTessalyView::CountedNodeIndex(ROWCOL row) {

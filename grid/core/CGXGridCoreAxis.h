@@ -63,6 +63,11 @@ struct CGXGridCore::Axis {
     ROWCOL Across(const CGXGridCore& g) const { return rows ? g.m_nLeftCol : g.m_nTopRow; }
     ROWCOL Count(CGXGridCore& g) const { return (g.*count)(); }
     ROWCOL Frozen(CGXGridCore& g) const { return (g.*frozen)(); }
+    // TRUE when `first` lies past the last visible line (cached for the scroll position; worked
+    // out again when the cache is stale, which walks the visible lines only).
+    bool BeyondLastVisible(CGXGridCore& g, ROWCOL first) const {
+        return !g.m_bPrintInProgress && first > Frozen(g) && first > LastVisible(g, nullptr);
+    }
     ROWCOL Scrolled(const CGXGridCore& g) const {
         return g.m_bPrintInProgress ? g.*printScrolled : g.*scrolled;
     }

@@ -425,6 +425,12 @@ fw::Rect CGXGridCore::CalcClientRectFromRange(ROWCOL top, ROWCOL left, ROWCOL bo
     // Entirely in the scrolled-away part: nothing of it shows.
     if ((bottom > frozenRows && bottom < topRow) || (right > frozenCols && right < leftCol))
         return {};
+    // Nor of a range beyond the last visible row or column of a window laid out: adding up the
+    // sizes down to it would ask for rows the window does not show (which may have to be
+    // written first).
+    if (!unclipped && !grid.IsEmpty() &&
+        (Axis::kRows.BeyondLastVisible(*this, top) || Axis::kCols.BeyondLastVisible(*this, left)))
+        return {};
     ROWCOL ct = top > frozenRows && top < topRow ? GetClientRow(topRow) : GetClientRow(top);
     ROWCOL cl = left > frozenCols && left < leftCol ? GetClientCol(leftCol) : GetClientCol(left);
     const ROWCOL cb = GetClientRow(bottom);

@@ -1462,6 +1462,90 @@ TEST_F(MainWindow, RowsReachedByCtrlEndAreAsTallAsTheSameNodesAtTheTop) {
     EXPECT_GT(checked, 10);
 }
 
+// Ctrl+End shows the end of the configuration: every row of the last node lies whole in the
+// grid's client area, the current cell too, whichever type of node comes last (one row or
+// several), from a grid just opened and from one already scrolled to its end. Each case adds its
+// nodes after those of the one before.
+TEST_F(MainWindow, CtrlEndShowsTheLastNodesRowsWhole) {
+    Start();
+    struct Case {
+        uint32_t lastType;
+        bool shownBefore;
+    };
+    // Only the last case's node has a cell in the last column that takes the current cell (its
+    // video port): Ctrl+End, which goes up that column first, would stop at it in a case after.
+    const Case cases[] = {{8584, false}, {8581, false}, {8584, true}, {8258, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "last node " << c.lastType << " shown before " << c.shownBefore);
+        for (int i = 0; i < 80; ++i) ASSERT_TRUE(Doc().AddNodeOfType(i % 2 ? 8582 : 8583));
+        ASSERT_TRUE(Doc().AddNodeOfType(c.lastType));
+        CTessalyView& view = View();
+        view.RebuildGrid();
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(FocusGrid());
+        // The user is at a cell of the first node.
+        ASSERT_TRUE(view.SetCurrentCell(view.HeaderRows() + 1, 3));
+        QApplication::processEvents();
+        if (c.shownBefore) {
+            // The scroll bar's thumb dragged to the end.
+            view.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_BOTTOM, 0));
+            QApplication::processEvents();
+        }
+        QTest::keyClick(KeyTarget(), Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        view.UpdateWindow();
+
+        const int lastNode = view.NodeIndexOfRow(view.LastRow());
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(view.GetCurrentCell(row, col)) << view.GetTopRow();
+        EXPECT_EQ(view.NodeIndexOfRow(row), lastNode);
+        // The body's part of the window: below the frozen title rows, above the window's
+        // bottom edge (a horizontal scroll bar lies outside the client area).
+        const fw::Rect grid = view.GetGridRect();
+        const int bodyTop = grid.top + view.CalcSumOfRowHeights(0, view.GetFrozenRows());
+        ROWCOL nodeFirst = view.LastRow();
+        while (view.NodeIndexOfRow(nodeFirst - 1) == lastNode) --nodeFirst;
+        EXPECT_GE(nodeFirst, view.GetTopRow());
+        for (ROWCOL r = nodeFirst; r <= view.LastRow(); ++r) {
+            const fw::Rect rect = view.CalcRectFromRowCol(r, col);
+            EXPECT_GE(rect.top, bodyTop) << "row " << r;
+            EXPECT_LE(rect.bottom, grid.bottom) << "row " << r;
+            EXPECT_GT(rect.bottom, rect.top) << "row " << r;
+        }
+        Screenshot(Frame(), "tessaly-ctrl-end-" + std::to_string(c.lastType) +
+                                (c.shownBefore ? "-shown" : ""));
+    }
+}
+
+// Back at the top after Ctrl+End, with the current cell far below, the window draws its own
+// rows: the nodes just below the window are not written, as they were not before Ctrl+End.
+TEST_F(MainWindow, TheTopRedrawnWithTheCurrentCellAtTheEndWritesNoRowBelowTheWindow) {
+    Start();
+    // Every third node has a video port, whose cell in the last column takes the current cell:
+    // Ctrl+End, which goes up that column, stops at the last one.
+    const uint32_t types[] = {8582, 8583, 8258};
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(Doc().AddNodeOfType(types[i % 3]));
+    CTessalyView& view = View();
+    view.RebuildGrid();
+    QApplication::processEvents();
+    view.UpdateWindow();
+    const ROWCOL below = view.GetLastVisibleRow() + 8;
+    ASSERT_TRUE(view.GetData()->IsRowPending(below));
+    ASSERT_NO_FATAL_FAILURE(FocusGrid());
+    ASSERT_TRUE(view.SetCurrentCell(view.HeaderRows() + 1, 3));
+    QTest::keyClick(KeyTarget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_GT(view.GetTopRow(), below);
+    ASSERT_TRUE(view.GetData()->IsRowPending(below));
+    view.SendMessage(fw::WM_VSCROLL, fw::MAKEWPARAM(fw::SB_TOP, 0));
+    QApplication::processEvents();
+    view.UpdateWindow();
+    EXPECT_EQ(view.GetTopRow(), view.GetFrozenRows() + 1);
+    EXPECT_TRUE(view.GetData()->IsRowPending(below));
+    Screenshot(Frame(), "tessaly-top-after-ctrl-end");
+}
+
 // A large configuration opens with its nodes' rows taken from their groups (one row per port
 // group); a node whose groups do not say its rows, read in a file written by hand, still
 // takes the rows its properties need, however the user comes to it.
