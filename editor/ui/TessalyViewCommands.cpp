@@ -8,9 +8,11 @@
 #include "editor/document/TessalyDoc.h"
 #include "editor/ui/AIPConfig.h"
 #include "editor/ui/BindNodesDlg.h"
+#include "editor/ui/MainFrm.h"
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
+#include "editor/ui/TessalyViewNames.h"
 #include "editor/ui/VPorts.h"
 #include "framework/app/Application.h"
 #include "framework/base/CommandIds.h"
@@ -22,6 +24,62 @@
 #include "platform/VavSocket.h"
 
 namespace tessaly {
+
+// ---- Menus and views ------------------------------------------------------------------------
+
+void CTessalyView::BuildMenus() {
+    CTessalyDoc* doc = Doc();
+    if (!doc)
+        return;
+    viewNames_.clear();
+    typeNames_.clear();
+    std::string name;
+    for (bool more = doc->GetNextViewName(true, name); more;
+         more = doc->GetNextViewName(false, name))
+        viewNames_.push_back(view_names::Blanks(name));
+    for (bool more = doc->GetNextNodeTypeName(true, name); more;
+         more = doc->GetNextNodeTypeName(false, name))
+        typeNames_.push_back(view_names::Blanks(name));
+    if (fw::FrameWnd* frame = GetParentFrame())
+        frame->SetMenu(MainMenu(viewNames_, typeNames_));
+    menusBuilt_ = true;
+}
+
+void CTessalyView::SelectView(unsigned commandId, bool fromMenu) {
+    CTessalyDoc* doc = Doc();
+    const size_t i = commandId - ID_VIEW_FIRST;
+    if (!doc || i >= viewNames_.size())
+        return;
+    std::string name = viewNames_[i];
+    std::replace(name.begin(), name.end(), ' ', '_');
+    currentViewId_ = commandId;
+    doc->SelectView(name);
+    if (fromMenu) {
+        GetParam()->EnableUndo(false);
+        ApplyColumnVisibility();
+        GetParam()->EnableUndo(true);
+    }
+}
+
+bool CTessalyView::OnCmdMsg(unsigned id, unsigned code, fw::CmdAction action, fw::CmdUI* ui) {
+    // The template's views and node types come before the message map.
+    const bool isView = id >= ID_VIEW_FIRST && id < ID_VIEW_FIRST + viewNames_.size();
+    const bool isType = id >= ID_INSERT_FIRST && id < ID_INSERT_FIRST + typeNames_.size();
+    if (code == 0 && (isView || isType)) {
+        if (action == fw::CmdAction::Update && ui) {
+            ui->Enable(true);
+            if (isView)
+                ui->SetCheck(id == currentViewId_ ? 1 : 0);
+        } else if (action == fw::CmdAction::Execute) {
+            if (isView)
+                SelectView(id);
+            else
+                InsertNode(id);
+        }
+        return true;
+    }
+    return CGXGridView::OnCmdMsg(id, code, action, ui);
+}
 
 void CTessalyView::MapCommands() {
     // The Edit menu's grid commands (copy, paste, undo, redo, find) are the grid view's.

@@ -12,6 +12,7 @@
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
 
+#include "framework/app/Application.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
 #include "framework/window/VirtualKeys.h"
