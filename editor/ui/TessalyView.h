@@ -294,6 +294,17 @@ private:
                         const std::string& document);
     void SetCellText(ROWCOL row, int col, const std::string& text);
     void ReportInvalid(const std::string& text);
+    // The steps of storing a cell the user changed (StoreStyleRowCol): whether `text` meets
+    // the column's bounds (refused ones are reported; the kept text in the form typing gives);
+    // the document's text for the cell; the store with the rules the change sets off, which
+    // gives the text the cell ends on.
+    bool TextWithinColumnBounds(const ColumnRule& rule, bool pasted, const xmldom::Node* element,
+                                std::string& text);
+    std::optional<DocumentText> DocumentTextOfCell(const CGXStyle& style, const ColumnEntry* entry,
+                                                   bool pasted, const std::string& text) const;
+    std::string StoreWithItsRules(ROWCOL row, ROWCOL col, CGXStyle& current,
+                                  const ColumnEntry& entry, std::string cellText,
+                                  const std::string& document, int styleType);
     // Warns when another node of the document already has the address `text`.
     void WarnSharedAddress(xmldom::Node property, const std::string& text);
     // Whether every column from left to right holds one value per node (merged columns).

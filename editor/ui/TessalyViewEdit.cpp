@@ -136,49 +136,11 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     if ((pasted || (report_ && !inDependentUpdate_)) &&
         (doc->IsReadOnly(*element) || (current.GetIncludeEnabled() && !current.GetEnabled())))
         return false;
-    // Whatever the user does (types, pastes, clears), the value meets the column's bounds: the
-    // document never holds what the typing could not have given it. An address typed wrong is
-    // the exception the rules name: shown in the cell, reported, not written; one action over
-    // many cells (a Delete over a column of addresses) refuses it like any other value, so that
-    // no cell shows what the configuration does not hold. The rules' own writes and what undo
-    // puts back are the document's values already.
     if (entry && !inDependentUpdate_ && !restoring_ &&
-        (pasted || report_ || entry->rule.type != PROPERTY_IPV4)) {
-        const CellTextError error = CheckCellText(entry->rule, text);
-        if (error != CellTextError::None && report_) {
-            report_->Refused().Add(WhyRefused(error), text, element);
-            return false;
-        }
-        if (error != CellTextError::None) {
-            const std::string what = pasted         ? "The pasted value (" + text + ")"
-                                     : text.empty() ? std::string("An empty value")
-                                                    : "The value (" + text + ")";
-            CErrorHandler::GetInstance()->ReportText(
-                CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
-                what + " was not stored: " + WhyRefused(error) + ".");
-            return false;
-        }
-        // A number pasted with a sign or blanks ("+100", "100 ") is kept as the number it
-        // reads as, in the form typing gives, never as the text around it: the rules and the
-        // node read the document's text as plain digits.
-        text = StoredCellText(entry->rule, text);
-    }
+        !TextWithinColumnBounds(entry->rule, pasted, element, text))
+        return false;
     const uint32_t propertyType = entry ? entry->rule.type : 0;
-    std::optional<DocumentText> converted = ConvertForDocument(propertyType, text);
-    // Undo, redo and a roll-back put back a cell as it was: where the shown text is a
-    // conversion, the document's text kept with the cell is what goes back, not the shown
-    // text converted again (1500 ms shows as 1 second, which would come back as 1000).
-    const bool keepsDocument = KeepsDocumentValue(propertyType);
-    if (restoring_ && keepsDocument && style->GetIncludeUserAttribute(GX_IDS_UA_DOCUMENT_VALUE))
-        converted =
-            DocumentText{style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue(), text};
-    // So does a cell pasted from a copy made here (the grid's styles on the clipboard carry
-    // the document's text beside the shown one): node 2's 1500 ms pasted onto node 0 is 1500
-    // ms, not the 1 second shown read back as 1000.
-    if (pasted && converted && entry && style->GetIncludeUserAttribute(GX_IDS_UA_DOCUMENT_VALUE))
-        if (std::optional<std::string> carried = CarriedDocumentText(
-                entry->rule, text, style->GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue()))
-            converted->document = std::move(*carried);
+    std::optional<DocumentText> converted = DocumentTextOfCell(*style, entry, pasted, text);
     std::string cellText = text;
     if (!converted && propertyType == PROPERTY_IPV4) {
         ReportInvalid(text);
@@ -189,44 +151,102 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
             return false;
         }
         cellText = converted->cell;
-        if (keepsDocument)
+        if (KeepsDocumentValue(propertyType))
             current.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, converted->document);
         if (!inDependentUpdate_ && entry && entry->path == ".Node_Properties.IP_Address")
             WarnSharedAddress(*element, cellText);
-        if (!inDependentUpdate_ && entry) {
-            CGXGridParam* param = GetParam();
-            const bool undo = param->IsEnableUndo();
-            param->EnableUndo(false);
-            current.SetValue(cellText);
-            CGXGridCore::StoreStyleRowCol(row, col, &current, gxOverride, styleType);
-            if (static_cast<int>(col) == directionCol_ ||
-                (entry->inputPort && entry->path.ends_with(".AIP")))
-                ColourPortRow(row);
-            // The rules run on the user's change only. Their writes go into the change's undo
-            // step (when one is open), so undo and redo put every cell back from the record:
-            // run again on cells put back one by one, the rules would meet values in another
-            // order than the user's and end on others.
-            if (!restoring_) {
-                GXFlagScope recording(recordingRules_, param->m_nTransactionDepth > 0);
-                storedCell_ = CGXRange(row, col);
-                if (entry->inputPort || entry->outputPort) {
-                    inDependentUpdate_ = true;
-                    ApplyPortRules(row, col, *entry, cellText);
-                    FillFromVPort(row, *entry, cellText);
-                    inDependentUpdate_ = false;
-                    // The rules may rewrite the edited cell itself (an end typed by hand, a
-                    // count cut at the top of the EDMX space): the document holds their value,
-                    // and so does the cell, not the text as typed.
-                    cellText = GetValueRowCol(row, col);
-                }
-                if (entry->merged)
-                    CopyToNodeRows(row, col, cellText, converted->document);
-            }
-            param->EnableUndo(undo);
-        }
+        if (!inDependentUpdate_ && entry)
+            cellText = StoreWithItsRules(row, col, current, *entry, cellText, converted->document,
+                                         styleType);
     }
     current.SetValue(cellText);
     return CGXGridCore::StoreStyleRowCol(row, col, &current, gxOverride, styleType);
+}
+
+bool CTessalyView::TextWithinColumnBounds(const ColumnRule& rule, bool pasted,
+                                          const xmldom::Node* element, std::string& text) {
+    // Whatever the user does (types, pastes, clears), the value meets the column's bounds: the
+    // document never holds what the typing could not have given it. An address typed wrong is
+    // the exception the rules name: shown in the cell, reported, not written; one action over
+    // many cells (a Delete over a column of addresses) refuses it like any other value, so that
+    // no cell shows what the configuration does not hold. The rules' own writes and what undo
+    // puts back are the document's values already.
+    if (!pasted && !report_ && rule.type == PROPERTY_IPV4)
+        return true;
+    const CellTextError error = CheckCellText(rule, text);
+    if (error != CellTextError::None && report_) {
+        report_->Refused().Add(WhyRefused(error), text, element);
+        return false;
+    }
+    if (error != CellTextError::None) {
+        const std::string what = pasted         ? "The pasted value (" + text + ")"
+                                 : text.empty() ? std::string("An empty value")
+                                                : "The value (" + text + ")";
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
+            what + " was not stored: " + WhyRefused(error) + ".");
+        return false;
+    }
+    // A number pasted with a sign or blanks ("+100", "100 ") is kept as the number it reads
+    // as, in the form typing gives, never as the text around it: the rules and the node read
+    // the document's text as plain digits.
+    text = StoredCellText(rule, text);
+    return true;
+}
+
+std::optional<DocumentText> CTessalyView::DocumentTextOfCell(const CGXStyle& style,
+                                                             const ColumnEntry* entry, bool pasted,
+                                                             const std::string& text) const {
+    const uint32_t propertyType = entry ? entry->rule.type : 0;
+    std::optional<DocumentText> converted = ConvertForDocument(propertyType, text);
+    const bool carries = style.GetIncludeUserAttribute(GX_IDS_UA_DOCUMENT_VALUE);
+    // Undo, redo and a roll-back put back a cell as it was: where the shown text is a
+    // conversion, the document's text kept with the cell is what goes back, not the shown
+    // text converted again (1500 ms shows as 1 second, which would come back as 1000).
+    if (restoring_ && KeepsDocumentValue(propertyType) && carries)
+        return DocumentText{style.GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue(), text};
+    // So does a cell pasted from a copy made here (the grid's styles on the clipboard carry
+    // the document's text beside the shown one): node 2's 1500 ms pasted onto node 0 is 1500
+    // ms, not the 1 second shown read back as 1000.
+    if (pasted && converted && entry && carries)
+        if (std::optional<std::string> carried = CarriedDocumentText(
+                entry->rule, text, style.GetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE).GetValue()))
+            converted->document = std::move(*carried);
+    return converted;
+}
+
+std::string CTessalyView::StoreWithItsRules(ROWCOL row, ROWCOL col, CGXStyle& current,
+                                            const ColumnEntry& entry, std::string cellText,
+                                            const std::string& document, int styleType) {
+    CGXGridParam* param = GetParam();
+    const bool undo = param->IsEnableUndo();
+    param->EnableUndo(false);
+    current.SetValue(cellText);
+    CGXGridCore::StoreStyleRowCol(row, col, &current, gxOverride, styleType);
+    if (static_cast<int>(col) == directionCol_ || (entry.inputPort && entry.path.ends_with(".AIP")))
+        ColourPortRow(row);
+    // The rules run on the user's change only. Their writes go into the change's undo step
+    // (when one is open), so undo and redo put every cell back from the record: run again on
+    // cells put back one by one, the rules would meet values in another order than the user's
+    // and end on others.
+    if (!restoring_) {
+        GXFlagScope recording(recordingRules_, param->m_nTransactionDepth > 0);
+        storedCell_ = CGXRange(row, col);
+        if (entry.inputPort || entry.outputPort) {
+            inDependentUpdate_ = true;
+            ApplyPortRules(row, col, entry, cellText);
+            FillFromVPort(row, entry, cellText);
+            inDependentUpdate_ = false;
+            // The rules may rewrite the edited cell itself (an end typed by hand, a count cut
+            // at the top of the EDMX space): the document holds their value, and so does the
+            // cell, not the text as typed.
+            cellText = GetValueRowCol(row, col);
+        }
+        if (entry.merged)
+            CopyToNodeRows(row, col, cellText, document);
+    }
+    param->EnableUndo(undo);
+    return cellText;
 }
 
 bool CTessalyView::SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType type,
