@@ -1319,6 +1319,8 @@ protected:
     void StartOfMove(int direction, ROWCOL& row, ROWCOL& col);
     bool TargetOfMove(int direction, unsigned count, ROWCOL& row, ROWCOL& col,
                       ROWCOL& frozenStepsRows, ROWCOL& frozenStepsCols);
+    bool PageDownTarget(ROWCOL& row, ROWCOL& col);
+    bool PageUpTarget(ROWCOL& row, ROWCOL& col);
     // Input steps (the input file).
     bool ButtonDownStart(unsigned button, unsigned flags, fw::Point pt, int& hit, ROWCOL& row,
                          ROWCOL& col);

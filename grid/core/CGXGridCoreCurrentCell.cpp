@@ -552,6 +552,40 @@ void CGXGridCore::StartOfMove(int direction, ROWCOL& row, ROWCOL& col) {
         fromShownLine(GX_RIGHT, GX_LEFT);
 }
 
+// A page down scrolls the rows shown but the first out of the window, and the current cell
+// goes down as many rows.
+bool CGXGridCore::PageDownTarget(ROWCOL& row, ROWCOL& col) {
+    const ROWCOL rowCount = GetRowCount();
+    const ROWCOL top = GetTopRow();
+    if (top >= rowCount)
+        return false;
+    const ROWCOL last = GetLastVisibleRow();
+    const ROWCOL page = std::max<ROWCOL>(last > top ? last - top : 1, 1);
+    ScrollBy(GX_DOWN, page);
+    row = std::min<ROWCOL>(row > rowCount - page ? rowCount : row + page, rowCount);
+    return FindCellAtOrFrom(GX_DOWN, row, col);
+}
+
+// A page up scrolls back as many rows above the top row as fit below the frozen ones, and the
+// current cell goes up as many rows; called only while rows are scrolled away.
+bool CGXGridCore::PageUpTarget(ROWCOL& row, ROWCOL& col) {
+    const ROWCOL frozenRows = GetFrozenRows(), firstRow = GetHeaderRows() + 1;
+    const int avail = GetGridRect().Height() - CalcSumOfRowHeights(0, frozenRows);
+    ROWCOL page = 0;
+    int sum = 0;
+    for (ROWCOL r = GetTopRow() - 1; r > frozenRows; --r) {
+        sum += GetRowHeight(r);
+        if (sum > avail)
+            break;
+        ++page;
+    }
+    page = std::max<ROWCOL>(page, 1);
+    ScrollBy(GX_UP, page);
+    row = row > page ? row - page : firstRow;
+    row = std::max(row, firstRow);
+    return FindCellAtOrFrom(GX_UP, row, col) || FindCellAtOrFrom(GX_DOWN, row, col);
+}
+
 // Where a move goes from (row, col), false when nowhere; page and end moves scroll as they go.
 // The steps a move takes from the scrolled part into the frozen part are counted, to be
 // scrolled back once the cell is current.
@@ -592,38 +626,15 @@ bool CGXGridCore::TargetOfMove(int direction, unsigned count, ROWCOL& row, ROWCO
         case GX_RIGHT:
             stepLines(direction);
             break;
-        case GX_PGDOWN: {
-            const ROWCOL top = GetTopRow();
-            if (top >= rowCount)
-                break;
-            const ROWCOL last = GetLastVisibleRow();
-            const ROWCOL page = std::max<ROWCOL>(last > top ? last - top : 1, 1);
-            ScrollBy(GX_DOWN, page);
-            row = std::min<ROWCOL>(row > rowCount - page ? rowCount : row + page, rowCount);
-            found = FindCellAtOrFrom(GX_DOWN, row, col);
+        case GX_PGDOWN:
+            found = PageDownTarget(row, col);
             break;
-        }
-        case GX_PGUP: {
-            const ROWCOL top = GetTopRow();
-            if (top > frozenRows + 1) {
-                const int avail = GetGridRect().Height() - CalcSumOfRowHeights(0, frozenRows);
-                ROWCOL page = 0;
-                int sum = 0;
-                for (ROWCOL r = top - 1; r > frozenRows; --r) {
-                    sum += GetRowHeight(r);
-                    if (sum > avail)
-                        break;
-                    ++page;
-                }
-                page = std::max<ROWCOL>(page, 1);
-                ScrollBy(GX_UP, page);
-                row = row > page ? row - page : firstRow;
-                row = std::max(row, firstRow);
-                found = FindCellAtOrFrom(GX_UP, row, col) || FindCellAtOrFrom(GX_DOWN, row, col);
+        case GX_PGUP:
+            if (GetTopRow() > frozenRows + 1) {
+                found = PageUpTarget(row, col);
                 break;
             }
             [[fallthrough]];
-        }
         case GX_TOP:
             row = firstRow <= rowCount ? firstRow : rowCount;
             found = FindCellAtOrFrom(GX_DOWN, row, col);
