@@ -161,6 +161,124 @@ std::string Patch() {
     return text;
 }
 
+// Starts `count` simulated nodes, each in a host of its own with its own Travex, and waits
+// until each says it is ready.
+bool StartNodes(NetHosts& hosts, int count, std::list<Node>& nodes) {
+    auto started = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        Node& n = nodes.emplace_back();
+        n.env = std::make_unique<TravexTestEnv>("bnode" + std::to_string(i), 300, false);
+        n.mac = VavMacAddress(hosts.Mac(i).c_str());
+        n.ip = 0xC6120002u + static_cast<uint32_t>(i);
+        std::vector<std::string> argv = hosts.Exec(i);
+        argv.push_back("env");
+        for (const std::string& v : n.env->Vars()) argv.push_back(v);
+        argv.insert(argv.end(), {(os::ProgramDir() / "nodesim").string(), "--mac", hosts.Mac(i),
+                                 "--name", "Node " + std::to_string(i)});
+        n.process = std::make_unique<ChildProcess>(argv);
+    }
+    for (Node& n : nodes) {
+        if (n.process->Expect("ready ", 30000).empty()) {
+            std::fprintf(stderr, "netops_bench: a node did not start\n");
+            return false;
+        }
+    }
+    std::printf("%d nodes started in %.1f s\n", count, Seconds(Clock::now() - started));
+    return true;
+}
+
+// A configuration with one 2-port node for each simulated one, at its address, with a full
+// patch to send.
+void AddNodes(CTessalyDoc& doc, std::list<Node>& nodes) {
+    doc.OnNewDocument();
+    const std::string patch = Patch();
+    for (Node& n : nodes) {
+        xmldom::Node added;
+        doc.AddNode("Kolt_2_Port_Node", &added);
+        doc.SetNodeAddress(added, n.mac, n.ip);
+        xmldom::Node aip =
+            doc.GetProperty(added, ".DMX_Port_Properties.DMX_Input_Port_Properties.AIP_Patch");
+        doc.SetNodeText(doc.SkipTextNode(aip), patch);
+    }
+}
+
+// Every process that does the work of either side: this one (the editor and the plain
+// proxy), its Travex, and each node with its Travex.
+std::vector<pid_t> ProcessesOfBothSides(const TravexTestEnv& pcEnv, const std::list<Node>& nodes) {
+    std::vector<pid_t> processes = {0};
+    if (const pid_t t = pcEnv.ServerPid())
+        processes.push_back(t);
+    for (const Node& n : nodes) {
+        processes.push_back(n.process->Pid());
+        if (const pid_t t = n.env->ServerPid())
+            processes.push_back(t);
+    }
+    return processes;
+}
+
+// Times the document's Send Config against the same remote calls made from a plain proxy,
+// alternated over `rounds`, and prints the figures; non-zero when a send did not go through.
+int TimeSends(CTessalyDoc& doc, const std::vector<pid_t>& processes, int count, int rounds,
+              HeadlessErrorSink& quiet) {
+    int status = 0;
+    bench::Sides s;
+    std::vector<double> inCalls;  // the send's share inside remote calls
+    std::vector<double> trips;    // the baseline's calls, seconds each
+    std::size_t calls = 0;
+    auto send = [&] {
+        TimedProxy::recorded.clear();
+        TimedProxy::nanos = 0;
+        TimedProxy::calls = 0;
+        bool sent = false;
+        s.ours.push_back(bench::Measure([&] { sent = doc.SendConfig(); }, processes));
+        inCalls.push_back(static_cast<double>(TimedProxy::nanos) / 1e9 / s.ours.back().wall);
+        calls = TimedProxy::recorded.size();
+        if (!sent || !quiet.Questions().empty()) {
+            std::fprintf(stderr, "netops_bench: the send did not go through\n");
+            status = 1;
+        }
+    };
+    // Baseline: the very calls the latest send made, made again one after another straight
+    // from a plain proxy (connected to each node in turn), with no document around them.
+    CIOMProxy proxy(EditorHost::RccLink());
+    proxy.setTimeout(10000);
+    auto replay = [&] {
+        s.base.push_back(bench::Measure(
+            [&] {
+                uint32_t connected = 0;
+                for (const RecordedCall& r : TimedProxy::recorded) {
+                    if (r.address != connected) {
+                        proxy.connect(r.address, 1, 0);
+                        connected = r.address;
+                    }
+                    auto t = Clock::now();
+                    r.call(proxy);
+                    trips.push_back(Seconds(Clock::now() - t));
+                }
+            },
+            processes));
+    };
+    // A round first that is not counted: the first send opens every node's connections and
+    // warms the nodes' tables, which the rounds after it do not pay.
+    send();
+    replay();
+    s = {};
+    inCalls.clear();
+    trips.clear();
+    bench::Alternate(rounds, send, replay);
+    std::vector<double> sends, replays;
+    for (const auto& c : s.ours) sends.push_back(c.wall);
+    for (const auto& c : s.base) replays.push_back(c.wall);
+    bench::PrintMachine();
+    std::printf("Send Config to %d nodes, %zu remote calls, %d rounds:\n", count, calls, rounds);
+    bench::PrintSpread("  the send, s:", sends);
+    bench::PrintSpread("  its share inside remote calls:", inCalls, "%.2f");
+    bench::PrintSpread("  baseline, the same calls from a plain proxy, s:", replays);
+    std::printf("  baseline's calls: median %.2f ms\n", 1000 * bench::SpreadOf(trips).median);
+    bench::PrintRatios("  ratio send / baseline (time)", s, bench::Per::Time);
+    return status;
+}
+
 int Run(int count, int rounds) {
     std::string error;
     auto hosts = NetHosts::Create(count, &error);
@@ -170,27 +288,9 @@ int Run(int count, int rounds) {
     }
     fs::path dir = fs::temp_directory_path() / ("netops-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    auto started = Clock::now();
     std::list<Node> nodes;
-    for (int i = 0; i < count; ++i) {
-        Node& n = nodes.emplace_back();
-        n.env = std::make_unique<TravexTestEnv>("bnode" + std::to_string(i), 300, false);
-        n.mac = VavMacAddress(hosts->Mac(i).c_str());
-        n.ip = 0xC6120002u + static_cast<uint32_t>(i);
-        std::vector<std::string> argv = hosts->Exec(i);
-        argv.push_back("env");
-        for (const std::string& v : n.env->Vars()) argv.push_back(v);
-        argv.insert(argv.end(), {(os::ProgramDir() / "nodesim").string(), "--mac", hosts->Mac(i),
-                                 "--name", "Node " + std::to_string(i)});
-        n.process = std::make_unique<ChildProcess>(argv);
-    }
-    for (Node& n : nodes) {
-        if (n.process->Expect("ready ", 30000).empty()) {
-            std::fprintf(stderr, "netops_bench: a node did not start\n");
-            return 1;
-        }
-    }
-    std::printf("%d nodes started in %.1f s\n", count, Seconds(Clock::now() - started));
+    if (!StartNodes(*hosts, count, nodes))
+        return 1;
 
     TravexTestEnv pcEnv("bpc");
     std::ofstream(dir / "Tessaly.ini") << "[Network]\nRCCTimeout=10\nUpdateSoftwareDelay=0\n";
@@ -217,83 +317,8 @@ int Run(int count, int rounds) {
     int status = 0;
     {
         CTessalyDoc doc;
-        doc.OnNewDocument();
-        const std::string patch = Patch();
-        for (Node& n : nodes) {
-            xmldom::Node added;
-            doc.AddNode("Kolt_2_Port_Node", &added);
-            doc.SetNodeAddress(added, n.mac, n.ip);
-            xmldom::Node aip =
-                doc.GetProperty(added, ".DMX_Port_Properties.DMX_Input_Port_Properties.AIP_Patch");
-            doc.SetNodeText(doc.SkipTextNode(aip), patch);
-        }
-        // Every process that does the work of either side: this one (the editor and the
-        // plain proxy), its Travex, and each node with its Travex.
-        std::vector<pid_t> processes = {0};
-        if (const pid_t t = pcEnv.ServerPid())
-            processes.push_back(t);
-        for (const Node& n : nodes) {
-            processes.push_back(n.process->Pid());
-            if (const pid_t t = n.env->ServerPid())
-                processes.push_back(t);
-        }
-        bench::Sides s;
-        std::vector<double> inCalls;  // the send's share inside remote calls
-        std::vector<double> trips;    // the baseline's calls, seconds each
-        std::size_t calls = 0;
-        auto send = [&] {
-            TimedProxy::recorded.clear();
-            TimedProxy::nanos = 0;
-            TimedProxy::calls = 0;
-            bool sent = false;
-            s.ours.push_back(bench::Measure([&] { sent = doc.SendConfig(); }, processes));
-            inCalls.push_back(static_cast<double>(TimedProxy::nanos) / 1e9 / s.ours.back().wall);
-            calls = TimedProxy::recorded.size();
-            if (!sent || !quiet.Questions().empty()) {
-                std::fprintf(stderr, "netops_bench: the send did not go through\n");
-                status = 1;
-            }
-        };
-        // Baseline: the very calls the latest send made, made again one after another
-        // straight from a plain proxy (connected to each node in turn), with no document
-        // around them.
-        CIOMProxy proxy(EditorHost::RccLink());
-        proxy.setTimeout(10000);
-        auto replay = [&] {
-            s.base.push_back(bench::Measure(
-                [&] {
-                    uint32_t connected = 0;
-                    for (const RecordedCall& r : TimedProxy::recorded) {
-                        if (r.address != connected) {
-                            proxy.connect(r.address, 1, 0);
-                            connected = r.address;
-                        }
-                        auto t = Clock::now();
-                        r.call(proxy);
-                        trips.push_back(Seconds(Clock::now() - t));
-                    }
-                },
-                processes));
-        };
-        // A round first that is not counted: the first send opens every node's connections
-        // and warms the nodes' tables, which the rounds after it do not pay.
-        send();
-        replay();
-        s = {};
-        inCalls.clear();
-        trips.clear();
-        bench::Alternate(rounds, send, replay);
-        std::vector<double> sends, replays;
-        for (const auto& c : s.ours) sends.push_back(c.wall);
-        for (const auto& c : s.base) replays.push_back(c.wall);
-        bench::PrintMachine();
-        std::printf("Send Config to %d nodes, %zu remote calls, %d rounds:\n", count, calls,
-                    rounds);
-        bench::PrintSpread("  the send, s:", sends);
-        bench::PrintSpread("  its share inside remote calls:", inCalls, "%.2f");
-        bench::PrintSpread("  baseline, the same calls from a plain proxy, s:", replays);
-        std::printf("  baseline's calls: median %.2f ms\n", 1000 * bench::SpreadOf(trips).median);
-        bench::PrintRatios("  ratio send / baseline (time)", s, bench::Per::Time);
+        AddNodes(doc, nodes);
+        status = TimeSends(doc, ProcessesOfBothSides(pcEnv, nodes), count, rounds, quiet);
         if (status != 0)
             return status;
     }
