@@ -107,12 +107,18 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
 bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text) {
     if (shown == text || DocumentTextFor(element, shown) == text)
         return true;
-    // Milliseconds show as whole seconds: 1500 shows 1.
     pugi::xml_node e = element.Raw();
     if (e && e.type() != pugi::node_element)
         e = e.parent();
-    if (std::string(e.attribute("ixotype").value()) == "time_ms" && !text.empty() &&
-        text.find_first_not_of("0123456789") == std::string::npos)
+    const bool seconds = std::string(e.attribute("ixotype").value()) == "time_ms";
+    // A number of seconds is kept as the number it reads as: "05" typed is 5.
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (seconds && digits && !shown.empty() && shown.size() <= 9 &&
+        shown.find_first_not_of("0123456789") == std::string::npos && text.size() <= 9 &&
+        std::stoul(shown) == std::stoul(text))
+        return true;
+    // Milliseconds show as whole seconds: 1500 shows 1.
+    if (seconds && digits)
         return shown == std::to_string(std::strtoul(text.c_str(), nullptr, 10) / 1000);
     const auto a = CanonicalIPv4(shown), b = CanonicalIPv4(text);
     return a && b && *a == *b;
