@@ -12,6 +12,9 @@ scripts/setup --tests || exit 1
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 jobs=$(nproc)
+# Two builds with the sanitizer one take several gigabytes: say up front how much room there is,
+# so that a build stopped by a full disk is told apart from one that failed.
+echo "free space here: $(df -h --output=avail . | tail -n 1 | tr -d ' ')"
 
 run_preset() {
   local preset=$1
