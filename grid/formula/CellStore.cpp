@@ -357,8 +357,28 @@ bool GXClipToBounds(const GXEngineSheet& sheet, GXRangeRef& range) {
     return true;
 }
 
+namespace {
+
+// A large list's blocks lie apart in memory, between the formulas made with their cells, where
+// the processor's own prefetching does not follow: a walk that waits at each block for its
+// header and then for its first records waits twice per 32 cells on a sheet larger than the
+// caches. Asked for a block ahead, they come in while the walk works on the block before.
+void PrefetchBlock(const GXCellBlock& block) {
+    __builtin_prefetch(&block.used);
+    for (int slot = 0; slot < GXCellBlock::kSlots / 2; ++slot) {
+        __builtin_prefetch(&block.cells[static_cast<size_t>(slot)]);
+    }
+}
+
+}  // namespace
+
 GXEngineCell* GXListIterator::Next() {
     while (block_ != list_.blocks.end()) {
+        if (slot_ == 0) {
+            if (auto following = std::next(block_); following != list_.blocks.end()) {
+                PrefetchBlock(*following);
+            }
+        }
         while (slot_ < GXCellBlock::kSlots) {
             int s = slot_++;
             if (block_->used & (1u << s)) {
