@@ -22,10 +22,10 @@ void PlaceCell(GXEngineSheet& sheet, GXEngineCell* cell, int row, int col) {
     cell->col = col;
     if (GXEngineCell* old = GXFindCell(sheet, row, col)) {
         if (sheet.undoRecording) {
-            cell->style =
-                old->style ? old->style->Clone() : nullptr;  // the kept cell keeps its own
+            // the kept cell keeps its own
+            GXSetCellStyle(*cell, old->style() ? old->style()->Clone() : nullptr);
         } else {
-            cell->style = GXTakeStyle(*old);
+            GXSetCellStyle(*cell, GXTakeStyle(*old));
         }
         GXDiscardCell(sheet, old);
     }
@@ -178,8 +178,8 @@ std::string GXGetCellText(GXEngineSheet& sheet, GXEngineCell& cell) {
         case GX_VAL_ERROR:
             return "Error!";
         case GX_VAL_NUMBER:
-            if (cell.style) {
-                if (auto text = cell.style->FormatNumber(cell.number)) {
+            if (const GXCellStyle* style = cell.style()) {
+                if (auto text = style->FormatNumber(cell.number)) {
                     return *text;
                 }
             }

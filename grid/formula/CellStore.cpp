@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 namespace formula {
 
@@ -19,16 +20,20 @@ GXCellBlock& NewBlock(GXCellList& list) {
     GXCellBlock& b = list.blocks.emplace_front();
     b.owner = &list;
     b.self = list.blocks.begin();
-    for (GXEngineCell& c : b.cells) {
-        c.block = &b;
+    // GXBlockOf finds the block at its first cell, by each cell's slot.
+    assert(static_cast<void*>(&b) == static_cast<void*>(b.cells.data()));
+    for (size_t slot = 0; slot < b.cells.size(); ++slot) {
+        b.cells[slot].flags = static_cast<uint32_t>(slot) << 9;
     }
     return b;
 }
 
+// Keeps the slot, by which the cell finds its block also while freed.
 void ResetCell(GXEngineCell& cell) {
-    GXCellBlock* block = cell.block;
+    const uint32_t slotBits = cell.flags & (0x3Fu << 9);
+    GXBlockOf(cell).styles[static_cast<size_t>(cell.slot())].reset();
     cell = GXEngineCell{};
-    cell.block = block;
+    cell.flags = slotBits;
 }
 
 }  // namespace
@@ -103,11 +108,11 @@ GXEngineCell* GXAllocCell(GXCellList& list) {
 }
 
 GXCellList& GXCellListOf(const GXEngineCell* cell) {
-    return *cell->block->owner;
+    return *GXBlockOf(*cell).owner;
 }
 
 void GXFreeCell(GXEngineCell* cell) {
-    GXCellBlock& block = *cell->block;
+    GXCellBlock& block = GXBlockOf(*cell);
     GXCellList& list = *block.owner;
     if (cell->formula && list.deferred) {
         block.freedWhileDeferred = true;
@@ -149,18 +154,22 @@ GXEngineCell* GXCopyCell(GXCellList& list, const GXEngineCell& src) {
 
 GXEngineCell* GXCloneCell(GXCellList& list, const GXEngineCell& src) {
     GXEngineCell* cell = GXCopyCell(list, src);
-    if (src.style) {
-        cell->style = src.style->Clone();
+    if (const GXCellStyle* style = src.style()) {
+        GXSetCellStyle(*cell, style->Clone());
     }
     return cell;
 }
 
+GXCellStyle* GXEngineCell::style() const {
+    return GXBlockOf(*this).styles[static_cast<size_t>(slot())].get();
+}
+
 std::unique_ptr<GXCellStyle> GXTakeStyle(GXEngineCell& cell) {
-    return std::move(cell.style);
+    return std::move(GXBlockOf(cell).styles[static_cast<size_t>(cell.slot())]);
 }
 
 void GXSetCellStyle(GXEngineCell& cell, std::unique_ptr<GXCellStyle> style) {
-    cell.style = std::move(style);
+    GXBlockOf(cell).styles[static_cast<size_t>(cell.slot())] = std::move(style);
 }
 
 int GXDeferLists(GXEngineSheet& sheet, int mask) {
@@ -348,8 +357,28 @@ bool GXClipToBounds(const GXEngineSheet& sheet, GXRangeRef& range) {
     return true;
 }
 
+namespace {
+
+// A large list's blocks lie apart in memory, between the formulas made with their cells, where
+// the processor's own prefetching does not follow: a walk that waits at each block for its
+// header and then for its first records waits twice per 32 cells on a sheet larger than the
+// caches. Asked for a block ahead, they come in while the walk works on the block before.
+void PrefetchBlock(const GXCellBlock& block) {
+    __builtin_prefetch(&block.used);
+    for (int slot = 0; slot < GXCellBlock::kSlots / 2; ++slot) {
+        __builtin_prefetch(&block.cells[static_cast<size_t>(slot)]);
+    }
+}
+
+}  // namespace
+
 GXEngineCell* GXListIterator::Next() {
     while (block_ != list_.blocks.end()) {
+        if (slot_ == 0) {
+            if (auto following = std::next(block_); following != list_.blocks.end()) {
+                PrefetchBlock(*following);
+            }
+        }
         while (slot_ < GXCellBlock::kSlots) {
             int s = slot_++;
             if (block_->used & (1u << s)) {

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,24 @@ private:
     std::map<int, Page> pages_;  // by key >> kPageBits
 };
 
+// The cells come first, so that a cell finds its block from its slot without a pointer of its
+// own; their styles lie beside them, out of the records a recalculation streams through.
 struct GXCellBlock {
     static constexpr int kSlots = 32;
+    std::array<GXEngineCell, kSlots> cells;
+    std::array<std::unique_ptr<GXCellStyle>, kSlots> styles;
     uint32_t used = 0;  // bit i = slot i
     bool freedWhileDeferred = false;
     GXCellList* owner = nullptr;
     std::list<GXCellBlock>::iterator self;
-    std::array<GXEngineCell, kSlots> cells;
 
     bool full() const { return used == 0xFFFFFFFFu; }
 };
+
+inline GXCellBlock& GXBlockOf(const GXEngineCell& cell) {
+    const GXEngineCell* first = &cell - cell.slot();
+    return *std::launder(reinterpret_cast<GXCellBlock*>(const_cast<GXEngineCell*>(first)));
+}
 
 struct GXCellList {
     std::list<GXCellBlock> blocks;

@@ -48,9 +48,11 @@ enum GXCellFlag : uint32_t {
 
 struct GXCellBlock;
 
-// The fields a recalculation pass reads for every formula come first and together, so that a
-// pass over a large sheet touches one cache line of most records rather than two.
-struct GXEngineCell {
+// The fields a recalculation pass reads for every formula come first and together. A record
+// fills one cache line and starts one: a pass over a large sheet reads and writes back every
+// record of its formulas, and each byte saved here is a byte less to stream per formula. The
+// grid's style, which no pass reads, and the block, which the slot names, are kept apart.
+struct alignas(64) GXEngineCell {
     uint32_t flags = 0;
     uint32_t stamp = 0;
     std::unique_ptr<GXFormula> formula;
@@ -62,8 +64,9 @@ struct GXEngineCell {
     GXEngineCell* next = nullptr;        // hash chain
     const char* errorContext = nullptr;  // static text naming where the error arose, or null
     GXBoxedText text;  // a text value, out of line: most cells hold numbers or formulas
-    std::unique_ptr<GXCellStyle> style;
-    GXCellBlock* block = nullptr;
+
+    // The grid's style of the cell, or null.
+    GXCellStyle* style() const;
 
     GXCellKind kind() const { return static_cast<GXCellKind>(flags & 0xF); }
     void setKind(GXCellKind k) { flags = (flags & ~0xFu) | k; }
@@ -82,5 +85,6 @@ struct GXEngineCell {
         text = std::move(value);
     }
 };
+static_assert(sizeof(GXEngineCell) == 64);
 
 }  // namespace formula

@@ -376,7 +376,7 @@ bool CGXFormulaSheet::StoreStyleAt(ROWCOL row, ROWCOL col, const CGXStyle* style
     } else if (type == gxExclude) {
         if (!cell)
             return true;
-        if (hasValue && !cell->style) {
+        if (hasValue && !cell->style()) {
             GXRemoveCellAt(Engine(), cell->row, cell->col);
             Changed(row, col);
             return true;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "EngineFixture.h"
 
@@ -143,6 +146,47 @@ TEST_F(CellStoreTest, CopiesOwnTheirFormula) {
     EXPECT_NE(copy->formula.get(), src->formula.get());
     GXFreeCell(copy);
     EXPECT_EQ(GXCountCells(Sheet(), GX_LIST_FORMULAS), 1);
+}
+
+// A style that shows every number as its own name.
+class NamedStyle : public GXCellStyle {
+public:
+    explicit NamedStyle(std::string name) : name_(std::move(name)) {}
+    std::unique_ptr<GXCellStyle> Clone() const override {
+        return std::make_unique<NamedStyle>(name_);
+    }
+    std::optional<std::string> FormatNumber(double) const override { return name_; }
+
+private:
+    std::string name_;
+};
+
+// Styles are kept apart from the cell records, by slot: a cell's style must stay with it while
+// the cells around it come and go, go with it when it is freed, take over to the cell that
+// replaces it, and never reach a later cell in the same slot.
+TEST_F(CellStoreTest, AStyleStaysWithItsCellAndNotWithItsSlot) {
+    for (int row = 1; row <= 70; ++row) {  // three blocks
+        GXSetNumber(sheet, row, 0, row);
+    }
+    GXSetCellStyle(*GXFindCell(Sheet(), 5, 0), std::make_unique<NamedStyle>("five"));
+    GXSetCellStyle(*GXFindCell(Sheet(), 40, 0), std::make_unique<NamedStyle>("forty"));
+    GXSetCellStyle(*GXFindCell(Sheet(), 41, 0), std::make_unique<NamedStyle>("freed"));
+    for (int row = 1; row <= 70; ++row) {
+        if (row != 5 && row != 40) {
+            GXRemoveCellAt(Sheet(), row, 0);
+        }
+    }
+    for (int row = 101; row <= 168; ++row) {  // into the freed slots
+        GXSetNumber(sheet, row, 0, row);
+    }
+    for (int row = 101; row <= 168; ++row) {
+        EXPECT_EQ(GXGetCellText(sheet, row, 0), std::to_string(row)) << row;
+    }
+    EXPECT_EQ(GXGetCellText(sheet, 5, 0), "five");
+    EXPECT_EQ(GXGetCellText(sheet, 40, 0), "forty");
+    GXSetFormula(sheet, 5, 0, "=A40*2");  // the new cell takes the old one's style over
+    EXPECT_EQ(GXGetCellText(sheet, 5, 0), "five");
+    EXPECT_TRUE(GXFindCell(Sheet(), 5, 0)->formula);
 }
 
 }  // namespace
