@@ -4,8 +4,8 @@
 // Qt's raster engine hands a fill taller than about a hundred lines to its thread pool and
 // waits for it. A vertical scroll bar's gradients are narrow and tall: waking the pool costs
 // far more than filling them (a repaint took over a millisecond, most of it waiting for pool
-// threads on a busy machine). Clipped to a band, every fill stays on the painting thread; the
-// pixels are the same, as the clip only leaves out what another band paints.
+// threads on a busy machine). Painted a band at a time, each on an image a band high, every
+// fill stays on the painting thread, and the bar shows the same pixels.
 #pragma once
 
 class QStyle;
