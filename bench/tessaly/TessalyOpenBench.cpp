@@ -71,110 +71,161 @@ void Paint(tessaly::CMainFrame& frame) {
         view->UpdateWindow();
 }
 
+// What the command line asks for.
+struct Options {
+    int nodes = 2000;
+    int rounds = 9;
+    const char* picture = nullptr;
+};
+
+Options ReadOptions(int argc, char** argv) {
+    Options o;
+    if (argc > 1)
+        o.nodes = std::atoi(argv[1]);
+    if (argc > 2)
+        o.rounds = std::atoi(argv[2]);
+    if (argc > 3)
+        o.picture = argv[3];
+    return o;
+}
+
+// A folder of this run's own for the configuration and Tessaly's settings.
+fs::path MakeRunFolder() {
+    const fs::path dir =
+        fs::temp_directory_path() / ("ixo-tessaly-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    return dir;
+}
+
+// The times of every counted round, one entry per round in each.
+struct Times {
+    std::vector<bench::Cost> docOpen, gridOpen, end, rebuild;
+    void Clear() { *this = Times(); }
+};
+
+// Tessaly as it starts, its main window at a size a user has.
+bool StartTessaly(tessaly::CTessalyApp& app) {
+    app.SetArguments({"/nologo"});
+    if (!app.InitInstance())
+        return false;
+    app.MainFrame()->MoveWindow({0, 0, 1200, 800});
+    QApplication::processEvents();
+    return true;
+}
+
+// The user clicks a cell of the first node, then goes to the end with Ctrl+End; the time of
+// the Ctrl+End is added to `end`.
+bool GoToTheEnd(tessaly::CMainFrame& frame, std::vector<bench::Cost>& end) {
+    tessaly::CTessalyView* view = frame.ActiveTessalyView();
+    if (!view->SetCurrentCell(view->HeaderRows() + 1, 3))
+        return false;
+    Paint(frame);
+    end.push_back(Time([&] {
+        PressKey(view, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        Paint(frame);
+        ROWCOL row = 0, col = 0;
+        // The last node's rows (its last cell in the last column may not take the cell).
+        return view->GetCurrentCell(row, col) &&
+               view->NodeIndexOfRow(row) == view->NodeIndexOfRow(view->LastRow());
+    }));
+    return true;
+}
+
+// One round: the two opens (every other round the document's open alone goes second), the
+// Ctrl+End and the rebuild; the window saved to `picture` when one is given.
+bool RunRound(int round, tessaly::CTessalyApp& app, CTessalyDoc& alone, const fs::path& file,
+              const char* picture, Times& t) {
+    tessaly::CMainFrame& frame = *app.MainFrame();
+    auto openAlone = [&] { t.docOpen.push_back(Time([&] { return alone.OnOpenDocument(file); })); };
+    auto openIntoGrid = [&] {
+        t.gridOpen.push_back(Time([&] {
+            if (!app.OpenDocumentFile(file.string()))
+                return false;
+            Paint(frame);
+            return true;
+        }));
+    };
+    if (round % 2 == 0) {
+        openAlone();
+        openIntoGrid();
+    } else {
+        openIntoGrid();
+        openAlone();
+    }
+    if (!GoToTheEnd(frame, t.end))
+        return false;
+    if (picture)
+        frame.grab().toImage().save(QString::fromLocal8Bit(picture));
+    t.rebuild.push_back(Time([&] {
+        frame.ActiveTessalyView()->RebuildGrid();
+        Paint(frame);
+        return true;
+    }));
+    // The next open is of an unmodified document: no save question.
+    frame.ActiveTessalyDocument()->Doc().SetModifiedFlag(false);
+    return true;
+}
+
+std::vector<double> Walls(const std::vector<bench::Cost>& v) {
+    std::vector<double> w;
+    for (const bench::Cost& c : v) w.push_back(c.wall);
+    return w;
+}
+
+void Report(const Times& t, int rounds) {
+    // What the grid adds is taken round by round (the two opens of a round ran side by side,
+    // on the same state of the machine).
+    bench::Sides added;
+    for (std::size_t i = 0; i < t.docOpen.size(); ++i) {
+        added.ours.push_back(
+            {t.gridOpen[i].wall - t.docOpen[i].wall, t.gridOpen[i].cpu - t.docOpen[i].cpu});
+        added.base.push_back(t.docOpen[i]);
+    }
+    bench::PrintMachine();
+    std::printf("%d rounds, ms\n", rounds);
+    bench::PrintSpread("document open alone (baseline), wall ms:", Walls(t.docOpen), "%.1f");
+    bench::PrintSpread("open into grid, 1st paint, wall ms:", Walls(t.gridOpen), "%.1f");
+    bench::PrintRatios("the grid's share of the open / document open", added, bench::Per::Time);
+    bench::PrintSpread("first Ctrl+End after the open, wall ms:", Walls(t.end), "%.1f");
+    bench::Sides rebuilt{t.rebuild, t.docOpen};
+    bench::PrintRatios("rebuild after Get Config / document open", rebuilt, bench::Per::Time);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // As Tessaly does at its start, so that the document and the grid run under the allocator
     // Tessaly runs under.
     os::KeepFreedMemoryForReuse();
-    const int nodes = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
-    const char* picture = argc > 3 ? argv[3] : nullptr;
+    const Options options = ReadOptions(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
     CErrorHandler::SetLogPath(fs::path());
-    const fs::path dir =
-        fs::temp_directory_path() / ("ixo-tessaly-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    const fs::path dir = MakeRunFolder();
     const fs::path file = dir / "network.wov";
-    if (!bench::MakeConfiguration(file, nodes))
+    if (!bench::MakeConfiguration(file, options.nodes))
         return 1;
-    std::printf("configuration: %d nodes, %ju bytes\n", nodes,
+    std::printf("configuration: %d nodes, %ju bytes\n", options.nodes,
                 static_cast<uintmax_t>(fs::file_size(file)));
 
     tessaly::CTessalyApp app(IXO_DATA_DIR, false);
-    app.SetArguments({"/nologo"});
-    if (!app.InitInstance())
+    if (!StartTessaly(app))
         return 1;
-    tessaly::CMainFrame* frame = app.MainFrame();
-    frame->MoveWindow({0, 0, 1200, 800});
-    QApplication::processEvents();
     CTessalyDoc alone(IXO_DATA_DIR);
-
-    std::vector<bench::Cost> docOpen, gridOpen, end, rebuild;
-    auto openAlone = [&] { docOpen.push_back(Time([&] { return alone.OnOpenDocument(file); })); };
-    auto openIntoGrid = [&] {
-        gridOpen.push_back(Time([&] {
-            if (!app.OpenDocumentFile(file.string()))
-                return false;
-            Paint(*frame);
-            return true;
-        }));
-    };
+    Times times;
     // A first round warms both the same way (the allocator's pages and thresholds, the fonts)
     // and is not counted.
-    for (int i = -1; i < rounds; ++i) {
-        if (i == 0) {
-            docOpen.clear();
-            gridOpen.clear();
-            end.clear();
-            rebuild.clear();
-        }
-        // Every other round the document's open alone goes second.
-        if (i % 2 == 0) {
-            openAlone();
-            openIntoGrid();
-        } else {
-            openIntoGrid();
-            openAlone();
-        }
-        tessaly::CTessalyView* view = frame->ActiveTessalyView();
-        // The user clicks a cell of the first node, then goes to the end.
-        if (!view->SetCurrentCell(view->HeaderRows() + 1, 3))
+    for (int i = -1; i < options.rounds; ++i) {
+        if (i == 0)
+            times.Clear();
+        const bool last = i + 1 == options.rounds;
+        if (!RunRound(i, app, alone, file, last ? options.picture : nullptr, times))
             return 1;
-        Paint(*frame);
-        end.push_back(Time([&] {
-            PressKey(view, Qt::Key_End, Qt::ControlModifier);
-            QApplication::processEvents();
-            Paint(*frame);
-            ROWCOL row = 0, col = 0;
-            // The last node's rows (its last cell in the last column may not take the cell).
-            return view->GetCurrentCell(row, col) &&
-                   view->NodeIndexOfRow(row) == view->NodeIndexOfRow(view->LastRow());
-        }));
-        if (picture && i + 1 == rounds)
-            frame->grab().toImage().save(QString::fromLocal8Bit(picture));
-        rebuild.push_back(Time([&] {
-            frame->ActiveTessalyView()->RebuildGrid();
-            Paint(*frame);
-            return true;
-        }));
-        // The next open is of an unmodified document: no save question.
-        frame->ActiveTessalyDocument()->Doc().SetModifiedFlag(false);
     }
-    // What the grid adds is taken round by round (the two opens of a round ran side by side,
-    // on the same state of the machine).
-    bench::Sides added;
-    for (std::size_t i = 0; i < docOpen.size(); ++i) {
-        added.ours.push_back(
-            {gridOpen[i].wall - docOpen[i].wall, gridOpen[i].cpu - docOpen[i].cpu});
-        added.base.push_back(docOpen[i]);
-    }
-    auto walls = [](const std::vector<bench::Cost>& v) {
-        std::vector<double> w;
-        for (const bench::Cost& c : v) w.push_back(c.wall);
-        return w;
-    };
-    bench::PrintMachine();
-    std::printf("%d rounds, ms\n", rounds);
-    bench::PrintSpread("document open alone (baseline), wall ms:", walls(docOpen), "%.1f");
-    bench::PrintSpread("open into grid, 1st paint, wall ms:", walls(gridOpen), "%.1f");
-    bench::PrintRatios("the grid's share of the open / document open", added, bench::Per::Time);
-    bench::PrintSpread("first Ctrl+End after the open, wall ms:", walls(end), "%.1f");
-    bench::Sides rebuilt{rebuild, docOpen};
-    bench::PrintRatios("rebuild after Get Config / document open", rebuilt, bench::Per::Time);
+    Report(times, options.rounds);
     if (fw::Window* main = app.GetMainWnd())
         main->DestroyWindow();
     app.ExitInstance();

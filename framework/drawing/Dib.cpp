@@ -155,6 +155,7 @@ Dib::Result Dib::ParseBlock(std::span<const std::uint8_t> b, std::size_t bitsAt)
     d.height_ = static_cast<int>(absH);
     d.bitCount_ = bits;
     d.topDown_ = h < 0;
+    d.image_ = d.Convert();
     return res;
 }
 
@@ -204,7 +205,7 @@ ColorRef Dib::GetPixel(int x, int y) const {
     }
 }
 
-QImage Dib::ToImage() const {
+QImage Dib::Convert() const {
     if (IsNull())
         return QImage();
     QImage img(width_, height_, QImage::Format_RGB32);

@@ -58,11 +58,13 @@ public:
     ColorRef GetPixel(int x, int y) const;
     // The packed block (header, table, rows), as kept and handed around.
     std::span<const std::uint8_t> Block() const { return block_; }
-    // The picture as a 32-bit image.
-    QImage ToImage() const;
+    // The picture as a 32-bit image, made once when the block is read: a picture drawn in
+    // every cell (a check box's) is not converted again for each.
+    QImage ToImage() const { return image_; }
 
 private:
     static Result ParseBlock(std::span<const std::uint8_t> block, std::size_t bitsAt);
+    QImage Convert() const;
 
     std::vector<std::uint8_t> block_;
     std::vector<ColorRef> palette_;
@@ -73,6 +75,7 @@ private:
     int height_ = 0;
     int bitCount_ = 0;
     bool topDown_ = false;
+    QImage image_;
 };
 
 struct Dib::Result {

@@ -242,5 +242,17 @@ TEST(Dib, StretchesOntoAContext) {
     EXPECT_EQ(FromPixel(img.pixel(5, 5)), 0u);
 }
 
+// A picture drawn again and again (a check box in every cell of a column) is converted once:
+// each drawing gets the same image, not a new conversion of the block.
+TEST(Dib, IsConvertedOnceForAllItsDrawings) {
+    auto two = Dib::Parse(TwoByTwo());
+    ASSERT_TRUE(two);
+    const QImage first = two.dib.ToImage();
+    EXPECT_EQ(FromPixel(first.pixel(0, 0)), Rgb(255, 0, 0));
+    EXPECT_EQ(two.dib.ToImage().cacheKey(), first.cacheKey());
+    const Dib copy = two.dib;
+    EXPECT_EQ(copy.ToImage().cacheKey(), first.cacheKey());
+}
+
 }  // namespace
 }  // namespace fw

@@ -8,11 +8,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <atomic>
 #include <clocale>
 #include <cstring>
+#include <set>
 #include <tuple>
 
 namespace fw {
@@ -162,6 +167,63 @@ TEST(WindowScroll, ScrollBarRangePageAndTheSixteenBitThumbPosition) {
     w.SetScrollInfo(SB_VERT, si);
     EXPECT_FALSE(w.IsScrollBarVisible(SB_VERT));
     EXPECT_EQ(w.GetClientRect().Width(), 100);
+}
+
+// A window 600 pixels tall with its vertical scroll bar somewhere along a long range.
+void ShowTallScrolledWindow(RecordingWindow& w) {
+    w.Create(nullptr, {0, 0, 200, 600}, 0, WS_VISIBLE | WS_VSCROLL);
+    ScrollInfo si;
+    si.mask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.max = 1000000;
+    si.page = 30;
+    si.pos = 10000;
+    w.SetScrollInfo(SB_VERT, si);
+    ASSERT_TRUE(PumpUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    w.UpdateWindow();
+}
+
+// Qt's raster engine hands a fill of more than about a hundred lines to its thread pool and
+// waits for it. With the pool's only thread held, a paint that did so would wait until the
+// hold ends; the scroll bar's repaint must be over while the pool is still held.
+TEST(WindowScroll, RepaintingATallScrollBarLeavesTheToolkitsThreadPoolAlone) {
+    RecordingWindow w;
+    ASSERT_NO_FATAL_FAILURE(ShowTallScrolledWindow(w));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->waitForDone();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore taken, hold;
+    std::atomic<bool> heldToTheEnd{false};
+    pool->start([&] {
+        taken.release();
+        heldToTheEnd = hold.tryAcquire(1, 20000);  // a safety net: only a fault waits it out
+    });
+    taken.acquire();
+    w.ScrollBarWidget(SB_VERT)->repaint();
+    hold.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_TRUE(heldToTheEnd) << "the repaint waited for a pool thread";
+}
+
+// The bar looks as the application's style paints a scroll bar in the same state.
+TEST(WindowScroll, AWindowsScrollBarLooksAsTheApplicationsStylePaintsIt) {
+    RecordingWindow w;
+    ASSERT_NO_FATAL_FAILURE(ShowTallScrolledWindow(w));
+    auto* bar = static_cast<QScrollBar*>(w.ScrollBarWidget(SB_VERT));
+    QScrollBar plain(Qt::Vertical);
+    plain.setPalette(bar->palette());
+    plain.resize(bar->size());
+    plain.setRange(bar->minimum(), bar->maximum());
+    plain.setPageStep(bar->pageStep());
+    plain.setValue(bar->value());
+    ASSERT_GT(bar->height(), 500);
+    const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // Not a blank: arrows, groove and thumb down the middle.
+    std::set<QRgb> colours;
+    for (int y = 0; y < shown.height(); ++y) colours.insert(shown.pixel(shown.width() / 2, y));
+    EXPECT_GE(colours.size(), 3u);
 }
 
 TEST(WindowTimers, TimersArriveByIdUntilKilled) {

@@ -1,5 +1,6 @@
 // Window scroll bars (range, page, position, the scroll messages they send) and scrolling the
 // contents of a window.
+#include "framework/window/ScrollBarStyle.h"
 #include "framework/window/Window.h"
 #include "framework/window/WindowPrivate.h"
 
@@ -64,6 +65,7 @@ ScrollBarState& WindowScrollBars::Ensure(Window& w, int bar) {
         return s;
     s.widget = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, &w);
     s.widget->setFocusPolicy(Qt::NoFocus);
+    s.widget->setStyle(detail::ScrollBarStyle());
     s.widget->hide();
     QObject::connect(s.widget, &QAbstractSlider::actionTriggered, &w,
                      [&w, bar](int action) { OnAction(w, bar, action); });
