@@ -389,113 +389,136 @@ bool SkippedDestination(const std::string& word) {
     return false;
 }
 
+// Reads a document's text, one character or control at a time: groups keep what their
+// destination and \uc say, a \uN's fallback characters are skipped, a pair's halves join.
+class RtfText {
+public:
+    explicit RtfText(const std::string& rtf) : rtf_(rtf) {}
+
+    std::string Read() {
+        while (i_ < rtf_.size()) {
+            const char c = rtf_[i_];
+            if (c == '{') {
+                groups_.push_back(groups_.back());
+                ++i_;
+            } else if (c == '}') {
+                if (groups_.size() > 1)
+                    groups_.pop_back();
+                ++i_;
+            } else if (c == '\r' || c == '\n') {
+                ++i_;
+            } else if (c != '\\') {
+                if (Counts())
+                    out_ += c;
+                ++i_;
+            } else if (++i_ < rtf_.size()) {
+                Control();
+            }
+        }
+        // A document ends its last paragraph with a break that is no text of its own; a break
+        // before it is a line the user typed (the paragraph after it is empty).
+        if (!out_.empty() && out_.back() == '\n')
+            out_.pop_back();
+        return out_;
+    }
+
+private:
+    struct Group {
+        bool skip = false;
+        int uc = 1;
+    };
+
+    // Whether a character of the document is text: not a fallback character still to skip,
+    // not in a skipped destination.
+    bool Counts() {
+        if (skipChars_ > 0) {
+            --skipChars_;
+            return false;
+        }
+        return !groups_.back().skip;
+    }
+
+    // A control symbol or word, after its backslash.
+    void Control() {
+        const char s = rtf_[i_];
+        if (s == '\\' || s == '{' || s == '}') {
+            if (Counts())
+                out_ += s;
+            ++i_;
+            return;
+        }
+        if (s == '\'') {
+            const unsigned byte =
+                static_cast<unsigned>(std::strtoul(rtf_.substr(i_ + 1, 2).c_str(), nullptr, 16));
+            i_ += 3;
+            if (Counts())
+                AppendUtf8(out_, byte);
+            return;
+        }
+        if (s == '*')
+            groups_.back().skip = true;
+        if (!std::isalpha(static_cast<unsigned char>(s))) {
+            ++i_;
+            return;
+        }
+        std::string word;
+        while (i_ < rtf_.size() && std::isalpha(static_cast<unsigned char>(rtf_[i_])))
+            word += rtf_[i_++];
+        std::string number;
+        if (i_ < rtf_.size() &&
+            (rtf_[i_] == '-' || std::isdigit(static_cast<unsigned char>(rtf_[i_]))))
+            do number += rtf_[i_++];
+            while (i_ < rtf_.size() && std::isdigit(static_cast<unsigned char>(rtf_[i_])));
+        if (i_ < rtf_.size() && rtf_[i_] == ' ')
+            ++i_;
+        Word(word, number);
+    }
+
+    void Word(const std::string& word, const std::string& number) {
+        Group& group = groups_.back();
+        if (SkippedDestination(word)) {
+            group.skip = true;
+        } else if (word == "uc") {
+            group.uc = std::atoi(number.c_str());
+        } else if (word == "u") {
+            Unicode(static_cast<unsigned>(std::atoi(number.c_str())) & 0xFFFF);
+        } else if ((word == "par" || word == "line") && !group.skip) {
+            out_ += '\n';
+        } else if (word == "tab" && !group.skip) {
+            out_ += '\t';
+        }
+    }
+
+    // \uN: a UTF-16 unit, the first half of a pair kept until the second comes.
+    void Unicode(unsigned u) {
+        skipChars_ = groups_.back().uc;
+        if (groups_.back().skip)
+            return;
+        if (u >= 0xD800 && u < 0xDC00) {
+            high_ = u;
+            return;
+        }
+        if (u >= 0xDC00 && u < 0xE000 && high_) {
+            u = 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00);
+            high_ = 0;
+        }
+        AppendUtf8(out_, u);
+    }
+
+    const std::string& rtf_;
+    std::size_t i_ = 0;
+    std::string out_;
+    std::vector<Group> groups_{{}};
+    int skipChars_ = 0;  // fallback characters after \uN still to skip
+    unsigned high_ = 0;  // the first half of a surrogate pair
+};
+
 }  // namespace
 
 std::string RtfPlainText(const std::string& rtf) {
     if (rtf.empty() || rtf[0] != '{')
         return rtf;  // not a document: a plain text as it stands
-    std::string out;
-    struct Group {
-        bool skip = false;
-        int uc = 1;
-    };
-    std::vector<Group> groups{{}};
-    int skipChars = 0;  // fallback characters after \uN still to skip
-    unsigned high = 0;  // the first half of a surrogate pair
-    for (std::size_t i = 0; i < rtf.size();) {
-        const char c = rtf[i];
-        if (c == '{') {
-            groups.push_back(groups.back());
-            ++i;
-            continue;
-        }
-        if (c == '}') {
-            if (groups.size() > 1)
-                groups.pop_back();
-            ++i;
-            continue;
-        }
-        if (c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        if (c != '\\') {
-            if (skipChars > 0)
-                --skipChars;
-            else if (!groups.back().skip)
-                out += c;
-            ++i;
-            continue;
-        }
-        // A control symbol or word.
-        ++i;
-        if (i >= rtf.size())
-            break;
-        const char s = rtf[i];
-        if (s == '\\' || s == '{' || s == '}') {
-            if (skipChars > 0)
-                --skipChars;
-            else if (!groups.back().skip)
-                out += s;
-            ++i;
-            continue;
-        }
-        if (s == '\'') {
-            const unsigned byte =
-                static_cast<unsigned>(std::strtoul(rtf.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 3;
-            if (skipChars > 0)
-                --skipChars;
-            else if (!groups.back().skip)
-                AppendUtf8(out, byte);
-            continue;
-        }
-        if (s == '*') {
-            groups.back().skip = true;
-            ++i;
-            continue;
-        }
-        if (!std::isalpha(static_cast<unsigned char>(s))) {
-            ++i;
-            continue;
-        }
-        std::string word;
-        while (i < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i]))) word += rtf[i++];
-        std::string number;
-        if (i < rtf.size() && (rtf[i] == '-' || std::isdigit(static_cast<unsigned char>(rtf[i]))))
-            do number += rtf[i++];
-            while (i < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i])));
-        if (i < rtf.size() && rtf[i] == ' ')
-            ++i;
-        if (SkippedDestination(word)) {
-            groups.back().skip = true;
-        } else if (word == "uc") {
-            groups.back().uc = std::atoi(number.c_str());
-        } else if (word == "u") {
-            unsigned u = static_cast<unsigned>(std::atoi(number.c_str())) & 0xFFFF;
-            skipChars = groups.back().uc;
-            if (groups.back().skip)
-                continue;
-            if (u >= 0xD800 && u < 0xDC00) {
-                high = u;
-                continue;
-            }
-            if (u >= 0xDC00 && u < 0xE000 && high) {
-                u = 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00);
-                high = 0;
-            }
-            AppendUtf8(out, u);
-        } else if ((word == "par" || word == "line") && !groups.back().skip) {
-            out += '\n';
-        } else if (word == "tab" && !groups.back().skip) {
-            out += '\t';
-        }
-    }
-    // A document ends its last paragraph with a break that is no text of its own; a break
-    // before it is a line the user typed (the paragraph after it is empty).
-    if (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    return RtfText(rtf).Read();
 }
 
 }  // namespace sessions::model

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -35,12 +36,36 @@ bool WholeNumber(const std::string& s, double& v) {
     v = std::strtod(t.c_str(), &end);
     return end && *end == '\0';
 }
+// A number of a formula as the engine writes it back: "0." and "0.50" are the numbers 0 and
+// 0.5. The number's characters from `i` on (digits, one point, an exponent) are taken.
+std::string NumberKey(const std::string& s, std::size_t& i) {
+    const char* start = s.c_str() + i;
+    char* end = nullptr;
+    const double v = std::strtod(start, &end);
+    i += static_cast<std::size_t>(end - start) - 1;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return text;
+}
+
 std::string FormulaKey(const std::string& s) {
     std::string out;
-    // The engine writes a range "A1..B3", and an equality "==" however it was typed.
+    // The engine writes a range "A1..B3", an equality "==" however it was typed, and a number
+    // in its own form.
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         const char before = out.empty() ? '\0' : out.back();
+        // A number begins with a digit or a point before one, not inside a name or a cell's
+        // reference ("A4", "LOG10").
+        const bool number = (std::isdigit(static_cast<unsigned char>(c)) ||
+                             (c == '.' && i + 1 < s.size() &&
+                              std::isdigit(static_cast<unsigned char>(s[i + 1])))) &&
+                            !(i > 0 && (std::isalnum(static_cast<unsigned char>(s[i - 1])) ||
+                                        s[i - 1] == '$' || s[i - 1] == '.'));
+        if (number) {
+            out += NumberKey(s, i);
+            continue;
+        }
         if (c == ':')
             out += "..";
         else if (c == '=' && i > 0 && before != '=' && before != '<' && before != '>' &&

@@ -121,46 +121,37 @@ void LeaveOut(const std::string& invariants, const std::string& actions) {
         WithoutList() += (WithoutList().empty() ? "" : ",") + actions;
 }
 
-Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {false, "session: no pipe", 0};
-    char errPath[] = "/tmp/ixo-session-XXXXXX";
-    const int errFd = mkstemp(errPath);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (errFd >= 0) {
-            dup2(errFd, 2);
-            close(errFd);
-        }
-        std::string fault;
-        try {
-            fault = target.Run(actions, [&](std::size_t i) {
-                WriteAll(fds[1], "step " + std::to_string(i) + "\n");
-            });
-        } catch (const std::exception& e) {
-            fault = std::string("[exception escaped] ") + e.what();
-        } catch (...) {
-            fault = "[exception escaped] unknown";
-        }
-        WriteAll(fds[1], fault.empty() ? std::string("ok\n") : "fault " + fault + "\n");
-        close(fds[1]);
-        std::fflush(nullptr);
-        _exit(0);  // no destructors of the parent's objects in the child
-    }
-    close(fds[1]);
-    if (errFd >= 0)
+namespace {
+
+// The child's part: runs the session, telling the parent through `out` each step as it begins
+// and the verdict at the end, its standard error in `errFd`. Never returns.
+[[noreturn]] void RunChild(Target& target, const std::vector<Action>& actions, int out, int errFd) {
+    if (errFd >= 0) {
+        dup2(errFd, 2);
         close(errFd);
-    Outcome out;
-    std::string got;
-    bool hung = false;
+    }
+    std::string fault;
+    try {
+        fault = target.Run(
+            actions, [&](std::size_t i) { WriteAll(out, "step " + std::to_string(i) + "\n"); });
+    } catch (const std::exception& e) {
+        fault = std::string("[exception escaped] ") + e.what();
+    } catch (...) {
+        fault = "[exception escaped] unknown";
+    }
+    WriteAll(out, fault.empty() ? std::string("ok\n") : "fault " + fault + "\n");
+    close(out);
+    std::fflush(nullptr);
+    _exit(0);  // no destructors of the parent's objects in the child
+}
+
+// The parent's part: reads what the child tells until it ends; kills it and says so when it
+// hangs. A session that hangs is cut when one action takes longer than any action should, not
+// only at the session's whole limit: a hang found at step 3 then shrinks in seconds a run. The
+// end of the session (undo of everything, save and reopen) has the whole limit.
+bool WatchChild(pid_t pid, int in, std::size_t steps, int timeoutMs, std::string& got) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    // A session that hangs is cut when one action takes longer than any action should, not
-    // only at the session's whole limit: a hang found at step 3 then shrinks in seconds a run.
-    // The end of the session (undo of everything, save and reopen) has the whole limit.
     const auto stepLimit = std::chrono::milliseconds(StepTimeoutMs());
     auto stepDeadline = Clock::now() + stepLimit;
     bool atEnd = false;
@@ -170,28 +161,28 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
         if (left <= 0) {
-            hung = true;
             kill(pid, SIGKILL);
-            break;
+            return true;
         }
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{in, POLLIN, 0};
         const int r = poll(&p, 1, static_cast<int>(left));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
             continue;
         char buf[4096];
-        const ssize_t n = read(fds[0], buf, sizeof buf);
+        const ssize_t n = read(in, buf, sizeof buf);
         if (n <= 0)
-            break;
+            return false;
         got.append(buf, static_cast<std::size_t>(n));
         stepDeadline = Clock::now() + stepLimit;
-        atEnd = got.find("step " + std::to_string(actions.size()) + "\n") != std::string::npos;
+        atEnd = got.find("step " + std::to_string(steps) + "\n") != std::string::npos;
     }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+}
+
+// The outcome from what the child told, how it ended, and its standard error in errPath.
+Outcome Verdict(const std::vector<Action>& actions, const std::string& got, bool hung, int status,
+                const char* errPath) {
     // The last step begun, and the session's verdict.
     long lastStep = -1;
     std::string verdict;
@@ -202,6 +193,7 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
         else
             verdict += (verdict.empty() ? "" : "\n") + line;
     }
+    Outcome out;
     out.actions = static_cast<std::size_t>(lastStep + 1);
     const auto at = [&] {
         if (lastStep < 0 || static_cast<std::size_t>(lastStep) >= actions.size())
@@ -228,6 +220,33 @@ Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int time
         out.ok = false;
         out.fault = "[crash] the session ended without a verdict" + at();
     }
+    return out;
+}
+
+}  // namespace
+
+Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {false, "session: no pipe", 0};
+    char errPath[] = "/tmp/ixo-session-XXXXXX";
+    const int errFd = mkstemp(errPath);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        RunChild(target, actions, fds[1], errFd);
+    }
+    close(fds[1]);
+    if (errFd >= 0)
+        close(errFd);
+    std::string got;
+    const bool hung = WatchChild(pid, fds[0], actions.size(), timeoutMs, got);
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const Outcome out = Verdict(actions, got, hung, status, errPath);
     unlink(errPath);
     return out;
 }

@@ -158,7 +158,8 @@ public:
     bool GetVPortDdEdmxEnd(xmldom::Node vPort, std::string& text) const;
 
     // Adds a node of the named type (or of the "NodeTypes" value) from the template,
-    // with its defaults; the document is then modified. A failure is reported (20009)
+    // with its defaults, each port that follows a vPort holding that vPort's range; the
+    // document is then modified. A failure is reported (20009)
     // and leaves the configuration as it was.
     bool AddNode(std::string_view typeName, xmldom::Node* added = nullptr);
     bool AddNodeOfType(uint32_t type, xmldom::Node* added = nullptr);
@@ -269,6 +270,7 @@ private:
     bool BuildNode(xmldom::Node typeElement, xmldom::Node& added);
     bool ExpandGroup(xmldom::Node placeholder);
     void ApplyDefaults(xmldom::Node node);
+    void FollowVPorts(xmldom::Node node);
     void UpdatePortGroup(xmldom::Node group);
     bool FindEnumItem(std::string_view enumeration, uint32_t value, uint32_t mask,
                       std::string& name) const;

@@ -5,6 +5,7 @@
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
+#include "editor/document/PortRange.h"
 #include "editor/document/TessalyDoc.h"
 #include "xmldom/Path.h"
 
@@ -43,6 +44,7 @@ bool CTessalyDoc::AddNode(std::string_view typeName, Node* added) {
         return false;
     }
     ApplyDefaults(node);
+    FollowVPorts(node);
     ++nodeCount_;
     SetModifiedFlag(true);
     if (added)
@@ -107,6 +109,48 @@ void CTessalyDoc::ApplyDefaults(Node node) {
         if (auto value = element.Attribute("default"))
             element.SetText(*value);
     });
+}
+
+// The template names the vPort each port of a new node follows, with the factory range of
+// that vPort; the configuration's vPort may have been given another range since, and a port
+// that follows it holds its range as every other such port does.
+void CTessalyDoc::FollowVPorts(Node node) {
+    using tessaly::PortRole;
+    struct Field {
+        const char* name;
+        PortRole role;
+        bool (CTessalyDoc::*get)(Node, std::string&) const;
+    };
+    static constexpr Field kFields[] = {
+        {"EDMX_Start", PortRole::EdmxStart, &CTessalyDoc::GetVPortEdmxStart},
+        {"EDMX_Channels", PortRole::EdmxChannels, &CTessalyDoc::GetVPortEdmxChannels},
+        {"EDMX_End", PortRole::EdmxEnd, &CTessalyDoc::GetVPortEdmxEnd},
+        {"DD", PortRole::DimmerDoubling, &CTessalyDoc::GetVPortDimmerDoubling},
+        {"DD_EDMX_Start", PortRole::DdEdmxStart, &CTessalyDoc::GetVPortDdEdmxStart},
+        {"DD_EDMX_End", PortRole::DdEdmxEnd, &CTessalyDoc::GetVPortDdEdmxEnd},
+    };
+    for (Node element = xmldom::FindDescendant(node, node, "vPort"); element;
+         element = xmldom::FindDescendant(element, node, "vPort")) {
+        const std::string id = element.Text();
+        const Node vPort = id == "0" ? Node() : FindVPort(id);
+        if (!vPort)
+            continue;
+        const Node port = element.Parent();
+        std::vector<tessaly::VPortField> fields;
+        std::vector<Node> children;
+        for (const Field& field : kFields) {
+            const Node child = port.ChildElement(field.name);
+            tessaly::VPortField taken{field.role, {}};
+            if (!child || !(this->*field.get)(vPort, taken.text))
+                continue;
+            GetPropertyMin(child, taken.minimum);
+            GetPropertyMax(child, taken.maximum);
+            fields.push_back(std::move(taken));
+            children.push_back(child);
+        }
+        const std::vector<tessaly::RoleWrite> writes = tessaly::PortRangeFromVPort(fields);
+        for (std::size_t i = 0; i < writes.size(); ++i) children[i].SetText(writes[i].text);
+    }
 }
 
 bool CTessalyDoc::DeleteNode(Node node) {

@@ -63,18 +63,6 @@ std::string Text(int64_t value) {
 
 }  // namespace
 
-uint32_t ReadUnsigned(std::string_view text) {
-    text = Trim(text);
-    uint64_t value = 0;
-    size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (value > 0xFFFFFFFFULL)
-            return 0xFFFFFFFFU;
-    }
-    return static_cast<uint32_t>(value);
-}
-
 CellTextError CheckCellText(const ColumnRule& column, std::string_view text) {
     if (!column.enumItems.empty())
         return EnumValueText(column, text) ? CellTextError::None : CellTextError::NotInList;
@@ -302,30 +290,6 @@ std::vector<RoleWrite> ApplyPortRangeRule(PortRole edited, std::string_view newT
         count = std::max<int64_t>(top + 1 - start, 0);
     writes.push_back({PortRole::EdmxEnd, Text(std::min(start + count - 1, top))});
     writes.push_back({PortRole::EdmxChannels, Text(count)});
-    return writes;
-}
-
-std::vector<RoleWrite> PortRangeFromVPort(const std::vector<VPortField>& fields) {
-    const auto held = [](const VPortField& field) {
-        uint32_t value = ReadUnsigned(field.text);
-        if (field.maximum >= field.minimum && field.maximum >= 0)
-            value = std::min(value, static_cast<uint32_t>(field.maximum));
-        const bool address = field.role == PortRole::EdmxStart || field.role == PortRole::EdmxEnd ||
-                             field.role == PortRole::DdEdmxStart ||
-                             field.role == PortRole::DdEdmxEnd;
-        return address ? std::min(value, kMaxEdmxAddress) : value;
-    };
-    uint32_t start = 0;
-    for (const VPortField& field : fields)
-        if (field.role == PortRole::EdmxStart)
-            start = held(field);
-    std::vector<RoleWrite> writes;
-    for (const VPortField& field : fields) {
-        uint32_t value = held(field);
-        if (field.role == PortRole::EdmxChannels && start >= 1)
-            value = std::min(value, kMaxEdmxAddress + 1 - start);
-        writes.push_back({field.role, std::to_string(value)});
-    }
     return writes;
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "editor/document/PortRange.h"
+
 namespace tessaly {
 
 // What a node grid column holds, as far as the rules need it.
@@ -79,25 +81,9 @@ std::optional<std::string> CarriedDocumentText(const ColumnRule& column, std::st
 
 // ---- Port rows --------------------------------------------------------------------------
 
-enum class PortRole : uint8_t {
-    None,
-    DmxStart,
-    EdmxStart,
-    EdmxEnd,
-    EdmxChannels,
-    DimmerDoubling,
-    DdEdmxStart,
-    DdEdmxEnd,
-    VPort,
-    InputSetting,  // AIP, HLLF, HLL_Time, Port_Priority, Line_Termination (input ports only)
-};
-
 // The role of a port column from the last segment of its path; input ports have a DMX start
 // and the input settings, output ports neither.
 PortRole PortRoleOf(std::string_view lastSegment, bool inputPort);
-
-// The highest EDMX address; no EDMX end (plain or doubled) is written above it.
-inline constexpr uint32_t kMaxEdmxAddress = 32767;
 
 // The row's values the range rule reads (unsigned decimal texts of its cells).
 struct PortValues {
@@ -106,35 +92,9 @@ struct PortValues {
     uint32_t dmxStart = 0;  // 0 when the port kind has no DMX start
 };
 
-struct RoleWrite {
-    PortRole role;
-    std::string text;
-    bool operator==(const RoleWrite&) const = default;
-};
-
 // The cells the range rule writes after the cell of `edited` took `newText`, in order.
 std::vector<RoleWrite> ApplyPortRangeRule(PortRole edited, std::string_view newText,
                                           const PortValues& row, bool hasDmxStart);
-
-// Reads a cell text as the rules do: an unsigned decimal number, 0 when it is none.
-uint32_t ReadUnsigned(std::string_view text);
-
-// One value a port takes from the vPort it follows: the vPort's text for the role, and the
-// port's own bounds for it (a maximum below the minimum, or below 0: none).
-struct VPortField {
-    PortRole role;
-    std::string text;
-    int32_t minimum = 0;
-    int32_t maximum = -1;
-};
-
-// What a port that follows a vPort holds of it, one write per field in the fields' order. Both
-// the node grid (a vPort chosen in a port's row) and the vPort table's OK (every port that
-// follows an edited vPort) write this, so a port's range reads the same whichever wrote it.
-// Each value is the vPort's number held to the port's bound, an address held to the highest
-// EDMX address, and the channels held to the addresses left from the start: the factory
-// vPort 64 (32257 to 32768) gives a port 511 channels ending at 32767.
-std::vector<RoleWrite> PortRangeFromVPort(const std::vector<VPortField>& fields);
 
 // Whether a port cell is editable (white) or does not apply (grey) for the port's direction.
 enum class PortColumnKind : uint8_t { AipCell, Output, InputSetting, OtherInput };

@@ -216,10 +216,13 @@ void MoveBlock(GXEngineSheet& s, const Move& m) {
     for (GXEngineCell* c : LinkedCells(s.formulas)) {
         bool inSrc = m.src.contains(c->row, c->col);
         bool inDst = m.dst.contains(c->row, c->col);
-        if (inDst && !inSrc && IsNumberThenCell(*c)) {
+        const bool overwrittenHere = inDst && !inSrc;
+        if (overwrittenHere && IsNumberThenCell(*c)) {
             GXAddChangedRange(s, c->formula->nodes[1].ref);
         }
-        if (!m.keepNames) {
+        // A formula the block overwrites leaves the sheet as it stood: kept for undo, it must
+        // come back referring to what it referred to, not to where the block went.
+        if (!m.keepNames && !overwrittenHere) {
             std::optional<GXFormula> before;
             if (s.undoRecording) {
                 before = *c->formula;

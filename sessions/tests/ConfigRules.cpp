@@ -9,6 +9,8 @@
 
 #include "xmldom/Document.h"
 
+#include <pugixml.hpp>
+
 namespace sessions {
 
 std::set<std::string> RuleBreaks(const std::string& xml) {
@@ -104,12 +106,44 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
     return shown;
 }
 
+namespace {
+
+// The value each item of the template's lists stands for, by the item's name as a list cell
+// shows it (its "name", else its element name), read from the template file itself.
+const std::map<std::string, std::map<std::string, std::string>>& TemplateLists() {
+    static const auto lists = [] {
+        std::map<std::string, std::map<std::string, std::string>> out;
+        pugi::xml_document file;
+        if (!file.load_file(IXO_DATA_DIR "/template.cfg"))
+            return out;
+        for (pugi::xml_node list : file.document_element().child("Enumerations").children()) {
+            for (pugi::xml_node item : list.children()) {
+                if (item.type() != pugi::node_element)
+                    continue;
+                const pugi::xml_attribute name = item.attribute("name");
+                out[list.name()][name ? name.value() : item.name()] = item.text().get();
+            }
+        }
+        return out;
+    }();
+    return lists;
+}
+
+}  // namespace
+
 bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text) {
     if (shown == text || DocumentTextFor(element, shown) == text)
         return true;
     pugi::xml_node e = element.Raw();
     if (e && e.type() != pugi::node_element)
         e = e.parent();
+    // A list cell shows its item's name and stores the item's value.
+    if (const pugi::xml_attribute list = e.attribute("enum")) {
+        const auto& lists = TemplateLists();
+        if (const auto items = lists.find(list.value()); items != lists.end())
+            if (const auto item = items->second.find(shown); item != items->second.end())
+                return item->second == text;
+    }
     const bool seconds = std::string(e.attribute("ixotype").value()) == "time_ms";
     // A number of seconds is kept as the number it reads as: "05" typed is 5.
     const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;

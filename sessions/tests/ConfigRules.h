@@ -20,7 +20,8 @@ std::optional<std::string> CanonicalIPv4(const std::string& text);
 // milliseconds, an address in its dotted form, anything else as it stands.
 std::string DocumentTextFor(xmldom::Node element, const std::string& shown);
 // Whether a cell that shows `shown` shows what the document's `text` is: the same text, or
-// the same by the property's type (seconds for milliseconds, one address however written).
+// the same by the property's type (seconds for milliseconds, one address however written, a
+// list item's name for its value as the template's list gives it).
 bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text);
 // The first port that follows a vPort (its "vPort" other than 0, naming a vPort of the
 // configuration) whose EDMX start or channel count is not its vPort's; "" when none.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <pugixml.hpp>
 
 #include "editor/ui/GridWnd.h"
 #include "editor/ui/TessalyResources.h"
@@ -285,6 +286,48 @@ TEST_F(VPortTable, OkHoldsAPortFollowingVPort64ToTheTopAddress) {
             held.push_back(PortText(1, leaf));
         EXPECT_EQ(held, c.port);
         EXPECT_EQ(PortText(1, "vPort"), "64");
+    }
+}
+
+// A node inserted after OK: its ports follow the vPorts the template names (the single port
+// follows vPort 1), and they hold the range vPort 1 has now, as the ports OK rewrote do, not
+// the factory range the template gives them. Read from the saved file with pugixml.
+TEST_F(VPortTable, ANodeInsertedAfterOkHoldsTheRangeOfTheVPortItsPortsFollow) {
+    const struct {
+        const char* start;  // typed into vPort 1's EDMX start
+        Cells range;        // EDMX start, channels, end of each of the new node's port kinds
+    } cases[] = {
+        {"300", {"300", "512", "811"}},
+        // Near the top the table holds the channels so that the range ends at 32767.
+        {"32700", {"32700", "68", "32767"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+            ClickCell(grid, RowOf(grid, 1), kVPortStart);
+            TypeAndEnter(grid, c.start);
+            QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+            EXPECT_EQ(dlg.Result(), fw::IDOK);
+        });
+        App().RunIdle();
+        QAction* insert = Frame().MenuAction(ID_INSERT_FIRST);
+        ASSERT_NE(insert, nullptr);
+        insert->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "inserted.cfg"));
+        pugi::xml_document file;
+        ASSERT_TRUE(file.load_file((dir_ / "inserted.cfg").c_str()));
+        const pugi::xml_node node = file.select_node("/Network/Nodes/*[last()]").node();
+        ASSERT_EQ(std::string(node.name()), "Kolt_1_Port_Node");
+        const pugi::xml_node port = node.child("DMX_Port_Properties");
+        for (const char* kind : {"DMX_Input_Port_Properties", "DMX_Output_Port_Properties"}) {
+            SCOPED_TRACE(kind);
+            const pugi::xml_node group = port.child(kind);
+            ASSERT_EQ(std::string(group.child_value("vPort")), "1");
+            EXPECT_EQ((Cells{group.child_value("EDMX_Start"), group.child_value("EDMX_Channels"),
+                             group.child_value("EDMX_End")}),
+                      c.range);
+        }
     }
 }
 

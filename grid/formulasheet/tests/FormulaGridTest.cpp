@@ -260,6 +260,38 @@ TEST_F(FormulaGrid, UndoOfAMoveAndOfAStoreBringsFormulasAndValuesBack) {
     EXPECT_EQ(Shown(4, 1), "11");
 }
 
+// A block cut and pasted over a formula that refers to the block: the references follow the
+// moved cells, but the formula pasted over leaves the sheet as it stood, and Ctrl+Z gives it
+// back referring to what it referred to (column 0: the row header, the whole row moves).
+TEST_F(FormulaGrid, CtrlZAfterACutPastedOverAFormulaGivesTheFormulaBackAsItWas) {
+    const struct {
+        const char* what;
+        ROWCOL fromRow, fromCol, toRow, toCol;
+    } cases[] = {
+        {"row 3 pasted over row 6", 3, 0, 6, 0},
+        {"A3 pasted over D6", 3, 1, 6, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Enter(1, 1, "1");
+        Enter(2, 1, "2");
+        Enter(3, 1, "3");
+        Enter(6, 4, "=A1+A2+A3");
+        ASSERT_EQ(Shown(6, 4), "6");
+        Click(c.fromRow, c.fromCol);
+        QTest::keyClick(Focus(), Qt::Key_X, Qt::ControlModifier);
+        Click(c.toRow, c.toCol);
+        QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+        Paint();
+        ASSERT_NE(sheet_->GetFormulaText(6, 4), "=A1+A2+A3");  // pasted over
+        QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+        Paint();
+        EXPECT_EQ(sheet_->GetFormulaText(6, 4), "=A1+A2+A3");
+        EXPECT_EQ(Shown(6, 4), "6");
+        EXPECT_EQ(Shown(3, 1), "3");
+    }
+}
+
 // A formula typed over another comes off with Ctrl+Z, and its dependants follow.
 TEST_F(FormulaGrid, CtrlZTakesATypedFormulaBack) {
     Enter(1, 1, "5");

@@ -1,0 +1,158 @@
+// The grid session of the grid target: the window a session runs in (a grid with a column
+// for every control the factory makes, a formula block, a currency edit), the actions
+// performed on it as a user's keys, clicks and clipboard, and the invariants checked after
+// each. GridSession.cpp makes the window and keeps its picture for undo; GridPerform.cpp
+// performs the actions; GridChecks.cpp holds the invariants.
+#pragma once
+
+#include "sessions/Action.h"
+#include "sessions/FormulaBlock.h"
+#include "sessions/GridColumns.h"
+#include "sessions/SessionRunner.h"
+
+#include "framework/dialogs/MessageBox.h"
+#include "grid/core/CGXGridWnd.h"
+#include "grid/extras/CGXBCurrencyEdit.h"
+#include "grid/formulasheet/CGXFormulaSheet.h"
+
+#include <QLineEdit>
+#include <QPoint>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CGXStyle;
+class QWidget;
+
+namespace sessions {
+
+inline constexpr int kRows = 12;
+// The column of an action in the formula block's row headers (its body's columns follow the
+// first grid's).
+inline constexpr int kFormulaRowHeaders = -1;
+inline int Cols() {
+    return static_cast<int>(GridColumns().size());
+}
+
+// One cell as the checks see it after an action.
+struct CellInfo {
+    std::string value;
+    unsigned control = 0;
+    bool readOnly = false;
+};
+using Table = std::vector<std::vector<CellInfo>>;  // [row][col], row and column 0 empty
+
+class GridSession {
+public:
+    struct Before {
+        CGXGridWnd* grid = nullptr;
+        bool editing = false;
+        bool modified = false;
+        bool active = false;
+        bool focused = false;  // the keyboard was in this grid or its editor
+        ROWCOL row = 0, col = 0;
+        ROWCOL rows = 0;  // the grid's row count
+        std::string shown;
+        std::string stored;
+    };
+
+    GridSession();
+    ~GridSession() { fw::SetMessageBoxHook(hook_); }
+
+    // The action, then the invariants that hold after each action; "" when they hold.
+    std::string Do(const Action& a);
+    // Undoing every step gives the first state, redoing all the last.
+    std::string End();
+
+private:
+    void MakeMainGrid();
+    void MakeFormulaBlock();
+    static int FormulaTop() { return 40 + 22 * (kRows + 1) + 20; }
+    void MakeCurrencyEdit();
+    void MakeLongColumn();
+    void Trace(const Action& a);
+
+    // What a cell holds: its value, or in the formula block what editing it shows (a formula
+    // cell's formula text).
+    // The sheet holds the body alone: it takes a header's row or column for the first one.
+    std::string Stored(CGXGridWnd* g, ROWCOL row, ROWCOL col) {
+        return g == formula_.get() && row > 0 && col > 0 ? sheet_->GetFormulaText(row, col)
+                                                         : g->GetValueRowCol(row, col);
+    }
+    Before Snapshot(CGXGridWnd* g);
+    const Column* ColumnAt(CGXGridWnd* g, ROWCOL col);
+    std::string ColName(CGXGridWnd* g, ROWCOL col);
+    const Column* KindOf(ROWCOL row, ROWCOL col);
+    Table TableNow();
+
+    std::string Checks(const Action& a, const Before (&before)[2], const Table& was);
+    std::string LeftCellCheck(const Action& a, const Before& b);
+    std::string LeftMainCell(const Action& a, const Before& b, const std::string& stored);
+    std::string HiddenEditCheck(const Action& a, const Before& b);
+    std::string ReadOnlyCheck(const Action& a, const Table& was);
+    std::string PastedCellCheck(const Action& a, const Before& b, const Table& was);
+    std::string StoredValuesCheck(const Table& was);
+    std::string TypedCharactersCheck();
+    std::string CurrencyEditCheck();
+    std::string IdleControlCheck(CGXGridWnd* g);
+    void NoteTyped(const std::string& text);
+    std::vector<std::string> ReadOnlyRows(const Table& t);
+
+    // The cells of the edits given are left out: printing ends them as leaving would.
+    std::string Dump(std::initializer_list<const Before*> edited = {});
+    static std::string StyleText(const CGXStyle& s);
+    static std::string OneLine(std::string v);
+    static std::string Diff(const std::string& want, const std::string& got) {
+        return FirstDifference(want, got, "line", 1);
+    }
+
+    QWidget* Focus();
+    CGXGridWnd* ActiveGrid();
+    static std::pair<QWidget*, QPoint> At(CGXGridWnd* g, QPoint p);
+    std::pair<CGXGridWnd*, int> GridOf(int col);
+    bool CellPoint(CGXGridWnd* g, int row, int col, bool button, QPoint& p);
+    void MenuCommand(const std::string& name);
+    void RemoveSelectedRows(CGXGridWnd* g, bool current, ROWCOL row);
+    void Perform(const Action& a);
+    void PerformClick(const Action& a);
+    void PerformDrag(const Action& a);
+    void PerformResize(const Action& a);
+    void PerformColResize(const Action& a);
+    void PerformFill(const Action& a);
+    void PerformWheel(const Action& a);
+    void PerformFocusAway();
+    void PerformLongFind();
+    static void Press(QWidget* w, QPoint p, QPoint q);
+
+    std::unique_ptr<fw::Window> frame_;
+    std::unique_ptr<CGXGridWnd> wnd_;
+    std::unique_ptr<CGXGridWnd> formula_;
+    CGXFormulaSheet* sheet_ = nullptr;
+    std::unique_ptr<CGXGridWnd> long_;
+    std::unique_ptr<CGXBCurrencyEdit> currency_;
+    std::unique_ptr<QLineEdit> other_;
+    fw::MessageBoxHook hook_;
+    int boxes_ = 0;
+    std::uint64_t now_ = 1000;
+    std::uint64_t longFindTicks_ = 0;
+    std::string lastBox_;
+    std::string first_;
+    Table table_;
+    // Every character that reached the grid from outside: typed, pasted or there at the start.
+    std::set<char32_t> typed_;
+    // The contents of every row's read-only cells seen so far, by column name.
+    std::set<std::string> readOnlySeen_;
+    std::string printed_;  // the file a print writes
+    // The clipboard's first cell before the action, and whether it held text at all.
+    std::string pasted_;
+    bool clipHasText_ = false;
+    // The clipboard held one cell's plain text alone, as another program puts it there.
+    bool clipOneCell_ = false;
+};
+
+}  // namespace sessions
