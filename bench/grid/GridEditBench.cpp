@@ -88,20 +88,9 @@ private:
     std::map<std::pair<int, int>, QString> values_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_SCALE_FACTOR", "1");
-    QApplication app(argc, argv);
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(9);
-    QApplication::setFont(font);
-
-    // --- the grid: its own edit control in cell (3, 2) ------------------------------------------
+// The grid: a demo grid with its own edit control, the current cell (3, 2).
+void SetUpGrid(QApplication& app, CGXGridWnd& grid) {
     GXInitWithControlFactory();
-    CGXGridWnd grid;
     grid.Create(nullptr, {0, 0, kWidth, kHeight}, 0,
                 fw::WS_VISIBLE | fw::WS_VSCROLL | fw::WS_HSCROLL);
     grid.Initialize();
@@ -115,10 +104,11 @@ int main(int argc, char** argv) {
     grid.SetCurrentCell(3, 2);
     grid.UpdateWindow();
     app.processEvents();
+}
 
-    // --- the baseline: a QTableView editing with its delegate's QLineEdit -----------------------
-    EditModel model;
-    QTableView view;
+// The baseline: a QTableView editing with its delegate's QLineEdit, rows and columns as the
+// grid's.
+void SetUpView(QApplication& app, QTableView& view, EditModel& model, CGXGridWnd& grid) {
     view.setModel(&model);
     view.resize(kWidth, kHeight);
     // As in the grid, typing into the current cell opens its editor with the typed key.
@@ -128,77 +118,111 @@ int main(int argc, char** argv) {
     view.horizontalHeader()->setDefaultSectionSize(grid.GetColWidth(1));
     view.show();
     app.processEvents();
+}
 
-    // Blocks of keys in turn, so that a busy machine slows both alike; a block starts by giving
-    // its window the focus, with no editor open on either side.
+// Every key's time on each side, the first keys of the blocks apart, and the blocks' rounds.
+struct Typing {
     std::vector<double> gridTimes, viewTimes, gridFirst, viewFirst;
     bench::Sides blocks;
-    const QModelIndex cell = model.index(2, 1);
     QString viewTyped;
-    for (int block = 0; block < kChars / kBlock; ++block) {
-        grid.activateWindow();
-        grid.SetFocus();
-        app.processEvents();
-        blocks.ours.push_back(bench::Measure(
-            [&] {
-                for (int i = 0; i < kBlock; ++i)
-                    gridTimes.push_back(TypeOne(app, &grid, block * kBlock + i));
-            },
-            {}));
-        gridFirst.push_back(gridTimes[std::size_t(block) * kBlock]);
+};
 
-        view.activateWindow();
-        view.setFocus();
-        view.setCurrentIndex(cell);
-        app.processEvents();
-        if (QApplication::focusWidget() != &view) {
-            std::fprintf(stderr, "the table view kept an editor open between blocks\n");
-            return 1;
-        }
-        blocks.base.push_back(bench::Measure(
-            [&] {
-                for (int i = 0; i < kBlock; ++i)
-                    viewTimes.push_back(TypeOne(app, &view, block * kBlock + i));
-            },
-            {}));
-        viewFirst.push_back(viewTimes[std::size_t(block) * kBlock]);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor) {
-            std::fprintf(stderr, "the table view opened no line edit\n");
-            return 1;
-        }
-        viewTyped = editor->text();
-    }
-    std::string typed;
-    if (CGXControl* control = grid.GetCurrentCellControl())
-        control->GetCurrentText(typed);
-    const int viewLength = int(viewTyped.size());
+// One block typed into each side, the grid first; FALSE (with the reason told) when the view
+// kept or opened no editor as it should.
+bool TypeBlock(QApplication& app, CGXGridWnd& grid, QTableView& view, const QModelIndex& cell,
+               int block, Typing& t) {
+    grid.activateWindow();
+    grid.SetFocus();
+    app.processEvents();
+    t.blocks.ours.push_back(bench::Measure(
+        [&] {
+            for (int i = 0; i < kBlock; ++i)
+                t.gridTimes.push_back(TypeOne(app, &grid, block * kBlock + i));
+        },
+        {}));
+    t.gridFirst.push_back(t.gridTimes[std::size_t(block) * kBlock]);
 
-    if (typed.size() != static_cast<std::size_t>(kBlock) || viewLength != kBlock) {
-        std::fprintf(stderr, "the keys did not all reach the cells (%zu and %d characters)\n",
-                     typed.size(), viewLength);
-        return 1;
+    view.activateWindow();
+    view.setFocus();
+    view.setCurrentIndex(cell);
+    app.processEvents();
+    if (QApplication::focusWidget() != &view) {
+        std::fprintf(stderr, "the table view kept an editor open between blocks\n");
+        return false;
     }
-    const double g = Median(gridTimes), v = Median(viewTimes);
+    t.blocks.base.push_back(bench::Measure(
+        [&] {
+            for (int i = 0; i < kBlock; ++i)
+                t.viewTimes.push_back(TypeOne(app, &view, block * kBlock + i));
+        },
+        {}));
+    t.viewFirst.push_back(t.viewTimes[std::size_t(block) * kBlock]);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) {
+        std::fprintf(stderr, "the table view opened no line edit\n");
+        return false;
+    }
+    t.viewTyped = editor->text();
+    return true;
+}
+
+void PrintFigures(const Typing& t, std::size_t gridLength, int viewLength) {
+    const double g = Median(t.gridTimes), v = Median(t.viewTimes);
     std::printf(
         "grid keystroke to repaint, cell of a %d x %d grid, median of %d keys: %.3f ms; "
         "QTableView with a QLineEdit delegate (baseline): %.3f ms; ratio %.2f (texts at the end: "
         "%zu and %d characters)\n",
-        kRows, kCols, kChars, g, v, g / v, typed.size(), viewLength);
+        kRows, kCols, kChars, g, v, g / v, gridLength, viewLength);
     if (std::getenv("IXO_BENCH_ROUNDS"))
-        for (std::size_t i = 0; i < gridTimes.size(); ++i)
-            if (gridTimes[i] > 4 * g || viewTimes[i] > 4 * v)
-                std::printf("key %zu: grid %.3f ms, view %.3f ms\n", i, gridTimes[i], viewTimes[i]);
-    bench::PrintRatios("blocks of 100 keys, grid / QTableView", blocks, bench::Per::Time);
+        for (std::size_t i = 0; i < t.gridTimes.size(); ++i)
+            if (t.gridTimes[i] > 4 * g || t.viewTimes[i] > 4 * v)
+                std::printf("key %zu: grid %.3f ms, view %.3f ms\n", i, t.gridTimes[i],
+                            t.viewTimes[i]);
+    bench::PrintRatios("blocks of 100 keys, grid / QTableView", t.blocks, bench::Per::Time);
     std::vector<double> firstRatios;
-    for (std::size_t i = 0; i < gridFirst.size(); ++i)
-        firstRatios.push_back(gridFirst[i] / viewFirst[i]);
-    const bench::Spread g1 = bench::SpreadOf(gridFirst), v1 = bench::SpreadOf(viewFirst);
+    for (std::size_t i = 0; i < t.gridFirst.size(); ++i)
+        firstRatios.push_back(t.gridFirst[i] / t.viewFirst[i]);
+    const bench::Spread g1 = bench::SpreadOf(t.gridFirst), v1 = bench::SpreadOf(t.viewFirst);
     std::printf(
         "first key of a block (opens the editor): grid min %.2f median %.2f max %.2f ms, "
         "QTableView min %.2f median %.2f max %.2f ms\n",
         g1.min, g1.median, g1.max, v1.min, v1.median, v1.max);
     bench::PrintSpread("first key of a block, grid / QTableView:", firstRatios);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    QApplication app(argc, argv);
+    QFont font("DejaVu Sans");
+    font.setPointSizeF(9);
+    QApplication::setFont(font);
+    CGXGridWnd grid;
+    SetUpGrid(app, grid);
+    EditModel model;
+    QTableView view;
+    SetUpView(app, view, model, grid);
+
+    // Blocks of keys in turn, so that a busy machine slows both alike; a block starts by giving
+    // its window the focus, with no editor open on either side.
+    Typing typing;
+    const QModelIndex cell = model.index(2, 1);
+    for (int block = 0; block < kChars / kBlock; ++block)
+        if (!TypeBlock(app, grid, view, cell, block, typing))
+            return 1;
+    std::string typed;
+    if (CGXControl* control = grid.GetCurrentCellControl())
+        control->GetCurrentText(typed);
+    const int viewLength = int(typing.viewTyped.size());
+    if (typed.size() != static_cast<std::size_t>(kBlock) || viewLength != kBlock) {
+        std::fprintf(stderr, "the keys did not all reach the cells (%zu and %d characters)\n",
+                     typed.size(), viewLength);
+        return 1;
+    }
+    PrintFigures(typing, typed.size(), viewLength);
     bench::PrintMachine();
     return 0;
 }

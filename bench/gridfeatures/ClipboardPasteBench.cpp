@@ -54,21 +54,8 @@ std::string MakeText(int rows) {
     return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    GXInitWithFeatures();
-    const int rowCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
-    const bool noCalc = argc > 3 && std::string(argv[3]) == "nocalc";
-    const std::string text = MakeText(rowCount);
-
-    GridHost<CGXGridCore> wnd;
-    wnd.Create(nullptr, {0, 0, 800, 600}, 0, fw::WS_VISIBLE);
-    CGXGridCore& grid = wnd.GetCore();
+// The grid the text is pasted into, the text on the clipboard and the target cell selected.
+void SetUpPaste(CGXGridCore& grid, int rowCount, const std::string& text) {
     grid.OnGridInitialUpdate();
     grid.SetRowCount(rowCount, 0);
     grid.SetColCount(kCols, 0);
@@ -79,25 +66,27 @@ int main(int argc, char** argv) {
         clip.SetText(text);
     }
     grid.GetParam()->m_SelRects.AddTail(CGXRange(1, 1));
+}
 
-    // Both sides take turns; the undo, which puts the grid back for the next paste, is a round
-    // of its own against the same parse.
-    bench::Sides paste, undo;
-    auto parse = [&] {
-        QStandardItemModel model(rowCount, kCols);
-        const QStringList lines = QString::fromUtf8(text.data(), qsizetype(text.size()))
-                                      .split("\r\n", Qt::SkipEmptyParts);
-        for (int r = 0; r < lines.size(); ++r) {
-            const QStringList cells = lines[r].split('\t');
-            for (int c = 0; c < cells.size(); ++c) model.setItem(r, c, new QStandardItem(cells[c]));
-        }
-    };
+// Qt alone parsing the text into a model of its size.
+void ParseWithQt(const std::string& text, int rowCount) {
+    QStandardItemModel model(rowCount, kCols);
+    const QStringList lines =
+        QString::fromUtf8(text.data(), qsizetype(text.size())).split("\r\n", Qt::SkipEmptyParts);
+    for (int r = 0; r < lines.size(); ++r) {
+        const QStringList cells = lines[r].split('\t');
+        for (int c = 0; c < cells.size(); ++c) model.setItem(r, c, new QStandardItem(cells[c]));
+    }
+}
+
+// Pastes and undoes in turns with Qt's parse; the undo, which puts the grid back for the next
+// paste, is a round of its own against the same parse. A first round warms both sides the same
+// way (the cell store's rows, the allocator's pages) and is not counted.
+void RunRounds(CGXGridCore& grid, const std::string& text, int rowCount, int rounds,
+               bench::Sides& paste, bench::Sides& undo) {
     const std::string lastText = "n" + std::to_string(rowCount - 1) + "_9";
     const std::string lastAddress =
         "10.0." + std::to_string((rowCount - 1) / 250) + "." + std::to_string((rowCount - 1) % 250);
-    bench::PrintMachine();
-    // A first round warms both sides the same way (the cell store's rows, the allocator's
-    // pages) and is not counted.
     bench::Alternate(
         rounds + 1,
         [&] {
@@ -120,38 +109,39 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "undo left cells\n");
         },
         [&] {
-            paste.base.push_back(bench::Measure(parse, {}));
+            paste.base.push_back(bench::Measure([&] { ParseWithQt(text, rowCount); }, {}));
             undo.base.push_back(paste.base.back());
         });
     for (bench::Sides* sides : {&paste, &undo}) {
         sides->ours.erase(sides->ours.begin());
         sides->base.erase(sides->base.begin());
     }
-    auto medianMs = [](const std::vector<bench::Cost>& costs) {
-        std::vector<double> ms;
-        for (const bench::Cost& c : costs) ms.push_back(c.wall * 1000);
-        return Median(ms);
-    };
-    const double tPaste = medianMs(paste.ours), tUndo = medianMs(undo.ours),
-                 tQt = medianMs(paste.base);
+}
+
+double MedianMs(const std::vector<bench::Cost>& costs) {
+    std::vector<double> ms;
+    for (const bench::Cost& c : costs) ms.push_back(c.wall * 1000);
+    return Median(ms);
+}
+
+void PrintGridFigures(const bench::Sides& paste, const bench::Sides& undo, int rowCount,
+                      int rounds) {
     std::printf("grid paste of %d cells from clipboard text: %.1f ms (median of %d rounds)\n",
-                rowCount * kCols, tPaste, rounds);
-    std::printf("grid undo of that paste:                    %.1f ms\n", tUndo);
-    std::printf("baseline Qt parse into QStandardItemModel:  %.1f ms\n", tQt);
+                rowCount * kCols, MedianMs(paste.ours), rounds);
+    std::printf("grid undo of that paste:                    %.1f ms\n", MedianMs(undo.ours));
+    std::printf("baseline Qt parse into QStandardItemModel:  %.1f ms\n", MedianMs(paste.base));
     if (std::getenv("IXO_BENCH_ROUNDS"))
         for (std::size_t i = 0; i < paste.ours.size(); ++i)
             std::printf("round %zu: paste %.1f ms, parse %.1f ms\n", i, paste.ours[i].wall * 1000,
                         paste.base[i].wall * 1000);
     bench::PrintRatios("paste / Qt parse", paste, bench::Per::Time);
     bench::PrintRatios("undo / Qt parse", undo, bench::Per::Time);
-    if (noCalc) {
-        GXTerminateLibrary();
-        return 0;
-    }
+}
 
-    // LibreOffice Calc reading the same text into a sheet, clocked inside one office process
-    // (bench/gridfeatures/lo_paste.py): its start-up, seconds long and never the same twice,
-    // does not count. Its import is the big text's load less a one-cell text's load.
+// LibreOffice Calc reading the text into a sheet, clocked inside one office process
+// (bench/gridfeatures/lo_paste.py): its start-up, seconds long and never the same twice, does
+// not count. Each load's milliseconds go to `big` or `one`.
+void LoadWithCalc(const std::string& text, std::vector<double>& big, std::vector<double>& one) {
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("ixo-paste-bench-" + std::to_string(::getpid()));
@@ -161,7 +151,6 @@ int main(int argc, char** argv) {
     const std::string command = "/usr/bin/python3 " IXO_LO_PASTE_SCRIPT " " +
                                 (dir / "big.txt").string() + " " + (dir / "one.txt").string() +
                                 " " + std::to_string(kCalcRounds) + " 2>&1";
-    std::vector<double> big, one;
     if (FILE* out = popen(command.c_str(), "r")) {
         char line[512];
         while (std::fgets(line, sizeof line, out) != nullptr) {
@@ -177,7 +166,12 @@ int main(int argc, char** argv) {
         pclose(out);
     }
     fs::remove_all(dir);
-    auto range = [](std::vector<double> v) {
+}
+
+// The office's import is the big text's load less a one-cell text's load.
+void PrintCalcFigures(const std::vector<double>& big, const std::vector<double>& one, double tPaste,
+                      double tUndo) {
+    auto range = [](const std::vector<double>& v) {
         return v.empty()
                    ? 0.0
                    : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
@@ -191,15 +185,42 @@ int main(int argc, char** argv) {
             "baseline LibreOffice Calc: could not be measured (%zu and %zu loads, %.1f ms "
             "against %.1f ms of noise)\n",
             big.size(), one.size(), calc, noise);
-    } else {
-        std::printf(
-            "baseline LibreOffice Calc reading the text into a sheet: %.1f ms (median of %zu "
-            "loads %.0f ms, %.0f .. %.0f, less a one-cell load %.0f ms, %.0f .. %.0f)\n",
-            calc, big.size(), Median(big), *std::min_element(big.begin(), big.end()),
-            *std::max_element(big.begin(), big.end()), Median(one),
-            *std::min_element(one.begin(), one.end()), *std::max_element(one.begin(), one.end()));
-        std::printf("ratio paste / Calc baseline: %.2f; undo / Calc baseline: %.2f\n",
-                    tPaste / calc, tUndo / calc);
+        return;
+    }
+    std::printf(
+        "baseline LibreOffice Calc reading the text into a sheet: %.1f ms (median of %zu "
+        "loads %.0f ms, %.0f .. %.0f, less a one-cell load %.0f ms, %.0f .. %.0f)\n",
+        calc, big.size(), Median(big), *std::min_element(big.begin(), big.end()),
+        *std::max_element(big.begin(), big.end()), Median(one),
+        *std::min_element(one.begin(), one.end()), *std::max_element(one.begin(), one.end()));
+    std::printf("ratio paste / Calc baseline: %.2f; undo / Calc baseline: %.2f\n", tPaste / calc,
+                tUndo / calc);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    GXInitWithFeatures();
+    const int rowCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    const bool noCalc = argc > 3 && std::string(argv[3]) == "nocalc";
+    const std::string text = MakeText(rowCount);
+
+    GridHost<CGXGridCore> wnd;
+    wnd.Create(nullptr, {0, 0, 800, 600}, 0, fw::WS_VISIBLE);
+    CGXGridCore& grid = wnd.GetCore();
+    SetUpPaste(grid, rowCount, text);
+    bench::PrintMachine();
+    bench::Sides paste, undo;
+    RunRounds(grid, text, rowCount, rounds, paste, undo);
+    PrintGridFigures(paste, undo, rowCount, rounds);
+    if (!noCalc) {
+        std::vector<double> big, one;
+        LoadWithCalc(text, big, one);
+        PrintCalcFigures(big, one, MedianMs(paste.ours), MedianMs(undo.ours));
     }
     GXTerminateLibrary();
     return 0;

@@ -1447,6 +1447,12 @@ protected:
     ROWCOL m_nCurrentCol = GX_INVALID;
 
     bool m_bInStyleChange = false;
+    // The style of a block of values that the range operation is storing now, which its caller
+    // gave up: the plain store keeps it for a cell with nothing stored instead of a copy (a
+    // paste of many cells would otherwise make each cell's style twice). Whatever runs between
+    // the range operation and the plain store (an override of the store) sees the same style; a
+    // store of any other style leaves it alone.
+    std::unique_ptr<CGXStyle>* m_pGivenBlockStyle = nullptr;
     bool m_bValueOnly = false;
     int m_nDrawNesting = 0;
     std::vector<GX_DRAW_CONTEXT*> m_drawContexts;

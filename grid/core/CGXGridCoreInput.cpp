@@ -113,17 +113,97 @@ bool CGXGridCore::ProcessKeys(fw::Window* sender, unsigned message, unsigned key
     }
 }
 
+namespace {
+
+// The current-cell move an arrow or paging key asks for (Ctrl moves to the edge); 0 for a key
+// that moves nothing, -1 for Home and End without Ctrl, which the grid leaves to others.
+int MoveOfKey(unsigned key, bool ctrl) {
+    switch (key) {
+        case fw::VK_PRIOR:
+            return GX_PGUP;
+        case fw::VK_NEXT:
+            return GX_PGDOWN;
+        case fw::VK_END:
+            return ctrl ? GX_BOTTOMRIGHT : -1;
+        case fw::VK_HOME:
+            return ctrl ? GX_TOPLEFT : -1;
+        case fw::VK_LEFT:
+            return ctrl ? GX_MOSTLEFT : GX_LEFT;
+        case fw::VK_UP:
+            return ctrl ? GX_TOP : GX_UP;
+        case fw::VK_RIGHT:
+            return ctrl ? GX_MOSTRIGHT : GX_RIGHT;
+        case fw::VK_DOWN:
+            return ctrl ? GX_BOTTOM : GX_DOWN;
+        default:
+            return 0;
+    }
+}
+
+// Escape: the current cell's editing is cancelled (its control shows the cell's value again)
+// and, unless the current cell keeps the selection in step, the selection goes.
+void CancelOnEscape(CGXGridCore& grid, CGXControl* control, ROWCOL row, ROWCOL col) {
+    CGXGridParam* param = grid.GetParam();
+    if (param && param->m_bRedrawOnCancel) {
+        param->m_bRedrawOnCancel = false;
+        grid.Redraw(GX_INVALIDATE);
+    }
+    if (control) {
+        if (control->OnCancelEditing()) {
+            control->Init(row, col);
+            control->Refresh();
+            control->OnCanceledEditing();
+        } else {
+            control->Refresh();
+        }
+        grid.ScrollCellInView(row, col);
+    }
+    if (!param || !param->m_bSyncCurrentCell)
+        grid.SetSelection(nullptr);
+}
+
+// Delete clears the selected cells (Ctrl: their whole styles) unless the current cell is being
+// edited; Shift+Delete cuts. FALSE when the key is left to others.
+bool DeleteOnKey(CGXGridCore& grid, CGXControl* control, bool ctrl, bool shift) {
+    if (shift) {
+        if (!grid.CanCut())
+            return false;
+        grid.Cut();
+        return true;
+    }
+    if (!control || control->IsActive() || !grid.CanClear() || !control->OnDeleteCell())
+        return false;
+    grid.Clear(ctrl);
+    return true;
+}
+
+// F2 on a cell not being edited starts editing it; on one being edited it stores the edit.
+void EditOnF2(CGXGridCore& grid, CGXControl* control, ROWCOL row, ROWCOL col) {
+    if (control && !control->IsActive()) {
+        grid.TransferCurrentCell(false, GX_CCUPDATENOW, true);
+        control = grid.GetControl(row, col);
+        if (control && !control->IsReadOnly() && control->OnStartEditing()) {
+            control->SetActive(true);
+            control->Refresh();
+        }
+        return;
+    }
+    grid.TransferCurrentCell(true, GX_CCUPDATENOW, true);
+}
+
+}  // namespace
+
 bool CGXGridCore::OnGridKeyDown(unsigned key, unsigned repeat, unsigned) {
     const bool ctrl = fw::IsKeyDown(fw::VK_CONTROL);
     const bool shift = fw::IsKeyDown(fw::VK_SHIFT);
     const bool alt = fw::IsKeyDown(fw::VK_MENU);
-    const unsigned count = repeat == 0 ? 1 : repeat;
-    ROWCOL row, col;
+    ROWCOL row = 0, col = 0;
     const bool hasCell = GetCurrentCell(row, col);
     CGXControl* control = hasCell ? GetControl(row, col) : nullptr;
 
-    bool handled = true;
-    int move = 0;
+    int move = MoveOfKey(key, ctrl);
+    if (move < 0)
+        return false;
     switch (key) {
         case fw::VK_BACK:
             if (!ctrl)
@@ -137,50 +217,7 @@ bool CGXGridCore::OnGridKeyDown(unsigned key, unsigned repeat, unsigned) {
                 MoveCurrentCell(shift ? GX_LEFT : GX_RIGHT, 1, true);
             break;
         case fw::VK_ESCAPE:
-            if (m_pParam && m_pParam->m_bRedrawOnCancel) {
-                m_pParam->m_bRedrawOnCancel = false;
-                Redraw(GX_INVALIDATE);
-            }
-            if (hasCell && control) {
-                if (control->OnCancelEditing()) {
-                    control->Init(row, col);
-                    control->Refresh();
-                    control->OnCanceledEditing();
-                } else {
-                    control->Refresh();
-                }
-                ScrollCellInView(row, col);
-            }
-            if (!m_pParam || !m_pParam->m_bSyncCurrentCell)
-                SetSelection(nullptr);
-            break;
-        case fw::VK_PRIOR:
-            move = GX_PGUP;
-            break;
-        case fw::VK_NEXT:
-            move = GX_PGDOWN;
-            break;
-        case fw::VK_END:
-            if (!ctrl)
-                return false;
-            move = GX_BOTTOMRIGHT;
-            break;
-        case fw::VK_HOME:
-            if (!ctrl)
-                return false;
-            move = GX_TOPLEFT;
-            break;
-        case fw::VK_LEFT:
-            move = ctrl ? GX_MOSTLEFT : GX_LEFT;
-            break;
-        case fw::VK_UP:
-            move = ctrl ? GX_TOP : GX_UP;
-            break;
-        case fw::VK_RIGHT:
-            move = ctrl ? GX_MOSTRIGHT : GX_RIGHT;
-            break;
-        case fw::VK_DOWN:
-            move = ctrl ? GX_BOTTOM : GX_DOWN;
+            CancelOnEscape(*this, control, row, col);
             break;
         case fw::VK_INSERT:
             if (ctrl && CanCopy())
@@ -191,29 +228,12 @@ bool CGXGridCore::OnGridKeyDown(unsigned key, unsigned repeat, unsigned) {
                 return false;
             break;
         case fw::VK_DELETE:
-            if (shift) {
-                if (!CanCut())
-                    return false;
-                Cut();
-            } else {
-                if (!hasCell || !control || control->IsActive() || !CanClear() ||
-                    !control->OnDeleteCell())
-                    return false;
-                Clear(ctrl);
-            }
+            if (!DeleteOnKey(*this, control, ctrl, shift))
+                return false;
             break;
         case fw::VK_F1 + 1:  // F2
-            if (hasCell && control && !control->IsActive()) {
-                TransferCurrentCell(false, GX_CCUPDATENOW, true);
-                control = GetControl(row, col);
-                if (control && !control->IsReadOnly() && control->OnStartEditing()) {
-                    control->SetActive(true);
-                    control->Refresh();
-                }
-                break;
-            }
             if (hasCell) {
-                TransferCurrentCell(true, GX_CCUPDATENOW, true);
+                EditOnF2(*this, control, row, col);
                 break;
             }
             [[fallthrough]];
@@ -225,14 +245,15 @@ bool CGXGridCore::OnGridKeyDown(unsigned key, unsigned repeat, unsigned) {
                 move = m_pParam->m_nEnterKeyAction;
             break;
         default:
-            handled = false;
+            if (move == 0)
+                return false;
             break;
     }
-    if (!handled)
-        return false;
     if (move != 0) {
+        // A held arrow key goes on moving by automatic scrolling unless the move showed a
+        // warning.
         m_bWarningShown = false;
-        const bool moved = MoveCurrentCellWithSelection(move, count, shift);
+        const bool moved = MoveCurrentCellWithSelection(move, repeat == 0 ? 1 : repeat, shift);
         if (moved && !m_bWarningShown && m_bAutoScrollKeys && !m_bKeyRepeatStarted) {
             m_nKeyRepeatKey = key;
             m_bKeyRepeatStarted = true;

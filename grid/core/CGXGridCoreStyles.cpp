@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 bool CGXGridCore::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType type,
                                  int styleType) {
@@ -136,23 +137,20 @@ bool TouchesValue(const CGXStyle* style, GXModifyType type) {
     return !style || type == gxCopy || style->GetIncludeValue();
 }
 
-// The style of a block of values that the range operation is storing now, which its caller
-// gave up: the plain store keeps it for a cell with nothing stored instead of a copy (a paste
-// of many cells would otherwise make each cell's style twice). Whatever runs between the range
-// operation and the plain store (an override of the store) sees the same style; a store of any
-// other style leaves it alone.
-std::unique_ptr<CGXStyle>* g_givenBlockStyle = nullptr;
-
 }  // namespace
 
 bool CGXGridCore::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
                                    int styleType) {
     if (IsLockReadOnly() || !GetData())
         return false;
-    if (g_givenBlockStyle && style && g_givenBlockStyle->get() == style)
+    if (m_pGivenBlockStyle && style && m_pGivenBlockStyle->get() == style)
         return StoreOwnedStyleRowCol(
-            row, col, std::move(*std::exchange(g_givenBlockStyle, nullptr)), type, styleType);
-    CellStoreChange change(this);
+            row, col, std::move(*std::exchange(m_pGivenBlockStyle, nullptr)), type, styleType);
+    // Inside a change open already (a range operation's), which ends as one, a cell's store
+    // opens none of its own: a paste of many cells is one change.
+    std::optional<CellStoreChange> change;
+    if (GetData()->m_nChangeDepth == 0)
+        change.emplace(this);
     return AfterStore(row, col, styleType,
                       GetData()->StoreStyleAt(row, col, style, type, styleType),
                       TouchesValue(style, type));
@@ -163,7 +161,9 @@ bool CGXGridCore::StoreOwnedStyleRowCol(ROWCOL row, ROWCOL col, std::unique_ptr<
     if (IsLockReadOnly() || !GetData())
         return false;
     const bool value = TouchesValue(style.get(), type);
-    CellStoreChange change(this);
+    std::optional<CellStoreChange> change;
+    if (GetData()->m_nChangeDepth == 0)
+        change.emplace(this);
     return AfterStore(row, col, styleType,
                       GetData()->StoreOwnedStyleAt(row, col, std::move(style), type, styleType),
                       value);
@@ -411,9 +411,9 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
             } else {
                 std::unique_ptr<CGXStyle>* given =
                     block ? &const_cast<std::unique_ptr<CGXStyle>&>((*styles)[index - 1]) : nullptr;
-                std::unique_ptr<CGXStyle>* outerGiven = std::exchange(g_givenBlockStyle, given);
+                std::unique_ptr<CGXStyle>* outerGiven = std::exchange(m_pGivenBlockStyle, given);
                 stored = StoreStyleRowCol(row, col, s, t, styleType);
-                g_givenBlockStyle = outerGiven;
+                m_pGivenBlockStyle = outerGiven;
             }
             if (stored)
                 any = true;

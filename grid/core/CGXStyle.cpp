@@ -351,6 +351,14 @@ CGXStyle& CGXStyle::SetValue(const std::string& text) {
     return SetValue(std::string_view(text));
 }
 
+CGXStyle& CGXStyle::SetValue(std::string&& text) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
+    value_ = std::move(text);
+    valueType_ = GX_VT_STRING;
+    return Incl(GX_VALUE, true);
+}
+
 CGXStyle& CGXStyle::SetValue(std::string_view text) {
     // The value ends at a NUL, as the C string form does; no copy of the text is made first
     // (a paste sets a value for each of many cells).

@@ -183,6 +183,8 @@ public:
 
     // Value texts: strings with value type text; numbers ("%lu", "%u", "%ld") with type number.
     CGXStyle& SetValue(const std::string& text);
+    // Takes the text over instead of copying it.
+    CGXStyle& SetValue(std::string&& text);
     CGXStyle& SetValue(std::string_view text);
     CGXStyle& SetValue(std::uint32_t value);
     CGXStyle& SetValue(std::uint16_t value);

@@ -10,10 +10,11 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,17 +81,23 @@ private:
     }
 
     void* Take() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        Lock lock(locked_);
         if (!free_)
             Grow();
         FreeBlock* block = free_;
         free_ = block->next;
         ++live_;
+        // The next block is asked for soon (a paste makes a style per cell), and blocks freed
+        // long ago are out of the caches: it is fetched now, so that neither reading its link
+        // nor constructing over it waits for memory then.
+        if (free_)
+            for (std::size_t line = 0; line < kStride; line += 64)
+                __builtin_prefetch(reinterpret_cast<const std::byte*>(free_) + line, 1);
         return block;
     }
 
     void Give(void* p) noexcept {
-        std::lock_guard<std::mutex> lock(mutex_);
+        Lock lock(locked_);
         auto* block = static_cast<FreeBlock*>(p);
         block->next = free_;
         free_ = block;
@@ -126,11 +133,26 @@ private:
     }
 
     std::pair<std::size_t, std::size_t> Counts() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        Lock lock(locked_);
         return {live_, held_};
     }
 
-    std::mutex mutex_;
+    // Held for a few instructions at a time (a block taken or given, now and then a chunk
+    // linked): a flag, since a mutex's calls would cost a style as much again as its block.
+    class Lock {
+    public:
+        explicit Lock(std::atomic_flag& flag) : flag_(flag) {
+            while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+        }
+        ~Lock() { flag_.clear(std::memory_order_release); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::atomic_flag& flag_;
+    };
+
+    std::atomic_flag locked_;
     FreeBlock* free_ = nullptr;
     std::vector<std::unique_ptr<std::byte[]>> chunks_;
     std::size_t chunkBlocks_ = 0;

@@ -80,6 +80,13 @@ bool SeparatorsPlaced(std::string_view t, const Scan& s) {
     return true;
 }
 
+// Whether a number can begin with `c` (its parenthesis, dollar sign or a character of its
+// body): most texts typed or pasted into cells are words, told apart here before the scan.
+bool MayStartNumber(char c) {
+    return (c >= '0' && c <= '9') || c == '(' || c == '$' || c == '+' || c == '-' || c == ',' ||
+           c == '.' || c == 'e' || c == 'E' || c == ')';
+}
+
 }  // namespace
 
 bool CGXNumberFormattingImp::ParseNumber(std::string_view text, double* value, unsigned* format,
@@ -89,7 +96,7 @@ bool CGXNumberFormattingImp::ParseNumber(std::string_view text, double* value, u
     std::size_t end = text.size();
     while (end > i && text[end - 1] == ' ') --end;  // blanks only at the end
     const std::string_view t = text.substr(0, end);
-    if (t.size() - i > kMaxScan || i == t.size())
+    if (t.size() - i > kMaxScan || i == t.size() || !MayStartNumber(t[i]))
         return false;
     Scan s;
     if (t[i] == '(') {

@@ -1,0 +1,499 @@
+// Pasting into cells from the clipboard: a text converted cell by cell through each cell's
+// control and stored in one step, or an archive of whole styles.
+#include "grid/features/CGXGridClipboard.h"
+
+#include "framework/persist/StringTable.h"
+#include "grid/core/CGXColumnStyleCache.h"
+#include "grid/core/CGXData.h"
+#include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXLongOperation.h"
+#include "grid/core/GXLibraryState.h"
+#include "grid/features/CGXCommandFactory.h"
+#include "grid/features/CGXGridCellBlocks.h"
+#include "grid/features/GXClipboardProgress.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Sets the parameter object's drawing lock for a scope.
+class DrawLock {
+public:
+    explicit DrawLock(CGXGridParam* param) : param_(param), old_(param->m_bLockUpdate) {
+        param_->m_bLockUpdate = true;
+    }
+    ~DrawLock() { param_->m_bLockUpdate = old_; }
+    DrawLock(const DrawLock&) = delete;
+    DrawLock& operator=(const DrawLock&) = delete;
+
+private:
+    CGXGridParam* param_;
+    bool old_;
+};
+
+std::string Separators(const std::string& s) {
+    return s.empty() ? std::string("\t") : s;
+}
+
+// Which characters end a pasted cell (a separator or a line end), looked up once per
+// character of what may be a text of megabytes.
+class CellEnds {
+public:
+    explicit CellEnds(const std::string& separators) {
+        for (unsigned char c : separators) separator_[c] = true;
+        end_ = separator_;
+        end_['\r'] = end_['\n'] = true;
+    }
+    bool IsSeparator(char c) const { return separator_[static_cast<unsigned char>(c)]; }
+    bool IsEnd(char c) const { return end_[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<bool, 256> separator_{};
+    std::array<bool, 256> end_{};
+};
+
+}  // namespace
+
+void CGXGridTextDataExchangeImp::CalcTextBufferSize(const char* text, std::size_t size,
+                                                    ROWCOL& rows, ROWCOL& cols,
+                                                    const std::string& separators) {
+    rows = 0;
+    cols = 1;
+    if (size == 0)
+        return;
+    rows = 1;
+    ROWCOL inLine = 1;
+    const CellEnds ends(separators);
+    for (std::size_t i = 0; i < size; ++i) {
+        const char ch = text[i];
+        if (!ends.IsEnd(ch))
+            continue;
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < size && text[i + 1] == '\n')
+                ++i;
+            cols = std::max(cols, inLine);
+            inLine = 1;
+            if (i + 1 < size)
+                ++rows;
+        } else {
+            ++inLine;
+        }
+    }
+    cols = std::max(cols, inLine);
+}
+
+namespace {
+
+// What a pasted text stores into its cell, as if typed there: its control turns it into the
+// value it stores (a mask keeps the input characters, a list the key of the named choice, a
+// rich-text cell a document of the text) and applies its checks and limits (valid range, read
+// only, the length). Only a cell without a control takes the text as it stands.
+CGXControl::TextValue PastedValue(CGXGridCore* grid, ROWCOL row, ROWCOL col,
+                                  const std::string& text, const CGXStyle& style,
+                                  std::string& value) {
+    if (CGXControl* control = grid->GetRegisteredControl(style.GetControl()))
+        return control->ControlTextToValue(row, col, text, style, value);
+    value = text;
+    return CGXControl::TextValue::Store;
+}
+
+// The composed styles that pasted cells convert their texts with. A body cell with nothing
+// stored for it or its row, neither current nor marked, composes from its column alone (the
+// column's, the table's and the standard style): most pasted cells are such, and their
+// column's composition is made once for the paste. Converting stores nothing, so what it is
+// made from stays as it was while the paste converts.
+class PasteStyles {
+public:
+    // `left`: the paste's first column.
+    PasteStyles(CGXGridCore* grid, ROWCOL left)
+        : grid_(grid), left_(left), cell_(grid->CreateStyle()), probe_(grid->CreateStyle()) {}
+    ~PasteStyles() {
+        grid_->RecycleStyle(std::move(cell_));
+        grid_->RecycleStyle(std::move(probe_));
+        for (auto& c : columns_) grid_->RecycleStyle(std::move(c));
+    }
+    PasteStyles(const PasteStyles&) = delete;
+    PasteStyles& operator=(const PasteStyles&) = delete;
+
+    const CGXStyle& At(ROWCOL row, ROWCOL col) {
+        if (!ComposesFromColumn(row, col)) {
+            cell_->Free();
+            grid_->ComposeStyleRowCol(row, col, cell_.get());
+            return *cell_;
+        }
+        if (col - left_ >= columns_.size())
+            columns_.resize(std::size_t(col - left_) + 1);
+        std::unique_ptr<CGXStyle>& composed = columns_[col - left_];
+        if (!composed) {
+            composed = grid_->CreateStyle();
+            grid_->ComposeStyleRowCol(row, col, composed.get());
+        }
+        return *composed;
+    }
+
+private:
+    bool ComposesFromColumn(ROWCOL row, ROWCOL col) {
+        const CGXGridParam* param = grid_->GetParam();
+        if (row <= grid_->GetHeaderRows() || col <= grid_->GetHeaderCols() ||
+            (param && param->m_bMarkCells) || grid_->IsCurrentCell(row, col))
+            return false;
+        if (row != probedRow_) {
+            probedRow_ = row;
+            rowStyled_ = grid_->GetStyleRowCol(row, 0, *probe_, gxCopy, gxRowColStyle);
+            if (rowStyled_)
+                probe_->Free();
+        }
+        if (rowStyled_)
+            return false;
+        const bool stored = grid_->GetStyleRowCol(row, col, *probe_, gxCopy, 0);
+        if (stored)
+            probe_->Free();
+        return !stored;
+    }
+
+    CGXGridCore* grid_;
+    ROWCOL left_;
+    std::unique_ptr<CGXStyle> cell_, probe_;
+    ROWCOL probedRow_ = GX_INVALID;
+    bool rowStyled_ = false;
+    std::vector<std::unique_ptr<CGXStyle>> columns_;  // from the paste's first column on
+};
+
+// Turns the escapes a copy wrote for line ends and tabs back into them (any other backslash
+// stays).
+std::string Unescaped(const std::string& cell) {
+    std::string plain;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\\' && i + 1 < cell.size() &&
+            (cell[i + 1] == 'r' || cell[i + 1] == 'n' || cell[i + 1] == 't')) {
+            plain += cell[i + 1] == 'r' ? '\r' : cell[i + 1] == 'n' ? '\n' : '\t';
+            ++i;
+        } else {
+            plain += cell[i];
+        }
+    }
+    return plain;
+}
+
+// One pasted cell's value, in the order the text gives them, in the style that stores it.
+struct PastedCell {
+    ROWCOL row, col;
+    std::unique_ptr<CGXStyle> value;
+};
+
+// The pasted cells as one block of styles, row by row (null where the text put nothing).
+std::vector<std::unique_ptr<CGXStyle>> PastedBlock(const CGXRange& block,
+                                                   std::vector<PastedCell>& cells) {
+    std::vector<std::unique_ptr<CGXStyle>> styles(std::size_t(block.GetHeight()) *
+                                                  block.GetWidth());
+    for (PastedCell& c : cells)
+        styles[std::size_t(c.row - block.top) * block.GetWidth() + (c.col - block.left)] =
+            std::move(c.value);
+    return styles;
+}
+
+}  // namespace
+
+bool CGXGridTextDataExchangeImp::StorePastedText(CGXGridCore* grid, ROWCOL row, ROWCOL col,
+                                                 const std::string& text) {
+    std::unique_ptr<CGXStyle> style = grid->CreateStyle();
+    grid->ComposeStyleRowCol(row, col, style.get());
+    std::string value;
+    const CGXControl::TextValue how = PastedValue(grid, row, col, text, *style, value);
+    grid->RecycleStyle(std::move(style));
+    // A text the control cannot take fails the store.
+    return how == CGXControl::TextValue::Nothing ||
+           (how == CGXControl::TextValue::Store &&
+            grid->SetValueRange(CGXRange(row, col), value, gxOverride, 0));
+}
+
+namespace {
+
+// Rows and columns are added once, for the whole text, where the flags allow it.
+void AddRowsAndColsForText(CGXGridCore* grid, const CGXRange& target, ROWCOL needRows,
+                           ROWCOL needCols) {
+    if (needRows == 0)
+        return;
+    const unsigned flags = grid->m_nClipboardFlags;
+    const std::uint64_t lastRow = std::uint64_t(target.top) + needRows - 1;
+    const std::uint64_t lastCol = std::uint64_t(target.left) + needCols - 1;
+    if (!(flags & GX_DNDNOAPPENDROWS) && lastRow > grid->GetRowCount() &&
+        GXIsRealRowCol(ROWCOL(std::min<std::uint64_t>(lastRow, GX_INVALID))))
+        grid->SetRowCount(ROWCOL(lastRow), 0);
+    if (!(flags & GX_DNDNOAPPENDCOLS) && lastCol > grid->GetColCount() &&
+        GXIsRealRowCol(ROWCOL(std::min<std::uint64_t>(lastCol, GX_INVALID))))
+        grid->SetColCount(ROWCOL(lastCol), 0);
+}
+
+// What walking a pasted text gave: the values of the cells it reached, in the text's order,
+// the block they span and how the walk ended.
+struct ConvertedText {
+    std::vector<PastedCell> cells;
+    ROWCOL lastRow, lastCol;
+    bool refused = false;       // a cell's control refused its text
+    bool overReadOnly = false;  // that cell is read-only
+    bool aborted = false;       // the user stopped the paste
+};
+
+// Walks the text from the target's top-left cell: a separator ends a cell, a line end (CR LF
+// counting as one) goes on in the next row at the target's left column. Each cell's text is
+// made its value by the cell's control, checked as typing it would be; nothing is stored.
+// Past the last row the walk stops, past the last column the rest of the line is skipped.
+ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t size,
+                                const CGXRange& target, const std::string& seps,
+                                CGXLongOperation& op) {
+    const bool unescape = grid->m_nClipboardFlags & GX_DNDEGDESCAPE;
+    const ROWCOL rowCount = grid->GetRowCount(), colCount = grid->GetColCount();
+    ROWCOL row = target.top, col = target.left;
+    ConvertedText out{{}, target.top, target.left};
+    // Every cell but the text's last ends at a character of its own: the cells are no more
+    // than the text's characters, nor than the block it fills.
+    const std::uint64_t height = rowCount >= target.top ? rowCount - target.top + 1 : 0;
+    const std::uint64_t width = colCount >= target.left ? colCount - target.left + 1 : 0;
+    out.cells.reserve(std::min<std::uint64_t>(size + 1, height * width));
+    // Converting stores nothing: the column, table and standard styles every cell is composed
+    // from are merged once per column.
+    CGXColumnStyleCache columnStyles(grid);
+    PasteStyles styles(grid, target.left);
+    const CellEnds ends(seps);
+    bool skipLine = false;
+    std::size_t pos = 0;
+    std::string cell, value;
+    while (pos < size) {
+        std::size_t end = pos;
+        while (end < size && !ends.IsEnd(text[end])) ++end;
+        if (!skipLine && row > rowCount)
+            break;
+        skipLine = skipLine || col > colCount;
+        if (!skipLine) {
+            cell.assign(text + pos, end - pos);
+            if (unescape)
+                cell = Unescaped(cell);
+            const CGXControl::TextValue how =
+                PastedValue(grid, row, col, cell, styles.At(row, col), value);
+            if (how == CGXControl::TextValue::Refused) {
+                out.refused = true;
+                out.overReadOnly = GXIsReadOnlyCell(grid, row, col);
+                break;
+            }
+            if (how == CGXControl::TextValue::Store) {
+                out.cells.push_back({row, col, grid->CreateStyle()});
+                out.cells.back().value->SetValue(std::move(value));
+            }
+            out.lastRow = row;
+            out.lastCol = std::max(out.lastCol, col);
+        }
+        if (end >= size)
+            break;
+        if (text[end] != '\r' && text[end] != '\n') {
+            ++col;
+            pos = end + 1;
+            continue;
+        }
+        pos = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
+        if (pos >= size)
+            break;
+        ++row;
+        col = target.left;
+        skipLine = false;
+        GXSetClipboardPercent(pos, size);
+        bool abort = false;
+        if (op.CheckProgressCanAbort(abort) && abort) {
+            out.aborted = true;
+            break;
+        }
+    }
+    return out;
+}
+
+// Stores the converted cells over `block` in one store: one undo step (with the rows and
+// columns added) and one recalculation when the cells compute. FALSE when the store failed.
+bool StoreConvertedText(CGXGridCore* grid, const CGXRange& block, ConvertedText& converted) {
+    // The store is a long operation of its own, which starts without an answer: the user's
+    // answer to this paste's question outlives it.
+    GXLongOperationState& answer = GXGetLibraryState().m_longOperation;
+    const bool abortAnswer = answer.bAborted, rollbackAnswer = answer.bRollback;
+    bool stored = true;
+    if (!converted.cells.empty() && !(converted.aborted && rollbackAnswer)) {
+        DrawLock lock(grid->GetParam());
+        // Not const: the store keeps the styles it is given instead of copying them.
+        std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(block, converted.cells);
+        stored = grid->SetStyleRange(block, nullptr, gxOverride, gxValueStore, &styles, 0, 0);
+    }
+    answer.bAborted = abortAnswer;
+    answer.bRollback = rollbackAnswer;
+    return stored;
+}
+
+// Closes the paste's transaction: a store that failed leaves a half paste and is always taken
+// back; a user abort keeps what was pasted unless the user asked for the roll-back.
+void CloseTextPaste(CGXGridCore* grid, bool failed, bool aborted) {
+    if (failed || (aborted && CGXLongOperation::GetRollbackConfirmedState()))
+        grid->Rollback();
+    else
+        grid->CommitTrans();
+}
+
+}  // namespace
+
+bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const char* text,
+                                                     std::size_t size, const CGXRange& target) {
+    if (!grid->GetParam() || !text)
+        return false;
+    const std::string seps = Separators(grid->m_sPasteSeparators);
+    CGXLongOperation op;
+    op.SetStatusText(fw::LoadString(20152));
+    grid->TransferCurrentCell(true);
+    // A warning still pending from before is not this paste's to tell.
+    const std::string earlier = grid->GetWarningText();
+    grid->SetWarningText({});
+    const std::string name = fw::LoadString(20154);
+    // With a transaction open, an abort may take the paste back.
+    CGXLongOperation::SetCanRollback(grid->BeginTrans(name.c_str()));
+    ROWCOL needRows = 0, needCols = 0;
+    CalcTextBufferSize(text, size, needRows, needCols, seps);
+    AddRowsAndColsForText(grid, target, needRows, needCols);
+
+    // Only when every cell takes its text is the block stored.
+    ConvertedText converted = ConvertPastedText(grid, text, size, target, seps, op);
+    const CGXRange block(target.top, target.left, converted.lastRow, converted.lastCol);
+    const bool failed = converted.refused || !StoreConvertedText(grid, block, converted);
+    grid->FreeObjectCache();
+    CloseTextPaste(grid, failed, converted.aborted);
+    grid->RedrawRowCol(block, GX_INVALIDATE);
+    grid->UpdateScrollbars();
+    grid->RefreshCurrentCell();
+    // Why a cell refused its text (its valid range, its being read-only), told once for the
+    // whole paste.
+    if (converted.overReadOnly)
+        grid->SetWarningText(fw::LoadString(kPasteOverReadOnly));
+    grid->ShowWarningText();
+    grid->SetWarningText(earlier);
+    return !failed && !converted.aborted;
+}
+
+namespace {
+
+// Whether a pasted style lands on a cell that is read-only.
+bool ReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block,
+                         const std::vector<std::unique_ptr<CGXStyle>>& styles) {
+    const ROWCOL cols = block.GetWidth();
+    for (std::size_t i = 0; i < styles.size(); ++i)
+        if (styles[i] &&
+            GXIsReadOnlyCell(grid, block.top + ROWCOL(i / cols), block.left + ROWCOL(i % cols)))
+            return true;
+    return false;
+}
+
+// Whether each pasted value that comes without a control of its own is one its target cell's
+// control can show and read back (a drop-down list cannot hold a number copied from another
+// column, a check box no word) and one typing would let out of the cell (a number within the
+// cell's valid range; the range's warning becomes the grid's pending warning). A value the
+// control shows but could not have stored itself (a mask shows "3.5" as its first digit) becomes
+// what the control reads back from what it shows, as a pasted text would. A value that comes
+// with its control goes with it.
+bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
+                           std::vector<std::unique_ptr<CGXStyle>>& styles) {
+    const ROWCOL cols = block.GetWidth();
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        CGXStyle* pasted = styles[i].get();
+        if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty() ||
+            pasted->GetIncludeControl())
+            continue;
+        const ROWCOL row = block.top + ROWCOL(i / cols), col = block.left + ROWCOL(i % cols);
+        std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
+        grid->ComposeStyleRowCol(row, col, cell.get());
+        CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
+        const std::string value = pasted->GetValue();
+        std::string back;
+        // What the cell shows for the value must read back as a value that shows the same (a
+        // tri-state box reads a stranger as undetermined, which it shows otherwise).
+        const auto fitsControl = [&] {
+            std::string shown, again;
+            if (!control->GetControlText(shown, row, col, &value, *cell))
+                return false;
+            back = shown;
+            return control->ConvertControlTextToValue(back, row, col, cell.get()) &&
+                   control->GetControlText(again, row, col, &back, *cell) && again == shown;
+        };
+        bool fits = !control || fitsControl();
+        if (fits && control) {
+            const bool held = control->HoldsValue(value, row, col, *cell);
+            fits = !control->RefusesNumberOutsideValidRange(held ? value : back, *cell);
+            if (fits && !held)
+                pasted->SetValue(back);
+        }
+        grid->RecycleStyle(std::move(cell));
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
+                                                         const std::uint8_t* data, std::size_t size,
+                                                         const CGXRange& target) {
+    std::uint32_t rows = 0, cols = 0;
+    std::vector<std::unique_ptr<CGXStyle>> styles;
+    // A malformed archive is a failed paste: nothing is changed.
+    if (!data || !GXReadStylesClipboard({data, size}, grid->GetStylesMap(), rows, cols, styles))
+        return false;
+    const unsigned flags = grid->m_nClipboardFlags;
+    if ((flags & GX_DNDDIFFRANGEDLG) && (target.GetHeight() != rows || target.GetWidth() != cols)) {
+        auto* cut = dynamic_cast<CGXAbstractGridCutPasteImp*>(grid->GetCutPasteImp());
+        if (!cut || !cut->ConfirmPasteSize(grid))
+            return false;
+    }
+    // A warning still pending from before is not this paste's to tell.
+    const std::string earlier = grid->GetWarningText();
+    grid->SetWarningText({});
+    const std::string name = fw::LoadString(20154);
+    grid->BeginTrans(name.c_str());
+    CGXLongOperation op;
+    op.SetStatusText(fw::LoadString(20152));
+    std::uint64_t lastRow = std::uint64_t(target.top) + rows - 1;
+    std::uint64_t lastCol = std::uint64_t(target.left) + cols - 1;
+    if (lastRow > grid->GetRowCount() &&
+        ((flags & GX_DNDNOAPPENDROWS) ||
+         !GXIsRealRowCol(ROWCOL(std::min<std::uint64_t>(lastRow, GX_INVALID))) ||
+         !grid->SetRowCount(ROWCOL(lastRow), 0)))
+        lastRow = grid->GetRowCount();
+    if (lastCol > grid->GetColCount() &&
+        ((flags & GX_DNDNOAPPENDCOLS) ||
+         !GXIsRealRowCol(ROWCOL(std::min<std::uint64_t>(lastCol, GX_INVALID))) ||
+         !grid->SetColCount(ROWCOL(lastCol), 0)))
+        lastCol = grid->GetColCount();
+    bool ok = false, overReadOnly = false;
+    if (lastRow >= target.top && lastCol >= target.left) {
+        const ROWCOL useRows = ROWCOL(lastRow - target.top + 1);
+        const ROWCOL useCols = ROWCOL(lastCol - target.left + 1);
+        // Only the columns that fit are kept, row by row.
+        std::vector<std::unique_ptr<CGXStyle>> fit;
+        fit.reserve(std::size_t(useRows) * useCols);
+        for (ROWCOL r = 0; r < useRows; ++r)
+            for (ROWCOL c = 0; c < useCols; ++c)
+                fit.push_back(std::move(styles[std::size_t(r) * cols + c]));
+        CGXRange block(target.top, target.left, ROWCOL(lastRow), ROWCOL(lastCol));
+        // As a pasted text, a pasted value goes only where its cell's control takes it, and a
+        // read-only cell never changes: a paste that reaches one changes nothing.
+        overReadOnly = ReachesReadOnlyCell(grid, block, fit);
+        ok = !overReadOnly && FitValuesToTheirCells(grid, block, fit) &&
+             GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
+    }
+    if (ok)
+        grid->CommitTrans();
+    else
+        grid->Rollback();
+    grid->UpdateScrollbars();
+    // Why a cell refused its value (its valid range, its being read-only), told once for the
+    // whole paste.
+    if (overReadOnly)
+        grid->SetWarningText(fw::LoadString(kPasteOverReadOnly));
+    grid->ShowWarningText();
+    grid->SetWarningText(earlier);
+    return ok;
+}
