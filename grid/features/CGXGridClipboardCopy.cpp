@@ -150,4 +150,3 @@ bool CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* grid,
     grid->m_nLastCopyCols = static_cast<ROWCOL>(cols.size());
     return true;
 }
-
