@@ -150,6 +150,20 @@ int TabbedKey(const Cell& cell, const std::string& key) {
     return IndexOf(cell.choices, key);
 }
 
+// The line an edit's text names: the combo box windows take the first line whose text column
+// begins with the text, without regard to case (the list box's own search); the other tabbed
+// box takes a text column equal to it only.
+int TabbedText(const Cell& cell, const std::string& shown) {
+    if (!cell.tabbedBegins)
+        return IndexOf(cell.texts, shown);
+    const std::string t = Lower(shown);
+    for (std::size_t i = 0; i < cell.texts.size(); ++i) {
+        if (Lower(cell.texts[i]).compare(0, t.size(), t) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
 int FindChoice(const std::vector<std::string>& lines, const std::string& text) {
@@ -176,7 +190,7 @@ bool StaysOpen(const Cell& cell, const std::string& shown) {
             return !shown.empty() && (v < cell.low || v > cell.high);
         }
         case Kind::Tabbed:
-            return !shown.empty() && IndexOf(cell.texts, shown) < 0;
+            return !shown.empty() && TabbedText(cell, shown) < 0;
         default:
             return false;
     }
@@ -205,7 +219,7 @@ std::optional<bool> Stores(const Cell& cell, const std::string& shown, const std
         case Kind::Tabbed: {
             if (shown.empty())
                 return stored.empty();
-            const int i = IndexOf(cell.texts, shown);
+            const int i = TabbedText(cell, shown);
             return i >= 0 && stored == cell.choices[static_cast<std::size_t>(i)];
         }
         case Kind::Mask: {

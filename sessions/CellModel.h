@@ -42,6 +42,7 @@ struct Cell {
     Kind kind = Kind::Text;
     std::vector<std::string> choices;  // choice lines (tabbed: key and text of each line)
     std::vector<std::string> texts;    // tabbed: the text column of each line
+    bool tabbedBegins = false;         // tabbed: a text names the first line it begins
     int base = 0;                      // DisplayChoice: 0 or 1
     unsigned maxLength = 0;            // 0: none
     std::string mask;                  // Mask: the input mask ("#" digits, other literals)

@@ -88,10 +88,11 @@ model::Cell Choices(Kind kind, int base = 0) {
     c.base = base;
     return c;
 }
-model::Cell TabbedCell() {
+model::Cell TabbedCell(bool begins = false) {
     model::Cell c = Of(Kind::Tabbed);
     c.choices = {"1", "2", "3"};
     c.texts = {"one", "two", "three"};
+    c.tabbedBegins = begins;
     return c;
 }
 model::Cell Bounded(Kind kind, double low, double high) {
@@ -144,8 +145,8 @@ std::vector<Column> MakeColumns() {
         {"combo window", GX_IDS_CTRL_CBS_DROPDOWN, "red", Colours, Choices(Kind::ComboWindow)},
         {"drop-down list", GX_IDS_CTRL_CBS_DROPDOWNLIST, "green", Colours, Choices(Kind::DropList)},
         {"tabbed combo", GX_IDS_CTRL_TABBED_COMBOBOX, "2", Tabbed, TabbedCell()},
-        {"tabbed combo window", GX_IDS_CTRL_TABBED_COMBOBOXWND, "1", Tabbed, TabbedCell()},
-        {"tabbed drop-down list", GX_IDS_CTRL_TABBED_DROPDOWNLIST, "3", Tabbed, TabbedCell()},
+        {"tabbed combo window", GX_IDS_CTRL_TABBED_COMBOBOXWND, "1", Tabbed, TabbedCell(true)},
+        {"tabbed drop-down list", GX_IDS_CTRL_TABBED_DROPDOWNLIST, "3", Tabbed, TabbedCell(true)},
         {"check box", GX_IDS_CTRL_CHECKBOX, "1", NoExtra, Of(Kind::Check)},
         {"check box 3-D", GX_IDS_CTRL_CHECKBOX3D, "0", NoExtra, Of(Kind::Check)},
         {"check box tri-state", GX_IDS_CTRL_CHECKBOX3D, "0", Tri, Of(Kind::CheckTri)},

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,16 @@
 #include <pugixml.hpp>
 
 namespace sessions {
+
+namespace {
+
+// The template's types of whole numbers.
+bool WholeNumberType(const std::string& type) {
+    return type == "ui1" || type == "ui2" || type == "ui4" || type == "i1" || type == "i2" ||
+           type == "i4";
+}
+
+}  // namespace
 
 std::set<std::string> RuleBreaks(const std::string& xml) {
     std::set<std::string> out;
@@ -35,8 +46,7 @@ std::set<std::string> RuleBreaks(const std::string& xml) {
                     return std::string(c.Attribute(a).value_or(""));
                 };
                 const std::string type = attr("dt:dt"), ixotype = attr("ixotype");
-                const bool integer = type == "ui1" || type == "ui2" || type == "ui4" ||
-                                     type == "i1" || type == "i2" || type == "i4";
+                const bool integer = WholeNumberType(type);
                 char* end = nullptr;
                 const double v = std::strtod(text.c_str(), &end);
                 const bool number = end && *end == '\0';
@@ -145,12 +155,15 @@ bool SameValue(xmldom::Node element, const std::string& shown, const std::string
                 return item->second == text;
     }
     const bool seconds = std::string(e.attribute("ixotype").value()) == "time_ms";
-    // A number of seconds is kept as the number it reads as: "05" typed is 5.
+    // A number of seconds, or a whole number, is kept as the number it reads as: "05" typed
+    // is 5, "010007" is 10007.
     const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    if (seconds && digits && !shown.empty() && shown.size() <= 9 &&
-        shown.find_first_not_of("0123456789") == std::string::npos && text.size() <= 9 &&
-        std::stoul(shown) == std::stoul(text))
-        return true;
+    if ((seconds || WholeNumberType(e.attribute("dt:dt").value())) && digits && !shown.empty() &&
+        shown.find_first_not_of("0123456789") == std::string::npos) {
+        const std::size_t zeros = std::min(shown.find_first_not_of('0'), shown.size() - 1);
+        if (shown.compare(zeros, std::string::npos, text) == 0)
+            return true;
+    }
     // Milliseconds show as whole seconds: 1500 shows 1.
     if (seconds && digits)
         return shown == std::to_string(std::strtoul(text.c_str(), nullptr, 10) / 1000);
