@@ -1,7 +1,7 @@
 // A grid whose cell store computes, with the library started as a program starts it: cells
-// that formulas refer to are cleared or cut with the keys, then Ctrl+Z and Ctrl+R. Every
+// that formulas refer to are emptied, typed over or pasted over, then Ctrl+Z and Ctrl+R. Every
 // formula shows the result of its inputs as undo and redo leave them, never the one it had
-// while they were gone.
+// before.
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/formula/EngineState.h"
