@@ -393,9 +393,12 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
                 shrinking ? "shrinking" : "fresh", actions.size(), out.actions,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
                 out.ok ? "ok" : out.fault.substr(0, out.fault.find('\n')).c_str());
-        res.actionsRun += out.actions;
+        // The end of a session (undo of everything, save and reopen) is told as one step
+        // more: it is no action.
+        const std::size_t ran = std::min(out.actions, actions.size());
+        res.actionsRun += ran;
         if (!shrinking)
-            res.freshActions += out.actions;
+            res.freshActions += ran;
         ++res.sessions;
         return out;
     };
