@@ -53,22 +53,15 @@ std::size_t Utf16Units(const std::string& cp) {
 }
 
 // The texts an edit limited to `max` characters may keep of `shown`: all of it when it fits,
-// else its longest beginning that fits, counted in characters or in UTF-16 units; a
-// character is never cut in half.
+// else its first `max` characters. A character is one code point however many bytes or UTF-16
+// units it takes: never cut in half, never counted twice.
 bool FitsLimit(unsigned max, const std::string& shown, const std::string& stored) {
     if (max == 0)
         return stored == shown;
     const std::vector<std::string> cps = CodePoints(shown);
-    std::string byChars, byUnits;
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (i < max)
-            byChars += cps[i];
-        units += Utf16Units(cps[i]);
-        if (units <= max)
-            byUnits += cps[i];
-    }
-    return stored == byChars || stored == byUnits;
+    std::string kept;
+    for (std::size_t i = 0; i < cps.size() && i < max; ++i) kept += cps[i];
+    return stored == kept;
 }
 
 // A money amount as shown: the symbol, group separators, blanks and padding left out, a minus

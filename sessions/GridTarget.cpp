@@ -2,6 +2,11 @@
 #include "sessions/ActionGen.h"
 #include "sessions/GridSession.h"
 
+#include "grid/core/GXLibraryState.h"
+#include "grid/formula/EngineState.h"
+
+#include <QLocale>
+
 #include <algorithm>
 
 namespace sessions {
@@ -36,6 +41,21 @@ rc::Gen<std::string> TypedTexts() {
     return gen::oneOf(texts, gen::resize(6, chars), digit, amount);
 }
 
+// Texts longer than a limited edit takes, of letters of one to four bytes (the last one and
+// two UTF-16 units): wherever the limit falls, what is kept must be whole characters.
+rc::Gen<std::string> OverLimitTexts() {
+    using namespace rc;
+    const auto letter = gen::element<std::string>("a", "7", "\xc3\xa9", "\xe2\x82\xac",
+                                                  "\xf0\x9f\x98\x80", "\xf0\x9d\x84\x9e");
+    return gen::map(
+        gen::pair(gen::inRange(3, 8), gen::container<std::vector<std::string>>(7, letter)),
+        [](const std::pair<int, std::vector<std::string>>& p) {
+            std::string out;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(p.first); ++i) out += p.second[i];
+            return out;
+        });
+}
+
 rc::Gen<std::string> ClipboardTexts() {
     using namespace rc;
     // Rows and cells as another program copies them: tabs between cells, line breaks between
@@ -45,7 +65,7 @@ rc::Gen<std::string> ClipboardTexts() {
         "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9",
         // Longer than a limited edit takes, with letters of two and four bytes where it cuts.
         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "abc\xf0\x9f\x98\x80x");
-    return gen::oneOf(TypedTexts(), blocks);
+    return gen::oneOf(TypedTexts(), blocks, OverLimitTexts());
 }
 
 rc::Gen<Action> ColResizeAction(rc::Gen<int> cols) {
@@ -109,6 +129,16 @@ std::vector<int> PasteTargetColumns() {
     return out;
 }
 
+// The columns whose cells keep a text only up to a maximum length.
+std::vector<int> LimitedColumns() {
+    std::vector<int> out;
+    const std::vector<Column>& columns = GridColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].cell.maxLength > 0)
+            out.push_back(static_cast<int>(i) + 1);
+    return out;
+}
+
 bool SetsClipboard(const Action& a) {
     return a.kind == ActionKind::OutsideText || a.kind == ActionKind::ClipEmpty ||
            a.kind == ActionKind::ClipHtml || IsKey(a, {"Ctrl+C", "Ctrl+X"}) ||
@@ -169,6 +199,8 @@ rc::Gen<Action> AnyAction(const std::vector<Action>& history, int cols) {
         {6, TextAction(ActionKind::Type, anyText)},
         {10, KeyAction(Keys())},
         {6, CellAction(ActionKind::Click, bodyRow, bodyCol)},
+        // The cells that take a text only in part, where a cut may lose or split a character.
+        {1, CellAction(ActionKind::Click, bodyRow, gen::elementOf(PasteTargetColumns()))},
         {1, CellAction(ActionKind::Click, row, col)},
         {1, ModifiedClick(row, bodyCol)},
         {1, CellAction(ActionKind::DoubleClick, row, bodyCol)},
@@ -180,6 +212,9 @@ rc::Gen<Action> AnyAction(const std::vector<Action>& history, int cols) {
         {1, DragAction(bodyRow, gen::just(0))},
         {1, DragAction(formulaRow, gen::just(kFormulaRowHeaders))},
         {1, CellAction(ActionKind::Click, formulaRow, gen::just(kFormulaRowHeaders))},
+        // A cell of the formula block, whose inputs the formulas beside them follow.
+        {1, CellAction(ActionKind::Click, formulaRow,
+                       gen::inRange(sessions::Cols() + 1, sessions::Cols() + kFormulaCols + 1))},
         {1, CellAction(ActionKind::Fill, bodyRow, bodyCol)},
         {1, resize},
         {1, ColResizeAction(bodyCol)},
@@ -208,8 +243,10 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
     const auto bodyRow = gen::inRange(1, kRows + 1);
     const auto bodyCol = BodyColumn(history, cols);
     const bool undoable =
-        IsKey(*last, {"Ctrl+V", "Shift+Insert", "Delete"}) || last->kind == ActionKind::Drag ||
-        (last->kind == ActionKind::Menu && (last->text == "Paste" || last->text == "Clear"));
+        IsKey(*last, {"Ctrl+V", "Shift+Insert", "Delete", "Ctrl+X", "Shift+Delete"}) ||
+        last->kind == ActionKind::Drag ||
+        (last->kind == ActionKind::Menu &&
+         (last->text == "Paste" || last->text == "Clear" || last->text == "Cut"));
     // Having clicked where it goes, the user pastes it.
     const auto paste = gen::weightedOneOf<Action>(
         {{1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))},
@@ -225,6 +262,21 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
              {2, paste}});
     if (clickedAfterClip)
         return gen::weightedOneOf<Action>({{1, next}, {1, paste}});
+    // In the formula block the user often clears or cuts a cell, inputs that formulas follow
+    // among them, and then takes it back (undoable above).
+    if (last->kind == ActionKind::Click && last->row > 0 && last->col > sessions::Cols())
+        return gen::weightedOneOf<Action>(
+            {{3, next},
+             {1, TextAction(ActionKind::Type, anyText)},
+             {1, KeyAction(gen::element<std::string>("Delete", "Ctrl+X", "Shift+Delete"))},
+             {1, TextAction(ActionKind::Menu, gen::element<std::string>("Clear", "Cut"))}});
+    // In a limited cell the user often types on past its limit.
+    const std::vector<int> limited = LimitedColumns();
+    if ((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
+        std::find(limited.begin(), limited.end(), last->col) != limited.end())
+        return gen::weightedOneOf<Action>({{2, next},
+                                           {1, TextAction(ActionKind::Type, anyText)},
+                                           {1, TextAction(ActionKind::Type, OverLimitTexts())}});
     if (((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
          last->row > 0 && last->col > 0) ||
         last->kind == ActionKind::Widget)
@@ -256,9 +308,33 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     return LeavingOut(FollowingUp(history, Cols(), AnyAction(history, Cols())));
 }
 
+GridTarget::GridTarget() = default;
+GridTarget::~GridTarget() {
+    Release();
+}
+
+void GridTarget::Prepare() {
+    if (!ready_)
+        ready_ = std::make_unique<GridSession>();
+}
+
+// The test program as it was before: no window, no library started, the system's locale.
+void GridTarget::Release() {
+    if (!ready_)
+        return;
+    ready_.reset();
+    GXTerminateLibrary();
+    formula::GXResetEngineState();
+    QLocale::setDefault(QLocale::system());
+}
+
+// In a session's child process: the prepared window is this process's own copy, used once.
 std::string GridTarget::Run(const std::vector<Action>& actions,
                             const std::function<void(std::size_t)>& beforeStep) {
-    GridSession s;
+    std::unique_ptr<GridSession> own;
+    if (!ready_)
+        own = std::make_unique<GridSession>();
+    GridSession& s = ready_ ? *ready_ : *own;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         beforeStep(i);
         if (std::string f = s.Do(actions[i]); !f.empty())

@@ -3,6 +3,7 @@
 #include <rapidcheck/state.h>
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -225,7 +226,38 @@ Outcome Verdict(const std::vector<Action>& actions, const std::string& got, bool
 
 }  // namespace
 
+namespace {
+
+// The target whose prepared start the next session's child copies; one at a time.
+Target* prepared = nullptr;
+
+void PrepareOnly(Target& target) {
+    if (prepared == &target)
+        return;
+    if (prepared)
+        prepared->Release();
+    prepared = nullptr;
+    target.Prepare();
+    prepared = &target;
+}
+
+// Only the thread that forks lives on in the child. Threads the prepared windows' painting
+// started (Qt converts large images in its pool) would be counted there but missing, and the
+// child would wait for them for ever: the pool lets them end first.
+void NoOtherThreads() {
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+}  // namespace
+
+Target::~Target() {
+    if (prepared == this)
+        prepared = nullptr;
+}
+
 Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs) {
+    PrepareOnly(target);
+    NoOtherThreads();
     int fds[2];
     if (pipe(fds) != 0)
         return {false, "session: no pipe", 0};
@@ -361,9 +393,12 @@ SeedResult CheckSeed(Target& target, std::uint64_t seed, int runs, int maxAction
                 shrinking ? "shrinking" : "fresh", actions.size(), out.actions,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
                 out.ok ? "ok" : out.fault.substr(0, out.fault.find('\n')).c_str());
-        res.actionsRun += out.actions;
+        // The end of a session (undo of everything, save and reopen) is told as one step
+        // more: it is no action.
+        const std::size_t ran = std::min(out.actions, actions.size());
+        res.actionsRun += ran;
         if (!shrinking)
-            res.freshActions += out.actions;
+            res.freshActions += ran;
         ++res.sessions;
         return out;
     };

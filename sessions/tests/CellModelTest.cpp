@@ -55,6 +55,23 @@ TEST(CellModel, WhatAnEndingEditStores) {
         {limited, "1234567\xf0\x9f\x98\x80", "1234567\xf0\x9f\x98\x80", true},
         {limited, "12345678\xf0\x9f\x98\x80", "12345678", true},
         {limited, "1234567\xf0\x9f\x98\x80", "1234567?", false},
+        // The limit counts characters, not UTF-16 units or bytes: nine letters of two, three
+        // and four bytes keep their first eight whole.
+        {limited, "1234567\xf0\x9f\x98\x80x", "1234567\xf0\x9f\x98\x80", true},
+        {limited, "1234567\xf0\x9f\x98\x80x", "1234567", false},
+        {limited, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", true},
+        {limited, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", false},
+        {limited,
+         "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"
+         "1234567",
+         "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"
+         "12345",
+         true},
+        {limited,
+         "ab\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80x",
+         "ab\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80", false},
         {Colours(Kind::TextFit), "GR", "green", true},
         {Colours(Kind::TextFit), "x", "", true},
         {Colours(Kind::DisplayChoice, 1), "blue", "3", true},

@@ -12,6 +12,7 @@
 #include "grid/controls/CGXComboBox.h"
 #include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXControlFactory.h"
+#include "grid/controls/CGXListBox.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXProgressCtrl.h"
 #include "grid/controls/CGXRadioButton.h"
