@@ -2,11 +2,6 @@
 #include "sessions/ActionGen.h"
 #include "sessions/GridSession.h"
 
-#include "grid/core/GXLibraryState.h"
-#include "grid/formula/EngineState.h"
-
-#include <QLocale>
-
 #include <algorithm>
 
 namespace sessions {
@@ -308,33 +303,9 @@ rc::Gen<Action> GridTarget::Actions(const std::vector<Action>& history) const {
     return LeavingOut(FollowingUp(history, Cols(), AnyAction(history, Cols())));
 }
 
-GridTarget::GridTarget() = default;
-GridTarget::~GridTarget() {
-    Release();
-}
-
-void GridTarget::Prepare() {
-    if (!ready_)
-        ready_ = std::make_unique<GridSession>();
-}
-
-// The test program as it was before: no window, no library started, the system's locale.
-void GridTarget::Release() {
-    if (!ready_)
-        return;
-    ready_.reset();
-    GXTerminateLibrary();
-    formula::GXResetEngineState();
-    QLocale::setDefault(QLocale::system());
-}
-
-// In a session's child process: the prepared window is this process's own copy, used once.
 std::string GridTarget::Run(const std::vector<Action>& actions,
                             const std::function<void(std::size_t)>& beforeStep) {
-    std::unique_ptr<GridSession> own;
-    if (!ready_)
-        own = std::make_unique<GridSession>();
-    GridSession& s = ready_ ? *ready_ : *own;
+    GridSession s;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         beforeStep(i);
         if (std::string f = s.Do(actions[i]); !f.empty())

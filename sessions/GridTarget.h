@@ -5,28 +5,17 @@
 
 #include "sessions/SessionRunner.h"
 
-#include <memory>
-
 namespace sessions {
-
-class GridSession;
 
 class GridTarget : public Target {
 public:
-    GridTarget();
-    ~GridTarget() override;
     const char* Name() const override { return "grid"; }
-    void Prepare() override;
-    void Release() override;
     rc::Gen<Action> Actions(const std::vector<Action>& history) const override;
     std::string Run(const std::vector<Action>& actions,
                     const std::function<void(std::size_t)>& beforeStep) override;
 
     static int Rows();
     static int Cols();
-
-private:
-    std::unique_ptr<GridSession> ready_;  // the window every session starts from
 };
 
 }  // namespace sessions

@@ -3,7 +3,6 @@
 #include <rapidcheck/state.h>
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -226,38 +225,7 @@ Outcome Verdict(const std::vector<Action>& actions, const std::string& got, bool
 
 }  // namespace
 
-namespace {
-
-// The target whose prepared start the next session's child copies; one at a time.
-Target* prepared = nullptr;
-
-void PrepareOnly(Target& target) {
-    if (prepared == &target)
-        return;
-    if (prepared)
-        prepared->Release();
-    prepared = nullptr;
-    target.Prepare();
-    prepared = &target;
-}
-
-// Only the thread that forks lives on in the child. Threads the prepared windows' painting
-// started (Qt converts large images in its pool) would be counted there but missing, and the
-// child would wait for them for ever: the pool lets them end first.
-void NoOtherThreads() {
-    QThreadPool::globalInstance()->waitForDone();
-}
-
-}  // namespace
-
-Target::~Target() {
-    if (prepared == this)
-        prepared = nullptr;
-}
-
 Outcome RunIsolated(Target& target, const std::vector<Action>& actions, int timeoutMs) {
-    PrepareOnly(target);
-    NoOtherThreads();
     int fds[2];
     if (pipe(fds) != 0)
         return {false, "session: no pipe", 0};

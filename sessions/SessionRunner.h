@@ -30,16 +30,8 @@ void LeaveOut(const std::string& invariants, const std::string& actions);
 // all hold); `beforeStep` is called with each action's index before it runs.
 class Target {
 public:
-    virtual ~Target();
+    virtual ~Target() = default;
     virtual const char* Name() const = 0;
-    // Makes what every session starts from (its windows, filled) once in the test program, so
-    // that each session's child process starts from a copy of it rather than making it again:
-    // the same state as a session that makes it itself, for less. RunIsolated calls it before
-    // a session; a target with nothing to make does nothing.
-    virtual void Prepare() {}
-    // Lets go of what Prepare made: another target's sessions run next in this process, and
-    // two started libraries cannot live in one.
-    virtual void Release() {}
     // The next action of a session after the ones so far: a target may make what a user does
     // next depend on them (typing after a click, Enter after typing, staying in a column).
     virtual rc::Gen<Action> Actions(const std::vector<Action>& history) const = 0;
