@@ -75,6 +75,29 @@ int Mod8(int v) {
 
 }  // namespace
 
+namespace {
+
+// Changes each visible pixel of a device rectangle of an image surface in place through
+// `change`(x, y, pixel); painting ends first, and the part changed is marked after.
+template <typename Change>
+void ChangeVisiblePixels(DeviceContext::Impl& dc, const QRect& rect, Change&& change) {
+    if (!dc.IsImage() || rect.isEmpty())
+        return;
+    QRegion visible = dc.VisibleRegion() & rect;
+    if (visible.isEmpty())
+        return;
+    dc.EndPainter();
+    for (const QRect& r : visible) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(dc.image->scanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) change(x, y, line[x]);
+        }
+    }
+    dc.MarkDirty(visible.boundingRect());
+}
+
+}  // namespace
+
 std::uint32_t DeviceContext::Impl::BrushPixel(const Brush& b, int x, int y) const {
     auto bit = [&](const std::array<std::uint8_t, 8>& rows) {
         std::uint8_t row = rows[static_cast<std::size_t>(Mod8(y - st.brushOrg.y))];
@@ -95,23 +118,11 @@ std::uint32_t DeviceContext::Impl::BrushPixel(const Brush& b, int x, int y) cons
 void DeviceContext::Impl::RopFill(const QRect& rect, std::uint8_t rop3,
                                   const std::function<std::uint32_t(int, int)>& pattern,
                                   const std::function<std::uint32_t(int, int)>& source) {
-    if (!IsImage() || rect.isEmpty())
-        return;
-    QRegion visible = VisibleRegion() & rect;
-    if (visible.isEmpty())
-        return;
-    EndPainter();
-    for (const QRect& r : visible) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<std::uint32_t*>(image->scanLine(y));
-            for (int x = r.left(); x <= r.right(); ++x) {
-                std::uint32_t p = pattern ? pattern(x, y) : 0;
-                std::uint32_t s = source ? source(x - rect.left(), y - rect.top()) : 0;
-                line[x] = ApplyRop3(rop3, p, s, line[x]);
-            }
-        }
-    }
-    MarkDirty(visible.boundingRect());
+    ChangeVisiblePixels(*this, rect, [&](int x, int y, std::uint32_t& pixel) {
+        std::uint32_t p = pattern ? pattern(x, y) : 0;
+        std::uint32_t s = source ? source(x - rect.left(), y - rect.top()) : 0;
+        pixel = ApplyRop3(rop3, p, s, pixel);
+    });
 }
 
 void DeviceContext::Impl::Rop2Fill(const QRect& rect, ColorRef color, int rop2) {
@@ -322,6 +333,21 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Device
             return 0xFF000000u;
         return reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(sy))[sx];
     };
+    if (rop3 == 0xCC && dw == sw && dh == shh) {
+        // A copy at its own size (a check box's picture at each check box): the source's
+        // pixels as they stand, without a scaling division and two calls for each pixel.
+        const int fromX = offX - target.left(), fromY = offY - target.top();
+        ChangeVisiblePixels(
+            *d_, target, [&pixels, fromX, fromY](int px, int py, std::uint32_t& pixel) {
+                const int sx = px + fromX, sy = py + fromY;
+                const std::uint32_t s =
+                    sx < 0 || sy < 0 || sx >= pixels.width() || sy >= pixels.height()
+                        ? 0xFF000000u
+                        : reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(sy))[sx];
+                pixel = (s & 0xFFFFFFu) | 0xFF000000u;
+            });
+        return true;
+    }
     d_->RopFill(target, rop3, pattern, sample);
     return true;
 }

@@ -242,6 +242,61 @@ TEST(Dib, StretchesOntoAContext) {
     EXPECT_EQ(FromPixel(img.pixel(5, 5)), 0u);
 }
 
+// A picture copied at its own size lands pixel for pixel, only where the surface and the clip
+// let it: the way a check box's picture is drawn into each check box.
+TEST(Dib, CopiesAtItsOwnSizeWithinTheSurfaceAndTheClip) {
+    auto two = Dib::Parse(TwoByTwo());
+    ASSERT_TRUE(two);
+    const ColorRef red = Rgb(255, 0, 0), white = Rgb(255, 255, 255), blue = Rgb(0, 0, 255),
+                   green = Rgb(0, 255, 0), none = 0;
+    const struct {
+        const char* name;
+        Rect dest, clip;
+        ColorRef expected[6][6];  // [y][x]
+    } cases[] = {
+        {"whole",
+         {0, 0, 2, 2},
+         {0, 0, 6, 6},
+         {{red, white, none, none, none, none},
+          {blue, green, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none}}},
+        {"past the surface's corner",
+         {5, 5, 7, 7},
+         {0, 0, 6, 6},
+         {{none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, red}}},
+        {"clipped to its last pixel",
+         {2, 3, 4, 5},
+         {3, 4, 6, 6},
+         {{none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, none, none, none},
+          {none, none, none, green, none, none},
+          {none, none, none, none, none, none}}},
+    };
+    for (const auto& c : cases) {
+        QImage img(6, 6, QImage::Format_RGB32);
+        img.fill(0xFF000000);
+        {
+            DeviceContext dc(&img);
+            dc.IntersectClipRect(c.clip);
+            EXPECT_EQ(dc.StretchDIBits(c.dest, {0, 0, 2, 2}, two.dib, SRCCOPY), 2) << c.name;
+        }
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(FromPixel(img.pixel(x, y)), c.expected[y][x])
+                    << c.name << " at " << x << "," << y;
+    }
+}
+
 // A picture drawn again and again (a check box in every cell of a column) is converted once:
 // each drawing gets the same image, not a new conversion of the block.
 TEST(Dib, IsConvertedOnceForAllItsDrawings) {

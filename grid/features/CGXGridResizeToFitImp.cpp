@@ -98,6 +98,9 @@ fw::Size Measure(CGXGridCore* grid, fw::DeviceContext& dc, ROWCOL row, ROWCOL co
 
 constexpr unsigned kCellsPerProgressCheck = 32;
 
+// How many lines of a fitted range keep their composed styles after the fit (about a screen).
+constexpr ROWCOL kLinesKeptComposed = 128;
+
 // The block of cells drawn as one that holds the cell: a covering, else a merged run (the run
 // across the lines being fitted first: a run along them is only the cell's own line).
 bool SpannedBlock(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool rows, CGXRange& block) {
@@ -243,12 +246,17 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
             grid->Rollback();
             return false;
         }
-        // The styles composed for this line are not needed again: the cache stays small over
-        // a large table. Those of the lines still to come are kept for their measuring.
-        if (rows)
-            grid->FreeCachedStyles(i, crossFirst, i, crossLast);
-        else
-            grid->FreeCachedStyles(crossFirst, i, crossLast, i);
+        // The first lines of the range are most often those that the paint which asked for
+        // them draws next: the styles composed for them (working out the merged runs composed
+        // the whole range) are kept for it. Those of further lines go once measured, so that
+        // the cache stays small over a large table; those of lines still to come are kept for
+        // their measuring.
+        if (i - first >= kLinesKeptComposed) {
+            if (rows)
+                grid->FreeCachedStyles(i, crossFirst, i, crossLast);
+            else
+                grid->FreeCachedStyles(crossFirst, i, crossLast, i);
+        }
         const int size = std::min(*needed, limit);
         const int now = rows ? grid->GetRowHeight(i) : grid->GetColWidth(i);
         const bool set = (flags & GX_NOSHRINKSIZE) ? size > now : (size != now && size > 0);
@@ -259,7 +267,6 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
                 grid->SetColWidth(i, i, size, nullptr, flags & ~GX_NOSHRINKSIZE, 0);
         }
     }
-    grid->FreeObjectCache();
     grid->CommitTrans();
     return true;
 }

@@ -333,6 +333,17 @@ TEST_F(MergeCellsTest, TheDelayedModeWorksACellOutOnceUntilItChanges) {
     }
 }
 
+// Fitting rows with merged cells composes every cell of the rows; the first rows of the range,
+// most often those the paint that asked for them draws next, keep their compositions for it.
+// Rows far down give theirs back once measured.
+TEST_F(MergeCellsTest, FittedRowsKeepTheirComposedStylesForThePaint) {
+    wnd_->SetRowCount(300, 0);
+    Merge(CGXRange().SetTable(), 2 | 4);
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(1, 300), 0));
+    EXPECT_NE(wnd_->CachedStyleRowCol(3, 2), nullptr);
+    EXPECT_EQ(wnd_->CachedStyleRowCol(250, 2), nullptr);
+}
+
 TEST_F(MergeCellsTest, MergedGolden) {
     Merge(CGXRange().SetTable(), 1 | 2 | 4);
     for (ROWCOL c = 1; c <= 3; ++c) Set(1, c, "Stage lighting");
