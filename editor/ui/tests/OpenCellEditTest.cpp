@@ -12,6 +12,7 @@
 #include <functional>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/base/CommandIds.h"
@@ -93,6 +94,14 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // "99" typed into the Refresh Rate cell, a value out of its range, the cell not left.
+    std::pair<ROWCOL, ROWCOL> TypeOutOfRange() {
+        const ROWCOL row = RowOfNode(2);
+        const ROWCOL col = Column(kRefreshRate);
+        ClickCell(row, col);
+        TypeKeys("99");
+        return {row, col};
+    }
     // "Lost1" typed into the Name cell, the cell not left.
     void TypeName() {
         ClickCell(RowOfNode(2), Column(kName));
@@ -186,10 +195,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, OpenCellEditKept,
 TEST_F(OpenCellEdit, ARefusedEditIsToldAndNothingIsSavedOrClosed) {
     StartSaved();
     const std::string before = FileBytes();
-    const ROWCOL row = RowOfNode(2);
-    const ROWCOL col = Column(kRefreshRate);
-    ClickCell(row, col);
-    TypeKeys("99");
+    const auto [row, col] = TypeOutOfRange();
     const std::function<void()> attempts[] = {
         [&] { QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier); },
         [&] { ClickToolButton(fw::ID_FILE_SAVE); },
@@ -217,10 +223,7 @@ TEST_F(OpenCellEdit, ARefusedEditIsToldAndNothingIsSavedOrClosed) {
 TEST_F(OpenCellEdit, WithTheFindDialogOpenARefusedEditIsRestoredByEscAndTheCloseBoxCloses) {
     StartSaved();
     const std::string before = FileBytes();
-    const ROWCOL row = RowOfNode(2);
-    const ROWCOL col = Column(kRefreshRate);
-    ClickCell(row, col);
-    TypeKeys("99");
+    const auto [row, col] = TypeOutOfRange();
     QTest::keyClick(KeyTarget(), Qt::Key_F, Qt::ControlModifier);
     QApplication::processEvents();
     QWidget* find = nullptr;
