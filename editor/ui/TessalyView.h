@@ -125,6 +125,9 @@ public:
     // are not checked as a change the user makes is.
     bool Undo() override;
     bool Redo() override;
+    // A refused edit is told with "press Esc to restore": the cell then has the keys, even when
+    // the Find dialog beside the window had them as the user saved or left.
+    bool StoreOpenEdit() override;
     void Rollback() override;
     // One action over many cells (Replace All, a paste, Delete over a selection) tells what
     // it refused once, with the count of cells, not once per cell.

@@ -1,5 +1,7 @@
 // The node grid's write-through: every stored cell value goes into the document at once, and
 // the rules of NodeGridRules keep the row consistent.
+#include <QApplication>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -739,6 +741,17 @@ bool CTessalyView::CopyTextToClipboard(const CGXRangeList& list) {
 bool CTessalyView::Undo() {
     GXFlagScope restoring(restoring_, true);
     return CGXGridCore::Undo();
+}
+
+bool CTessalyView::StoreOpenEdit() {
+    if (CGXGridView::StoreOpenEdit())
+        return true;
+    // At once, not when the window system gets round to it: the next key may already be Esc.
+    QWidget* top = window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    SetFocus();
+    return false;
 }
 
 bool CTessalyView::Redo() {

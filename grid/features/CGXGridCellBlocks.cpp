@@ -301,6 +301,18 @@ bool CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* grid, const CGXRange&
     CGXRange dest;
     dest.SetCells(destRow, destCol, destRow + (source.bottom - source.top),
                   destCol + (source.right - source.left));
+    // A move that reaches past the last row or column grows the grid first, as a copy does, in
+    // one undo step with the move: every moved cell stays one the grid shows, and a formula
+    // that follows it refers to a cell the user sees. A grid that cannot grow moves nothing.
+    const bool grows = dest.bottom > grid->GetRowCount() || dest.right > grid->GetColCount();
+    if (grows) {
+        grid->BeginTrans(fw::LoadString(20179).c_str());
+        if ((dest.bottom > grid->GetRowCount() && !grid->SetRowCount(dest.bottom, 0)) ||
+            (dest.right > grid->GetColCount() && !grid->SetColCount(dest.right, 0))) {
+            grid->Rollback();
+            return false;
+        }
+    }
     grid->NotifyChangedRange(dest);
     grid->NotifyChangedRange(source);
     const bool ok = StoreMoveCells(grid, source, destRow, destCol, data, record);
@@ -314,6 +326,10 @@ bool CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* grid, const CGXRange&
                 std::make_unique<CGXMoveCellsCmd>(source, destRow, destCol, std::move(data)),
                 ctCmd);
     }
+    if (grows && ok)
+        grid->CommitTrans();
+    else if (grows)
+        grid->Rollback();
     grid->Redraw(flags);
     return ok;
 }

@@ -425,6 +425,10 @@ bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
             if (fits && !held)
                 pasted->SetValue(back);
         }
+        // The cell's length holds for a pasted value as for a pasted text: its first characters.
+        if (fits && cell->GetIncludeMaxLength() && cell->GetMaxLength() != 0 &&
+            GXCharCount(pasted->GetValue()) > cell->GetMaxLength())
+            pasted->SetValue(GXLeftChars(pasted->GetValue(), cell->GetMaxLength()));
         grid->RecycleStyle(std::move(cell));
         if (!fits)
             return false;

@@ -12,10 +12,12 @@
 #include <functional>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/base/CommandIds.h"
 #include "framework/controls/ToolBar.h"
+#include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 
 namespace tessaly::test {
@@ -92,6 +94,14 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // "99" typed into the Refresh Rate cell, a value out of its range, the cell not left.
+    std::pair<ROWCOL, ROWCOL> TypeOutOfRange() {
+        const ROWCOL row = RowOfNode(2);
+        const ROWCOL col = Column(kRefreshRate);
+        ClickCell(row, col);
+        TypeKeys("99");
+        return {row, col};
+    }
     // "Lost1" typed into the Name cell, the cell not left.
     void TypeName() {
         ClickCell(RowOfNode(2), Column(kName));
@@ -185,10 +195,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, OpenCellEditKept,
 TEST_F(OpenCellEdit, ARefusedEditIsToldAndNothingIsSavedOrClosed) {
     StartSaved();
     const std::string before = FileBytes();
-    const ROWCOL row = RowOfNode(2);
-    const ROWCOL col = Column(kRefreshRate);
-    ClickCell(row, col);
-    TypeKeys("99");
+    const auto [row, col] = TypeOutOfRange();
     const std::function<void()> attempts[] = {
         [&] { QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier); },
         [&] { ClickToolButton(fw::ID_FILE_SAVE); },
@@ -208,6 +215,39 @@ TEST_F(OpenCellEdit, ARefusedEditIsToldAndNothingIsSavedOrClosed) {
         EXPECT_EQ(FileBytes(), before);
         EXPECT_EQ(EditText(row, col), "99");
     }
+}
+
+// With the Find dialog open beside the main window, the close box still stores the edit or
+// asks: a refused one is told with "press Esc to restore", and Esc, pressed where the keys
+// then go, restores the cell rather than close the Find dialog; the close box then closes.
+TEST_F(OpenCellEdit, WithTheFindDialogOpenARefusedEditIsRestoredByEscAndTheCloseBoxCloses) {
+    StartSaved();
+    const std::string before = FileBytes();
+    const auto [row, col] = TypeOutOfRange();
+    QTest::keyClick(KeyTarget(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    QWidget* find = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<fw::FindReplaceDialog*>(w) && w->isVisible())
+            find = w;
+    ASSERT_NE(find, nullptr);
+    {
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        Frame().close();
+        QApplication::processEvents();
+        ASSERT_EQ(told.asked.size(), 1u);
+        EXPECT_NE(told.asked[0].text.find("Esc"), std::string::npos) << told.asked[0].text;
+    }
+    ASSERT_EQ(App().GetMainWnd(), &Frame());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(View().GetControl(row, col)->GetModify());
+    fw::ScopedMessageBoxAnswers none({});
+    Frame().close();
+    QApplication::processEvents();
+    EXPECT_TRUE(none.asked.empty());
+    EXPECT_EQ(App().GetMainWnd(), nullptr);
+    EXPECT_EQ(FileBytes(), before);
 }
 
 }  // namespace open_cell_edit

@@ -292,6 +292,43 @@ TEST_F(FormulaGrid, CtrlZAfterACutPastedOverAFormulaGivesTheFormulaBackAsItWas) 
     }
 }
 
+// Row 2 cut and pasted at D1 of a grid of four columns: the block D1:G1 reaches three columns
+// past the last, and the grid grows to hold it, as a pasted copy makes it, so that every moved
+// cell is one the grid shows and a formula that followed a moved cell (B3 follows B2 to E1)
+// refers to a cell the paste wrote. Ctrl+Z takes the move and the added columns back, a redo
+// brings both again.
+TEST_F(FormulaGrid, ARowMovedPastTheLastColumnGrowsTheGridAndItsFormulasFollow) {
+    Enter(1, 1, "2");
+    Enter(2, 1, "=A1+1");
+    Enter(2, 2, "4");
+    Enter(3, 2, "=B2*B2");
+    ASSERT_EQ(Shown(3, 2), "16");
+    Click(2, 0);
+    QTest::keyClick(Focus(), Qt::Key_X, Qt::ControlModifier);
+    Click(1, 4);
+    QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+    Paint();
+    EXPECT_EQ(wnd_->GetColCount(), 7u);
+    EXPECT_EQ(sheet_->GetFormulaText(1, 4), "=A1+1");
+    EXPECT_EQ(Shown(1, 4), "3");
+    EXPECT_EQ(Shown(1, 5), "4");
+    EXPECT_EQ(sheet_->GetFormulaText(3, 2), "=E1*E1");
+    EXPECT_EQ(Shown(3, 2), "16");
+    EXPECT_EQ(Shown(2, 2), "");
+    QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+    Paint();
+    EXPECT_EQ(wnd_->GetColCount(), 4u);
+    EXPECT_EQ(Shown(2, 2), "4");
+    EXPECT_EQ(sheet_->GetFormulaText(3, 2), "=B2*B2");
+    EXPECT_EQ(Shown(3, 2), "16");
+    EXPECT_EQ(Shown(1, 4), "");
+    ASSERT_TRUE(wnd_->Redo());
+    Paint();
+    EXPECT_EQ(wnd_->GetColCount(), 7u);
+    EXPECT_EQ(Shown(1, 5), "4");
+    EXPECT_EQ(sheet_->GetFormulaText(3, 2), "=E1*E1");
+}
+
 // A formula typed over another comes off with Ctrl+Z, and its dependants follow.
 TEST_F(FormulaGrid, CtrlZTakesATypedFormulaBack) {
     Enter(1, 1, "5");

@@ -328,6 +328,8 @@ TEST_F(TypedInputKept, ACutRowPastedAcrossColumnsStoresWhatEachControlHolds) {
         .SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "2");
     CGXStyle date;
     date.SetControl(GX_IDS_CTRL_DATETIME);
+    CGXStyle four;
+    four.SetControl(GX_IDS_CTRL_EDIT).SetMaxLength(4);
     struct Case {
         const char* name;
         CGXStyle column;
@@ -365,6 +367,11 @@ TEST_F(TypedInputKept, ACutRowPastedAcrossColumnsStoresWhatEachControlHolds) {
         {"a number into a spin cell", Spin(), "3.5", "5", "3.5"},
         {"a number into a check box", CheckBox(), "3.5", "1", "1"},
         {"a number into a list box", ChoiceCell(GX_IDS_CTRL_LISTBOX), "3.5", "green", "green"},
+        // An edit of four characters takes the first four, as typing or a pasted text would.
+        {"a text longer than the edit takes", four, "Error!", "abcd", "Erro"},
+        {"letters of two bytes each", four, "\u00c4\u00d6\u00dc\u00df\u00e9", "abcd",
+         "\u00c4\u00d6\u00dc\u00df"},
+        {"a text the edit takes whole", four, "Err", "abcd", "Err"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
