@@ -8,6 +8,7 @@
 // delegate's editor on any key pressed. Each block is a round: min / median / max of the
 // rounds' ratios are printed too, by wall and by CPU time (below 1: the grid is faster), and
 // the first keys of the blocks apart.
+#include "bench/common/QtBench.h"
 #include "bench/common/Rounds.h"
 #include "bench/common/Timing.h"
 #include "framework/window/Window.h"
@@ -193,13 +194,9 @@ void PrintFigures(const Typing& t, std::size_t gridLength, int viewLength) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_SCALE_FACTOR", "1");
+    bench::UseOffscreenAtScaleOne();
     QApplication app(argc, argv);
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(9);
-    QApplication::setFont(font);
+    bench::UseBenchFont();
     CGXGridWnd grid;
     SetUpGrid(app, grid);
     EditModel model;

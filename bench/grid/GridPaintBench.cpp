@@ -3,6 +3,7 @@
 // one run on the offscreen platform. The two take turns over many rounds, and min / median /
 // max of the rounds' ratios grid / baseline are printed, in wall and in CPU time (below 1: the
 // grid is faster).
+#include "bench/common/QtBench.h"
 #include "bench/common/Rounds.h"
 #include "grid/controls/CGXControlFactory.h"
 #include "grid/core/GXLibraryState.h"
@@ -96,13 +97,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_SCALE_FACTOR", "1");
+    bench::UseOffscreenAtScaleOne();
     QApplication app(argc, argv);
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(9);
-    QApplication::setFont(font);
+    bench::UseBenchFont();
 
     // --- the grid -------------------------------------------------------------------------
     GXInitWithControlFactory();
