@@ -188,10 +188,18 @@ pugi::xml_node Find(pugi::xml_node at, const char* name) {
 std::string PortsFollowTheirVPorts(xmldom::Node configRoot) {
     const pugi::xml_node root = configRoot.Raw();
     std::map<std::string, std::pair<std::string, std::string>> ranges;
+    // A port's channels end at the highest EDMX address, 32767: vPort 64 (32257, 512
+    // channels) gives its ports 511.
+    const auto heldChannels = [](const std::string& start, const std::string& channels) {
+        const unsigned long s = std::strtoul(start.c_str(), nullptr, 10);
+        const unsigned long c = std::strtoul(channels.c_str(), nullptr, 10);
+        return s >= 1 && s <= 32767 && c > 32768 - s ? std::to_string(32768 - s) : channels;
+    };
     if (pugi::xml_node vPorts = Find(root, "vPorts"))
         for (pugi::xml_node v = vPorts.first_child(); v; v = v.next_sibling())
-            ranges[LeafText(v, "vPort_ID")] = {LeafText(v, "EDMX_Start"),
-                                               LeafText(v, "EDMX_Channels")};
+            ranges[LeafText(v, "vPort_ID")] = {
+                LeafText(v, "EDMX_Start"),
+                heldChannels(LeafText(v, "EDMX_Start"), LeafText(v, "EDMX_Channels"))};
     const pugi::xml_node nodes = Find(root, "Nodes");
     std::string fault;
     const std::function<void(pugi::xml_node)> walk = [&](pugi::xml_node n) {
