@@ -27,10 +27,12 @@ public:
 };
 
 // What clearing and pasting tell of read-only cells: a clear leaves them as they are ("%1" is
-// their count), a paste over them pastes nothing.
+// their count), a paste over them pastes nothing, and a move of cut cells among them moves
+// nothing.
 inline constexpr unsigned kReadOnlyCellLeft = 20176;
 inline constexpr unsigned kReadOnlyCellsLeft = 20177;
 inline constexpr unsigned kPasteOverReadOnly = 20187;
+inline constexpr unsigned kMoveOfReadOnly = 20188;
 
 // Whether the cell's style makes it read-only (the grid's own read-only state aside).
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);

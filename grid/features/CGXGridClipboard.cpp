@@ -45,6 +45,35 @@ bool IsStylesAvailable() {
     return format && fw::Clipboard::IsFormatAvailable(format);
 }
 
+// Whether a direct paste at `dest` of the spans' blocks reaches a read-only cell: the text
+// that says so (over one at the destination, or, for a move, one among the cells cut), else 0.
+unsigned ReadOnlyCellsReached(CGXGridCore* grid, const std::vector<ROWCOL>& rf,
+                              const std::vector<ROWCOL>& rl, const std::vector<ROWCOL>& cf,
+                              const std::vector<ROWCOL>& cl, const CGXRange& dest, bool move) {
+    const auto reaches = [grid](ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
+        bottom = std::min(bottom, grid->GetRowCount());
+        right = std::min(right, grid->GetColCount());
+        for (ROWCOL r = top; r <= bottom; ++r)
+            for (ROWCOL c = left; c <= right; ++c)
+                if (GXIsReadOnlyCell(grid, r, c))
+                    return true;
+        return false;
+    };
+    ROWCOL destRow = dest.top;
+    for (std::size_t i = 0; i < rf.size(); ++i) {
+        ROWCOL destCol = dest.left;
+        for (std::size_t j = 0; j < cf.size(); ++j) {
+            if (reaches(destRow, destCol, destRow + (rl[i] - rf[i]), destCol + (cl[j] - cf[j])))
+                return kPasteOverReadOnly;
+            if (move && reaches(rf[i], cf[j], rl[i], cl[j]))
+                return kMoveOfReadOnly;
+            destCol += cl[j] - cf[j] + 1;
+        }
+        destRow += rl[i] - rf[i] + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool CGXGridCutPasteImp::CanCopy(CGXGridCore* grid) {
@@ -234,6 +263,16 @@ bool CGXGridCutPasteImp::PasteDirect(CGXGridCore* grid, const CGXRange& range) {
     std::vector<ROWCOL> rf, rl, cf, cl;
     param->m_CopiedRanges.GetRowSpans(grid->GetRowCount(), rf, rl, false);
     param->m_CopiedRanges.GetColSpans(grid->GetColCount(), cf, cl, false);
+    // A read-only cell never changes: a direct paste that would write over one, or a move
+    // that would take one away from where it was cut, changes nothing (the cut stays pending)
+    // and says why, as a paste of text or styles does.
+    if (const unsigned refused = ReadOnlyCellsReached(grid, rf, rl, cf, cl, range, move)) {
+        const std::string earlier = grid->GetWarningText();
+        grid->SetWarningText(fw::LoadString(refused));
+        grid->ShowWarningText();
+        grid->SetWarningText(earlier);
+        return false;
+    }
     const bool many = rf.size() * cf.size() > 1;
     if (many)
         grid->BeginTrans(fw::LoadString(move ? 20179 : 20178).c_str());

@@ -376,13 +376,13 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
 
 namespace {
 
-// Whether a pasted style lands on a cell that is read-only.
+// Whether a pasted style lands on a cell that is read-only. A copied cell without a style of
+// its own (an empty one) comes as none and empties the cell it lands on: it counts too.
 bool ReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block,
                          const std::vector<std::unique_ptr<CGXStyle>>& styles) {
     const ROWCOL cols = block.GetWidth();
     for (std::size_t i = 0; i < styles.size(); ++i)
-        if (styles[i] &&
-            GXIsReadOnlyCell(grid, block.top + ROWCOL(i / cols), block.left + ROWCOL(i % cols)))
+        if (GXIsReadOnlyCell(grid, block.top + ROWCOL(i / cols), block.left + ROWCOL(i % cols)))
             return true;
     return false;
 }

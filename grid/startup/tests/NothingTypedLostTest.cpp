@@ -2,8 +2,8 @@
 // never stored as something that was not typed, and never ends the program: undo and a styles
 // paste into an amount cell that has no style of its own; a paste of an emptied clipboard; undo
 // of typing in a password cell; a pasted text a list cannot show; an amount too large for a
-// number; read-only cells under Delete, Cut and a paste; Delete in a masked cell; a character
-// outside the basic plane at a cell's maximum length; Replace All over passwords and over
+// number; read-only cells under Delete, Cut, a paste and a direct move; Delete in a masked cell; a
+// character outside the basic plane at a cell's maximum length; Replace All over passwords and over
 // letters outside ASCII; and a program's stores beside a rich-text cell.
 #include "framework/base/TextCase.h"
 #include "framework/dialogs/FindReplaceDialog.h"
@@ -322,6 +322,51 @@ TEST_F(NothingTypedLost, APasteOverAReadOnlyCellSaysWhyNothingWasPasted) {
         Key(Qt::Key_V, Qt::ControlModifier);
         for (ROWCOL col = 1; col <= 3; ++col) EXPECT_EQ(Stored(2, col), "v" + std::to_string(col));
         EXPECT_EQ(boxes.texts, std::vector<std::string>{kNothingPasted});
+    }
+}
+
+// An empty cell copied or cut comes to the clipboard as a cell without a style, which empties
+// the cell it is pasted on: over a read-only cell it changes nothing either. Where cut cells
+// move directly (the grid's direct cut and paste), neither the cell moved onto nor a cut
+// read-only cell changes.
+TEST_F(NothingTypedLost, AnEmptyCellPastedOrCutCellsMovedLeaveReadOnlyCellsAlone) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    wnd_->SetValueRange(CGXRange(2, 2), "-7");
+    wnd_->SetValueRange(CGXRange(3, 1), "w1");
+    wnd_->SetStyleRange(CGXRange(2, 2), &readOnly);
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
+        SCOPED_TRACE(key == Qt::Key_C ? "copy" : "cut");
+        ClickCell(4, 1);  // empty
+        Key(key, Qt::ControlModifier);
+        ClickCell(2, 2);
+        Boxes boxes;
+        Key(Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(Stored(2, 2), "-7");
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{kNothingPasted});
+    }
+    // A cut block moves directly: onto the read-only cell, and a block that holds it.
+    wnd_->GetParam()->m_bDirectCutPaste = true;
+    wnd_->SetValueRange(CGXRange(2, 1), "v1");
+    const struct {
+        ROWCOL cutRow, cutFirst, cutLast, pastedRow, pastedCol;
+        const char* told;
+    } moves[] = {{3, 1, 1, 2, 2, kNothingPasted},
+                 {2, 1, 2, 4, 1, "Nothing was moved: the cells cut include read-only cells."}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.cutRow);
+        ClickCell(move.cutRow, move.cutFirst);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier,
+                          Center(move.cutRow, move.cutLast));
+        Key(Qt::Key_X, Qt::ControlModifier);
+        ClickCell(move.pastedRow, move.pastedCol);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(2, 1), "v1");
+        EXPECT_EQ(Stored(2, 2), "-7");
+        EXPECT_EQ(Stored(3, 1), "w1");
+        EXPECT_EQ(Stored(4, 1), "");
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{move.told});
     }
 }
 
