@@ -217,6 +217,9 @@ void CGXEditControl::Init(ROWCOL row, ROWCOL col) {
         CreateEditWnd(0, nullptr);
     const CGXStyle& style = GetStyle();
     m_bOption = style.GetIncludeAllowEnter() && style.GetAllowEnter();
+    // The window is shared by every cell of this control: it takes this cell's length limit
+    // before this cell's text, which the last cell's shorter limit would otherwise cut.
+    SetLimitFrom(style);
     std::string value = m_pGrid->GetValueRowCol(row, col);
     if (CGXData* data = m_pGrid->GetData())
         data->GetExpressionAt(row, col, value);  // a formula is edited as its text
@@ -227,6 +230,13 @@ void CGXEditControl::Init(ROWCOL row, ROWCOL col) {
             m_pWnd->LineScroll(255);
     }
     SetModify(false);
+}
+
+void CGXEditControl::SetLimitFrom(const CGXStyle& style) {
+    m_nLimitText = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
+    // Setting a limit again would reset the caret: only changes go.
+    if (m_pWnd && m_pWnd->GetLimitText() != m_nLimitText)
+        m_pWnd->LimitText(m_nLimitText);
 }
 
 bool CGXEditControl::Store() {
@@ -505,11 +515,9 @@ void CGXEditControl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL ro
         m_pWnd->SetAlignment(esAlign);
         m_bStylingWnd = false;
     }
-    m_nLimitText = style.GetIncludeMaxLength() ? style.GetMaxLength() : 0;
-    // Setting a limit or the read-only state again would reset the caret: only changes go.
-    if (m_pWnd->GetLimitText() != m_nLimitText)
-        m_pWnd->LimitText(m_nLimitText);
+    SetLimitFrom(style);
     m_pWnd->ShowWindow(fw::SW_SHOWNA);
+    // Setting the read-only state again would reset the caret: only changes go.
     if (const bool readOnly = IsReadOnly(); readOnly != m_pWnd->IsReadOnly())
         m_pWnd->SetReadOnly(readOnly);
     TakeFocusFromGrid(*m_pWnd);

@@ -145,6 +145,8 @@ public:
     void GetSel(int& start, int& end) const;
     void SetSel(int start, int end);
     std::string GetWindowText() const;
+    // Gives the window the cell's maximum length (none: no limit).
+    void SetLimitFrom(const CGXStyle& style);
 
     bool m_bOption = false;         // derived controls read it
     bool m_bRedrawOnly = false;     // only the window's position needs refreshing

@@ -2,7 +2,8 @@
 // never stored as something that was not typed, and never ends the program: undo and a styles
 // paste into an amount cell that has no style of its own; a paste of an emptied clipboard; undo
 // of typing in a password cell; a pasted text a list cannot show; an amount too large for a
-// number; read-only cells under Delete, Cut, a paste and a direct move; Delete in a masked cell; a
+// number; read-only cells under Delete, Cut, a paste and a direct move; a cell edited after one
+// with a shorter maximum length; Delete in a masked cell; a
 // character outside the basic plane at a cell's maximum length; Replace All over passwords and over
 // letters outside ASCII; and a program's stores beside a rich-text cell.
 #include "framework/base/TextCase.h"
@@ -388,6 +389,27 @@ TEST_F(NothingTypedLost, DigitsTypedAfterDeleteFillAMaskFromItsStart) {
         Key(Qt::Key_Return);
         EXPECT_EQ(Stored(2, 1), "987");
     }
+}
+
+// --- a cell's maximum length
+
+// Cells of one control share its editor: a cell without a maximum length edits its whole text
+// after typing in one that takes 4 characters, and what is typed at its end goes after it.
+TEST_F(NothingTypedLost, ACellWithoutALimitEditsItsWholeTextAfterALimitedOne) {
+    CGXStyle limited = Control(GX_IDS_CTRL_EDIT);
+    limited.SetMaxLength(4);
+    Put(2, 1, limited, "-7");
+    Put(2, 2, Control(GX_IDS_CTRL_EDIT), "=A1+1");
+    ClickCell(2, 1);
+    Type("1-.");
+    ClickCell(2, 2);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Editing(), "=A1+1");
+    Key(Qt::Key_End);
+    Type("0");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 2), "=A1+10");
+    EXPECT_EQ(Stored(2, 1), "1-.");
 }
 
 // --- characters outside the basic plane
