@@ -211,6 +211,11 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
                    ": the edit showed \"" + b.shown + "\", now \"" + now + "\"";
         return {};
     }
+    // The focus leaving the window ends only the edit of the grid that had it: an edit left
+    // open in the other grid (refused as the user clicked there) stays as it was, and a box
+    // that shows then is the focused grid's.
+    if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)
+        return {};
     const Column* kind = g == wnd_.get() ? KindOf(b.row, b.col) : nullptr;
     const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
     if (open && now == b.shown && (refused || boxes_ > 0)) {
@@ -221,10 +226,6 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
                    b.shown + "\" told \"" + lastBox_ + "\", not \"" + kind->cell.message + "\"";
         return {};
     }
-    // The focus leaving the window ends only the edit of the grid that had it: an edit left
-    // open in the other grid (refused as the user clicked there) stays as it was.
-    if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)
-        return {};
     // A row inserted goes in at the current row or at the first: the edited cell is one down
     // whenever the grid grew, whatever the cell held before.
     std::string stored = Stored(g, b.row, b.col);
