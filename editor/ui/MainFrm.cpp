@@ -318,11 +318,16 @@ void CMainFrame::OnNetworkAddresses() {
     CTessalyDocument* doc = ActiveTessalyDocument();
     if (!doc)
         return;
+    // The rebuild of the grid for the new mode would throw an open edit away: it is stored
+    // first, as before the other commands that rebuild the grid.
+    CTessalyView* view = ActiveTessalyView();
+    if (view)
+        view->CommitCellEdit();
     const bool on = doc->Doc().IsNetworkAddressMode();
     if (!on && !PasswordGate())
         return;  // entering the mode needs the password; leaving it does not
     doc->Doc().SetNetworkAddressMode(!on);
-    if (CTessalyView* view = ActiveTessalyView())
+    if (view)
         view->RebuildGrid();
 }
 
@@ -338,6 +343,8 @@ void CMainFrame::OnOptimizeEdmx() {
     if (!document)
         return;
     CTessalyDoc& doc = document->Doc();
+    if (CTessalyView* view = ActiveTessalyView())
+        view->CommitCellEdit();  // the rebuild that follows would throw it away
     fw::WaitCursor wait;
     size_t next = 0;
     bool asked = false;

@@ -71,6 +71,9 @@ public:
     void OnInitialUpdate() override;
     // Rebuilds columns and rows from the document.
     void RebuildGrid();
+    // Before a command that rebuilds the grid or opens a dialog: stores the open edit (one its
+    // column's rule refuses is told and thrown away) and makes the first cell current.
+    bool CommitCellEdit();
     // One node's state (its hardware address) or, with none, every node's.
     void RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool online);
     void SelectView(unsigned commandId, bool fromMenu = true);
@@ -317,7 +320,6 @@ private:
 
     // Commands (TessalyViewCommands.cpp).
     void MapCommands();
-    bool CommitCellEdit();
     bool AskYesNo(unsigned textId, unsigned captionId = 0);
     // `done` begins the summary in the message bar ("Reboot sent to" 3 nodes), `unanswered`
     // the part on the nodes that did not confirm ("Reboot not confirmed by" 1 node).

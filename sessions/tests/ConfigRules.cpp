@@ -24,6 +24,13 @@ bool WholeNumberType(const std::string& type) {
 
 }  // namespace
 
+bool EmptyRefused(xmldom::Node element) {
+    pugi::xml_node e = element.Raw();
+    if (e && e.type() != pugi::node_element)
+        e = e.parent();
+    return e && WholeNumberType(e.attribute("dt:dt").value());
+}
+
 std::set<std::string> RuleBreaks(const std::string& xml) {
     std::set<std::string> out;
     xmldom::Document doc;

@@ -23,6 +23,9 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown);
 // the same by the property's type (seconds for milliseconds, one address however written, a
 // list item's name for its value as the template's list gives it).
 bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text);
+// Whether the editor refuses an emptied cell of the property (a whole number is never taken
+// as nothing, nor as 0).
+bool EmptyRefused(xmldom::Node element);
 // The first port that follows a vPort (its "vPort" other than 0, naming a vPort of the
 // configuration) whose EDMX start or channel count is not its vPort's; "" when none.
 std::string PortsFollowTheirVPorts(xmldom::Node configRoot);

@@ -403,7 +403,9 @@ std::string TessalySession::Do(const Action& a) {
             looseAt_ = ElementPath(before.element);
             looseAt_.pop_back();
         }
-        if (std::includes(was.begin(), was.end(), edited.begin(), edited.end()))
+        // An emptied whole number is refused as well (told, and thrown away).
+        const bool emptied = before.typed && before.shown.empty() && EmptyRefused(before.element);
+        if (!emptied && std::includes(was.begin(), was.end(), edited.begin(), edited.end()))
             picture = PictureOf(copy, looseAt_);
         else
             picture = Picture(looseAt_);

@@ -1,7 +1,8 @@
 // What the user has typed into a cell and not yet left is part of the configuration: every way
 // of saving (Ctrl+S, File > Save, the toolbar's Save) and every way of ending (File > Exit, the
 // close box or Alt+F4) stores it first, a text typed and a choice from a list alike. A text the
-// cell refuses is told, and nothing is saved or closed. The saved file is read with pugixml.
+// cell refuses is told, and nothing is saved or closed. A change of network-address mode,
+// which rebuilds the grid, stores it too. The saved file is read with pugixml.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -248,6 +249,24 @@ TEST_F(OpenCellEdit, WithTheFindDialogOpenARefusedEditIsRestoredByEscAndTheClose
     EXPECT_TRUE(none.asked.empty());
     EXPECT_EQ(App().GetMainWnd(), nullptr);
     EXPECT_EQ(FileBytes(), before);
+}
+
+// Edit > Network Addresses rebuilds the grid for the other mode, entering it (behind the
+// password) and leaving it: a name being typed is stored first, not thrown away with the grid.
+TEST_F(OpenCellEdit, ANetworkAddressModeChangeStoresTheOpenEditFirst) {
+    StartSaved();
+    Frame().SetPasswordGate([] { return true; });
+    for (const auto& [entering, name] : {std::pair{true, "Entering"}, {false, "Leaving"}}) {
+        SCOPED_TRACE(name);
+        ClickCell(RowOfNode(2), Column(kName));
+        TypeKeys(name);
+        ASSERT_EQ(EditText(RowOfNode(2), Column(kName)), name);
+        ClickMenuItem("Edit", ID_EDIT_NETWORK_ADDRESSES);
+        EXPECT_EQ(Doc().IsNetworkAddressMode(), entering);
+        QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(Saved(nodeXPath_ + "/Node_Properties/Name"), name);
+    }
 }
 
 }  // namespace open_cell_edit
