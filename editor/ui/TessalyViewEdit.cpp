@@ -747,6 +747,9 @@ bool CTessalyView::StoreOpenEdit() {
     if (CGXGridView::StoreOpenEdit())
         return true;
     // At once, not when the window system gets round to it: the next key may already be Esc.
+    // The refusal is told: the focus coming back through another window (a Find dialog open
+    // beside) does not try to store the edit again.
+    GXFlagScope told(m_bNoFocusChange, true);
     QWidget* top = window();
     top->activateWindow();
     QApplication::setActiveWindow(top);
