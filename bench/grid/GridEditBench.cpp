@@ -5,7 +5,9 @@
 // key event to the window that has the focus, and the time runs until every paint it caused is
 // done. On both sides the first key of a block opens the cell's editor, inside the block's
 // time: the grid opens its control on the first typed key, and the table view opens its
-// delegate's editor on any key pressed. Each block is a round: min / median / max of the
+// delegate's editor on any key pressed. Before a block's time starts, the repaints the change of
+// the active window caused on either side are done, so that neither side's keys pay for the
+// other's. Each block is a round: min / median / max of the
 // rounds' ratios are printed too, by wall and by CPU time (below 1: the grid is faster), and
 // the first keys of the blocks apart.
 #include "bench/common/QtBench.h"
@@ -57,6 +59,35 @@ double TypeOne(QApplication& app, QWidget* fallback, int i) {
     QTest::keyClick(target, KeyAt(i), Qt::NoModifier);
     app.processEvents();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Counts the paints Qt delivers to any widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Delivers what a change of the active window left to do before a block's time starts: the
+// window losing the activation repaints itself (a table view redraws its whole viewport in the
+// inactive colours, the grid its current cell) through an update posted while the activation
+// is handled, which one pass of the event loop leaves pending. Left there, it would be painted
+// inside the other side's first key. Passes go on until one paints nothing.
+void Settle(QApplication& app) {
+    PaintCounter counter;
+    app.installEventFilter(&counter);
+    for (int pass = 0; pass < 20; ++pass) {
+        counter.paints = 0;
+        app.processEvents();
+        QCoreApplication::sendPostedEvents();
+        if (counter.paints == 0)
+            break;
+    }
+    app.removeEventFilter(&counter);
 }
 
 // An editable model of the demo grid's size; edited cells are kept in a map.
@@ -134,7 +165,7 @@ bool TypeBlock(QApplication& app, CGXGridWnd& grid, QTableView& view, const QMod
                int block, Typing& t) {
     grid.activateWindow();
     grid.SetFocus();
-    app.processEvents();
+    Settle(app);
     t.blocks.ours.push_back(bench::Measure(
         [&] {
             for (int i = 0; i < kBlock; ++i)
@@ -146,7 +177,7 @@ bool TypeBlock(QApplication& app, CGXGridWnd& grid, QTableView& view, const QMod
     view.activateWindow();
     view.setFocus();
     view.setCurrentIndex(cell);
-    app.processEvents();
+    Settle(app);
     if (QApplication::focusWidget() != &view) {
         std::fprintf(stderr, "the table view kept an editor open between blocks\n");
         return false;

@@ -228,13 +228,20 @@ bool CGXData::StoreOwnedStyleAt(ROWCOL row, ROWCOL col, std::unique_ptr<CGXStyle
 
 void CGXData::RecogniseNumber(CGXStyle& stored, const CGXStyle& given, GXModifyType type,
                               int storeType) {
-    if (storeType == gxValueStore && type != gxExclude &&
-        GXGetLibraryState().m_pNumberFormattingImp && given.GetIncludeValue() &&
-        given.GetValueType() != GX_VT_NUMBER) {
-        double d = 0;
-        if (CGXDrawingAndFormatting::GetInstance().ParseNumber(stored.GetValue(), &d))
-            stored.SetValueType(GX_VT_NUMBER);
-    }
+    // Asked for every cell a paste stores: what the style itself tells is looked at before the
+    // library's state, and that state is looked up once.
+    if (storeType != gxValueStore || type == gxExclude || !given.GetIncludeValue() ||
+        given.GetValueType() == GX_VT_NUMBER)
+        return;
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    if (!state.m_pNumberFormattingImp)
+        return;
+    CGXDrawingAndFormatting& formatting = state.m_pDrawingAndFormatting
+                                              ? *state.m_pDrawingAndFormatting
+                                              : CGXDrawingAndFormatting::GetInstance();
+    double d = 0;
+    if (formatting.ParseNumber(stored.GetValue(), &d))
+        stored.SetValueType(GX_VT_NUMBER);
 }
 
 bool CGXData::GetStyleAt(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType type,
