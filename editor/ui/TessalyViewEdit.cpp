@@ -128,6 +128,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     auto* element = current.GetIncludeItemDataPtr()
                         ? static_cast<xmldom::Node*>(current.GetItemDataPtr())
                         : nullptr;
+    // A value pasted where no element stands behind the cell (a node's status, a property its
+    // node does not have) has no place in the configuration: the cell keeps what it shows.
+    if (pasted && style->GetIncludeValue() && (!element || !*element))
+        return false;
     if (!style->GetIncludeValue() || !element || !*element)
         return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
 

@@ -520,6 +520,25 @@ TEST_F(NodeGridEditing, DeleteOverAReadOnlyColumnKeepsItsValues) {
     EXPECT_EQ(ColumnTexts(mac), shown);
 }
 
+// A cell no element stands behind (the second row of a node's one-per-node columns) takes
+// nothing pasted over its node's row: the configuration has no place for it.
+TEST_F(NodeGridEditing, APasteOverANodesSecondRowLeavesCellsWithoutAPlaceAsTheyWere) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    const ROWCOL online = Column(".Online");
+    const ROWCOL second = View().HeaderRows() + 2;  // Delta's second row
+    ASSERT_EQ(View().NodeIndexOfRow(second), View().NodeIndexOfRow(second - 1));
+    const std::vector<std::string> shown = ColumnTexts(online);
+    View().SetFocus();
+    QApplication::clipboard()->setText("1");
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(second, 0));
+    fw::ScopedMessageBoxAnswers answers({fw::IDOK, fw::IDOK});
+    QTest::keyClick(KeyTarget(), Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ColumnTexts(online), shown);
+    EXPECT_EQ(DocText(nodes["Delta"], kName), "Delta");
+}
+
 // A hidden column (one the template's view leaves out) is not the user's to open: neither a
 // drag nor a double click on its boundary shows it. Rows keep their fitted height.
 TEST_F(NodeGridEditing, HiddenColumnsStayHiddenAndRowsKeepTheirHeight) {
