@@ -184,6 +184,10 @@ bool StaysOpen(const Cell& cell, const std::string& shown) {
         }
         case Kind::Tabbed:
             return !shown.empty() && TabbedText(cell, shown) < 0;
+        // A combo that matches its text against its lines takes no text that names none.
+        case Kind::TextFit:
+        case Kind::DisplayChoice:
+            return !shown.empty() && FindChoice(cell.choices, shown) < 0;
         default:
             return false;
     }
