@@ -5,10 +5,12 @@
 // of what the grid adds as a ratio to the document's open (below 1: the grid adds less than
 // the load), in wall and in CPU time, and of the first Ctrl+End's time.
 //
-//   tessaly_open_bench [nodes] [rounds] [picture.png]
+//   tessaly_open_bench [--open-only] [nodes] [rounds] [picture.png]
 //
 // With a picture named, the window after the last round's Ctrl+End is saved there, to compare
-// how the opened configuration looks before and after a change.
+// how the opened configuration looks before and after a change. With --open-only the rounds
+// are the two opens alone (no Ctrl+End, no rebuild), so that an instruction count taken over
+// the whole run (callgrind) less that of a run with fewer rounds is the opens' own.
 #include <unistd.h>
 
 #include <QApplication>
@@ -76,16 +78,24 @@ struct Options {
     int nodes = 2000;
     int rounds = 9;
     const char* picture = nullptr;
+    bool openOnly = false;
 };
 
 Options ReadOptions(int argc, char** argv) {
     Options o;
-    if (argc > 1)
-        o.nodes = std::atoi(argv[1]);
-    if (argc > 2)
-        o.rounds = std::atoi(argv[2]);
-    if (argc > 3)
-        o.picture = argv[3];
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--open-only")
+            o.openOnly = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    if (positional.size() > 0)
+        o.nodes = std::atoi(positional[0]);
+    if (positional.size() > 1)
+        o.rounds = std::atoi(positional[1]);
+    if (positional.size() > 2)
+        o.picture = positional[2];
     return o;
 }
 
@@ -133,10 +143,11 @@ bool GoToTheEnd(tessaly::CMainFrame& frame, std::vector<bench::Cost>& end) {
     return true;
 }
 
-// One round: the two opens (every other round the document's open alone goes second), the
-// Ctrl+End and the rebuild; the window saved to `picture` when one is given.
+// One round: the two opens (every other round the document's open alone goes second), then,
+// unless `openOnly`, the Ctrl+End and the rebuild; the window saved to `picture` when one is
+// given.
 bool RunRound(int round, tessaly::CTessalyApp& app, CTessalyDoc& alone, const fs::path& file,
-              const char* picture, Times& t) {
+              const char* picture, bool openOnly, Times& t) {
     tessaly::CMainFrame& frame = *app.MainFrame();
     auto openAlone = [&] { t.docOpen.push_back(Time([&] { return alone.OnOpenDocument(file); })); };
     auto openIntoGrid = [&] {
@@ -153,6 +164,10 @@ bool RunRound(int round, tessaly::CTessalyApp& app, CTessalyDoc& alone, const fs
     } else {
         openIntoGrid();
         openAlone();
+    }
+    if (openOnly) {
+        frame.ActiveTessalyDocument()->Doc().SetModifiedFlag(false);
+        return true;
     }
     if (!GoToTheEnd(frame, t.end))
         return false;
@@ -188,6 +203,8 @@ void Report(const Times& t, int rounds) {
     bench::PrintSpread("document open alone (baseline), wall ms:", Walls(t.docOpen), "%.1f");
     bench::PrintSpread("open into grid, 1st paint, wall ms:", Walls(t.gridOpen), "%.1f");
     bench::PrintRatios("the grid's share of the open / document open", added, bench::Per::Time);
+    if (t.end.empty())
+        return;
     bench::PrintSpread("first Ctrl+End after the open, wall ms:", Walls(t.end), "%.1f");
     bench::Sides rebuilt{t.rebuild, t.docOpen};
     bench::PrintRatios("rebuild after Get Config / document open", rebuilt, bench::Per::Time);
@@ -222,7 +239,8 @@ int main(int argc, char** argv) {
         if (i == 0)
             times.Clear();
         const bool last = i + 1 == options.rounds;
-        if (!RunRound(i, app, alone, file, last ? options.picture : nullptr, times))
+        if (!RunRound(i, app, alone, file, last ? options.picture : nullptr, options.openOnly,
+                      times))
             return 1;
     }
     Report(times, options.rounds);
