@@ -3,6 +3,7 @@
 // the call to its feature with the grid first; with the slot empty it does nothing and answers
 // FALSE.
 #include "grid/core/CGXGridCore.h"
+#include "grid/core/CGXGridParam.h"
 
 CGXAbstractGridExcelLikeFrameImp* CGXGridCore::GetExcelLikeFrameImp() const {
     return SlotAs<CGXAbstractGridExcelLikeFrameImp>(16);
@@ -15,11 +16,13 @@ CGXAbstractGridMoveRowsColsImp* CGXGridCore::GetMoveRowsColsImp() const {
 }
 
 bool CGXGridCore::MoveRows(ROWCOL first, ROWCOL last, ROWCOL dest, unsigned flags, int ctCmd) {
+    GXForgetCopiedRanges(GetParam());
     CellStoreChange change(this);
     auto* f = GetMoveRowsColsImp();
     return f && f->MoveRows(this, first, last, dest, flags, ctCmd);
 }
 bool CGXGridCore::MoveCols(ROWCOL first, ROWCOL last, ROWCOL dest, unsigned flags, int ctCmd) {
+    GXForgetCopiedRanges(GetParam());
     CellStoreChange change(this);
     auto* f = GetMoveRowsColsImp();
     return f && f->MoveCols(this, first, last, dest, flags, ctCmd);

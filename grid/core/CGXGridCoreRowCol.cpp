@@ -286,6 +286,7 @@ bool CGXGridCore::Axis::Insert(CGXGridCore& g, ROWCOL first, ROWCOL n, const int
                                unsigned flags, int ctCmd, const CGXRowColUndoData* saved) const {
     if (!g.TransferCurrentCell(true))
         return false;
+    GXForgetCopiedRanges(g.GetParam());
     CellStoreChange change(&g);
     const bool record = g.IsRecordingUndo(ctCmd);
     const bool oldRecording = g.SetEngineUndoRecording(record);
@@ -340,6 +341,7 @@ bool CGXGridCore::Axis::Remove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned 
     to = std::min(to, Count(g));
     if (from > to)
         return false;
+    GXForgetCopiedRanges(g.GetParam());
     CellStoreChange change(&g);
     CGXLongOperation op;
     op.SetStatusText(GXLibraryText(20141));

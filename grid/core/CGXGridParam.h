@@ -236,3 +236,13 @@ private:
     CGXData* m_pData = nullptr;
     CGXPrintDevice* m_pPrintDevice = nullptr;
 };
+
+// Lines inserted, removed or moved shift the cells that a pending cut or direct copy names, so
+// that a paste would move or copy other cells than the user chose: the pending ranges are
+// forgotten, and a paste takes what the clipboard holds.
+inline void GXForgetCopiedRanges(CGXGridParam* param) {
+    if (!param)
+        return;
+    param->m_CopiedRanges.DeleteAll();
+    param->m_bCutPending = false;
+}

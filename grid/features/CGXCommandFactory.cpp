@@ -45,7 +45,7 @@ void GXAddFeatureStrings() {
         {20176, "A read-only cell was left as it was."},
         {20177, "%1 read-only cells were left as they were."},
         {20187, "Nothing was pasted: the cells pasted over include read-only cells."},
-        {20188, "Nothing was moved: the cells cut include read-only cells."},
+        {20197, "Nothing was moved: the cells cut include read-only cells."},
         {20178, "Copy"},
         {20179, "Move"},
         {20180, "Clear Cells"},

@@ -32,7 +32,7 @@ public:
 inline constexpr unsigned kReadOnlyCellLeft = 20176;
 inline constexpr unsigned kReadOnlyCellsLeft = 20177;
 inline constexpr unsigned kPasteOverReadOnly = 20187;
-inline constexpr unsigned kMoveOfReadOnly = 20188;
+inline constexpr unsigned kMoveOfReadOnly = 20197;
 
 // Whether the cell's style makes it read-only (the grid's own read-only state aside).
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);

@@ -109,6 +109,10 @@ std::optional<std::string> CanonicalIPv4(const std::string& text) {
            std::to_string(d);
 }
 
+namespace {
+const std::map<std::string, std::map<std::string, std::string>>& TemplateLists();
+}  // namespace
+
 std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
     pugi::xml_node e = element.Raw();
     if (e && e.type() != pugi::node_element)
@@ -120,6 +124,13 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
     if (ixotype == "IPv4")
         if (auto dotted = CanonicalIPv4(shown))
             return *dotted;
+    // A list cell shows its item's name and stores the item's value.
+    if (const pugi::xml_attribute list = e.attribute("enum")) {
+        const auto& lists = TemplateLists();
+        if (const auto items = lists.find(list.value()); items != lists.end())
+            if (const auto item = items->second.find(shown); item != items->second.end())
+                return item->second;
+    }
     return shown;
 }
 

@@ -391,6 +391,26 @@ TEST_F(NothingTypedLost, DigitsTypedAfterDeleteFillAMaskFromItsStart) {
     }
 }
 
+// Cut cells wait to be moved until the paste; rows removed meanwhile shift other cells into
+// the places the cut named. The pending cut is forgotten then: the paste gives a copy of what
+// was cut, and no cell that moved into those places is taken away.
+TEST_F(NothingTypedLost, RowsRemovedUnderAPendingCutMoveNoOtherCells) {
+    wnd_->GetParam()->m_bDirectCutPaste = true;
+    for (ROWCOL row = 2; row <= 4; ++row)
+        wnd_->SetValueRange(CGXRange(row, 1), std::string(1, char('a' + row - 2)));
+    ClickCell(3, 1);
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(4, 1));
+    Key(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(wnd_->GetParam()->m_bCutPending);
+    wnd_->RemoveRows(2, 2);  // "a" goes; "b" and "c" are rows 2 and 3 now
+    ClickCell(6, 1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Stored(2, 1), "b");
+    EXPECT_EQ(Stored(3, 1), "c");
+    EXPECT_EQ(Stored(6, 1), "b");
+    EXPECT_EQ(Stored(7, 1), "c");
+}
+
 // --- a cell's maximum length
 
 // Cells of one control share its editor: a cell without a maximum length edits its whole text
