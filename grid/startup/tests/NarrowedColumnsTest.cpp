@@ -1,7 +1,9 @@
 // A cell whose column the user narrowed to nothing is still the current cell and still takes
 // the keyboard: the grid hands the keys to its control, which is then active without ever
-// being drawn over the cell. What it takes must be the cell's own all the same: its length
-// limit.
+// being drawn over the cell. What it takes and holds must be the cell's own all the same: its
+// length limit, its list's lines.
+#include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXListBox.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/startup/tests/StartedGrid.h"
@@ -76,6 +78,35 @@ TEST_F(NarrowedColumns, ATypedCellKeepsItsOwnLengthLimit) {
         Key(Qt::Key_Down);
         EXPECT_EQ(Stored(before, 1), "abc😀");
     }
+}
+
+// Backspace on the list cell activates it: its active text is its own line, and a line pasted
+// into it then is the one it keeps.
+TEST_F(NarrowedColumns, AListCellMadeActiveHoldsItsLines) {
+    CGXStyle list;
+    list.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_LISTBOX))
+        .SetChoiceList("red\ngreen\nblue")
+        .SetValue(std::string("green"));
+    wnd_->SetStyleRange(CGXRange(2, 2), &list);
+    auto* control = dynamic_cast<CGXListBox*>(wnd_->GetRegisteredControl(GX_IDS_CTRL_LISTBOX));
+    ASSERT_NE(control, nullptr);
+    ClickCell(2, 2);
+    NarrowToNothing(2);
+    Key(Qt::Key_Backspace);
+    ASSERT_TRUE(control->IsActive());
+    std::string shown;
+    control->GetCurrentText(shown);
+    EXPECT_EQ(shown, "green");
+    {
+        fw::Clipboard clip;
+        clip.Empty();
+        clip.SetText("blue");
+    }
+    Key(Qt::Key_V, Qt::ControlModifier);
+    control->GetCurrentText(shown);
+    EXPECT_EQ(shown, "blue");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Stored(2, 2), "blue");
 }
 
 }  // namespace narrowed_columns
