@@ -48,13 +48,19 @@ inline rc::Gen<Action> CellAction(ActionKind kind, rc::Gen<int> rows, rc::Gen<in
                         });
 }
 
-inline rc::Gen<Action> DragAction(rc::Gen<int> rows, rc::Gen<int> cols) {
-    return rc::gen::map(rc::gen::tuple(rows, cols, rows, cols),
+// A drag from a cell of the first pair to one of the second.
+inline rc::Gen<Action> DragAction(rc::Gen<int> rows, rc::Gen<int> cols, rc::Gen<int> rows2,
+                                  rc::Gen<int> cols2) {
+    return rc::gen::map(rc::gen::tuple(rows, cols, rows2, cols2),
                         [](std::tuple<int, int, int, int> t) {
                             Action a = MakeAction(ActionKind::Drag);
                             std::tie(a.row, a.col, a.row2, a.col2) = t;
                             return a;
                         });
+}
+
+inline rc::Gen<Action> DragAction(rc::Gen<int> rows, rc::Gen<int> cols) {
+    return DragAction(rows, cols, rows, cols);
 }
 
 // The mouse wheel over a cell, a few notches either way.

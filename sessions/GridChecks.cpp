@@ -243,6 +243,14 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
         if (SameInput(b.shown, stored) || SameInput(replaced, stored) ||
             (Pastes(a) && clipHasText_ && SameInput(pasted_, stored)))
             return {};
+        // A control a styles paste brought stores what its kind stores for the text shown
+        // (the sheet keeps a number as a number, which SameInput above allows for).
+        if (const Column* kind = FormulaKindOf(b.row, b.col)) {
+            const std::string value = g->GetValueRowCol(b.row, b.col);
+            const std::optional<bool> right = model::Stores(kind->cell, b.shown, value);
+            if (!right || *right)
+                return {};
+        }
         return "[left cell holds other than what was edited] column " + ColName(g, b.col) +
                ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
     }
@@ -485,8 +493,15 @@ std::string GridSession::IdleControlCheck(CGXGridWnd* g) {
     c->GetCurrentText(current);
     const std::string stored = Stored(g, row, col);
     if (g == formula_.get()) {
-        if (current == stored || current == g->GetValueRowCol(row, col))
+        const std::string value = g->GetValueRowCol(row, col);
+        if (current == stored || current == value)
             return {};
+        // A control a styles paste brought shows the value as its kind does.
+        if (const Column* kind = FormulaKindOf(row, col)) {
+            const std::optional<bool> shows = model::Shows(kind->cell, value, current);
+            if (!shows || *shows)
+                return {};
+        }
     } else if (const Column* kind = KindOf(row, col)) {
         const std::optional<bool> shows = model::Shows(kind->cell, stored, current);
         if (!shows || *shows)

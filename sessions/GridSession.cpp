@@ -247,6 +247,18 @@ const Column* GridSession::KindOf(ROWCOL row, ROWCOL col) {
     return nullptr;
 }
 
+const Column* GridSession::FormulaKindOf(ROWCOL row, ROWCOL col) {
+    if (row < 1 || col < 1 || row > formula_->GetRowCount() || col > formula_->GetColCount())
+        return nullptr;
+    const std::unique_ptr<CGXStyle> s = formula_->CreateStyle();
+    formula_->ComposeStyleRowCol(row, col, s.get());
+    const unsigned control = s->GetControl();
+    if (control == GX_IDS_CTRL_EDIT)
+        return nullptr;
+    const Column* kind = ColumnOfControl(control);
+    return kind && kind->cell.kind != model::Kind::Text ? kind : nullptr;
+}
+
 Table GridSession::TableNow() {
     const ROWCOL rows = wnd_->GetRowCount(), cols = wnd_->GetColCount();
     Table t(rows + 1, std::vector<CellInfo>(cols + 1));
@@ -276,9 +288,14 @@ GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
     b.focused = focus && (focus == g || g->isAncestorOf(focus));
     // An active control holds typing when it says so, or when it shows other than the cell's
     // value shows (an empty cell's edit may show a blank amount or date: no typing).
-    if (g == formula_.get()) {
+    if (g == formula_.get() && !FormulaKindOf(b.row, b.col)) {
         b.editing = b.modified || (!b.stored.empty() && b.shown != b.stored &&
                                    b.shown != g->GetValueRowCol(b.row, b.col));
+    } else if (g == formula_.get()) {
+        const std::string value = g->GetValueRowCol(b.row, b.col);
+        const std::optional<bool> shows =
+            model::Shows(FormulaKindOf(b.row, b.col)->cell, value, b.shown);
+        b.editing = b.modified || (!value.empty() && shows && !*shows);
     } else {
         const Column* kind = KindOf(b.row, b.col);
         const std::optional<bool> shows =

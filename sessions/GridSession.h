@@ -88,6 +88,10 @@ private:
     const Column* ColumnAt(CGXGridWnd* g, ROWCOL col);
     std::string ColName(CGXGridWnd* g, ROWCOL col);
     const Column* KindOf(ROWCOL row, ROWCOL col);
+    // A formula-block cell that a styles paste gave another control than the block's own edit
+    // (the pasted cell's whole style came along): that control's kind, when it stores or shows
+    // other than the text itself; null for the block's own cells, judged as formula inputs.
+    const Column* FormulaKindOf(ROWCOL row, ROWCOL col);
     Table TableNow();
 
     std::string Checks(const Action& a, const Before (&before)[2], const Table& was);

@@ -265,6 +265,14 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
              {1, TextAction(ActionKind::Type, anyText)},
              {1, KeyAction(gen::element<std::string>("Delete", "Ctrl+X", "Shift+Delete"))},
              {1, TextAction(ActionKind::Menu, gen::element<std::string>("Clear", "Cut"))}});
+    // A row of the formula block selected by its header is often dragged by it to another
+    // row: it moves there, into or out of the ranges that formulas sum.
+    if (last->kind == ActionKind::Click && last->key.empty() && last->row > 0 &&
+        last->col == kFormulaRowHeaders)
+        return gen::weightedOneOf<Action>(
+            {{2, next},
+             {1, DragAction(gen::just(last->row), gen::just(kFormulaRowHeaders),
+                            gen::inRange(1, kFormulaRows + 1), gen::just(kFormulaRowHeaders))}});
     // In a limited cell the user often types on past its limit.
     const std::vector<int> limited = LimitedColumns();
     if ((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&

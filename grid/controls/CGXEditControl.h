@@ -154,7 +154,7 @@ public:
     bool m_bRtlReading = false;     // the window reads right to left
     bool m_bStylingWnd = false;     // the control itself is changing the window's style
     bool m_bVertScrollBar = false;  // the window always has a vertical scroll bar
-    int m_nLimitText = 0;           // the limit last given to the window
+    int m_nLimitText = 0;           // the bound cell's maximum length in characters; 0: none
     int m_nLineHeight = 0;
     COLORREF m_rgbBackground = 0xFFFFFF;
     COLORREF m_rgbText = 0;

@@ -93,6 +93,13 @@ bool CGXListBox::CreateListBox() {
     return true;
 }
 
+void CGXListBox::SetActive(bool active) {
+    const bool was = m_bActive;
+    m_bActive = active && m_pWnd;
+    if (m_bActive && !was)
+        FillListBox();
+}
+
 void CGXListBox::Init(ROWCOL row, ROWCOL col) {
     CGXControl::Init(row, col);
     if (!m_pWnd)

@@ -47,7 +47,10 @@ public:
     fw::Window* GetWnd() const override;
     CGXListBoxWnd* GetListWnd() const { return m_pWnd.get(); }
 
-    void SetActive(bool active) override { m_bActive = active && m_pWnd; }
+    // Made active, the list window holds the cell's lines with its value's line selected, also
+    // when the cell is not drawn (its column narrowed to nothing): the active cell's text is
+    // that line, never an empty list's.
+    void SetActive(bool active) override;
     bool IsActive() override { return m_bActive; }
     void SetModify(bool modified) override { m_bModified = modified; }
     bool GetModify() override { return m_bModified; }

@@ -103,4 +103,31 @@ TEST_F(FormulaUndoRecalc, FormulasFollowTheirInputsThroughUndoAndRedo) {
     }
 }
 
+// A1..A3 hold 1, 2 and 5, B1 =SUM(A1:A2). Row 3 picked up by its header and let go above row 2:
+// the range still names rows 1 and 2, which hold 1 and 5 now: B1 shows 6. Ctrl+Z moves the row
+// back: 3 again.
+TEST_F(FormulaUndoRecalc, AFormulaFollowsARowMovedIntoItsRange) {
+    wnd_->GetParam()->EnableMoveRows(true);
+    Enter(1, 1, "1");
+    Enter(2, 1, "2");
+    Enter(3, 1, "5");
+    Enter(1, 2, "=SUM(A1:A2)");
+    ASSERT_EQ(Shown(1, 2), "3");
+    Click(3, 0);
+    const fw::Rect from = wnd_->CalcRectFromRowCol(3, 0);
+    const fw::Rect to = wnd_->CalcRectFromRowCol(2, 0);
+    const QPoint p((from.left + from.right) / 2, (from.top + from.bottom) / 2);
+    const QPoint q(p.x(), to.top + 2);
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseMove(wnd_.get(), (p + q) / 2);
+    QTest::mouseMove(wnd_.get(), q);
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, q);
+    QApplication::processEvents();
+    ASSERT_EQ(wnd_->GetValueRowCol(2, 1), "5");
+    EXPECT_EQ(Shown(1, 2), "6");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(wnd_->GetValueRowCol(3, 1), "5");
+    EXPECT_EQ(Shown(1, 2), "3");
+}
+
 }  // namespace formula_undo_recalc
