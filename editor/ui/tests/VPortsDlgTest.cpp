@@ -485,6 +485,17 @@ TEST_F(VPortTable, OkRefusesAStartThatIsNoWholeNumber) {
     }
 }
 
+// A start typed with leading zeros goes into the vPort as the number it is.
+TEST_F(VPortTable, OkWritesAStartTypedWithLeadingZerosAsItsNumber) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd&) {
+        TypeText("0012");
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    EXPECT_EQ(VPortText("1", ".EDMX_Start"), "12");
+    EXPECT_EQ(PortText(0, "EDMX_Start"), "12");
+}
+
 // Tab moves between the grid's cells; Ctrl+Tab leaves the grid for the next button (Reset 1-64,
 // the control made after it) and Ctrl+Shift+Tab for the one before it, round to the last.
 TEST_F(VPortTable, TabMovesBetweenCellsAndCtrlTabLeavesTheGrid) {
