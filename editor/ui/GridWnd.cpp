@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "editor/ui/NumEditControl.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
@@ -164,6 +165,23 @@ bool CGridWnd::OnEndEditing(ROWCOL row, ROWCOL col) {
     }
     m_bInTransaction = false;
     return true;
+}
+
+bool CGridWnd::OnValidateCell(ROWCOL row, ROWCOL col) {
+    CGXControl* control = IsDataRow(row) ? GetControl(row, col) : nullptr;
+    if (control && control->GetModify()) {
+        const CGXStyle& style = LookupStyleRowCol(row, col);
+        std::string text;
+        control->GetCurrentText(text);
+        const bool whole = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (style.GetControl() == kNumEditControlId && !whole) {
+            SetWarningText(style.GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue());
+            return false;
+        }
+    }
+    return CGXGridWnd::OnValidateCell(row, col);
 }
 
 void CGridWnd::OnCanceledEditing(ROWCOL row, ROWCOL col) {

@@ -83,6 +83,10 @@ public:
     bool OnModifyCell(ROWCOL row, ROWCOL col) override;
     void OnCanceledEditing(ROWCOL row, ROWCOL col) override;
     bool OnEndEditing(ROWCOL row, ROWCOL col) override;
+    // A numeric cell takes only a whole number: its control lets "-" through anywhere and the
+    // range check reads only the leading number, so "11-5" or an empty text would otherwise
+    // reach the vPort in the document as it stands.
+    bool OnValidateCell(ROWCOL row, ROWCOL col) override;
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
     bool OnCellMouseAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWCOL row, ROWCOL col,
                            fw::Point pt, unsigned flags, unsigned action) override;

@@ -386,7 +386,11 @@ void CVPorts::OnCancel() {
 void CVPorts::WriteRow(ROWCOL row, const std::vector<xmldom::Node>& leaves, unsigned first) {
     for (unsigned col = first; col <= kVPortAffected && col < leaves.size(); ++col) {
         const xmldom::Node leaf = leaves[col];
-        const std::string value = grid_->GetValueRowCol(row, col);
+        std::string value = grid_->GetValueRowCol(row, col);
+        // A number typed with leading zeros ("01") goes in as the number it is.
+        if (col >= kVPortStart && col <= kVPortDdEnd && value.size() > 1 && value[0] == '0' &&
+            value.find_first_not_of("0123456789") == std::string::npos)
+            value.erase(0, std::min(value.find_first_not_of('0'), value.size() - 1));
         // Only what differs is written, so an unchanged vPort stays byte for byte.
         if (leaf.Text() != value)
             doc_->SetNodeText(leaf, value);

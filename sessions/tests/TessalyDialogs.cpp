@@ -32,19 +32,47 @@ namespace {
 
 using namespace tessaly;
 
-// The dialog of class T once it is up and active; null when none came.
+// What the driver saw of the product while it worked the dialogs of one action: the message
+// boxes the product showed (answered by the session's hook, which the driver's own wraps),
+// and the first fault.
+struct Seen {
+    int boxes = 0;
+    std::string fault;
+};
+Seen* seen = nullptr;
+
+void Fault(const std::string& what) {
+    if (seen && seen->fault.empty())
+        seen->fault = what;
+}
+
+// The dialog of class T that is shown and has not answered yet; null when there is none. No
+// wait: the driver looks for it where it must be by now.
 template <class T>
-T* Up() {
-    T* found = nullptr;
-    ixo::testsupport::PumpUntil(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = dynamic_cast<T*>(w); d && d->isVisible() && d->isActiveWindow())
-                    found = d;
-            return found != nullptr;
-        },
-        3000);
-    return found;
+T* Shown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<T*>(w); d && d->isVisible() && d->Result() == 0)
+            return d;
+    return nullptr;
+}
+
+// Whether the dialog has ended: gone, hidden, or given its answer. An answered dialog stays up
+// until its modal loop gets the control back, which the driver, run from that loop, holds: an
+// Escape sent to it then would be a second answer, over the first.
+template <class T>
+bool Ended(const QPointer<T>& dlg) {
+    return !dlg || !dlg->isVisible() || dlg->Result() != 0;
+}
+
+// A shown dialog becomes the active window as the window system's activation comes through
+// the event loop; one that stays behind another window is a fault (the user's keys would go
+// elsewhere). The limit only bounds that failure.
+template <class T>
+bool Active(const QPointer<T>& dlg, const std::string& what) {
+    if (ixo::testsupport::PumpUntil([&] { return Ended(dlg) || dlg->isActiveWindow(); }, 3000))
+        return true;
+    Fault("[dialog came up behind another window] " + what);
+    return false;
 }
 
 void Click(fw::Dialog& dlg, unsigned id) {
@@ -89,10 +117,14 @@ void PickLine(fw::Dialog& dlg, unsigned id, int line) {
     QApplication::processEvents();
 }
 
+// A step's words, split at each blank: an empty argument (an empty text to type) keeps its
+// place, as the generator joins them.
 std::vector<std::string> Words(const std::string& step) {
-    std::istringstream in(step);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    std::size_t from = 0;
+    for (std::size_t blank; (blank = step.find(' ', from)) != std::string::npos; from = blank + 1)
+        out.push_back(step.substr(from, blank - from));
+    out.push_back(step.substr(from));
     return out;
 }
 int Number(const std::vector<std::string>& w, std::size_t i) {
@@ -102,27 +134,42 @@ std::string Word(const std::vector<std::string>& w, std::size_t i) {
     return i < w.size() ? w[i] : std::string();
 }
 
-// Whether the dialog has ended: gone, hidden, or given its answer. An answered dialog stays up
-// until its modal loop gets the control back, which the driver, run from that loop, holds: an
-// Escape sent to it then would be a second answer, over the first.
+// Works a dialog that a button opens from within another. A button the user cannot press
+// (disabled, as the AIP dialog's bulk buttons are while no port is loaded, or hidden) does
+// nothing, at once. A pressed button runs its command, which shows the dialog and runs its
+// modal loop, from where the driver works it (`drive`) and closes what it leaves open. The
+// command may answer with a message box instead and open nothing; a button that gives
+// neither is a fault.
 template <class T>
-bool Ended(const QPointer<T>& dlg) {
-    return !dlg || !dlg->isVisible() || dlg->Result() != 0;
-}
-
-// Works a dialog that a button opens from within another: schedules `drive` for when it is
-// up, then clicks the button (which returns once the dialog is closed).
-template <class T>
-void Nested(fw::Dialog& owner, unsigned button, const std::function<void(T&)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        if (T* dlg = Up<T>()) {
-            QPointer<T> alive(dlg);
-            drive(*dlg);
-            if (!Ended(alive))
-                QTest::keyClick(dlg, Qt::Key_Escape);
+void Nested(fw::Dialog& owner, unsigned button, const std::string& what,
+            const std::function<void(T&)>& drive) {
+    fw::Window* item = owner.GetDlgItem(button);
+    if (!item || !item->isEnabled() || !item->isVisible())
+        return;
+    const int boxesBefore = seen ? seen->boxes : 0;
+    bool returned = false, came = false;
+    // The looks scheduled die with this call.
+    QObject scope;
+    std::function<void()> look = [&] {
+        T* dlg = Shown<T>();
+        if (!dlg) {
+            // Not up yet while the command still runs (a loop of its own before the dialog).
+            if (!returned)
+                QTimer::singleShot(5, &scope, look);
+            return;
         }
-    });
+        came = true;
+        QPointer<T> alive(dlg);
+        if (Active(alive, what) && !Ended(alive))
+            drive(*dlg);
+        if (!Ended(alive))
+            QTest::keyClick(alive.data(), Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, &scope, look);
     Click(owner, button);
+    returned = true;
+    if (!came && (seen ? seen->boxes : 0) == boxesBefore)
+        Fault("[button opened neither its dialog nor a message box] " + what);
 }
 
 void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
@@ -173,23 +220,25 @@ void AipStep(CAIPConfig& dlg, const std::vector<std::string>& w) {
     } else if (what == "revert") {
         Click(dlg, IDC_AIP_REVERT);
     } else if (what == "onetoone") {
-        Nested<COneToOnePatchDlg>(dlg, IDC_AIP_ONE_TO_ONE, [w](COneToOnePatchDlg& d) {
-            TypeInto(d, IDC_ONE_TO_ONE_EDMX, Word(w, 1));
-            Click(d, Word(w, 2) == "ok" ? fw::IDOK : fw::IDCANCEL);
-        });
+        Nested<COneToOnePatchDlg>(dlg, IDC_AIP_ONE_TO_ONE, "aip: 1 to 1 Patch",
+                                  [w](COneToOnePatchDlg& d) {
+                                      TypeInto(d, IDC_ONE_TO_ONE_EDMX, Word(w, 1));
+                                      Click(d, Word(w, 2) == "ok" ? fw::IDOK : fw::IDCANCEL);
+                                  });
     } else if (what == "range") {
-        Nested<CRangePatchDlg>(dlg, IDC_AIP_RANGE, [w](CRangePatchDlg& d) {
+        Nested<CRangePatchDlg>(dlg, IDC_AIP_RANGE, "aip: Range Patch", [w](CRangePatchDlg& d) {
             TypeInto(d, IDC_RANGE_DMX_START, Word(w, 1));
             TypeInto(d, IDC_RANGE_DMX_END, Word(w, 2));
             TypeInto(d, IDC_RANGE_EDMX, Word(w, 3));
             Click(d, Word(w, 4) == "ok" ? fw::IDOK : fw::IDCANCEL);
         });
     } else if (what == "copy") {
-        Nested<CCopyFromPort>(dlg, IDC_AIP_COPY_FROM_PORT, [w](CCopyFromPort& d) {
-            Pick(d, IDC_COPY_NODE, Number(w, 1));
-            Pick(d, IDC_COPY_PORT, Number(w, 2));
-            Click(d, Word(w, 3) == "ok" ? fw::IDOK : fw::IDCANCEL);
-        });
+        Nested<CCopyFromPort>(dlg, IDC_AIP_COPY_FROM_PORT, "aip: Copy From Port",
+                              [w](CCopyFromPort& d) {
+                                  Pick(d, IDC_COPY_NODE, Number(w, 1));
+                                  Pick(d, IDC_COPY_PORT, Number(w, 2));
+                                  Click(d, Word(w, 3) == "ok" ? fw::IDOK : fw::IDCANCEL);
+                              });
     } else if (what == "exit") {
         Click(dlg, fw::IDOK);
     } else if (what == "escape") {
@@ -202,12 +251,13 @@ void PasswordStep(CPasswordEntry& dlg, const std::vector<std::string>& w) {
     if (what == "type") {
         TypeInto(dlg, IDC_PASSWORD, Word(w, 1));
     } else if (what == "new") {
-        Nested<CChangePasswordDlg>(dlg, IDC_NEW_PASSWORD_BUTTON, [w](CChangePasswordDlg& d) {
-            TypeInto(d, IDC_OLD_PASSWORD, Word(w, 1));
-            TypeInto(d, IDC_NEW_PASSWORD, Word(w, 2));
-            TypeInto(d, IDC_CONFIRM_PASSWORD, Word(w, 3));
-            Click(d, fw::IDOK);
-        });
+        Nested<CChangePasswordDlg>(dlg, IDC_NEW_PASSWORD_BUTTON, "password: New Password",
+                                   [w](CChangePasswordDlg& d) {
+                                       TypeInto(d, IDC_OLD_PASSWORD, Word(w, 1));
+                                       TypeInto(d, IDC_NEW_PASSWORD, Word(w, 2));
+                                       TypeInto(d, IDC_CONFIRM_PASSWORD, Word(w, 3));
+                                       Click(d, fw::IDOK);
+                                   });
     } else if (what == "ok") {
         Click(dlg, fw::IDOK);
     } else if (what == "cancel") {
@@ -233,38 +283,30 @@ void BindStep(CBindNodesDlg& dlg, const std::vector<std::string>& w) {
         Click(dlg, fw::IDOK);
 }
 
-template <class T>
-bool Visible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = dynamic_cast<T*>(w); d && d->isVisible())
-            return true;
-    return false;
-}
-
 bool DialogIsUp(const std::string& name) {
     if (name == "vports")
-        return Visible<CVPorts>();
+        return Shown<CVPorts>() != nullptr;
     if (name == "aip")
-        return Visible<CAIPConfig>();
+        return Shown<CAIPConfig>() != nullptr;
     if (name == "password")
-        return Visible<CPasswordEntry>();
-    return Visible<CBindNodesDlg>();
+        return Shown<CPasswordEntry>() != nullptr;
+    return Shown<CBindNodesDlg>() != nullptr;
 }
 
 // Runs each step of the script on the dialog while it is up, then closes what is left open.
 template <class T>
-void Drive(const std::string& script, void (*step)(T&, const std::vector<std::string>&),
-           DialogRun& run, bool& forceAnswer) {
-    T* dlg = Up<T>();
-    if (!dlg)
+void Drive(const std::string& name, const std::string& script,
+           void (*step)(T&, const std::vector<std::string>&), DialogRun& run, bool& forceAnswer) {
+    QPointer<T> alive(Shown<T>());
+    if (!alive)
         return;
     run.opened = true;
-    std::istringstream in(script);
-    QPointer<T> alive(dlg);
-    for (std::string s; !Ended(alive) && std::getline(in, s, ';');) {
-        step(*dlg, Words(s));
-        // A button's command may come through the event loop: the dialog ends there.
-        ixo::testsupport::PumpUntil([&] { return Ended(alive); }, 200);
+    if (Active(alive, name)) {
+        std::istringstream in(script);
+        for (std::string s; !Ended(alive) && std::getline(in, s, ';');) {
+            step(*alive, Words(s));
+            QApplication::processEvents();
+        }
     }
     if (!Ended(alive)) {
         forceAnswer = true;
@@ -283,41 +325,56 @@ DialogRun RunDialog(tessaly::CMainFrame& frame, const std::string& name, const s
     std::function<void()> drive;
     if (name == "vports") {
         command = ID_EDIT_VPORTS;
-        drive = [&] { Drive<CVPorts>(script, VPortsStep, run, forceAnswer); };
+        drive = [&] { Drive<CVPorts>("vports", script, VPortsStep, run, forceAnswer); };
     } else if (name == "aip") {
         command = ID_EDIT_AIP;
-        drive = [&] { Drive<CAIPConfig>(script, AipStep, run, forceAnswer); };
+        drive = [&] { Drive<CAIPConfig>("aip", script, AipStep, run, forceAnswer); };
     } else if (name == "password") {
         command = ID_EDIT_NETWORK_ADDRESSES;
-        drive = [&] { Drive<CPasswordEntry>(script, PasswordStep, run, forceAnswer); };
+        drive = [&] { Drive<CPasswordEntry>("password", script, PasswordStep, run, forceAnswer); };
     } else if (name == "bind") {
         command = ID_NET_BIND;
-        drive = [&] { Drive<CBindNodesDlg>(script, BindStep, run, forceAnswer); };
+        drive = [&] { Drive<CBindNodesDlg>("bind", script, BindStep, run, forceAnswer); };
     } else {
         return run;
     }
-    // The driver looks for the dialog now and then from the event loop, and works it once it
-    // is up. The command may run the loop before its dialog comes (storing an open edit
-    // first); a command whose dialog does not come at all (leaving network-address mode asks
-    // nothing) leaves the driver with nothing to do.
+    // The driver counts the boxes the product shows while it works the dialogs; the session's
+    // hook answers them.
+    Seen now;
+    seen = &now;
+    fw::MessageBoxHook previous;
+    previous = fw::SetMessageBoxHook([&](const fw::MessageBoxRequest& r) -> std::optional<int> {
+        ++now.boxes;
+        return previous ? previous(r) : std::nullopt;
+    });
+    // The driver looks for the dialog from the event loop, and works it once it is up. The
+    // command may run the loop before its dialog comes (storing an open edit first); a command
+    // whose dialog does not come at all (leaving network-address mode asks nothing) leaves the
+    // driver with nothing to do.
     bool done = false, commandDone = false;
-    int tries = 0;
+    QObject scope;  // the looks scheduled die with this call
     std::function<void()> attempt = [&] {
         if (done)
             return;
         if (DialogIsUp(name)) {
             drive();
             done = true;
-        } else if (commandDone || ++tries > 150) {
+        } else if (commandDone) {
             done = true;
         } else {
-            QTimer::singleShot(20, attempt);
+            QTimer::singleShot(5, &scope, attempt);
         }
     };
-    QTimer::singleShot(0, attempt);
+    QTimer::singleShot(0, &scope, attempt);
     frame.ExecuteCommand(command);
     commandDone = true;
-    ixo::testsupport::PumpUntil([&] { return done; }, 10000);
+    attempt();
+    fw::SetMessageBoxHook(previous);
+    seen = nullptr;
+    // Every one of these commands but leaving network-address mode opens its dialog.
+    if (!run.opened && name != "password")
+        Fault("[command opened no dialog] " + name);
+    run.fault = now.fault;
     return run;
 }
 

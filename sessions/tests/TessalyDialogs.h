@@ -24,6 +24,9 @@ namespace sessions {
 struct DialogRun {
     bool opened = false;  // the dialog came up
     bool ok = false;      // it ended with OK (the vPort table's, the AIP dialog's Exit, ...)
+    // What the driver saw go wrong: a command or button that opened neither its dialog nor a
+    // message box, a dialog that came up behind another window.
+    std::string fault;
 };
 
 // Opens the dialog by its name through its command and works it by the script; a dialog the

@@ -619,6 +619,8 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
 // A dialog cancelled leaves the configuration as it was; whatever a dialog did, the grid shows
 // what the document holds (checked with every action).
 std::string TessalySession::DialogCheck(const Action& a, const std::string& pictureBefore) {
+    if (!dialog_.fault.empty())
+        return dialog_.fault;
     const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
     if (!dialog_.opened || !cancelled)
         return {};

@@ -343,6 +343,32 @@ TEST_F(AipDialog, BulkOperationsThroughTheirDialogs) {
     EXPECT_EQ(StoredPatch(Port(two_, 0)), Stored({{1, 5}, {2, 600}}));
 }
 
+// The editing controls wait for a port: a node alone enables none of them, so the bulk
+// buttons cannot be pressed and open nothing; a port enables them all.
+TEST_F(AipDialog, EditingControlsOnlyWithAPortLoaded) {
+    const unsigned editing[] = {
+        IDC_AIP_PATCH, IDC_AIP_UNPATCH, IDC_AIP_ONE_TO_ONE, IDC_AIP_RANGE, IDC_AIP_COPY_FROM_PORT,
+        IDC_AIP_CLEAR, IDC_AIP_LIST,    IDC_AIP_DMX,        IDC_AIP_EDMX,  IDC_AIP_REVERT};
+    RunAip([&](CAIPConfig& dlg) {
+        const auto enabled = [&](bool want) {
+            for (unsigned id : editing) EXPECT_EQ(dlg.GetDlgItem(id)->isEnabled(), want) << id;
+        };
+        enabled(false);
+        Pick(dlg, IDC_AIP_NODE, 0);
+        enabled(false);
+        {
+            fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+            Click(dlg, IDC_AIP_COPY_FROM_PORT);
+            Click(dlg, IDC_AIP_RANGE);
+            EXPECT_TRUE(boxes.asked.empty());
+            EXPECT_EQ(ShownDialog<CCopyFromPort>(), nullptr);
+        }
+        EXPECT_EQ(dlg.StatusText(), "Ready");
+        Pick(dlg, IDC_AIP_PORT, 0);
+        enabled(true);
+    });
+}
+
 TEST_F(AipDialog, DmxTextSelectsItsRowOrNone) {
     RunAip([&](CAIPConfig& dlg) {
         Pick(dlg, IDC_AIP_NODE, 0);

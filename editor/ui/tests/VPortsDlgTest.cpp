@@ -458,6 +458,44 @@ TEST_F(VPortTable, EscapeAndEnterFinishAChangedEditFirst) {
     EXPECT_EQ(VPortText("1", ".EDMX_Start"), "1");
 }
 
+// A start typed with a "-" inside, or emptied, is no whole number: OK refuses it with the
+// table's message and keeps the dialog open on the edit, and the vPort keeps its number.
+TEST_F(VPortTable, OkRefusesAStartThatIsNoWholeNumber) {
+    const char* const typed[] = {"11-5", "1\b"};
+    for (const char* keys : typed) {
+        RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+            for (const char* k = keys; *k; ++k) {
+                if (*k == '\b')
+                    Press(Qt::Key_Backspace);
+                else
+                    TypeText(std::string(1, *k));
+            }
+            const std::string shown = CurrentText(grid);
+            fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+            QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+            ASSERT_EQ(boxes.asked.size(), 1u) << keys;
+            EXPECT_EQ(boxes.asked[0].text,
+                      "Value is out of range, please re-enter or press \"Esc\" to restore the "
+                      "previous value.");
+            EXPECT_EQ(dlg.Result(), 0) << keys;
+            EXPECT_EQ(CurrentText(grid), shown) << keys;
+        });
+        EXPECT_EQ(VPortText("1", ".EDMX_Start"), "1") << keys;
+        EXPECT_EQ(PortText(0, "EDMX_Start"), "1") << keys;
+    }
+}
+
+// A start typed with leading zeros goes into the vPort as the number it is.
+TEST_F(VPortTable, OkWritesAStartTypedWithLeadingZerosAsItsNumber) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd&) {
+        TypeText("0012");
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    EXPECT_EQ(VPortText("1", ".EDMX_Start"), "12");
+    EXPECT_EQ(PortText(0, "EDMX_Start"), "12");
+}
+
 // Tab moves between the grid's cells; Ctrl+Tab leaves the grid for the next button (Reset 1-64,
 // the control made after it) and Ctrl+Shift+Tab for the one before it, round to the last.
 TEST_F(VPortTable, TabMovesBetweenCellsAndCtrlTabLeavesTheGrid) {
