@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "os/Event.h"
+#include "os/Spin.h"
 #include "transport/CXConnCB.h"
 #include "transport/CXProtocol.h"
 #include "transport/XPortBackend.h"
@@ -115,9 +116,11 @@ private:
     void everyChannel(std::uint32_t periodMs, void (CXProtocol::*work)());
     void tickerLoop();
     // Waits up to ms for the event (sleeps without one), resets it; true when it was set.
-    bool waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms);
+    // `spin` is the calling thread's own.
+    bool waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms,
+                 os::SpinThenWait& spin);
     // Waits for an arrival (no end, or 10 ms while `holding` a refused packet).
-    bool arrived(const std::shared_ptr<XPortSignal>& event, bool holding);
+    bool arrived(const std::shared_ptr<XPortSignal>& event, bool holding, os::SpinThenWait& spin);
     // Ends the threads' waits: sets `closing_` and the arrival events.
     void wakeThreads();
     // Returns `status`; a failure that came of the back end's loss calls the lost handler

@@ -11,6 +11,7 @@
 
 #include "multiplexer/TravexEndpoint.h"
 #include "os/ByteOrder.h"
+#include "os/Spin.h"
 #include "transport/MuxClientEntry.h"
 
 namespace xport::detail {
@@ -175,7 +176,8 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
 }
 
 // Waits up to `ms` for a client to say it consumed packets, as Travex does for a full
-// queue; the event is reset once seen.
+// queue; the event is reset once seen. A sender that filled a queue in a stream finds room
+// again within microseconds: it looks a while before it sleeps (os/Spin.h).
 void WaitProcessed(std::uint32_t ms) {
     std::shared_ptr<MuxEvent> processed;
     {
@@ -183,7 +185,10 @@ void WaitProcessed(std::uint32_t ms) {
         std::lock_guard g(p.lock);
         processed = p.tcpProcessed;
     }
-    if (processed && processed->Wait(ms))
+    if (!processed)
+        return;
+    thread_local os::SpinThenWait spin;
+    if (spin.Wait([&] { return processed->IsSet(); }, [&] { return processed->Wait(ms); }))
         processed->Reset();
 }
 
