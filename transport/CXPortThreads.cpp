@@ -56,6 +56,7 @@ void CXPort::tcpReceiveLoop() {
         }
         int taken = 0;
         bool more = true;  // Travex said another packet waits
+        Routed routed;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             if (!held) {
                 XPortPacket packet;
@@ -64,12 +65,13 @@ void CXPort::tcpReceiveLoop() {
                 held = std::move(packet);
             }
             offering_ = true;
-            int r = route(*held);
+            int r = route(*held, routed);
             if (r == CXConn::kLater)
                 break;
             offering_ = false;
             held.reset();
         }
+        notifyRouted(routed);
         // A full round leaves more waiting: go on at once.
         fetch =
             taken < kPerRound || !more ? arrived(events_.tcpArrived, held.has_value(), spin) : true;
@@ -87,12 +89,14 @@ void CXPort::multicastReceiveLoop() {
         }
         int taken = 0;
         bool more = true;
+        Routed routed;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             XPortPacket packet;
             if (noted(backend_->multicastGetPacket(appId_, packet, more)) != mux::MUX_S_OK)
                 break;
-            route(packet);
+            route(packet, routed);
         }
+        notifyRouted(routed);
         fetch = taken < kPerRound || !more ? arrived(events_.mcArrived, false, spin) : true;
     }
 }

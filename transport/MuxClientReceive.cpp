@@ -151,8 +151,14 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
         int index = static_cast<int>((handle - MuxLocalTcp::kPairBase) >> 1);
         if (!lock.Held() || q.Closed() || !q.PairActive(index, &port))
             return DirectPush::Travex;
-        if (q.Count() >= q.Capacity())
+        if (q.Count() >= q.Capacity()) {
+            // The consumption the sender is to wait for is one after this look: reset
+            // here, with the queue still held, rather than with every push (the event's
+            // word is shared with every client and set as each consumes).
+            if (peer->processed)
+                peer->processed->Reset();
             return DirectPush::Full;
+        }
         std::uint8_t* d = q.Back().data();
         std::memset(d, 0, kMuxDescriptorSize);
         os::PutLe32(d + 0, q.LocalAddress());
@@ -169,8 +175,6 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
         }
         q.CommitBack(static_cast<std::uint32_t>(total + kMuxDescriptorSize), false, 0);
     }
-    if (peer->processed)
-        peer->processed->Reset();
     peer->arrived->Set();
     return DirectPush::Pushed;
 }
@@ -217,8 +221,9 @@ XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection&
                        XPortPacket& packet, bool* more) {
     ReceiveDirection& d = kind == MuxKind::Tcp ? r.tcp : r.mc;
     const MuxStatus failed = kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
-    std::unique_lock guard(d.guard, std::chrono::milliseconds(5000));
-    if (!guard.owns_lock())
+    // Taken at once almost always; a wait with a limit reads the clock first.
+    std::unique_lock guard(d.guard, std::try_to_lock);
+    if (!guard.owns_lock() && !guard.try_lock_for(std::chrono::milliseconds(5000)))
         return failed;
     ForgetGonePeers();
     if (auto done = FetchFromQueue(kind, r, packet, more))
