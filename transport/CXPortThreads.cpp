@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "os/Clock.h"
+#include "os/Spin.h"
 #include "os/Thread.h"
 #include "os/Wait.h"
 #include "transport/CXPort.h"
@@ -16,12 +17,18 @@ constexpr std::uint32_t kRetryMs = 10;
 // here, after the wait and before any fetch. An entry queued before the reset is found by
 // that fetch, and the set that follows an entry queued after it leaves the event set for
 // the next wait: no arrival is slept through. Close sets the events and `closing_`.
-bool CXPort::waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms) {
+//
+// The thread looks at the event a while before it sleeps on it (os/Spin.h): in an
+// exchange of requests and replies the next packet comes within microseconds, and a
+// thread that slept on an idle processor takes tens of them to run again, on each of a
+// message's hops.
+bool CXPort::waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms,
+                     os::SpinThenWait& spin) {
     if (!event) {
         os::WaitEvent(closing_, ms);  // a pause on the process's clock that a close ends
         return false;
     }
-    bool set = event->Wait(ms);
+    const bool set = spin.Wait([&] { return event->IsSet(); }, [&] { return event->Wait(ms); });
     if (set)
         event->Reset();
     return set;
@@ -30,23 +37,26 @@ bool CXPort::waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms
 // Whether to fetch after a wait: the arrival event was set. A back end without one
 // never has anything to fetch, so its threads wait only for the close. The wait has no
 // end unless a refused packet is held for another offer.
-bool CXPort::arrived(const std::shared_ptr<XPortSignal>& event, bool holding) {
-    return waitFor(event, holding ? kRetryMs : os::kInfinite);
+bool CXPort::arrived(const std::shared_ptr<XPortSignal>& event, bool holding,
+                     os::SpinThenWait& spin) {
+    return waitFor(event, holding ? kRetryMs : os::kInfinite, spin);
 }
 
 void CXPort::tcpReceiveLoop() {
     os::SetCurrentThreadName("XPortTcpRecv");
     std::optional<XPortPacket> held;  // refused for now by a full connection queue
     bool fetch = true;                // the first round asks
+    os::SpinThenWait spin;
     while (!closed_) {
         // A held packet is offered again every round; new ones are fetched only when
         // Travex says something came.
         if (!held && !fetch) {
-            fetch = arrived(events_.tcpArrived, false);
+            fetch = arrived(events_.tcpArrived, false, spin);
             continue;
         }
         int taken = 0;
         bool more = true;  // Travex said another packet waits
+        Routed routed;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             if (!held) {
                 XPortPacket packet;
@@ -55,34 +65,39 @@ void CXPort::tcpReceiveLoop() {
                 held = std::move(packet);
             }
             offering_ = true;
-            int r = route(*held);
+            int r = route(*held, routed);
             if (r == CXConn::kLater)
                 break;
             offering_ = false;
             held.reset();
         }
+        notifyRouted(routed);
         // A full round leaves more waiting: go on at once.
-        fetch = taken < kPerRound || !more ? arrived(events_.tcpArrived, held.has_value()) : true;
+        fetch =
+            taken < kPerRound || !more ? arrived(events_.tcpArrived, held.has_value(), spin) : true;
     }
 }
 
 void CXPort::multicastReceiveLoop() {
     os::SetCurrentThreadName("XPortMcRecv");
     bool fetch = true;  // the first round asks
+    os::SpinThenWait spin;
     while (!closed_) {
         if (!fetch) {
-            fetch = arrived(events_.mcArrived, false);
+            fetch = arrived(events_.mcArrived, false, spin);
             continue;
         }
         int taken = 0;
         bool more = true;
+        Routed routed;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             XPortPacket packet;
             if (noted(backend_->multicastGetPacket(appId_, packet, more)) != mux::MUX_S_OK)
                 break;
-            route(packet);
+            route(packet, routed);
         }
-        fetch = taken < kPerRound || !more ? arrived(events_.mcArrived, false) : true;
+        notifyRouted(routed);
+        fetch = taken < kPerRound || !more ? arrived(events_.mcArrived, false, spin) : true;
     }
 }
 

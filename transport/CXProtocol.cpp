@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "os/Spin.h"
 #include "os/Thread.h"
 #include "transport/CXPort.h"
 
@@ -95,6 +96,9 @@ void CXProtocol::deleteReleasedConnections() {
 void CXProtocol::notifyLoop() {
     os::SetCurrentThreadName("XPortNotifyProt" + std::to_string(protocolId_));
     started_.Set();
+    // Looks at the event a while before it sleeps, as the port's receiving threads do: the
+    // receiving thread hands each packet on through it.
+    os::SpinThenWait spin;
     while (!closing_) {
         bool more = false;
         {
@@ -108,7 +112,8 @@ void CXProtocol::notifyLoop() {
         }
         // Packets left over are handed on at once; otherwise wait for an arrival.
         if (!more)
-            notifyEvent_.Wait(10);
+            spin.Wait([this] { return notifyEvent_.IsSet(); },
+                      [this] { return notifyEvent_.Wait(10) == os::WaitResult::Signaled; });
         notifyEvent_.Reset();
     }
 }

@@ -26,6 +26,7 @@ public:
     bool Wait(std::uint32_t ms) override {
         return os::WaitEvent(event_, ms) == os::WaitResult::Signaled;
     }
+    bool IsSet() const override { return event_.IsSet(); }
 
 private:
     os::Event event_{true, false};
