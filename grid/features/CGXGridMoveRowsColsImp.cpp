@@ -137,11 +137,11 @@ void UpdateMove(CGXGridCore* g, const Axis& axis, ROWCOL first, ROWCOL last, ROW
     if (g->GetCurrentCell(row, col, true)) {
         ROWCOL& moved = axis.rows ? row : col;
         moved = GXMovedIndex(moved, first, last, dest);
-        const bool active = g->IsActiveCurrentCell();
         g->StoreCurrentCell(true, row, col);
-        if (active)
-            if (CGXControl* control = g->GetControl(row, col))
-                control->Init(row, col);
+        // The control follows its cell, active or not: a cell that is never drawn (its column
+        // narrowed to nothing) would otherwise take typing for the line that moved away.
+        if (CGXControl* control = g->GetControl(row, col))
+            control->Init(row, col);
     }
     CGXGridParam* p = g->GetParam();
     if (p && !p->m_SelRects.IsEmpty())

@@ -1,7 +1,7 @@
 // A cell whose column the user narrowed to nothing is still the current cell and still takes
 // the keyboard: the grid hands the keys to its control, which is then active without ever
 // being drawn over the cell. What it takes and holds must be the cell's own all the same: its
-// length limit, its list's lines.
+// length limit, its list's lines, the cell itself after its row moved.
 #include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXListBox.h"
 #include "grid/core/CGXGridWnd.h"
@@ -107,6 +107,33 @@ TEST_F(NarrowedColumns, AListCellMadeActiveHoldsItsLines) {
     EXPECT_EQ(shown, "blue");
     Key(Qt::Key_Down);
     EXPECT_EQ(Stored(2, 2), "blue");
+}
+
+// A row dragged by its header above another carries the current cell along: typing then goes
+// into the moved cell, never into the one that took its old place.
+TEST_F(NarrowedColumns, TypingAfterARowMovedGoesIntoTheCellThatMoved) {
+    wnd_->SetValueRange(CGXRange(3, 1), "a");
+    wnd_->SetValueRange(CGXRange(4, 1), "b");
+    ClickCell(4, 1);
+    NarrowToNothing(1);
+    const auto header = [&](ROWCOL row) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, 0);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, header(4));
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, header(4));
+    QTest::mouseMove(wnd_.get(), (header(4) + header(3)) / 2);
+    QTest::mouseMove(wnd_.get(), header(3));
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, header(3));
+    wnd_->UpdateWindow();
+    ASSERT_EQ(Stored(3, 1), "b");
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(wnd_->GetCurrentCell(row, col));
+    ASSERT_EQ(row, 3u);
+    Type("x");
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Stored(3, 1), "x");
+    EXPECT_EQ(Stored(4, 1), "a");
 }
 
 }  // namespace narrowed_columns
