@@ -12,6 +12,7 @@
 #include "grid/core/GXFindMatch.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXCommandFactory.h"
+#include "grid/features/CGXGridCellBlocks.h"
 
 #include <algorithm>
 
@@ -343,10 +344,15 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
     CGXLongOperation::SetCanRollback(true);
     const bool transaction =
         s.transaction && grid->BeginTrans(fw::LoadString(kReplaceAllText).c_str());
-    RowProgress progress(op, rows - row + 1);
+    // Headers are the grid's own (titles, a row's number or what a program keeps there):
+    // nothing in them is the user's text to replace. A current cell in a header replaces
+    // nothing in it; below the header rows the column's cells go as always.
+    row = std::max(row, GXFirstDataRow(grid));
+    const bool headerColumn = col < GXFirstDataCol(grid);
+    RowProgress progress(op, rows >= row ? rows - row + 1 : 0);
     bool replaced = false;
     bool aborted = false;
-    for (ROWCOL r = row; r <= rows && !aborted; ++r) {
+    for (ROWCOL r = row; r <= rows && !aborted && !headerColumn; ++r) {
         replaced = ReplaceInCell(grid, r, col) || replaced;
         aborted = progress.Step();
     }

@@ -750,6 +750,35 @@ protected:
 // Milliseconds held, whole seconds shown: 1500 and 1250 both show 1. Undo and redo put back
 // what the document held, not the shown text converted again, after typing and after a
 // Replace All over every node undone in one step.
+// A double click on a column's title sorts and leaves the current cell at the grid's corner;
+// Replace All from there replaces nothing in the row headers, which hold each row's node:
+// every row still belongs to its node, and the document is as it was.
+TEST_F(StatusIntervals, ReplaceAllFromTheCornerLeavesTheRowHeadersAlone) {
+    Hold({"1100", "1200", "1300"});
+    std::vector<std::string> headers;
+    const auto rowHeaders = [&] {
+        std::vector<std::string> texts;
+        for (ROWCOL row = View().HeaderRows() + 1; row <= View().LastRow(); ++row)
+            texts.push_back(View().GetValueRowCol(row, 0));
+        return texts;
+    };
+    DoubleClickHeader(Column(kName));
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(View().GetCurrentCell(row, col));
+    ASSERT_EQ(col, 0u);
+    headers = rowHeaders();
+    Press(Qt::Key_H, Qt::ControlModifier);
+    fw::FindReplaceDialog* d = CGXFindReplaceSettings::Get().dialog.get();
+    ASSERT_NE(d, nullptr);
+    d->SetDlgItemText(fw::IDC_FR_FINDWHAT, "1");
+    d->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "x");
+    fw::ScopedMessageBoxAnswers answers({fw::IDOK, fw::IDOK});
+    QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(rowHeaders(), headers);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1100", "1200", "1300"}));
+}
+
 TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     const std::vector<std::string> held = {"1500", "1250", "2500"};
     ASSERT_NO_FATAL_FAILURE(Hold(held));
