@@ -59,8 +59,9 @@ void NestingCheck::BeginConstruct(State state, const char* at) {
 // any byte).
 bool NestingCheck::Preceded(const char* gt, char first, char second) const {
     const size_t offset = static_cast<size_t>(gt - segment_);
-    auto byte = [&](size_t back) { return offset >= back ? gt[-static_cast<ptrdiff_t>(back)]
-                                                         : before_[2 - (back - offset)]; };
+    auto byte = [&](size_t back) {
+        return offset >= back ? gt[-static_cast<ptrdiff_t>(back)] : before_[2 - (back - offset)];
+    };
     return byte(1) == second && (first == 0 || byte(2) == first);
 }
 

@@ -67,9 +67,9 @@ private:
     unsigned base_;
     unsigned deepest_;
     State state_ = State::Text;
-    size_t open_ = 0;          // elements open
-    bool tagEnded_ = false;    // a '>' was seen in the tag being read
-    bool emptyTag_ = false;    // ... preceded by " /" (a start tag), or by '/' (an end tag)
+    size_t open_ = 0;        // elements open
+    bool tagEnded_ = false;  // a '>' was seen in the tag being read
+    bool emptyTag_ = false;  // ... preceded by " /" (a start tag), or by '/' (an end tag)
     // Where the construct being read (a start tag, a comment, ...) begins in this block of
     // output, and its last two bytes from earlier blocks, so that its end is found only among
     // its own bytes.

@@ -56,8 +56,8 @@ Verdict Check(const std::string& output, std::mt19937& random) {
 }
 
 // Values that hold what pugixml escapes or breaks up, and what looks like markup.
-const char* const kValues[] = {"x", "a<b>c", "-->", "--", "-", "?>", "]]>", "/>", " />", "\n",
-                               "\n  ", "a\"b'c&d", ">", "</a>", "<a>", ""};
+const char* const kValues[] = {"x",   "a<b>c", "-->",  "--",       "-", "?>",   "]]>", "/>",
+                               " />", "\n",    "\n  ", "a\"b'c&d", ">", "</a>", "<a>", ""};
 
 void Grow(pugi::xml_node parent, unsigned depth, unsigned maxDepth, std::mt19937& random) {
     const unsigned children = depth >= maxDepth ? 0 : 1 + random() % 3;
