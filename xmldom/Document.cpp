@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "xmldom/NestingCheck.h"
+
 namespace xmldom {
 namespace {
 
@@ -66,9 +68,9 @@ public:
     explicit FdWriter(int fd) : fd_(fd) { buffer_.reserve(kBlock); }
     void write(const void* data, size_t size) override {
         const char* bytes = static_cast<const char*>(data);
-        if (buffer_.size() + size > kBlock)
+        if (buffer_.size() + size > kBlock || size >= kDirect)
             Flush();
-        if (size >= kBlock)
+        if (size >= kDirect)  // a thread's part of the document, written as it stands
             WriteAll(bytes, size);
         else
             buffer_.append(bytes, size);
@@ -92,6 +94,7 @@ public:
 
 private:
     static constexpr size_t kBlock = 1 << 20;
+    static constexpr size_t kDirect = kBlock / 4;
 
     // Each block is handed to the disk as soon as it is written, so the fsync at the end of
     // the save waits only for the last ones.
@@ -142,11 +145,8 @@ public:
 };
 
 // The elements at the deepest indented level that hold more than text, in document order.
-// Walked through the nodes' own links, with nothing allocated per node: every save makes
-// this walk, and nearly every document has no deep element at all.
-// `found` is set at the first one, so a writer waiting on the answer can stop early.
-std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc,
-                                         std::atomic<bool>* found = nullptr) {
+// Walked through the nodes' own links, with nothing allocated per node.
+std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
     std::vector<pugi::xml_node> deep;
     unsigned depth = 0;  // top-level nodes lie at depth 0
     pugi::xml_node node = doc.first_child();
@@ -157,8 +157,6 @@ std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc,
                      child = child.next_sibling()) {
                     if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) {
                         deep.push_back(node);
-                        if (found != nullptr)
-                            found->store(true, std::memory_order_relaxed);
                         break;
                     }
                 }
@@ -228,69 +226,6 @@ void WriteWithDeep(const pugi::xml_document& doc, const std::vector<pugi::xml_no
     out.write(layout.text.data() + at, layout.text.size() - at);
 }
 
-// Passes on the output of a document written before it is known whether the document holds
-// deep elements, and stops it (by throwing) as soon as it is plain that it does: written
-// indented, a deep document grows with the square of its depth, so its output must not
-// run on while the search for its deep elements is under way.
-class SpeculativeWriter : public pugi::xml_writer {
-public:
-    struct Stopped {};
-
-    SpeculativeWriter(pugi::xml_writer& out, const std::atomic<bool>& deepFound)
-        : out_(out), deepFound_(deepFound) {}
-
-    void write(const void* data, size_t size) override {
-        if (deepFound_.load(std::memory_order_relaxed))
-            throw Stopped{};
-        Scan(static_cast<const char*>(data), size);
-        out_.write(data, size);
-    }
-
-private:
-    // The indentation of the deepest indented level in a four-byte encoding.
-    static constexpr size_t kLongestIndent = 4 * 2 * kMaxIndentDepth;
-
-    // Blanks and zero bytes count alike, so a wide encoding is caught too (later, at a deeper
-    // level).
-    static bool IsBlank(char c) { return c == ' ' || c == '\0'; }
-
-    // Throws at an indentation longer than the deepest one written: a sure sign, seen at once,
-    // whether or not the search has begun. A long run of blanks in a text only sends the save
-    // the slow way. Lines are found with memchr and only their first blanks are looked at, so
-    // the scan costs little beside the writing.
-    void Scan(const char* bytes, size_t size) {
-        size_t at = 0;
-        if (lineOpen_) {  // a line's indentation that began in the last block
-            CountBlanks(bytes, size, at);
-            if (lineOpen_)
-                return;
-        }
-        while (const void* found = std::memchr(bytes + at, '\n', size - at)) {
-            at = static_cast<size_t>(static_cast<const char*>(found) - bytes) + 1;
-            if (size - at > kLongestIndent && !IsBlank(bytes[at + kLongestIndent]))
-                continue;
-            blanks_ = 0;
-            CountBlanks(bytes, size, at);
-            if (lineOpen_)
-                return;
-        }
-    }
-
-    void CountBlanks(const char* bytes, size_t size, size_t& at) {
-        while (at < size && IsBlank(bytes[at])) {
-            if (++blanks_ > kLongestIndent)
-                throw Stopped{};
-            ++at;
-        }
-        lineOpen_ = at == size;
-    }
-
-    pugi::xml_writer& out_;
-    const std::atomic<bool>& deepFound_;
-    size_t blanks_ = 0;
-    bool lineOpen_ = false;
-};
-
 // The parts of a wide document that are written on several threads at once.
 struct Unit {
     pugi::xml_node node;
@@ -308,9 +243,8 @@ bool HoldsOnlyElements(pugi::xml_node node) {
 }
 
 // Fewer parts than this are not worth the threads: below it the shallow copy, the layout and
-// the splicing cost more than the threads save, and beside the deep search they contend for
-// the processors (a 500-node configuration, 6 MB, saved faster and with a third less processor
-// time by one writer, on two processors and on eight).
+// the splicing cost more than the threads save (a 500-node configuration, 6 MB, saved faster
+// and with less processor time by one writer, on two processors and on eight).
 constexpr size_t kMinUnits = 1000;
 
 // The children of the document element when there are many; else the children of those of its
@@ -353,9 +287,20 @@ struct Layout {
     std::string text;
     std::string placeholder[3];  // at each depth, as the layout holds it
     std::vector<size_t> at;      // of each unit's placeholder
+
+    // What lies between unit `i` and the one before it (the start of the document for the first).
+    std::string_view Before(const std::vector<Unit>& units, size_t i) const {
+        const size_t from = i == 0 ? 0 : After(units, i - 1);
+        return std::string_view(text).substr(from, at[i] - from);
+    }
+    // Where the layout goes on after unit `i`.
+    size_t After(const std::vector<Unit>& units, size_t i) const {
+        return at[i] + placeholder[units[i].depth].size();
+    }
 };
 
-// False when the layout cannot be told apart from the units' own text.
+// False when the layout cannot be told apart from the units' own text, or the check cannot
+// vouch for its nesting.
 bool MakeLayout(const pugi::xml_document& doc, const std::vector<Unit>& units, unsigned flags,
                 pugi::xml_encoding encoding, Layout& layout) {
     std::random_device random;
@@ -369,7 +314,14 @@ bool MakeLayout(const pugi::xml_document& doc, const std::vector<Unit>& units, u
     if (next != units.size())
         return false;
     StringWriter text;
-    shallow.save(text, kIndent, flags, encoding);
+    try {
+        NestingCheck check(text, 0, kMaxIndentDepth);
+        shallow.save(check, kIndent, flags, encoding);
+        if (!check.Complete())
+            return false;
+    } catch (const NestingCheck::Stopped&) {
+        return false;
+    }
     layout.text = std::move(text.text);
     const unsigned unitFlags = flags & ~pugi::format_write_bom;
     pugi::xml_document one;
@@ -391,25 +343,43 @@ bool MakeLayout(const pugi::xml_document& doc, const std::vector<Unit>& units, u
     return true;
 }
 
-// A run of units written by one thread.
+// A run of units written by one thread, with the layout before each: the very bytes of that
+// part of the file.
 struct Chunk {
     size_t first = 0, last = 0;  // units [first, last)
     std::string text;
-    std::vector<size_t> ends;  // of each unit in `text`
     std::promise<bool> done;
 };
 
-// Writes the units of a chunk; false when the writing stopped (deep elements, or out of
-// memory), and the single writer takes over.
-bool WriteChunk(const std::vector<Unit>& units, Chunk& chunk, unsigned flags,
-                pugi::xml_encoding encoding, const std::atomic<bool>& deepFound) {
+// What the chunks written so far held, so that a chunk's memory is had at once rather than
+// grown (and copied) step by step.
+struct Written {
+    std::atomic<size_t> units{0};
+    std::atomic<size_t> bytes{0};
+};
+
+// Writes the units of a chunk; false when the check stopped (deep elements, or what it cannot
+// follow) or memory ran out, and the slow way takes over.
+bool WriteChunk(const std::vector<Unit>& units, const Layout& layout, Chunk& chunk,
+                Written& written, unsigned flags, pugi::xml_encoding encoding) {
     try {
         StringWriter text;
-        SpeculativeWriter speculative(text, deepFound);
-        for (size_t i = chunk.first; i < chunk.last; ++i) {
-            units[i].node.print(speculative, kIndent, flags, encoding, units[i].depth);
-            chunk.ends.push_back(text.text.size());
+        if (const size_t before = written.units.load(std::memory_order_relaxed); before > 0) {
+            // A quarter more than the mean: nodes differ in size, and memory not written to
+            // costs nothing.
+            const size_t mean = written.bytes.load(std::memory_order_relaxed) / before;
+            text.text.reserve(mean * (chunk.last - chunk.first) * 5 / 4);
         }
+        NestingCheck check(text, 0, kMaxIndentDepth);
+        for (size_t i = chunk.first; i < chunk.last; ++i) {
+            text.text += layout.Before(units, i);
+            check.Restart(units[i].depth);
+            units[i].node.print(check, kIndent, flags, encoding, units[i].depth);
+            if (!check.Complete())
+                return false;
+        }
+        written.bytes.fetch_add(text.text.size(), std::memory_order_relaxed);
+        written.units.fetch_add(chunk.last - chunk.first, std::memory_order_relaxed);
         chunk.text = std::move(text.text);
         return true;
     } catch (...) {
@@ -420,18 +390,17 @@ bool WriteChunk(const std::vector<Unit>& units, Chunk& chunk, unsigned flags,
 // Writes a wide UTF-8 document with its units printed on several threads into memory, and
 // what lies around them taken from pugixml's own writing of the document without them, so the
 // bytes are those the single writer gives. Stopped when the writing stopped part way (deep
-// elements, or what looks like them); `out` then holds part of the document. NotTried, with
-// nothing written, when the document is not of that shape.
+// elements, or what the check cannot follow); `out` then holds part of the document. NotTried,
+// with nothing written, when the document is not of that shape.
 Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, unsigned flags,
-                         pugi::xml_encoding encoding, const std::atomic<bool>& deepFound) {
+                         pugi::xml_encoding encoding) {
     if (encoding != pugi::encoding_utf8)
         return Parallel::NotTried;
     const std::vector<Unit> units = WideUnits(doc);
     Layout layout;
     if (units.empty() || !MakeLayout(doc, units, flags, encoding, layout))
         return Parallel::NotTried;
-    // Two give most of the gain (46 ms to 29 on 2,000 nodes), a third a little more; beside
-    // them runs the deep search.
+    // Two give most of the gain (46 ms to 29 on 2,000 nodes), a third a little more.
     const size_t workers = 3;
     std::vector<Chunk> chunks(workers * 8);
     for (size_t c = 0; c < chunks.size(); ++c) {
@@ -442,11 +411,13 @@ Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, u
     for (Chunk& chunk : chunks) done.push_back(chunk.done.get_future());
     std::atomic<size_t> nextChunk{0};
     std::atomic<bool> abandoned{false};
+    Written written;
     const unsigned unitFlags = flags & ~pugi::format_write_bom;
     auto work = [&] {
         for (size_t c; (c = nextChunk.fetch_add(1)) < chunks.size();)
-            chunks[c].done.set_value(!abandoned.load(std::memory_order_relaxed) &&
-                                     WriteChunk(units, chunks[c], unitFlags, encoding, deepFound));
+            chunks[c].done.set_value(
+                !abandoned.load(std::memory_order_relaxed) &&
+                WriteChunk(units, layout, chunks[c], written, unitFlags, encoding));
     };
     Joined joined;
     try {
@@ -455,67 +426,50 @@ Parallel WriteInParallel(const pugi::xml_document& doc, pugi::xml_writer& out, u
         if (joined.threads.empty())
             return Parallel::NotTried;
     }
-    size_t written = 0;  // of the layout
     for (size_t c = 0; c < chunks.size(); ++c) {
         if (!done[c].get()) {
             abandoned = true;
             return Parallel::Stopped;
         }
-        Chunk& chunk = chunks[c];
-        size_t start = 0;
-        for (size_t i = chunk.first; i < chunk.last; ++i) {
-            out.write(layout.text.data() + written, layout.at[i] - written);
-            const size_t end = chunk.ends[i - chunk.first];
-            out.write(chunk.text.data() + start, end - start);
-            start = end;
-            written = layout.at[i] + layout.placeholder[units[i].depth].size();
-        }
-        std::string().swap(chunk.text);
+        out.write(chunks[c].text.data(), chunks[c].text.size());
+        std::string().swap(chunks[c].text);
     }
-    out.write(layout.text.data() + written, layout.text.size() - written);
+    const size_t rest = layout.After(units, units.size() - 1);
+    out.write(layout.text.data() + rest, layout.text.size() - rest);
     return Parallel::Done;
 }
 
-// Writes the document indented, up to kMaxIndentDepth levels. Finding the deep elements
-// visits every node, which on a large document costs over half as much as writing it, and
-// nearly every document has none: so the search runs beside the writing, which assumes there
-// are none, and only when it finds some is that output thrown away and the document written
-// anew.
+// Writes the whole document on this thread as if it held no deep element; false when the check
+// cannot vouch for that, and `out` holds part of the document.
+bool WriteChecked(const pugi::xml_document& doc, pugi::xml_writer& out, unsigned flags,
+                  pugi::xml_encoding encoding) {
+    try {
+        NestingCheck check(out, 0, kMaxIndentDepth);
+        doc.save(check, kIndent, flags, encoding);
+        return check.Complete();
+    } catch (const NestingCheck::Stopped&) {
+        return false;
+    }
+}
+
+// Writes the document indented, up to kMaxIndentDepth levels. Finding the deep elements in the
+// tree visits every node, which costs nearly as much processor time as writing the document,
+// and nearly every document has none: so the document is written as if it had none, while the
+// check follows the nesting of what is written; only when the check stops is that output thrown
+// away, the deep elements looked for, and the document written anew. Markup the check cannot
+// read (UTF-16 and UTF-32) is written after the search.
 // `wide`: a wide document may be written on several threads.
 void WriteDocument(const pugi::xml_document& doc, RestartableWriter& out, unsigned flags,
                    pugi::xml_encoding encoding, bool wide) {
-    std::atomic<bool> deepFound{false};
-    std::future<std::vector<pugi::xml_node>> search;
-    try {
-        search = std::async(std::launch::async,
-                            [&doc, &deepFound] { return DeepElements(doc, &deepFound); });
-    } catch (const std::system_error&) {
-        // No thread to be had: search first, then write once.
-        const std::vector<pugi::xml_node> deep = DeepElements(doc);
-        if (deep.empty())
-            doc.save(out, kIndent, flags, encoding);
-        else
-            WriteWithDeep(doc, deep, out, flags, encoding);
-        return;
+    if (encoding == pugi::encoding_utf8 || encoding == pugi::encoding_latin1) {
+        const Parallel parallel =
+            wide ? WriteInParallel(doc, out, flags, encoding) : Parallel::NotTried;
+        if (parallel == Parallel::Done ||
+            (parallel == Parallel::NotTried && WriteChecked(doc, out, flags, encoding)))
+            return;
+        out.Restart();
     }
-    // All only read the document, which nobody changes while it is written.
-    bool complete = true;
-    const Parallel parallel =
-        wide ? WriteInParallel(doc, out, flags, encoding, deepFound) : Parallel::NotTried;
-    if (parallel != Parallel::NotTried) {
-        complete = parallel == Parallel::Done;
-    } else {
-        try {
-            SpeculativeWriter speculative(out, deepFound);
-            doc.save(speculative, kIndent, flags, encoding);
-        } catch (const SpeculativeWriter::Stopped&) {
-            complete = false;
-        }
-    }
-    const std::vector<pugi::xml_node> deep = search.get();
-    if (complete && deep.empty())
-        return;
-    out.Restart();
+    const std::vector<pugi::xml_node> deep = DeepElements(doc);
     if (deep.empty())
         doc.save(out, kIndent, flags, encoding);
     else

@@ -10,6 +10,7 @@
 //
 //   editordoc_bench [rounds] [nodes...]
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,6 +117,12 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("ixo-editordoc-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     bench::PrintMachine();
+    // The processors this process may run on (fewer than the machine's under taskset), which
+    // the document's writer threads share.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0)
+        std::printf("processors usable here: %d\n", CPU_COUNT(&usable));
     for (int nodes : sizes) Run(nodes, rounds, dir);
     fs::remove_all(dir);
     CErrorHandler::DeleteInstance();

@@ -165,8 +165,8 @@ TEST(DocumentTest, IndentationStopsAtSixtyFourLevelsSoADeepFileSavesAtItsOwnSize
 }
 
 // A save writes the document before it knows whether it holds deep elements, and writes it
-// again when it does, or when a long run of blanks looks like deep indentation: the file then
-// holds the second writing alone.
+// again when it meets one: the file then holds the second writing alone. A long run of blanks
+// in a text, which looks like deep indentation, is written once as it stands.
 TEST(DocumentTest, ASaveWrittenTwiceLeavesOnlyTheSecondWritingInTheFile) {
     ixo::testsupport::TempDir dir;
     std::string deep;
@@ -174,8 +174,8 @@ TEST(DocumentTest, ASaveWrittenTwiceLeavesOnlyTheSecondWritingInTheFile) {
     deep += "<b/>";
     for (int i = 0; i < 65; ++i) deep += "</a>";
     const std::string blanks = "x\n" + std::string(600, ' ') + "y";
-    // More than one block of output (a megabyte) before the blanks, so the first writing has
-    // reached the file when it stops.
+    // More than one block of output (a megabyte) before the blanks and the deep nodes, so the
+    // first writing has reached the file when it stops.
     std::string items;
     for (int i = 0; i < 80000; ++i) items += "<Item>1</Item>";
     struct Case {
@@ -185,7 +185,9 @@ TEST(DocumentTest, ASaveWrittenTwiceLeavesOnlyTheSecondWritingInTheFile) {
     for (const Case& c :
          {Case{deep, 128 + std::string_view("<a><b/></a>").size()},
           Case{"<Network>" + items + "<Name>" + blanks + "</Name><Type>1</Type></Network>",
-               600 + std::string_view("y</Name>").size()}}) {
+               600 + std::string_view("y</Name>").size()},
+          Case{"<Network>" + items + deep + "</Network>",
+               128 + std::string_view("<a><a><b/></a></a>").size()}}) {
         Document doc;
         ASSERT_TRUE(doc.LoadText(c.text));
         ASSERT_TRUE(doc.Save(dir / "twice.wov"));
