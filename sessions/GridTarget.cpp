@@ -259,10 +259,15 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
         return gen::weightedOneOf<Action>({{1, next}, {1, paste}});
     // In the formula block the user often clears or cuts a cell, inputs that formulas follow
     // among them, and then takes it back (undoable above).
+    // A formula typed there is often one the block refuses, with the user moving on at once:
+    // the refusal must leave what was typed in the cell's editor.
+    const auto formulas =
+        gen::element<std::string>("=1+", "=SUM(A1:", "=A1*", "=(2", "=A1*2", "=B2+1");
     if (last->kind == ActionKind::Click && last->row > 0 && last->col > sessions::Cols())
         return gen::weightedOneOf<Action>(
             {{3, next},
              {1, TextAction(ActionKind::Type, anyText)},
+             {1, TextAction(ActionKind::Type, formulas)},
              {1, KeyAction(gen::element<std::string>("Delete", "Ctrl+X", "Shift+Delete"))},
              {1, TextAction(ActionKind::Menu, gen::element<std::string>("Clear", "Cut"))}});
     // A row of the formula block selected by its header is often dragged by it to another
