@@ -166,6 +166,10 @@ std::unique_ptr<CGXStyle>* CGXData::SlotAt(ROWCOL row, ROWCOL col, int storeType
             a.SetSize(i + 1);
         return &a.ElementAt(i);
     }
+    return &CellRowToStore(row, col).ElementAt(col);
+}
+
+CGXStylePtrArray& CGXData::CellRowToStore(ROWCOL row, ROWCOL col) {
     if (m_apapCellStyle.GetSize() <= row)
         m_apapCellStyle.SetSize(static_cast<std::size_t>(row) + 1);
     std::unique_ptr<CGXStylePtrArray>& r = m_apapCellStyle.ElementAt(row);
@@ -173,7 +177,7 @@ std::unique_ptr<CGXStyle>* CGXData::SlotAt(ROWCOL row, ROWCOL col, int storeType
         r = std::make_unique<CGXStylePtrArray>();
     if (r->GetSize() <= col)
         r->SetSize(static_cast<std::size_t>(col) + 1);
-    return &r->ElementAt(col);
+    return *r;
 }
 
 bool CGXData::StoreStyleAt(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
@@ -226,22 +230,100 @@ bool CGXData::StoreOwnedStyleAt(ROWCOL row, ROWCOL col, std::unique_ptr<CGXStyle
     return true;
 }
 
+// Whether a value the style stores with this store type is one a user typed and may be read as
+// a number: what the style itself tells is looked at before the library's state.
+static bool MayRecogniseNumber(const CGXStyle& given, GXModifyType type, int storeType) {
+    return storeType == gxValueStore && type != gxExclude && given.GetIncludeValue() &&
+           given.GetValueType() != GX_VT_NUMBER;
+}
+
 void CGXData::RecogniseNumber(CGXStyle& stored, const CGXStyle& given, GXModifyType type,
                               int storeType) {
-    // Asked for every cell a paste stores: what the style itself tells is looked at before the
-    // library's state, and that state is looked up once.
-    if (storeType != gxValueStore || type == gxExclude || !given.GetIncludeValue() ||
-        given.GetValueType() == GX_VT_NUMBER)
-        return;
+    if (MayRecogniseNumber(given, type, storeType))
+        RecogniseNumber(stored, given, type, storeType, NumberReader());
+}
+
+CGXDrawingAndFormatting* CGXData::NumberReader() {
     GX_LIBRARY_STATE& state = GXGetLibraryState();
     if (!state.m_pNumberFormattingImp)
-        return;
-    CGXDrawingAndFormatting& formatting = state.m_pDrawingAndFormatting
-                                              ? *state.m_pDrawingAndFormatting
-                                              : CGXDrawingAndFormatting::GetInstance();
+        return nullptr;
+    return state.m_pDrawingAndFormatting ? state.m_pDrawingAndFormatting.get()
+                                         : &CGXDrawingAndFormatting::GetInstance();
+}
+
+void CGXData::RecogniseNumber(CGXStyle& stored, const CGXStyle& given, GXModifyType type,
+                              int storeType, CGXDrawingAndFormatting* reader) {
     double d = 0;
-    if (formatting.ParseNumber(stored.GetValue(), &d))
+    if (reader && MayRecogniseNumber(given, type, storeType) &&
+        reader->ParseNumber(stored.GetValue(), &d))
         stored.SetValueType(GX_VT_NUMBER);
+}
+
+// A class that derives from the plain store is asked whether it replaced one of its virtual
+// operations by comparing the function its object would call with the plain store's own. The
+// comparison is GCC's (a bound pointer to a member function taken as the function it calls);
+// with another compiler every class counts as replacing them, and only the shortcuts go.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+bool CGXData::StoresCellsPlainly() const {
+    using Store = bool (*)(CGXData*, ROWCOL, ROWCOL, const CGXStyle*, GXModifyType, int);
+    using StoreOwned =
+        bool (*)(CGXData*, ROWCOL, ROWCOL, std::unique_ptr<CGXStyle>, GXModifyType, int);
+    CGXData& self = const_cast<CGXData&>(*this);
+    return reinterpret_cast<Store>(self.*(&CGXData::StoreStyleAt)) ==
+               reinterpret_cast<Store>(&CGXData::StoreStyleAt) &&
+           reinterpret_cast<StoreOwned>(self.*(&CGXData::StoreOwnedStyleAt)) ==
+               reinterpret_cast<StoreOwned>(&CGXData::StoreOwnedStyleAt);
+}
+
+bool CGXData::ReadsCellsPlainly() const {
+    using Get = bool (*)(const CGXData*, ROWCOL, ROWCOL, CGXStyle&, GXModifyType, int);
+    return reinterpret_cast<Get>(this->*(&CGXData::GetStyleAt)) ==
+           reinterpret_cast<Get>(&CGXData::GetStyleAt);
+}
+#pragma GCC diagnostic pop
+#else
+bool CGXData::StoresCellsPlainly() const {
+    return false;
+}
+
+bool CGXData::ReadsCellsPlainly() const {
+    return false;
+}
+#endif
+
+std::size_t CGXData::StoreOwnedRow(ROWCOL row, ROWCOL left,
+                                   std::span<std::unique_ptr<CGXStyle>> styles, GXModifyType type,
+                                   int storeType) {
+    std::size_t width = styles.size();
+    while (width > 0 && !styles[width - 1]) --width;
+    if (width == 0)
+        return 0;
+    // What is stored lands on top of what the supplier writes.
+    SupplyRow(row);
+    const ROWCOL right = left + ROWCOL(width - 1);
+    rowCount_ = std::max(rowCount_, row);
+    colCount_ = std::max(colCount_, right);
+    CGXStylePtrArray& cells = CellRowToStore(row, right);
+    CGXDrawingAndFormatting* reader = storeType == gxValueStore ? NumberReader() : nullptr;
+    std::size_t stored = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        std::unique_ptr<CGXStyle>& style = styles[i];
+        if (!style)
+            continue;
+        std::unique_ptr<CGXStyle>& slot = cells.ElementAt(left + i);
+        if (slot) {
+            slot->ChangeStyle(*style, type);
+            RecogniseNumber(*slot, *style, type, storeType, reader);
+            style.reset();
+        } else {
+            slot = std::move(style);
+            RecogniseNumber(*slot, *slot, type, storeType, reader);
+        }
+        ++stored;
+    }
+    return stored;
 }
 
 bool CGXData::GetStyleAt(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType type,
@@ -270,6 +352,16 @@ const CGXStyle* CGXData::StoredCellStyle(ROWCOL row, ROWCOL col) const {
     SupplyRow(row);
     const CGXStylePtrArray* r = m_apapCellStyle.GetAt(row);
     return r ? r->GetAt(col) : nullptr;
+}
+
+CGXData::CellRow CGXData::StoredCellRow(ROWCOL row) const {
+    CellRow cells;
+    if (row > rowCount_)
+        return cells;
+    SupplyRow(row);
+    cells.cells_ = m_apapCellStyle.GetAt(row);
+    cells.colCount_ = colCount_;
+    return cells;
 }
 
 bool CGXData::SortMoveRows(const CGXRange& range, const std::vector<ROWCOL>& order) {

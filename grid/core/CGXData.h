@@ -7,9 +7,11 @@
 #include "grid/core/CGXStylePtrArray.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+class CGXDrawingAndFormatting;
 class CGXGridCore;
 class CGXGridParam;
 
@@ -79,6 +81,33 @@ public:
     CGXStyle* StoredCellStyleToChange(ROWCOL row, ROWCOL col) {
         return const_cast<CGXStyle*>(StoredCellStyle(row, col));
     }
+    // A row's stored cell styles in place, for readers of many cells of one row: At gives what
+    // StoredCellStyle gives for each column, and the row is supplied once.
+    class CellRow {
+    public:
+        const CGXStyle* At(ROWCOL col) const {
+            return cells_ && col <= colCount_ ? cells_->GetAt(col) : nullptr;
+        }
+
+    private:
+        friend class CGXData;
+        const CGXStylePtrArray* cells_ = nullptr;
+        ROWCOL colCount_ = 0;
+    };
+    CellRow StoredCellRow(ROWCOL row) const;
+
+    // Whether this store's class keeps the plain cell store and read (StoreStyleAt,
+    // StoreOwnedStyleAt, GetStyleAt): a computing store replaces them, and then only they may
+    // reach its cells. StoreOwnedRow and StoredCellRow stand for them only where this holds.
+    bool StoresCellsPlainly() const;
+    bool ReadsCellsPlainly() const;
+    // Stores a row of cell styles that the caller gives up, each non-null one at (row, left + i)
+    // as StoreOwnedStyleAt stores it (modify type neither copy nor exclude, store type 0 or
+    // 1), with the row supplied and its array made once. Only for a store that StoresCellsPlainly
+    // and real row and column numbers. Returns how many styles it stored.
+    std::size_t StoreOwnedRow(ROWCOL row, ROWCOL left, std::span<std::unique_ptr<CGXStyle>> styles,
+                              GXModifyType type, int storeType);
+
     // Through the sort-move component (FALSE without it).
     virtual bool SortMoveRows(const CGXRange& range, const std::vector<ROWCOL>& order);
     virtual bool SortMoveCols(const CGXRange& range, const std::vector<ROWCOL>& order);
@@ -162,9 +191,15 @@ protected:
 private:
     // The place of a cell, row or column style, made when missing.
     std::unique_ptr<CGXStyle>* SlotAt(ROWCOL row, ROWCOL col, int storeType);
+    // A row's cell array, made when missing and long enough for column `col`.
+    CGXStylePtrArray& CellRowToStore(ROWCOL row, ROWCOL col);
     // A value a user typed is stored as a number when it reads as one.
     static void RecogniseNumber(CGXStyle& stored, const CGXStyle& given, GXModifyType type,
                                 int storeType);
+    // The reader of typed numbers, or null when the library recognises none.
+    static CGXDrawingAndFormatting* NumberReader();
+    static void RecogniseNumber(CGXStyle& stored, const CGXStyle& given, GXModifyType type,
+                                int storeType, CGXDrawingAndFormatting* reader);
 
     void SupplyPendingRow(ROWCOL row) const;
 

@@ -953,9 +953,16 @@ public:
     // more than 0x7FFFFFFE cells or more than 0x7FFF rows or columns (whole rows and columns
     // counted against the grid's counts first, the product in 64 bits).
     static bool IsTooLargeForUndo(const CGXRange& range, ROWCOL rowCount, ROWCOL colCount);
+    // Whether this grid's class keeps the core's own store (StoreStyleRowCol) or read
+    // (GetStyleRowCol) of a cell, over a cell store that keeps its plain ones: only then may a
+    // range operation store or read a block of cells in one pass instead of cell by cell.
+    bool StoresCellsPlainly();
+    bool ReadsCellsPlainly();
     // Undo of a style-range operation: saves the old styles of the places it stores into.
     bool SaveStylesForUndo(const CGXRange& range, int styleType, CGXLongOperation& op, bool& record,
                            std::vector<std::unique_ptr<CGXStyle>>& saved);
+    bool SaveCellStylesForUndo(const CGXRange& range, CGXLongOperation& op,
+                               std::vector<std::unique_ptr<CGXStyle>>& saved);
 
     // ===== Geometry =============================================================================
     virtual int GetRowHeight(ROWCOL row);

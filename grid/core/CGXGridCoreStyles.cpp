@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <span>
 
 bool CGXGridCore::GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType type,
                                  int styleType) {
@@ -292,6 +293,48 @@ void ForEachStorePlace(const CGXRange& range, Visit visit, RowDone rowDone) {
     }
 }
 
+// Whether a block of values can be stored a row at a time: cells of the body (the one-pass
+// store does what the plain store of each cell does, and a row or column style, a header cell, a
+// read-only lock or a cell store's own rules are left to the store of each cell), by a grid
+// that stores cells plainly, with no control that keeps its own rules for every cell.
+bool StoresBlockInOnePass(CGXGridCore& grid, const CGXRange& range, GXModifyType type,
+                          int styleType, bool everyCell) {
+    return range.IsCells() && type != gxExclude && styleType != gxRowColStyle && !everyCell &&
+           range.top > 0 && range.left > 0 && range.top <= range.bottom &&
+           range.left <= range.right && GXIsRealRowCol(range.bottom) &&
+           GXIsRealRowCol(range.right) && grid.StoresCellsPlainly() && !grid.IsLockReadOnly();
+}
+
+// Stores a block of values row by row: each row's styles go into the cell store at once, as the
+// plain store of each cell would put them (the styles are given up, their places taken by those
+// kept), and the cached compositions of the block go once. The current cell's row goes cell by
+// cell (`storeAt`), so that the current cell's control stores it. Stops when `rowDone` says so;
+// TRUE when a row stored a style.
+template <typename StoreAt, typename RowDone>
+bool StoreBlockRows(CGXGridCore& grid, const CGXRange& range, GXModifyType type, int styleType,
+                    std::vector<std::unique_ptr<CGXStyle>>& styles, StoreAt storeAt,
+                    RowDone rowDone) {
+    CGXData& data = *grid.GetData();
+    const ROWCOL width = range.GetWidth();
+    bool any = false;
+    for (ROWCOL row = range.top; row <= range.bottom; ++row) {
+        const std::size_t first = std::size_t(row - range.top) * width;
+        if (grid.IsCurrentCell(row, GX_INVALID, true)) {
+            for (ROWCOL col = range.left; col <= range.right; ++col)
+                storeAt(row, col, first + (col - range.left));
+        } else if (first < styles.size()) {
+            const std::size_t n = std::min<std::size_t>(width, styles.size() - first);
+            const std::span<std::unique_ptr<CGXStyle>> cells(styles.data() + first, n);
+            any = data.StoreOwnedRow(row, range.left, cells, type, styleType) != 0 || any;
+        }
+        if (!rowDone())
+            break;
+    }
+    if (any)
+        grid.FreeCachedStyles(range.top, range.left, range.bottom, range.right);
+    return any;
+}
+
 bool ConfirmTooLargeForUndo() {
     std::string text = fw::LoadString(20082);
     if (text.empty())
@@ -300,6 +343,37 @@ bool ConfirmTooLargeForUndo() {
 }
 
 }  // namespace
+
+// As the cell store's own check (CGXData::StoresCellsPlainly): GCC's bound pointer to a member
+// function is the function the grid's class calls; other compilers take no shortcut.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+bool CGXGridCore::StoresCellsPlainly() {
+    using Store = bool (*)(CGXGridCore*, ROWCOL, ROWCOL, const CGXStyle*, GXModifyType, int);
+    const CGXData* data = GetData();
+    return data && data->StoresCellsPlainly() &&
+           reinterpret_cast<Store>(this->*(&CGXGridCore::StoreStyleRowCol)) ==
+               reinterpret_cast<Store>(&CGXGridCore::StoreStyleRowCol);
+}
+
+bool CGXGridCore::ReadsCellsPlainly() {
+    using Get = bool (*)(CGXGridCore*, ROWCOL, ROWCOL, CGXStyle&, GXModifyType, int);
+    const CGXData* data = GetData();
+    return data && data->ReadsCellsPlainly() &&
+           reinterpret_cast<Get>(this->*(&CGXGridCore::GetStyleRowCol)) ==
+               reinterpret_cast<Get>(&CGXGridCore::GetStyleRowCol);
+}
+#pragma GCC diagnostic pop
+#else
+bool CGXGridCore::StoresCellsPlainly() {
+    return false;
+}
+
+bool CGXGridCore::ReadsCellsPlainly() {
+    return false;
+}
+#endif
 
 std::unique_ptr<CGXCommand> CGXAbstractCommandFactory::CreateSetStyleRangeCmd(
     const CGXRange&, int, std::vector<std::unique_ptr<CGXStyle>>) {
@@ -322,6 +396,8 @@ bool CGXGridCore::SaveStylesForUndo(const CGXRange& range, int styleType, CGXLon
     // into again, so that a store over empty cells makes no style for each of them.
     std::unique_ptr<CGXStyle> next;
     try {
+        if (range.IsCells() && styleType != gxRowColStyle && ReadsCellsPlainly())
+            return SaveCellStylesForUndo(range, op, saved);
         ForEachStorePlace(
             range,
             [&](ROWCOL row, ROWCOL col) {
@@ -345,6 +421,32 @@ bool CGXGridCore::SaveStylesForUndo(const CGXRange& range, int styleType, CGXLon
     if (next)
         RecycleStyle(std::move(next));
     return !aborted;
+}
+
+// The same for a block of cells that the grid and its cell store read plainly: each row's cells
+// are reached once, and a copy is made only of the styles stored.
+bool CGXGridCore::SaveCellStylesForUndo(const CGXRange& range, CGXLongOperation& op,
+                                        std::vector<std::unique_ptr<CGXStyle>>& saved) {
+    const CGXData& data = *GetData();
+    if (range.bottom >= range.top && range.right >= range.left)
+        saved.reserve(std::size_t(range.GetHeight()) * range.GetWidth());
+    for (ROWCOL row = range.top; row <= range.bottom && row != GX_INVALID; ++row) {
+        const CGXData::CellRow cells = data.StoredCellRow(row);
+        for (ROWCOL col = range.left; col <= range.right && col != GX_INVALID; ++col) {
+            const CGXStyle* stored = cells.At(col);
+            if (!stored) {
+                saved.push_back(nullptr);
+                continue;
+            }
+            std::unique_ptr<CGXStyle> copy = CreateStyle();
+            *copy = *stored;
+            saved.push_back(std::move(copy));
+        }
+        bool abort = false;
+        if (op.CheckProgressCanAbort(abort) && abort)
+            return false;
+    }
+    return true;
 }
 
 bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GXModifyType type,
@@ -372,60 +474,66 @@ bool CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle* style, GX
     // all: its first refused cell ends it, and its caller takes back what went in. Its caller
     // gives its styles up: a cell with nothing stored keeps the style it is given.
     const bool block = styles && type != gxCopy;
-    std::size_t index = 0;
     // Cells of a control that keeps its own rules for stored styles go through it even when
     // they are not the current cell; other cells are not looked up.
     const bool everyCell = std::any_of(m_controls.begin(), m_controls.end(), [](const auto& c) {
         return c.second && c.second->StoresEveryCell();
     });
-    ForEachStorePlace(
-        range,
-        [&](ROWCOL row, ROWCOL col) {
-            if (refused)
-                return;
-            const CGXStyle* s = style;
-            if (styles)
-                s = index < styles->size() ? (*styles)[index].get() : nullptr;
-            ++index;
-            if (block && !s)
-                return;
-            const GXModifyType t = type;
-            // A style stored for the current cell goes through its control, which keeps the
-            // cell's editing in step with it.
-            CGXControl* control = nullptr;
-            if (row != 0 && col != 0) {
-                if (IsCurrentCell(row, col, true)) {
-                    control = GetControl(row, col);
-                } else if (everyCell) {
-                    // A style that names a control is stored by the rules of that control.
-                    control = s && s->GetIncludeControl() && t != gxExclude
-                                  ? GetRegisteredControl(s->GetControl())
-                                  : GetControl(row, col);
-                    if (control && !control->StoresEveryCell())
-                        control = nullptr;
-                }
+    // Stores the place's style (its entry of `styles`, the index-th).
+    const auto storeAt = [&](ROWCOL row, ROWCOL col, std::size_t index) {
+        if (refused)
+            return;
+        const CGXStyle* s = style;
+        if (styles)
+            s = index < styles->size() ? (*styles)[index].get() : nullptr;
+        if (block && !s)
+            return;
+        const GXModifyType t = type;
+        // A style stored for the current cell goes through its control, which keeps the
+        // cell's editing in step with it.
+        CGXControl* control = nullptr;
+        if (row != 0 && col != 0) {
+            if (IsCurrentCell(row, col, true)) {
+                control = GetControl(row, col);
+            } else if (everyCell) {
+                // A style that names a control is stored by the rules of that control.
+                control = s && s->GetIncludeControl() && t != gxExclude
+                              ? GetRegisteredControl(s->GetControl())
+                              : GetControl(row, col);
+                if (control && !control->StoresEveryCell())
+                    control = nullptr;
             }
-            bool stored = false;
-            if (control) {
-                stored = control->StoreStyleRowCol(row, col, s, t, styleType);
-            } else {
-                std::unique_ptr<CGXStyle>* given =
-                    block ? &const_cast<std::unique_ptr<CGXStyle>&>((*styles)[index - 1]) : nullptr;
-                std::unique_ptr<CGXStyle>* outerGiven = std::exchange(m_pGivenBlockStyle, given);
-                stored = StoreStyleRowCol(row, col, s, t, styleType);
-                m_pGivenBlockStyle = outerGiven;
-            }
-            if (stored)
-                any = true;
-            else
-                refused = block;
-        },
-        [&] {
-            // The user may stop a long store; what was stored so far stays (and can be undone).
-            bool abort = false;
-            aborted = op.CheckProgressCanAbort(abort) && abort;
-            return !aborted && !refused;
-        });
+        }
+        bool stored = false;
+        if (control) {
+            stored = control->StoreStyleRowCol(row, col, s, t, styleType);
+        } else {
+            std::unique_ptr<CGXStyle>* given =
+                block ? &const_cast<std::unique_ptr<CGXStyle>&>((*styles)[index]) : nullptr;
+            std::unique_ptr<CGXStyle>* outerGiven = std::exchange(m_pGivenBlockStyle, given);
+            stored = StoreStyleRowCol(row, col, s, t, styleType);
+            m_pGivenBlockStyle = outerGiven;
+        }
+        if (stored)
+            any = true;
+        else
+            refused = block;
+    };
+    // The user may stop a long store; what was stored so far stays (and can be undone).
+    const auto rowDone = [&] {
+        bool abort = false;
+        aborted = op.CheckProgressCanAbort(abort) && abort;
+        return !aborted && !refused;
+    };
+    if (block && StoresBlockInOnePass(*this, range, type, styleType, everyCell)) {
+        // Not const: the caller gave its styles up (see `block`).
+        auto& given = const_cast<std::vector<std::unique_ptr<CGXStyle>>&>(*styles);
+        any = StoreBlockRows(*this, range, type, styleType, given, storeAt, rowDone) || any;
+    } else {
+        std::size_t index = 0;
+        ForEachStorePlace(
+            range, [&](ROWCOL row, ROWCOL col) { storeAt(row, col, index++); }, rowDone);
+    }
     if (outer)
         m_bInStyleChange = false;
     if (!any)

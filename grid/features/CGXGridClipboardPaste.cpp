@@ -147,6 +147,10 @@ private:
         }
         if (rowStyled_)
             return false;
+        // A grid that reads its cells plainly has the cell store tell in place whether a style
+        // is stored, without copying it.
+        if (plain_)
+            return !grid_->GetData()->StoredCellStyle(row, col);
         const bool stored = grid_->GetStyleRowCol(row, col, *probe_, gxCopy, 0);
         if (stored)
             probe_->Free();
@@ -156,6 +160,7 @@ private:
     CGXGridCore* grid_;
     ROWCOL left_;
     std::unique_ptr<CGXStyle> cell_, probe_;
+    const bool plain_ = grid_->ReadsCellsPlainly();
     ROWCOL probedRow_ = GX_INVALID;
     bool rowStyled_ = false;
     std::vector<std::unique_ptr<CGXStyle>> columns_;  // from the paste's first column on

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <type_traits>
+
 namespace {
 
 std::string ClipText() {
@@ -273,6 +275,67 @@ TEST_F(FailingPasteTest, AFailedStoreRollsThePasteBack) {
     EXPECT_EQ(UndoCount(), 0u);
     EXPECT_EQ(RedoCount(), 0u);
     EXPECT_EQ(Param().m_nTransactionDepth, 0);
+}
+
+// A grid whose class stores each cell itself (as Tessaly's view does): a pasted block reaches it
+// cell by cell, where a plain grid stores the block a row at a time. Both must leave the same
+// cells and the same undo.
+class CountingStoreCore : public CGXGridCore {
+public:
+    using CGXGridCore::CGXGridCore;
+    bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                          int styleType) override {
+        ++stores;
+        return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
+    }
+    int stores = 0;
+};
+
+template <class CoreT>
+class PastePathTest : public FeatureFixtureT<CoreT> {
+protected:
+    // Each cell of rows 1..2, columns 1..3: its value, "#" when stored as a number, "*" when it
+    // keeps a text colour of its own.
+    std::string Cells() {
+        std::string out;
+        for (ROWCOL row = 1; row <= 2; ++row)
+            for (ROWCOL col = 1; col <= 3; ++col) {
+                CGXStyle s;
+                const bool stored = this->Core().GetStyleRowCol(row, col, s, gxCopy, 0);
+                out += (col == 1 ? row == 1 ? "" : "|" : ",") + s.GetValue();
+                if (stored && s.GetIncludeValue() && s.GetValueType() == GX_VT_NUMBER)
+                    out += '#';
+                if (stored && s.GetIncludeTextColor())
+                    out += '*';
+            }
+        return out;
+    }
+};
+using PastePathCores = ::testing::Types<CGXGridCore, CountingStoreCore>;
+TYPED_TEST_SUITE(PastePathTest, PastePathCores);
+
+TYPED_TEST(PastePathTest, BlockStoredAtOnceOrCellByCellGivesTheSameCellsAndUndo) {
+    auto& core = this->Core();
+    EXPECT_EQ(core.StoresCellsPlainly(), (std::is_same_v<TypeParam, CGXGridCore>));
+    core.m_nClipboardFlags = GX_DNDTEXT;
+    CGXStyle old;
+    old.SetValue(std::string("old")).SetTextColor(fw::Rgb(255, 0, 0));
+    core.SetStyleRange(CGXRange(1, 2), &old, gxOverride, 0, nullptr, 0, 1);
+    // The current cell lies inside the block: its control stores it.
+    core.SetCurrentCell(2, 2);
+    SetClipText("a\t12.5\tb\r\nc\td\t7\r\n");
+    this->Param().m_SelRects.AddTail(CGXRange(1, 1));
+    ASSERT_TRUE(core.Paste());
+    EXPECT_EQ(this->Cells(), "a,12.5#*,b|c,d,7#");
+    EXPECT_EQ(core.GetValueRowCol(2, 2), "d");
+    EXPECT_EQ(this->UndoCount(), 1u);
+    ASSERT_TRUE(core.Undo());
+    EXPECT_EQ(this->Cells(), ",old*,|,,");
+    ASSERT_TRUE(core.Redo());
+    EXPECT_EQ(this->Cells(), "a,12.5#*,b|c,d,7#");
+    if constexpr (std::is_same_v<TypeParam, CountingStoreCore>) {
+        EXPECT_GE(core.stores, 6);
+    }
 }
 
 // A grid that keeps the clipboard paste within its rows: Paste must go through the grid's own
