@@ -788,6 +788,12 @@ bool CGXGridCore::OnActivateGrid(bool activate) {
                 if (wasModified) {
                     SetRecalcMode(false);
                     Recalc(false, nullptr, true);
+                    // The control shows what the recalculation gave the cell (a formula that
+                    // closes a cycle), not what the cell held as it was stored.
+                    if (result) {
+                        control->Init(row, col);
+                        control->Refresh();
+                    }
                 }
                 if (refused) {
                     // As when the user moves on: the refusal is told and the typed text stays

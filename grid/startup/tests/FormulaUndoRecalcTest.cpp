@@ -2,6 +2,7 @@
 // that formulas refer to are emptied, typed over or pasted over, then Ctrl+Z and Ctrl+R. Every
 // formula shows the result of its inputs as undo and redo leave them, never the one it had
 // before.
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/formula/EngineState.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QWidget>
 
 #include <array>
 #include <string>
@@ -128,6 +130,30 @@ TEST_F(FormulaUndoRecalc, AFormulaFollowsARowMovedIntoItsRange) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(wnd_->GetValueRowCol(3, 1), "5");
     EXPECT_EQ(Shown(1, 2), "3");
+}
+
+// A2 typed "=B2+1" while B2 is =A2+B1: the two formulas close a cycle. The focus leaving the
+// grid stores the edit: the cell, still current, shows what the recalculation gave it, as it
+// does when Enter stores it, never the sum its formula had before the cycle was found.
+TEST_F(FormulaUndoRecalc, AFormulaStoredAsTheFocusLeavesShowsItsRecalculatedResult) {
+    Enter(1, 1, "1");
+    Enter(2, 1, "2");
+    Enter(1, 2, "=A1*2");
+    Enter(2, 2, "=A2+B1");
+    ASSERT_EQ(Shown(2, 2), "4");
+    Click(2, 1);
+    for (const char* text = "=B2+1"; *text; ++text) QTest::keyClick(Focus(), *text);
+    QWidget other;
+    other.show();
+    FocusAwayAndBack(other);
+    ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
+    CGXControl* control = wnd_->GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_FALSE(control->GetModify());
+    std::string current;
+    control->GetCurrentText(current);
+    EXPECT_EQ(current, Shown(2, 1));
+    EXPECT_NE(current, "5");
 }
 
 }  // namespace formula_undo_recalc
