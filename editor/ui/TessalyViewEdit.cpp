@@ -138,8 +138,9 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     const ColumnEntry* entry = EntryForColumn(col);
     std::string text = style->GetValue();
     // What the user cannot type into is not pasted, cleared or replaced over either (the
-    // rules' own writes into their cells go through).
-    if ((pasted || (report_ && !inDependentUpdate_)) &&
+    // rules' own writes into their cells go through, and so does a refused paste's roll-back
+    // putting back what the rules wrote into a read-only EDMX end).
+    if (!restoring_ && (pasted || (report_ && !inDependentUpdate_)) &&
         (doc->IsReadOnly(*element) || (current.GetIncludeEnabled() && !current.GetEnabled())))
         return false;
     if (entry && !inDependentUpdate_ && !restoring_ &&

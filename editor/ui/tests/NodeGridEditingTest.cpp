@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "editor/ui/TessalyResources.h"
@@ -429,6 +430,47 @@ TEST_F(NodeGridEditing, APortFollowingVPort64EndsAtTheTopAddress) {
                                                               {"DD_EDMX_End", "32767"}})
             EXPECT_EQ(DocText(node, kPort + leaf), want) << leaf;
     }
+}
+
+// A block pasted with its corner on an input port's EDMX start, whose second line lands on the
+// node's next port, an output port whose input cells take nothing, stores nothing: the first
+// port keeps the range it had, EDMX end (a cell no user types into) among them, in the
+// configuration and in the saved file. (Found by the randomized sessions: the first line's
+// cells were stored and the rules rewrote the port's range; the paste's roll-back then refused
+// to put back the read-only EDMX end, and the port was left ending at 14.)
+TEST_F(NodeGridEditing, ARefusedBlockPasteLeavesThePortsRangeAsItWas) {
+    const std::string kPort = ".DMX_Port_Properties.DMX_Input_Port_Properties.";
+    const std::vector<std::pair<std::string, std::string>> held = {
+        {"EDMX_Start", "513"}, {"EDMX_Channels", "512"}, {"EDMX_End", "1024"}, {"vPort", "0"}};
+    Start();
+    // Its first port an input, its second an output.
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_2_Port_Node");
+    SetText(node, ".DMX_Port_Properties.Input_Output", "0");
+    for (const auto& [leaf, text] : held) SetText(node, (kPort + leaf).c_str(), text);
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    QApplication::clipboard()->setText("7\t8\n9\t10\n");
+    const ROWCOL row = RowOfNode(2), col = Column((kPort + "EDMX_Start").c_str());
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+    QApplication::processEvents();
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+    QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    for (const auto& [leaf, text] : held) EXPECT_EQ(DocText(node, kPort + leaf), text) << leaf;
+    const auto path = dir_.Path() / "pasted.wov";
+    ASSERT_TRUE(Doc().OnSaveDocument(path));
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(path.c_str()));
+    const pugi::xml_node port = saved
+                                    .select_node("/Network/Nodes/Kolt_2_Port_Node/"
+                                                 "DMX_Port_Properties/DMX_Input_Port_Properties")
+                                    .node();
+    ASSERT_TRUE(port);
+    for (const auto& [leaf, text] : held)
+        EXPECT_EQ(std::string(port.child(leaf.c_str()).text().as_string()), text) << leaf;
 }
 
 // A number pasted from outside into a number column is kept as the number it reads as, in the
