@@ -465,8 +465,9 @@ TEST_F(NodeGridEditing, ARefusedBlockPasteLeavesThePortsRangeAsItWas) {
     pugi::xml_document saved;
     ASSERT_TRUE(saved.load_file(path.c_str()));
     const pugi::xml_node port = saved
-                                    .select_node("/Network/Nodes/Kolt_2_Port_Node/"
-                                                 "DMX_Port_Properties/DMX_Input_Port_Properties")
+                                    .select_node(
+                                        "/Network/Nodes/Kolt_2_Port_Node/"
+                                        "DMX_Port_Properties/DMX_Input_Port_Properties")
                                     .node();
     ASSERT_TRUE(port);
     for (const auto& [leaf, text] : held)
