@@ -823,6 +823,50 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), held);
 }
 
+// Replace All also replaces in the row headers' node numbers; undoing it puts each header
+// back with its tie to its node: the node's row, clicked by its header, is that node's, and
+// Delete Node deletes it. (Found by the randomized sessions: the headers came back tied to no
+// node, so a name typed afterwards was copied into the rows of every node whose header had
+// been put back, and a node selected by such a row was no node at all.)
+TEST_F(StatusIntervals, ReplaceAllUndoneLeavesEachRowTiedToItsNode) {
+    ASSERT_NO_FATAL_FAILURE(Hold({"1500", "1250", "2500"}));
+    const ROWCOL row = RowOfNode(3);
+    const std::string header = View().GetValueRowCol(row, 0);
+    ASSERT_NE(header.find('1'), std::string::npos) << "the header must hold the text replaced";
+    // As a command that stored the open edit leaves the grid (Edit > AIP, say): no cell
+    // current, so that Replace All goes over the row headers too.
+    View().SetCurrentCell(0, 0);
+    Press(Qt::Key_H, Qt::ControlModifier);
+    fw::FindReplaceDialog* d = CGXFindReplaceSettings::Get().dialog.get();
+    ASSERT_NE(d, nullptr);
+    d->SetDlgItemText(fw::IDC_FR_FINDWHAT, "1");
+    d->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "7");
+    QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_NE(View().GetValueRowCol(row, 0), header);
+    CloseDialog(*d);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(View().GetValueRowCol(row, 0), header);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, 0));
+    QApplication::processEvents();
+    fw::ScopedMessageBoxAnswers yes({fw::IDYES, fw::IDOK});
+    Frame().ExecuteCommand(ID_EDIT_DELETE_NODE);
+    QApplication::processEvents();
+    std::vector<std::string> names;
+    for (xmldom::Node n; Doc().GetNextNode(n);) {
+        std::string name;
+        Doc().GetNodeName(n, name);
+        names.push_back(name);
+    }
+    std::vector<std::string> want;
+    for (size_t i : {0u, 2u}) {
+        std::string name;
+        Doc().GetNodeName(nodes_[i], name);
+        want.push_back(name);
+    }
+    EXPECT_EQ(names, want);
+}
+
 // A copy and paste inside Tessaly carries the configuration's values, not the whole seconds
 // shown: node 2's whole rows (1500 ms, shown 1) pasted onto node 4's rows give node 4 1500 ms
 // (and Ctrl+Z its 2500 back), and its Status Interval cell alone pasted onto node 3's the
