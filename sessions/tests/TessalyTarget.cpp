@@ -115,7 +115,8 @@ bool Rewritten(xmldom::Node element) {
         e = e.parent();
     const std::string name = e.name();
     return name == "EDMX_End" || name == "EDMX_Channels" || name == "DMX_Start" ||
-           name == "DD_EDMX_End" || name == "vPort" || name == "EDMX_Start";
+           name == "DD_EDMX_End" || name == "vPort" || name == "EDMX_Start" ||
+           name == "DD_EDMX_Start" || name == "DD";
 }
 
 // Tessaly started as a user starts it, on a configuration of nodes of every type.
