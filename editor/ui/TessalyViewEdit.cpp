@@ -102,9 +102,11 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
                                     GXModifyType type, int styleType) {
     CTessalyDoc* doc = Doc();
     // A pasted style brings a cell's look and value, never the cell's tie to its element: that
-    // tie is the view's own, and one read back from the clipboard points nowhere.
+    // tie is the view's own, and one read back from the clipboard points nowhere. What undo,
+    // redo or a roll-back puts back is the cell's own style with its own tie (a row header's tie
+    // to its node among them: without it the row would belong to no node).
     CGXStyle unbound;
-    if (storingEnabled_ && style && style->GetIncludeItemDataPtr() &&
+    if (storingEnabled_ && !restoring_ && style && style->GetIncludeItemDataPtr() &&
         (type == gxCopy || pasting_)) {
         unbound = *style;
         unbound.SetItemDataPtr(nullptr).SetIncludeItemDataPtr(false);
@@ -138,8 +140,9 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     const ColumnEntry* entry = EntryForColumn(col);
     std::string text = style->GetValue();
     // What the user cannot type into is not pasted, cleared or replaced over either (the
-    // rules' own writes into their cells go through).
-    if ((pasted || (report_ && !inDependentUpdate_)) &&
+    // rules' own writes into their cells go through, and so does a refused paste's roll-back
+    // putting back what the rules wrote into a read-only EDMX end).
+    if (!restoring_ && (pasted || (report_ && !inDependentUpdate_)) &&
         (doc->IsReadOnly(*element) || (current.GetIncludeEnabled() && !current.GetEnabled())))
         return false;
     if (entry && !inDependentUpdate_ && !restoring_ &&

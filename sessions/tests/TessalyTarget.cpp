@@ -99,6 +99,9 @@ ColumnKind KindOfColumn(int col) {
 struct Edit {
     bool open = false;   // the cell's control is active or holds typing
     bool typed = false;  // it holds typing that differs from the cell's value
+    // Its control says it is changed: stored, the edit runs its column's rules even when the
+    // text is the cell's own (an EDMX start of 1 typed over 1 still leaves its vPort).
+    bool modified = false;
     ROWCOL row = 0, col = 0;
     std::string shown, stored;
     xmldom::Node element;
@@ -112,7 +115,8 @@ bool Rewritten(xmldom::Node element) {
         e = e.parent();
     const std::string name = e.name();
     return name == "EDMX_End" || name == "EDMX_Channels" || name == "DMX_Start" ||
-           name == "DD_EDMX_End" || name == "vPort" || name == "EDMX_Start";
+           name == "DD_EDMX_End" || name == "vPort" || name == "EDMX_Start" ||
+           name == "DD_EDMX_Start" || name == "DD";
 }
 
 // Tessaly started as a user starts it, on a configuration of nodes of every type.
@@ -369,6 +373,7 @@ Edit TessalySession::EditNow() {
     // An edit window open with other than the cell holds shows the user's change even when
     // its control does not say it is modified.
     const bool edit = dynamic_cast<CGXEditControl*>(c) != nullptr;
+    e.modified = c->GetModify();
     e.typed = (c->GetModify() || (edit && c->IsActive())) && e.shown != e.stored;
     // A change that ends where the cell's text was (a spin down from 1.5 seconds, shown "1",
     // to 1 second) still changes the document when stored: it is the user's edit as well.
@@ -434,10 +439,11 @@ std::string TessalySession::Do(const Action& a) {
         else {
             // The places count from the document: the root element is the first.
             std::vector<int> at{0};
-            // An edit of a port's range: the rules' rewrite of the port is in its undo step.
-            std::vector<int> stored =
-                before.typed ? ElementPath(before.element) : std::vector<int>();
-            if (before.typed && Rewritten(before.element))
+            // An edit of a port's range: the rules' rewrite of the port is in its undo step,
+            // also when the text stored is the one the cell held.
+            const bool edited = before.element && (before.typed || before.modified);
+            std::vector<int> stored = edited ? ElementPath(before.element) : std::vector<int>();
+            if (edited && Rewritten(before.element))
                 stored.pop_back();
             if (!CarryOver(was.document_element(), now, baseline_.document_element(), at, stored))
                 baselineKnown_ = false;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "editor/ui/TessalyResources.h"
@@ -431,6 +432,48 @@ TEST_F(NodeGridEditing, APortFollowingVPort64EndsAtTheTopAddress) {
     }
 }
 
+// A block pasted with its corner on an input port's EDMX start, whose second line lands on the
+// node's next port, an output port whose input cells take nothing, stores nothing: the first
+// port keeps the range it had, EDMX end (a cell no user types into) among them, in the
+// configuration and in the saved file. (Found by the randomized sessions: the first line's
+// cells were stored and the rules rewrote the port's range; the paste's roll-back then refused
+// to put back the read-only EDMX end, and the port was left ending at 14.)
+TEST_F(NodeGridEditing, ARefusedBlockPasteLeavesThePortsRangeAsItWas) {
+    const std::string kPort = ".DMX_Port_Properties.DMX_Input_Port_Properties.";
+    const std::vector<std::pair<std::string, std::string>> held = {
+        {"EDMX_Start", "513"}, {"EDMX_Channels", "512"}, {"EDMX_End", "1024"}, {"vPort", "0"}};
+    Start();
+    // Its first port an input, its second an output.
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_2_Port_Node");
+    SetText(node, ".DMX_Port_Properties.Input_Output", "0");
+    for (const auto& [leaf, text] : held) SetText(node, (kPort + leaf).c_str(), text);
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    QApplication::clipboard()->setText("7\t8\n9\t10\n");
+    const ROWCOL row = RowOfNode(2), col = Column((kPort + "EDMX_Start").c_str());
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+    QApplication::processEvents();
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+    QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    for (const auto& [leaf, text] : held) EXPECT_EQ(DocText(node, kPort + leaf), text) << leaf;
+    const auto path = dir_.Path() / "pasted.wov";
+    ASSERT_TRUE(Doc().OnSaveDocument(path));
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(path.c_str()));
+    const pugi::xml_node port = saved
+                                    .select_node(
+                                        "/Network/Nodes/Kolt_2_Port_Node/"
+                                        "DMX_Port_Properties/DMX_Input_Port_Properties")
+                                    .node();
+    ASSERT_TRUE(port);
+    for (const auto& [leaf, text] : held)
+        EXPECT_EQ(std::string(port.child(leaf.c_str()).text().as_string()), text) << leaf;
+}
+
 // A number pasted from outside into a number column is kept as the number it reads as, in the
 // form typing gives ("+100" is stored "100"), and the rules run on it; a text that is no plain
 // decimal number ("1e2", "0x10", "100abc") is refused and told once, nothing changed; an empty
@@ -807,6 +850,50 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "7000", "2500"}));
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Held(), held);
+}
+
+// Replace All also replaces in the row headers' node numbers; undoing it puts each header
+// back with its tie to its node: the node's row, clicked by its header, is that node's, and
+// Delete Node deletes it. (Found by the randomized sessions: the headers came back tied to no
+// node, so a name typed afterwards was copied into the rows of every node whose header had
+// been put back, and a node selected by such a row was no node at all.)
+TEST_F(StatusIntervals, ReplaceAllUndoneLeavesEachRowTiedToItsNode) {
+    ASSERT_NO_FATAL_FAILURE(Hold({"1500", "1250", "2500"}));
+    const ROWCOL row = RowOfNode(3);
+    const std::string header = View().GetValueRowCol(row, 0);
+    ASSERT_NE(header.find('1'), std::string::npos) << "the header must hold the text replaced";
+    // As a command that stored the open edit leaves the grid (Edit > AIP, say): no cell
+    // current, so that Replace All goes over the row headers too.
+    View().SetCurrentCell(0, 0);
+    Press(Qt::Key_H, Qt::ControlModifier);
+    fw::FindReplaceDialog* d = CGXFindReplaceSettings::Get().dialog.get();
+    ASSERT_NE(d, nullptr);
+    d->SetDlgItemText(fw::IDC_FR_FINDWHAT, "1");
+    d->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "7");
+    QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_NE(View().GetValueRowCol(row, 0), header);
+    CloseDialog(*d);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(View().GetValueRowCol(row, 0), header);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, 0));
+    QApplication::processEvents();
+    fw::ScopedMessageBoxAnswers yes({fw::IDYES, fw::IDOK});
+    Frame().ExecuteCommand(ID_EDIT_DELETE_NODE);
+    QApplication::processEvents();
+    std::vector<std::string> names;
+    for (xmldom::Node n; Doc().GetNextNode(n);) {
+        std::string name;
+        Doc().GetNodeName(n, name);
+        names.push_back(name);
+    }
+    std::vector<std::string> want;
+    for (size_t i : {0u, 2u}) {
+        std::string name;
+        Doc().GetNodeName(nodes_[i], name);
+        want.push_back(name);
+    }
+    EXPECT_EQ(names, want);
 }
 
 // A copy and paste inside Tessaly carries the configuration's values, not the whole seconds
