@@ -852,11 +852,13 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), held);
 }
 
-// Replace All also replaces in the row headers' node numbers; undoing it puts each header
-// back with its tie to its node: the node's row, clicked by its header, is that node's, and
-// Delete Node deletes it. (Found by the randomized sessions: the headers came back tied to no
-// node, so a name typed afterwards was copied into the rows of every node whose header had
-// been put back, and a node selected by such a row was no node at all.)
+// Replace All from the corner, where the commands that store an open edit leave the current
+// cell, replaces nothing in the row headers' node numbers, and Ctrl+Z after it leaves every
+// row tied to its node: the node's row, clicked by its header, is that node's, and Delete
+// Node deletes it. (Found by the randomized sessions: the headers were replaced and came back
+// from undo tied to no node, so a name typed afterwards was copied into the rows of every node
+// whose header had been put back. Undo now also puts back a header with its tie, a path that
+// Replace All no longer reaches.)
 TEST_F(StatusIntervals, ReplaceAllUndoneLeavesEachRowTiedToItsNode) {
     ASSERT_NO_FATAL_FAILURE(Hold({"1500", "1250", "2500"}));
     const ROWCOL row = RowOfNode(3);
@@ -870,9 +872,13 @@ TEST_F(StatusIntervals, ReplaceAllUndoneLeavesEachRowTiedToItsNode) {
     ASSERT_NE(d, nullptr);
     d->SetDlgItemText(fw::IDC_FR_FINDWHAT, "1");
     d->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "7");
-    QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
-    QApplication::processEvents();
-    ASSERT_NE(View().GetValueRowCol(row, 0), header);
+    {
+        // Nothing in the headers is replaced: the text is told not found.
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        QTest::mouseClick(d->GetDlgItem(fw::IDC_FR_REPLACEALL)->focusProxy(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(View().GetValueRowCol(row, 0), header);
     CloseDialog(*d);
     Press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(View().GetValueRowCol(row, 0), header);
