@@ -11,6 +11,8 @@
 #include "grid/features/CGXDataCopyMoveCellsImp.h"
 #include "grid/features/GXUndoOff.h"
 
+#include <algorithm>
+
 ROWCOL GXFirstDataRow(CGXGridCore* grid) {
     return grid->GetHeaderRows() + 1;
 }
@@ -21,6 +23,16 @@ ROWCOL GXFirstDataCol(CGXGridCore* grid) {
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     const CGXStyle& style = grid->LookupStyleRowCol(row, col);
     return style.GetIncludeReadOnly() && style.GetReadOnly();
+}
+
+bool GXReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block) {
+    const ROWCOL bottom = std::min(block.bottom, grid->GetRowCount());
+    const ROWCOL right = std::min(block.right, grid->GetColCount());
+    for (ROWCOL row = block.top; row <= bottom; ++row)
+        for (ROWCOL col = block.left; col <= right; ++col)
+            if (GXIsReadOnlyCell(grid, row, col))
+                return true;
+    return false;
 }
 
 bool GXConfirmTooLargeForUndo() {

@@ -36,6 +36,8 @@ inline constexpr unsigned kMoveOfReadOnly = 20197;
 
 // Whether the cell's style makes it read-only (the grid's own read-only state aside).
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
+// Whether a cell of the block, within the grid's rows and columns, is read-only.
+bool GXReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block);
 
 // The first row and column after the headers: where whole rows, columns and tables begin.
 ROWCOL GXFirstDataRow(CGXGridCore* grid);

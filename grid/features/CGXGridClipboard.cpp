@@ -50,22 +50,14 @@ bool IsStylesAvailable() {
 unsigned ReadOnlyCellsReached(CGXGridCore* grid, const std::vector<ROWCOL>& rf,
                               const std::vector<ROWCOL>& rl, const std::vector<ROWCOL>& cf,
                               const std::vector<ROWCOL>& cl, const CGXRange& dest, bool move) {
-    const auto reaches = [grid](ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
-        bottom = std::min(bottom, grid->GetRowCount());
-        right = std::min(right, grid->GetColCount());
-        for (ROWCOL r = top; r <= bottom; ++r)
-            for (ROWCOL c = left; c <= right; ++c)
-                if (GXIsReadOnlyCell(grid, r, c))
-                    return true;
-        return false;
-    };
     ROWCOL destRow = dest.top;
     for (std::size_t i = 0; i < rf.size(); ++i) {
         ROWCOL destCol = dest.left;
         for (std::size_t j = 0; j < cf.size(); ++j) {
-            if (reaches(destRow, destCol, destRow + (rl[i] - rf[i]), destCol + (cl[j] - cf[j])))
+            if (GXReachesReadOnlyCell(grid, CGXRange(destRow, destCol, destRow + (rl[i] - rf[i]),
+                                                     destCol + (cl[j] - cf[j]))))
                 return kPasteOverReadOnly;
-            if (move && reaches(rf[i], cf[j], rl[i], cl[j]))
+            if (move && GXReachesReadOnlyCell(grid, CGXRange(rf[i], cf[j], rl[i], cl[j])))
                 return kMoveOfReadOnly;
             destCol += cl[j] - cf[j] + 1;
         }

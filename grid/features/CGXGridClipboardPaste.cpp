@@ -381,17 +381,6 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
 
 namespace {
 
-// Whether a pasted style lands on a cell that is read-only. A copied cell without a style of
-// its own (an empty one) comes as none and empties the cell it lands on: it counts too.
-bool ReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block,
-                         const std::vector<std::unique_ptr<CGXStyle>>& styles) {
-    const ROWCOL cols = block.GetWidth();
-    for (std::size_t i = 0; i < styles.size(); ++i)
-        if (GXIsReadOnlyCell(grid, block.top + ROWCOL(i / cols), block.left + ROWCOL(i % cols)))
-            return true;
-    return false;
-}
-
 // Whether each pasted value that comes without a control of its own is one its target cell's
 // control can show and read back (a drop-down list cannot hold a number copied from another
 // column, a check box no word) and one typing would let out of the cell (a number within the
@@ -488,8 +477,9 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
                 fit.push_back(std::move(styles[std::size_t(r) * cols + c]));
         CGXRange block(target.top, target.left, ROWCOL(lastRow), ROWCOL(lastCol));
         // As a pasted text, a pasted value goes only where its cell's control takes it, and a
-        // read-only cell never changes: a paste that reaches one changes nothing.
-        overReadOnly = ReachesReadOnlyCell(grid, block, fit);
+        // read-only cell never changes: a paste that reaches one changes nothing (a copied empty
+        // cell too: it comes without a style and empties the cell it lands on).
+        overReadOnly = GXReachesReadOnlyCell(grid, block);
         ok = !overReadOnly && FitValuesToTheirCells(grid, block, fit) &&
              GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
     }
