@@ -14,8 +14,6 @@ public:
     virtual void Reset() = 0;
     // True when the event was set within `ms`.
     virtual bool Wait(std::uint32_t ms) = 0;
-    // True when set now; never sleeps, so a waiter may look at it a while before it waits.
-    virtual bool IsSet() const = 0;
 };
 
 // The named event shared with the other side (named through MuxObjectName), opened or

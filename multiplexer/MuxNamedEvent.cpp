@@ -11,7 +11,6 @@ public:
     void Set() override { event.Set(); }
     void Reset() override { event.Reset(); }
     bool Wait(std::uint32_t ms) override { return event.Wait(ms) == os::WaitResult::Signaled; }
-    bool IsSet() const override { return event.IsSet(); }
 };
 
 }  // namespace

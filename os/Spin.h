@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 namespace os {
 
@@ -91,23 +90,9 @@ private:
     Nanos budget_ = kLongest;
 };
 
-// Whether a thread that goes on running keeps nobody waiting: no more threads are ready
-// to run than the machine has processors (the asking thread and every looking one among
-// them), and, where the system counts the time threads waited for a processor (pressure
-// stall information), they waited less than a tenth of the time since the last question.
-// The count of ready threads is a moment's; the stall count also sees the waits between
-// two questions, so that threads that look do not take turns with the machine's other
-// work. Asked of the system at most every 10 ms; true when it cannot be asked.
+// Whether fewer threads are ready to run than the machine has processors, so that one
+// more running thread keeps nobody waiting. Asked of the system at most every 10 ms;
+// true when it cannot be asked.
 bool ProcessorToSpare();
-
-namespace detail {
-// The total microseconds of the "some" line of the system's processor pressure-stall
-// file ("some avg10=0.00 avg60=0.00 avg300=0.00 total=12345\n..."); -1 when the text
-// has none.
-long long StallTotalMicros(std::string_view text);
-// Whether threads waited for a processor `stalled` microseconds out of `elapsed` so
-// little that a processor was to spare.
-bool SpareByStall(long long stalled, long long elapsed);
-}  // namespace detail
 
 }  // namespace os

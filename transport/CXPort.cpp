@@ -141,26 +141,16 @@ void CXPort::releaseProtocol(CXProtocol* channel) {
     }
 }
 
-int CXPort::route(XPortPacket& packet, Routed& routed) {
+int CXPort::route(XPortPacket& packet) {
     if (packet.data.empty())
         return CXConn::kRefused;
     std::shared_lock g(mapLock_);
     auto it = channels_.find(packet.data[0]);
     if (it == channels_.end())
         return CXConn::kRefused;
-    routed.set(it->first);
-    return it->second.channel->receive(packet);
-}
-
-void CXPort::notifyRouted(Routed& routed) {
-    if (routed.none())
-        return;
-    std::shared_lock g(mapLock_);
-    for (auto& [id, entry] : channels_) {
-        if (routed.test(id))
-            entry.channel->notify();
-    }
-    routed.reset();
+    int result = it->second.channel->receive(packet);
+    it->second.channel->notify();
+    return result;
 }
 
 void CXPort::countTcpUse(int delta) {

@@ -11,18 +11,17 @@
 //   c->connect(nodeAddress, 36507, 9); ... c->send(data, length); c->receive(bytes);
 //   rcc->destroyConnection(c); port.releaseProtocol(rcc);
 //
-// Threads: TCP receive and multicast receive (at most 10 packets per round, after which
-// the channels that got packets are notified, then a wait for the arrival event or the
-// close; 10 ms while a refused packet waits to be offered again, which a packet leaving a
-// connection's queue ends early; each wait looks at its event a while before it sleeps),
-// maintenance (every 500 ms: deletes released connections), ticker (every 100 ms, from the first
-// TCP channel: keep-alive and time-outs). Each channel may have a notify thread of its own. The
-// maintenance and ticker periods, and the receive threads' waits without an arrival event, run on
-// the process's clock (os/Clock.h).
+// Threads: TCP receive and multicast receive (at most 10 packets per round, then a wait
+// for the arrival event or the close; 10 ms while a refused packet waits to be offered
+// again, which a packet leaving a connection's queue ends early), maintenance (every
+// 500 ms: deletes released
+// connections), ticker (every 100 ms, from the first TCP channel: keep-alive and
+// time-outs). Each channel may have a notify thread of its own. The maintenance and
+// ticker periods, and the receive threads' waits without an arrival event, run on the
+// process's clock (os/Clock.h).
 #pragma once
 
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,7 +31,6 @@
 #include <thread>
 
 #include "os/Event.h"
-#include "os/Spin.h"
 #include "transport/CXConnCB.h"
 #include "transport/CXProtocol.h"
 #include "transport/XPortBackend.h"
@@ -107,15 +105,8 @@ private:
     };
     CXProtocol* findOrMake(std::uint8_t protocolId,
                            const std::function<std::unique_ptr<CXProtocol>()>& make);
-    // The protocol ids of the channels a receiving thread routed packets to in its round.
-    using Routed = std::bitset<256>;
-    // Routes one fetched packet and notes its channel in `routed`; 1 when no channel took
-    // it (the caller frees it).
-    int route(XPortPacket& packet, Routed& routed);
-    // Wakes the notify threads of the channels in `routed`, once per round and not once
-    // per packet: a notify thread woken for a stream's first packet would otherwise hand
-    // that one on, sleep and be woken again for each of the others. Empties `routed`.
-    void notifyRouted(Routed& routed);
+    // Routes one fetched packet; 1 when no channel took it (the caller frees it).
+    int route(XPortPacket& packet);
     bool startThread(std::thread& thread, void (CXPort::*body)());
     void tcpReceiveLoop();
     void multicastReceiveLoop();
@@ -124,11 +115,9 @@ private:
     void everyChannel(std::uint32_t periodMs, void (CXProtocol::*work)());
     void tickerLoop();
     // Waits up to ms for the event (sleeps without one), resets it; true when it was set.
-    // `spin` is the calling thread's own.
-    bool waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms,
-                 os::SpinThenWait& spin);
+    bool waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms);
     // Waits for an arrival (no end, or 10 ms while `holding` a refused packet).
-    bool arrived(const std::shared_ptr<XPortSignal>& event, bool holding, os::SpinThenWait& spin);
+    bool arrived(const std::shared_ptr<XPortSignal>& event, bool holding);
     // Ends the threads' waits: sets `closing_` and the arrival events.
     void wakeThreads();
     // Returns `status`; a failure that came of the back end's loss calls the lost handler

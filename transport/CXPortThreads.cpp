@@ -2,7 +2,6 @@
 #include <optional>
 
 #include "os/Clock.h"
-#include "os/Spin.h"
 #include "os/Thread.h"
 #include "os/Wait.h"
 #include "transport/CXPort.h"
@@ -17,18 +16,12 @@ constexpr std::uint32_t kRetryMs = 10;
 // here, after the wait and before any fetch. An entry queued before the reset is found by
 // that fetch, and the set that follows an entry queued after it leaves the event set for
 // the next wait: no arrival is slept through. Close sets the events and `closing_`.
-//
-// The thread looks at the event a while before it sleeps on it (os/Spin.h): in an
-// exchange of requests and replies the next packet comes within microseconds, and a
-// thread that slept on an idle processor takes tens of them to run again, on each of a
-// message's hops.
-bool CXPort::waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms,
-                     os::SpinThenWait& spin) {
+bool CXPort::waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms) {
     if (!event) {
         os::WaitEvent(closing_, ms);  // a pause on the process's clock that a close ends
         return false;
     }
-    const bool set = spin.Wait([&] { return event->IsSet(); }, [&] { return event->Wait(ms); });
+    bool set = event->Wait(ms);
     if (set)
         event->Reset();
     return set;
@@ -37,26 +30,23 @@ bool CXPort::waitFor(const std::shared_ptr<XPortSignal>& event, std::uint32_t ms
 // Whether to fetch after a wait: the arrival event was set. A back end without one
 // never has anything to fetch, so its threads wait only for the close. The wait has no
 // end unless a refused packet is held for another offer.
-bool CXPort::arrived(const std::shared_ptr<XPortSignal>& event, bool holding,
-                     os::SpinThenWait& spin) {
-    return waitFor(event, holding ? kRetryMs : os::kInfinite, spin);
+bool CXPort::arrived(const std::shared_ptr<XPortSignal>& event, bool holding) {
+    return waitFor(event, holding ? kRetryMs : os::kInfinite);
 }
 
 void CXPort::tcpReceiveLoop() {
     os::SetCurrentThreadName("XPortTcpRecv");
     std::optional<XPortPacket> held;  // refused for now by a full connection queue
     bool fetch = true;                // the first round asks
-    os::SpinThenWait spin;
     while (!closed_) {
         // A held packet is offered again every round; new ones are fetched only when
         // Travex says something came.
         if (!held && !fetch) {
-            fetch = arrived(events_.tcpArrived, false, spin);
+            fetch = arrived(events_.tcpArrived, false);
             continue;
         }
         int taken = 0;
         bool more = true;  // Travex said another packet waits
-        Routed routed;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             if (!held) {
                 XPortPacket packet;
@@ -65,39 +55,34 @@ void CXPort::tcpReceiveLoop() {
                 held = std::move(packet);
             }
             offering_ = true;
-            int r = route(*held, routed);
+            int r = route(*held);
             if (r == CXConn::kLater)
                 break;
             offering_ = false;
             held.reset();
         }
-        notifyRouted(routed);
         // A full round leaves more waiting: go on at once.
-        fetch =
-            taken < kPerRound || !more ? arrived(events_.tcpArrived, held.has_value(), spin) : true;
+        fetch = taken < kPerRound || !more ? arrived(events_.tcpArrived, held.has_value()) : true;
     }
 }
 
 void CXPort::multicastReceiveLoop() {
     os::SetCurrentThreadName("XPortMcRecv");
     bool fetch = true;  // the first round asks
-    os::SpinThenWait spin;
     while (!closed_) {
         if (!fetch) {
-            fetch = arrived(events_.mcArrived, false, spin);
+            fetch = arrived(events_.mcArrived, false);
             continue;
         }
         int taken = 0;
         bool more = true;
-        Routed routed;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             XPortPacket packet;
             if (noted(backend_->multicastGetPacket(appId_, packet, more)) != mux::MUX_S_OK)
                 break;
-            route(packet, routed);
+            route(packet);
         }
-        notifyRouted(routed);
-        fetch = taken < kPerRound || !more ? arrived(events_.mcArrived, false, spin) : true;
+        fetch = taken < kPerRound || !more ? arrived(events_.mcArrived, false) : true;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "os/Spin.h"
 #include "os/Thread.h"
 #include "transport/CXPort.h"
 
@@ -96,9 +95,6 @@ void CXProtocol::deleteReleasedConnections() {
 void CXProtocol::notifyLoop() {
     os::SetCurrentThreadName("XPortNotifyProt" + std::to_string(protocolId_));
     started_.Set();
-    // Looks at the event a while before it sleeps, as the port's receiving threads do: the
-    // receiving thread hands each packet on through it.
-    os::SpinThenWait spin;
     while (!closing_) {
         bool more = false;
         {
@@ -112,8 +108,7 @@ void CXProtocol::notifyLoop() {
         }
         // Packets left over are handed on at once; otherwise wait for an arrival.
         if (!more)
-            spin.Wait([this] { return notifyEvent_.IsSet(); },
-                      [this] { return notifyEvent_.Wait(10) == os::WaitResult::Signaled; });
+            notifyEvent_.Wait(10);
         notifyEvent_.Reset();
     }
 }

@@ -48,7 +48,6 @@ private:
 
     mutable std::mutex lock_;
     std::uint32_t handle_ = 0;
-    // Since when (ms, 0: not) the queue refuses data; only the receiving thread's.
     std::uint32_t fullSince_ = 0;
     const std::uint32_t connectTimeout_;
     const std::uint32_t sendTimeout_;

@@ -11,7 +11,6 @@
 
 #include "multiplexer/TravexEndpoint.h"
 #include "os/ByteOrder.h"
-#include "os/Spin.h"
 #include "transport/MuxClientEntry.h"
 
 namespace xport::detail {
@@ -151,14 +150,8 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
         int index = static_cast<int>((handle - MuxLocalTcp::kPairBase) >> 1);
         if (!lock.Held() || q.Closed() || !q.PairActive(index, &port))
             return DirectPush::Travex;
-        if (q.Count() >= q.Capacity()) {
-            // The consumption the sender is to wait for is one after this look: reset
-            // here, with the queue still held, rather than with every push (the event's
-            // word is shared with every client and set as each consumes).
-            if (peer->processed)
-                peer->processed->Reset();
+        if (q.Count() >= q.Capacity())
             return DirectPush::Full;
-        }
         std::uint8_t* d = q.Back().data();
         std::memset(d, 0, kMuxDescriptorSize);
         os::PutLe32(d + 0, q.LocalAddress());
@@ -175,13 +168,14 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
         }
         q.CommitBack(static_cast<std::uint32_t>(total + kMuxDescriptorSize), false, 0);
     }
+    if (peer->processed)
+        peer->processed->Reset();
     peer->arrived->Set();
     return DirectPush::Pushed;
 }
 
 // Waits up to `ms` for a client to say it consumed packets, as Travex does for a full
-// queue; the event is reset once seen. A sender that filled a queue in a stream finds room
-// again within microseconds: it looks a while before it sleeps (os/Spin.h).
+// queue; the event is reset once seen.
 void WaitProcessed(std::uint32_t ms) {
     std::shared_ptr<MuxEvent> processed;
     {
@@ -189,10 +183,7 @@ void WaitProcessed(std::uint32_t ms) {
         std::lock_guard g(p.lock);
         processed = p.tcpProcessed;
     }
-    if (!processed)
-        return;
-    thread_local os::SpinThenWait spin;
-    if (spin.Wait([&] { return processed->IsSet(); }, [&] { return processed->Wait(ms); }))
+    if (processed && processed->Wait(ms))
         processed->Reset();
 }
 
@@ -221,9 +212,8 @@ XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection&
                        XPortPacket& packet, bool* more) {
     ReceiveDirection& d = kind == MuxKind::Tcp ? r.tcp : r.mc;
     const MuxStatus failed = kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
-    // Taken at once almost always; a wait with a limit reads the clock first.
-    std::unique_lock guard(d.guard, std::try_to_lock);
-    if (!guard.owns_lock() && !guard.try_lock_for(std::chrono::milliseconds(5000)))
+    std::unique_lock guard(d.guard, std::chrono::milliseconds(5000));
+    if (!guard.owns_lock())
         return failed;
     ForgetGonePeers();
     if (auto done = FetchFromQueue(kind, r, packet, more))

@@ -159,8 +159,8 @@ struct TravexSide {
     CXPort port;
     CXProtocol* channel = nullptr;
     CXConn* connection = nullptr;
-    // Manual reset, looked at a while before sleeping, as the transport's receiving and
-    // notify threads wait for theirs.
+    // Manual reset, looked at a while before sleeping, as the remote-call proxies wait
+    // for their replies.
     os::Event arrived{true, false};
     os::SpinThenWait spin;
     ~TravexSide() {

@@ -72,7 +72,6 @@ private:
         bool Wait(std::uint32_t ms) override {
             return os::WaitEvent(s_->event, ms) == os::WaitResult::Signaled;
         }
-        bool IsSet() const override { return s_->event.IsSet(); }
 
     private:
         std::shared_ptr<EventState> s_;

@@ -99,35 +99,4 @@ TEST(SpinThenWait, ALookGrowsAfterShortSleepsAndShrinksAfterLongOnes) {
     }
 }
 
-// The system's processor pressure-stall file, as the kernel writes it: the total of the
-// "some" line is the microseconds during which a thread waited for a processor.
-TEST(ProcessorToSpare, ReadsTheStallTotalOfTheSomeLine) {
-    struct Case {
-        const char* text;
-        long long total;
-    };
-    const Case cases[] = {
-        {"some avg10=8.61 avg60=17.20 avg300=41.71 total=1689923644\n"
-         "full avg10=0.00 avg60=0.00 avg300=0.00 total=0\n",
-         1689923644},
-        {"some avg10=0.00 avg60=0.00 avg300=0.00 total=0\n", 0},
-        {"some avg10=0.00 avg60=0.00 avg300=0.00 total=42", 42},         // no line end
-        {"full avg10=0.00 avg60=0.00 avg300=0.00 total=7\n", -1},        // no "some" line first
-        {"some avg10=0.00 avg60=0.00 avg300=0.00\nfull total=7\n", -1},  // its total missing
-        {"some avg10=0.00 total=\n", -1},
-        {"some avg10=0.00 total=12x4\n", -1},
-        {"some total=99999999999999999999999\n", -1},  // beyond any count
-        {"", -1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(os::detail::StallTotalMicros(c.text), c.total) << c.text;
-}
-
-TEST(ProcessorToSpare, SpareWhileThreadsWaitedLessThanATenthOfTheTime) {
-    EXPECT_TRUE(os::detail::SpareByStall(0, 10'000));
-    EXPECT_TRUE(os::detail::SpareByStall(999, 10'000));
-    EXPECT_FALSE(os::detail::SpareByStall(1'000, 10'000));
-    EXPECT_FALSE(os::detail::SpareByStall(10'000, 10'000));
-    EXPECT_FALSE(os::detail::SpareByStall(0, 0));  // no time to judge by
-}
-
 }  // namespace

@@ -1,13 +1,10 @@
 // How the port's receiving threads wait while nothing comes: on the arrival event (or,
 // without one, on the close) with no end, so an idle port does not wake; a packet that
 // comes after a long idle is fetched when its event is set, and a close ends the threads
-// without any packet. The receiving and notify threads look at their event a while before
-// they sleep: whichever of the two a packet finds, it reaches its user.
+// without any packet.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
-#include <vector>
 
 #include "os/FakeClock.h"
 #include "os/Wait.h"
@@ -113,86 +110,6 @@ TEST(PortWait, WithoutArrivalEventsTheThreadsAskOnceAndEndAtTheClose) {
     EXPECT_EQ(port.close(), mux::MUX_S_OK);
     EXPECT_LE(backend->tcpAsks, 1);
     EXPECT_LE(backend->mcAsks, 1);
-}
-
-// Records the payloads the notify thread hands over.
-struct Payloads : CXConnCB {
-    std::mutex lock;
-    std::vector<std::uint8_t> got;
-    ixo::testsupport::Notice notice;
-    void onPacket(void*, XPortPacket& p) override {
-        {
-            std::lock_guard g(lock);
-            got.insert(got.end(), p.data.begin(), p.data.end());
-        }
-        notice.Notify();
-    }
-    void onConnected(void*) override {}
-    void onDisconnected(void*) override {}
-    std::size_t Count() {
-        std::lock_guard g(lock);
-        return got.size();
-    }
-};
-
-// An exchange as a remote call makes it: one packet, then the next once the user has the
-// one before (the threads between look or sleep as the machine lets them); then a burst
-// larger than the connection's queue, whose packets wait in the receiving thread and are
-// handed on a round at a time. Every packet reaches the user once and in order, through
-// the channel's notify thread or through the connection's own event, and the close ends
-// every thread.
-TEST(PortWait, EveryPacketOfAnExchangeOrABurstReachesItsUserInOrder) {
-    for (bool notifyThread : {true, false}) {
-        SCOPED_TRACE(notifyThread ? "callback" : "own receive");
-        auto backend = std::make_shared<FakeBackend>();
-        CXPort port(backend);
-        std::uint8_t id = 0;
-        ASSERT_FALSE(mux::MuxFailed(port.open(&id, 1, 6107, 100, 100)));
-        CXProtocol* channel =
-            port.createProtocol(9, 0xFFFF, nullptr, nullptr, !notifyThread, kChannelMs, kChannelMs,
-                                kChannelMs, kChannelMs, 10);
-        CXConn* c = channel->createConnection(10);
-        Payloads user;
-        os::Event queued(true, false);
-        std::vector<std::uint8_t> polled;
-        if (notifyThread)
-            c->setCallback(nullptr, &user);
-        else
-            c->setNotifyEvent(&queued);
-        c->connect(0xC6120003, 36507, 7);
-        const std::uint32_t h = backend->TakeSent()[0].handle;
-        backend->PushTcp(TcpPacket(h, 2));
-        // The user's count of payloads so far, waiting up to 5 s for `n`.
-        auto reach = [&](std::size_t n) {
-            if (notifyThread)
-                return user.notice.Await([&] { return user.Count() >= n; });
-            for (std::vector<std::uint8_t> b; polled.size() < n;) {
-                queued.Reset();  // before the look: a packet queued after it sets it again
-                if (c->receive(b))
-                    polled.insert(polled.end(), b.begin(), b.end());
-                else if (queued.Wait(5000) != os::WaitResult::Signaled)
-                    return false;
-            }
-            return true;
-        };
-        constexpr int kExchanges = 2000, kBurst = 250;
-        std::vector<std::uint8_t> sent;
-        for (int i = 0; i < kExchanges; ++i) {
-            sent.push_back(static_cast<std::uint8_t>(i));
-            backend->PushTcp(TcpPacket(h, 0, {sent.back()}));
-            ASSERT_TRUE(reach(sent.size())) << "exchange " << i;
-        }
-        for (int i = 0; i < kBurst; ++i) {
-            sent.push_back(static_cast<std::uint8_t>(i * 7));
-            backend->PushTcp(TcpPacket(h, 0, {sent.back()}));
-        }
-        ASSERT_TRUE(reach(sent.size()));
-        EXPECT_EQ(notifyThread ? user.got : polled, sent);
-        c->setNotifyEvent(nullptr);
-        channel->destroyConnection(c);
-        port.releaseProtocol(channel);
-        EXPECT_EQ(port.close(), mux::MUX_S_OK);  // returns: every thread ended
-    }
 }
 
 }  // namespace

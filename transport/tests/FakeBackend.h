@@ -26,7 +26,6 @@ public:
     bool Wait(std::uint32_t ms) override {
         return os::WaitEvent(event_, ms) == os::WaitResult::Signaled;
     }
-    bool IsSet() const override { return event_.IsSet(); }
 
 private:
     os::Event event_{true, false};
