@@ -514,7 +514,9 @@ bool CGXCheckBoxEx::LButtonDown(unsigned flags, fw::Point point, unsigned hit) {
 }
 
 bool CGXCheckBoxEx::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {
-    if (message == fw::WM_KEYDOWN && key == fw::VK_DELETE && m_bActive && m_pStyle) {
+    // A read-only cell is not cleared here: the grid's Delete leaves it and says so.
+    if (message == fw::WM_KEYDOWN && key == fw::VK_DELETE && m_bActive && m_pStyle &&
+        CanToggle(*m_pStyle)) {
         m_pStyle->SetValue(std::string());
         m_pGrid->RedrawRowCol(CGXRange(m_nRow, m_nCol), GX_UPDATENOW);
         m_bModified = true;

@@ -350,7 +350,9 @@ bool CGXRadioButtonEx::ProcessKeys(unsigned message, unsigned key, unsigned repe
                                    unsigned flags) {
     if (CGXControl::ProcessKeys(message, key, repeat, flags) || !m_bInit)
         return false;
-    if (message == fw::WM_KEYDOWN && key == fw::VK_DELETE && m_bActive && m_pStyle) {
+    // A read-only cell is not cleared here: the grid's Delete leaves it and says so.
+    if (message == fw::WM_KEYDOWN && key == fw::VK_DELETE && m_bActive && m_pStyle &&
+        Writable(*m_pStyle)) {
         Choose(std::string());
         return true;
     }

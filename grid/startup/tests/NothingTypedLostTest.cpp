@@ -9,11 +9,13 @@
 #include "framework/base/TextCase.h"
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXCheckBox.h"
 #include "grid/controls/CGXComboBox.h"
 #include "grid/controls/CGXHotSpotEdit.h"
 #include "grid/controls/CGXListBox.h"
 #include "grid/controls/CGXMaskControl.h"
 #include "grid/controls/CGXPasswordControl.h"
+#include "grid/controls/CGXRadioButton.h"
 #include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/controls/CGXSpinEdit.h"
 #include "grid/controls/CGXVScrollEdit.h"
@@ -285,6 +287,30 @@ TEST_F(NothingTypedLost, ClearingLeavesReadOnlyCellsAndSaysSo) {
             EXPECT_EQ(boxes.texts, std::vector<std::string>{kLeftOne});
             wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxExclude, 0, 0);
         }
+    }
+}
+
+// The active check boxes and radio buttons hold a chosen value until the cell is left; on a
+// read-only cell, Space and Delete leave the value, as a read-only edit leaves its text.
+TEST_F(NothingTypedLost, AnActiveCheckBoxOrRadioButtonLeavesAReadOnlyValueUnderDelete) {
+    const struct {
+        const char* name;
+        unsigned control;
+    } controls[] = {{"check box", GX_IDS_CTRL_CHECKBOX_EX},
+                    {"check box 3-D", GX_IDS_CTRL_CHECKBOX3D_EX},
+                    {"radio buttons", GX_IDS_CTRL_RADIOBTNEX},
+                    {"radio buttons 3-D", GX_IDS_CTRL_RADIOBTN3DEX}};
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        CGXStyle style;
+        style.SetControl(c.control).SetChoiceList("a\nb\nc").SetReadOnly(true);
+        Put(2, 1, style, "1");
+        ClickCell(3, 1);
+        Key(Qt::Key_Up);
+        Type(" ");
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(Stored(2, 1), "1");
     }
 }
 
