@@ -211,19 +211,28 @@ TEST(WindowScroll, AWindowsScrollBarLooksAsTheApplicationsStylePaintsIt) {
     RecordingWindow w;
     ASSERT_NO_FATAL_FAILURE(ShowTallScrolledWindow(w));
     auto* bar = static_cast<QScrollBar*>(w.ScrollBarWidget(SB_VERT));
-    QScrollBar plain(Qt::Vertical);
-    plain.setPalette(bar->palette());
-    plain.resize(bar->size());
-    plain.setRange(bar->minimum(), bar->maximum());
-    plain.setPageStep(bar->pageStep());
-    plain.setValue(bar->value());
     ASSERT_GT(bar->height(), 500);
-    const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
-    // Not a blank: arrows, groove and thumb down the middle.
-    std::set<QRgb> colours;
-    for (int y = 0; y < shown.height(); ++y) colours.insert(shown.pixel(shown.width() / 2, y));
-    EXPECT_GE(colours.size(), 3u);
+    // A bar drawn before is drawn again from what was kept: each position, the ends (where a
+    // style may grey an arrow) and a position seen earlier must look as a bar drawn afresh.
+    for (const int pos : {10000, 10000, 10001, 999971, 0, 10000, 500000}) {
+        SCOPED_TRACE(pos);
+        ScrollInfo si;
+        si.mask = SIF_POS;
+        si.pos = pos;
+        w.SetScrollInfo(SB_VERT, si);
+        QScrollBar plain(Qt::Vertical);
+        plain.setPalette(bar->palette());
+        plain.resize(bar->size());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setValue(bar->value());
+        const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        // Not a blank: arrows, groove and thumb down the middle.
+        std::set<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y) colours.insert(shown.pixel(shown.width() / 2, y));
+        EXPECT_GE(colours.size(), 3u);
+    }
 }
 
 TEST(WindowTimers, TimersArriveByIdUntilKilled) {

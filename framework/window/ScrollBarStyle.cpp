@@ -5,9 +5,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionComplex>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace fw::detail {
 namespace {
@@ -25,10 +28,36 @@ public:
             App()->drawComplexControl(cc, opt, p, w);
             return;
         }
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(opt);
+        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        // A page down in a long grid moves the slider by less than a pixel: the bar drawn
+        // last time, for the same slider rectangle, state and palette, is drawn again as it is.
+        // A style that animates its bars draws them afresh every time.
+        const bool keep = bar && !App()->styleHint(SH_ScrollBar_Transient, opt, w);
+        Drawn key;
+        if (keep) {
+            key = Drawn{opt->rect.size(),
+                        App()->subControlRect(cc, opt, SC_ScrollBarSlider, w),
+                        opt->state,
+                        opt->subControls,
+                        opt->activeSubControls,
+                        bar->orientation,
+                        opt->palette.cacheKey(),
+                        opt->direction,
+                        ratio,
+                        (bar->sliderValue == bar->minimum ? 1 : 0) |
+                            (bar->sliderValue == bar->maximum ? 2 : 0),
+                        {}};
+            for (const Drawn& d : drawn_)
+                if (!d.bands.empty() && d.SameAs(key)) {
+                    DrawBands(p, opt->rect, d.bands);
+                    return;
+                }
+        }
         // Each band on an image of its own: the style sets clips of its own while it paints,
         // which would let it paint past a clipped band.
         const QRect r = opt->rect;
-        const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        std::vector<QImage> bands;
         for (int top = r.top(); top <= r.bottom(); top += kBandHeight) {
             const int height = std::min(kBandHeight, r.bottom() + 1 - top);
             QImage band(QSize(r.width(), height) * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -38,7 +67,13 @@ public:
             bp.translate(-r.left(), -top);
             App()->drawComplexControl(cc, opt, &bp, w);
             bp.end();
-            p->drawImage(QPoint(r.left(), top), band);
+            bands.push_back(std::move(band));
+        }
+        DrawBands(p, r, bands);
+        if (keep) {
+            key.bands = std::move(bands);
+            drawn_[next_] = std::move(key);
+            next_ = (next_ + 1) % drawn_.size();
         }
     }
 
@@ -111,6 +146,40 @@ public:
 
 private:
     static QStyle* App() { return QApplication::style(); }
+
+    // Band by band: an image taller than a band would be blended by Qt's thread pool too.
+    static void DrawBands(QPainter* p, const QRect& r, const std::vector<QImage>& bands) {
+        int top = r.top();
+        for (const QImage& band : bands) {
+            p->drawImage(QPoint(r.left(), top), band);
+            top += kBandHeight;
+        }
+    }
+
+    // A bar as drawn, with what its pixels depend on.
+    struct Drawn {
+        QSize size;
+        QRect slider;
+        State state;
+        SubControls subControls;
+        SubControls active;
+        Qt::Orientation orientation = Qt::Vertical;
+        qint64 palette = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        qreal ratio = 1.0;
+        int ends = 0;  // at the minimum (1), at the maximum (2): a style may grey an arrow
+        std::vector<QImage> bands;  // top to bottom
+
+        bool SameAs(const Drawn& o) const {
+            return size == o.size && slider == o.slider && state == o.state &&
+                   subControls == o.subControls && active == o.active &&
+                   orientation == o.orientation && palette == o.palette &&
+                   direction == o.direction && ratio == o.ratio && ends == o.ends;
+        }
+    };
+    // A window's two bars and those of a neighbour or two.
+    mutable std::array<Drawn, 4> drawn_;
+    mutable size_t next_ = 0;
 };
 
 }  // namespace
