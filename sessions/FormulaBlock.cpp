@@ -71,7 +71,7 @@ std::string FormulaKey(const std::string& s) {
         else if (c == '=' && i > 0 && before != '=' && before != '<' && before != '>' &&
                  before != '!' && (i + 1 >= s.size() || s[i + 1] != '='))
             out += "==";
-        else if (c != ' ')
+        else if (c != ' ' && c != '\t' && c != '\n')  // what the engine reads past
             out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return out;
