@@ -4,8 +4,10 @@
 //     grid's recalculation with its redraw;
 //   - the engine alone: the number set in the engine cell, the cell marked changed and the
 //     engine sheet recalculated.
-// The grid's share is the difference; the ratio grid / engine is printed (1 = no overhead).
-#include "bench/common/Timing.h"
+// The two take turns over many rounds; the grid's share is the difference of the medians, and
+// the ratio grid / engine (1 = no overhead) is printed as min / median / max over the rounds,
+// of wall and of CPU time.
+#include "bench/common/Rounds.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/examples/GridHostWindow.h"
@@ -27,11 +29,14 @@
 
 namespace {
 
-using bench::Median;
-using bench::Ms;
-
 constexpr int kCells = 100000;
-constexpr int kRepeats = 7;
+constexpr int kRounds = 21;
+
+double MedianMs(const std::vector<bench::Cost>& costs) {
+    std::vector<double> ms;
+    for (const bench::Cost& c : costs) ms.push_back(c.wall * 1000);
+    return bench::SpreadOf(ms).median;
+}
 
 }  // namespace
 
@@ -60,32 +65,43 @@ int main(int argc, char** argv) {
     }
     sheet->Recalc(true);
 
-    std::vector<double> throughGrid, engineAlone;
+    bench::Sides sides;
     int value = 2;
-    for (int i = 0; i < kRepeats; ++i) {
-        throughGrid.push_back(Ms([&] {
-            grid.SetValueRange(CGXRange(1, 1), std::to_string(value++), gxOverride, 0);
-            grid.Recalc(false);
-        }));
-        const std::string expected = std::to_string((value - 1) * 2 + kCells);
-        if (sheet->GetValueText(kCells, 2) != expected)
-            std::fprintf(stderr, "grid: B%d is %s, not %s\n", kCells,
-                         sheet->GetValueText(kCells, 2).c_str(), expected.c_str());
-        const int engine = sheet->GetEngineSheet();
-        engineAlone.push_back(Ms([&] {
-            formula::GXSetNumber(engine, 1, 0, value++);
-            formula::GXAddChangedRange(engine, formula::GXMakeCell(1, 0));
-            formula::GXRecalc(engine);
-        }));
-        if (sheet->GetValueText(kCells, 2) != std::to_string((value - 1) * 2 + kCells))
-            std::fprintf(stderr, "engine: B%d not recalculated\n", kCells);
-    }
-    const double g = Median(throughGrid), e = Median(engineAlone);
-    std::printf("type-and-recalculate of 1 input feeding %d formulas (median of %d)\n", kCells,
-                kRepeats);
+    const int engine = sheet->GetEngineSheet();
+    bench::Alternate(
+        kRounds,
+        [&] {
+            const int v = value++;
+            sides.ours.push_back(bench::Measure(
+                [&] {
+                    grid.SetValueRange(CGXRange(1, 1), std::to_string(v), gxOverride, 0);
+                    grid.Recalc(false);
+                },
+                {}));
+            if (sheet->GetValueText(kCells, 2) != std::to_string(v * 2 + kCells))
+                std::fprintf(stderr, "grid: B%d is %s, not %d\n", kCells,
+                             sheet->GetValueText(kCells, 2).c_str(), v * 2 + kCells);
+        },
+        [&] {
+            const int v = value++;
+            sides.base.push_back(bench::Measure(
+                [&] {
+                    formula::GXSetNumber(engine, 1, 0, v);
+                    formula::GXAddChangedRange(engine, formula::GXMakeCell(1, 0));
+                    formula::GXRecalc(engine);
+                },
+                {}));
+            if (sheet->GetValueText(kCells, 2) != std::to_string(v * 2 + kCells))
+                std::fprintf(stderr, "engine: B%d not recalculated\n", kCells);
+        });
+    const double g = MedianMs(sides.ours), e = MedianMs(sides.base);
+    bench::PrintMachine();
+    std::printf("type-and-recalculate of 1 input feeding %d formulas (%d rounds, medians)\n",
+                kCells, kRounds);
     std::printf("  through the grid: %9.3f ms\n", g);
     std::printf("  engine alone:     %9.3f ms\n", e);
-    std::printf("  grid / engine = %.3f (grid's share %.3f ms)\n", g / e, g - e);
+    std::printf("  grid's share %.3f ms\n", g - e);
+    bench::PrintRatios("grid / engine", sides, bench::Per::Time);
     GXTerminateLibrary();
     return 0;
 }

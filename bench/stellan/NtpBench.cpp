@@ -3,18 +3,19 @@
 // stratum 8) on 127.0.0.1:11123, the same client for both, in one private namespace.
 //
 //   stellan_ntp_bench [REQUESTS [IN_FLIGHT [ROUNDS [IDLE_SECONDS]]]]
-//                     (defaults 20000; 0 in flight: 8 then 100; 3 rounds; 10 s)
+//                     (defaults 20000; 0 in flight: 8 then 100; 9 rounds; 10 s)
 //
 // Each server gets at most REQUESTS requests and 30 seconds a round; a request unanswered
 // for 200 ms counts as lost and another takes its place. The two take turns, round by
-// round, so that a busy machine weighs on both alike; the median of the rounds' ratios
-// is the figure. Beside the rate: the 99th percentile of the reply delay (from send to
-// reply) of each, and the processor time each server spent a reply (its threads'
-// scheduling counters; the machine's load slows both rates, this much less). Then both
-// lie idle for IDLE_SECONDS: how often each wakes and how much
-// processor time it takes, from the system's scheduling counters.
-// The engine's loop takes up to 100 datagrams per step and rests between steps until a
-// datagram arrives, it has a poll or an announcement due, or the bench stops it.
+// round, each going first in every other round, so that a busy machine weighs on both
+// alike; the rounds' ratios of the rate, by wall and by processor time a reply, are printed
+// as min / median / max, the wall median being the figure. Beside the rate: the 99th percentile of
+// the reply delay (from send to reply) of each, and the processor time each server spent a reply
+// (its threads' scheduling counters; the machine's load slows both rates, this much less). Then
+// both lie idle for IDLE_SECONDS: how often each wakes and how much processor time it takes, from
+// the system's scheduling counters. The engine's loop takes up to 100 datagrams per step and rests
+// between steps until a datagram arrives, it has a poll or an announcement due, or the bench stops
+// it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -38,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/Rounds.h"
 #include "services/CNtpEngine.h"
 #include "services/FakeClock.h"
 #include "services/TimeService.h"
@@ -207,12 +209,28 @@ void RunRounds(const Servers& servers, long requests, int inFlight, int rounds) 
                 inFlight, rounds);
     std::vector<double> ratios, gaps, costS, costC;
     long lostS = 0, lostC = 0;
+    bench::Sides sides;  // a reply's wall and processor time, for the spread of the ratios
     for (int i = 0; i < rounds; ++i) {
-        const Sched s0 = ReadSched(servers.engineTask);
-        Result s = Measure(CNtpEngine::kPort, requests, inFlight);
-        const Sched s1 = ReadSched(servers.engineTask), c0 = ReadProcessSched(servers.chronyd);
-        Result c = Measure(kChronyPort, requests, inFlight);
-        const Sched c1 = ReadProcessSched(servers.chronyd);
+        Result s, c;
+        Sched s0, s1, c0, c1;
+        const auto stellan = [&] {
+            s0 = ReadSched(servers.engineTask);
+            s = Measure(CNtpEngine::kPort, requests, inFlight);
+            s1 = ReadSched(servers.engineTask);
+        };
+        const auto chrony = [&] {
+            c0 = ReadProcessSched(servers.chronyd);
+            c = Measure(kChronyPort, requests, inFlight);
+            c1 = ReadProcessSched(servers.chronyd);
+        };
+        // Every other round chronyd goes first: neither always runs after the other.
+        if (i % 2 == 0) {
+            stellan();
+            chrony();
+        } else {
+            chrony();
+            stellan();
+        }
         Print("Stellan", s, s1.ns - s0.ns);
         Print("chronyd", c, c1.ns - c0.ns);
         lostS += s.lost;
@@ -220,9 +238,12 @@ void RunRounds(const Servers& servers, long requests, int inFlight, int rounds) 
         if (c.PerSecond() > 0)
             ratios.push_back(s.PerSecond() / c.PerSecond());
         gaps.push_back(s.P99() - c.P99());
-        if (s.answered > 0 && c.answered > 0)
-            costS.push_back((s1.ns - s0.ns) / s.answered),
-                costC.push_back((c1.ns - c0.ns) / c.answered);
+        if (s.answered > 0 && c.answered > 0) {
+            costS.push_back((s1.ns - s0.ns) / s.answered);
+            costC.push_back((c1.ns - c0.ns) / c.answered);
+            sides.ours.push_back({s.seconds, (s1.ns - s0.ns) / 1e9, double(s.answered)});
+            sides.base.push_back({c.seconds, (c1.ns - c0.ns) / 1e9, double(c.answered)});
+        }
     }
     std::printf("%d in flight: median ratio Stellan/chronyd %.3f (rounds:", inFlight,
                 Median(ratios));
@@ -230,6 +251,9 @@ void RunRounds(const Servers& servers, long requests, int inFlight, int rounds) 
     std::printf(
         "), median p99 gap %+.3f ms, lost %ld / %ld, processor time a reply %.2f / %.2f us\n",
         Median(gaps), lostS, lostC, Median(costS) / 1e3, Median(costC) / 1e3);
+    char label[64];
+    std::snprintf(label, sizeof label, "%d in flight, replies/s Stellan / chronyd", inFlight);
+    bench::PrintRatios(label, sides, bench::Per::Rate);
 }
 
 }  // namespace
@@ -247,7 +271,7 @@ int main(int argc, char** argv) {
     std::vector<int> inFlights = {8, 100};
     if (argc > 2 && std::atoi(argv[2]) != 0)
         inFlights = {std::atoi(argv[2])};
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 9;
     const int idleSeconds = argc > 4 ? std::atoi(argv[4]) : 10;
     if (requests < 1 || requests > 1000000 || inFlights[0] < 1 || inFlights[0] > 1000 ||
         rounds < 1 || rounds > 100 || idleSeconds < 0 || idleSeconds > 3600) {
