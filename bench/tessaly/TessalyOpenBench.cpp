@@ -233,9 +233,13 @@ int main(int argc, char** argv) {
         return 1;
     CTessalyDoc alone(IXO_DATA_DIR);
     Times times;
-    // A first round warms both the same way (the allocator's pages and thresholds, the fonts)
-    // and is not counted.
-    for (int i = -1; i < options.rounds; ++i) {
+    // Two first rounds, one in each order, warm both sides the same way (the allocator's pages
+    // and thresholds, the fonts) and are not counted. With one, the first counted round was
+    // the first in which the document alone replaced an open configuration: it grew the
+    // process to its largest (the old and the new configuration held at once), at a fault
+    // per page, and its open took twice its time in every run, which showed as a grid's share
+    // near 0 beside the other rounds' (min 0.03, median 0.78).
+    for (int i = -2; i < options.rounds; ++i) {
         if (i == 0)
             times.Clear();
         const bool last = i + 1 == options.rounds;

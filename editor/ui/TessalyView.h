@@ -189,6 +189,9 @@ private:
     bool AddColumns(xmldom::Node element, const std::string& prefix, int depth);
     void MakeEntry(const std::string& path, int depth, xmldom::Node element);
     void SetColumnControl(const ColumnEntry& entry, xmldom::Node element);
+    // A style for a column's cells, stored with the others once all columns are made.
+    void AddColumnStyle(ROWCOL col, const CGXStyle& style);
+    void StoreColumnStyles();
     void WriteHeader();
     int MeasuredWidth(const ColumnEntry& entry, fw::DeviceContext& dc);
     void FillRows();
@@ -343,6 +346,8 @@ private:
     std::vector<ColumnEntry> columns_;
     std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byPath_;
     std::vector<int> entryOfColumn_;  // by grid column, -1 for none
+    // While the columns are made: each column's style from column 1 on (null: none).
+    std::vector<std::unique_ptr<CGXStyle>> columnStyles_;
     ROWCOL colCount_ = 0;
     ROWCOL lastCol_ = 100;
     ROWCOL headerRows_ = 0;

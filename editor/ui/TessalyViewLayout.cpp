@@ -119,11 +119,13 @@ void CTessalyView::BuildColumns() {
     colCount_ = 0;
     headerRows_ = 0;
     rangeMessage_ = LoadEditorString(IDS_OUT_OF_RANGE);
+    columnStyles_.clear();
     xmldom::Node group;
     while (doc->GetNextPropertyGroup(group)) {
         if (AddColumns(group, "", 0) && !view_names::HasElementChildren(group))
             ++colCount_;
     }
+    StoreColumnStyles();
     WriteHeader();
     // The column that shows each grid column, and the input ports' AIP column (the last
     // one named so).
@@ -204,8 +206,7 @@ void CTessalyView::MakeEntry(const std::string& path, int depth, xmldom::Node el
     if (entry.readOnly)
         columnStyle.SetEnabled(false).SetInterior(kGrey);
     if (!columnStyle.IsEmpty())
-        SetStyleRange(CGXRange().SetCols(entry.column, entry.column), &columnStyle, gxOverride, 0,
-                      0);
+        AddColumnStyle(entry.column, columnStyle);
     SetColumnControl(entry, element);
 
     // Port roles.
@@ -264,7 +265,36 @@ void CTessalyView::SetColumnControl(const ColumnEntry& entry, xmldom::Node) {
     } else {
         return;
     }
-    SetStyleRange(CGXRange().SetCols(entry.column, entry.column), &style, gxOverride, 0, 0);
+    AddColumnStyle(entry.column, style);
+}
+
+void CTessalyView::AddColumnStyle(ROWCOL col, const CGXStyle& style) {
+    // Column 0 (the row headers) takes its style at once; the others wait for the one store
+    // of all columns.
+    if (col == 0) {
+        SetStyleRange(CGXRange().SetCols(0, 0), &style, gxOverride, 0, 0);
+        return;
+    }
+    if (columnStyles_.size() < col)
+        columnStyles_.resize(col);
+    std::unique_ptr<CGXStyle>& pending = columnStyles_[col - 1];
+    if (!pending)
+        pending = std::make_unique<CGXStyle>();
+    // Stored one after the other, each over what the column had: the later one's attributes
+    // win, as they do here.
+    pending->ChangeStyle(style, gxOverride);
+}
+
+void CTessalyView::StoreColumnStyles() {
+    // One range operation for the columns' styles rather than one or two per column: each
+    // range operation frees the composed styles, tells every cell of its columns and works
+    // their spans out, which for ~100 columns was a good part of a small configuration's open.
+    // A column without a style of its own keeps what it has (no style given for it).
+    if (columnStyles_.empty())
+        return;
+    const auto last = static_cast<ROWCOL>(columnStyles_.size());
+    SetStyleRange(CGXRange().SetCols(1, last), nullptr, gxOverride, 0, &columnStyles_);
+    columnStyles_.clear();
 }
 
 void CTessalyView::WriteHeader() {

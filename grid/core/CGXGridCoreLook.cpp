@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::size_t kFreeStyleLimit = 500;
+constexpr std::size_t kFreeStyleLimit = 4096;
 
 std::uint64_t CellKey(ROWCOL row, ROWCOL col) {
     return (static_cast<std::uint64_t>(row) << 32) | col;
