@@ -15,6 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -37,21 +41,55 @@ std::string Separators(const std::string& s) {
     return s.empty() ? std::string("\t") : s;
 }
 
-// Which characters end a pasted cell (a separator or a line end), looked up once per
-// character of what may be a text of megabytes.
+// Which characters end a pasted cell (a separator or a line end), found in what may be a text
+// of megabytes. With at most four such characters (a tab and the two line ends by default) the
+// text is searched eight characters at a time; else character by character in a table.
 class CellEnds {
 public:
     explicit CellEnds(const std::string& separators) {
         for (unsigned char c : separators) separator_[c] = true;
         end_ = separator_;
         end_['\r'] = end_['\n'] = true;
+        std::vector<std::uint8_t> kinds;
+        for (std::size_t c = 0; c < end_.size(); ++c)
+            if (end_[c])
+                kinds.push_back(std::uint8_t(c));
+        wordwise_ = kinds.size() <= words_.size();
+        // Fewer kinds than words: the last kind fills the words left over.
+        for (std::size_t i = 0; wordwise_ && i < words_.size(); ++i)
+            words_[i] = 0x0101010101010101ull * kinds[std::min(i, kinds.size() - 1)];
     }
     bool IsSeparator(char c) const { return separator_[static_cast<unsigned char>(c)]; }
     bool IsEnd(char c) const { return end_[static_cast<unsigned char>(c)]; }
 
+    // The first end at or after `pos`, or `size`.
+    std::size_t Next(const char* text, std::size_t pos, std::size_t size) const {
+        if constexpr (std::endian::native == std::endian::little)
+            if (wordwise_)
+                for (; size - pos >= 8; pos += 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, text + pos, 8);
+                    std::uint64_t hits = 0;
+                    for (std::uint64_t end : words_) hits |= ZeroBytes(word ^ end);
+                    // The lowest byte marked is one that matched: a false mark lies only above
+                    // a true one.
+                    if (hits != 0)
+                        return pos + std::size_t(std::countr_zero(hits)) / 8;
+                }
+        while (pos < size && !IsEnd(text[pos])) ++pos;
+        return pos;
+    }
+
 private:
+    // The high bit of each byte of `v` that is zero (and of none below the lowest such byte).
+    static constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+        return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+    }
+
     std::array<bool, 256> separator_{};
     std::array<bool, 256> end_{};
+    std::array<std::uint64_t, 4> words_{};  // each end character in every byte
+    bool wordwise_ = false;
 };
 
 }  // namespace
@@ -66,10 +104,8 @@ void CGXGridTextDataExchangeImp::CalcTextBufferSize(const char* text, std::size_
     rows = 1;
     ROWCOL inLine = 1;
     const CellEnds ends(separators);
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = ends.Next(text, 0, size); i < size; i = ends.Next(text, i + 1, size)) {
         const char ch = text[i];
-        if (!ends.IsEnd(ch))
-            continue;
         if (ch == '\r' || ch == '\n') {
             if (ch == '\r' && i + 1 < size && text[i + 1] == '\n')
                 ++i;
@@ -90,20 +126,27 @@ namespace {
 // value it stores (a mask keeps the input characters, a list the key of the named choice, a
 // rich-text cell a document of the text) and applies its checks and limits (valid range, read
 // only, the length). Only a cell without a control takes the text as it stands.
-CGXControl::TextValue PastedValue(CGXGridCore* grid, ROWCOL row, ROWCOL col,
+CGXControl::TextValue PastedValue(CGXControl* control, ROWCOL row, ROWCOL col,
                                   const std::string& text, const CGXStyle& style,
                                   std::string& value) {
-    if (CGXControl* control = grid->GetRegisteredControl(style.GetControl()))
+    if (control)
         return control->ControlTextToValue(row, col, text, style, value);
     value = text;
     return CGXControl::TextValue::Store;
 }
 
+// A pasted cell's composed style and the control registered for it.
+struct PasteCellStyle {
+    const CGXStyle& style;
+    CGXControl* control;
+};
+
 // The composed styles that pasted cells convert their texts with. A body cell with nothing
 // stored for it or its row, neither current nor marked, composes from its column alone (the
 // column's, the table's and the standard style): most pasted cells are such, and their
-// column's composition is made once for the paste. Converting stores nothing, so what it is
-// made from stays as it was while the paste converts.
+// column's composition (and its control) is made once for the paste. Converting stores
+// nothing, so what it is made from (the headers, the current cell, what is stored) stays as it
+// was while the paste converts.
 class PasteStyles {
 public:
     // `left`: the paste's first column.
@@ -112,58 +155,74 @@ public:
     ~PasteStyles() {
         grid_->RecycleStyle(std::move(cell_));
         grid_->RecycleStyle(std::move(probe_));
-        for (auto& c : columns_) grid_->RecycleStyle(std::move(c));
+        for (auto& c : columns_) grid_->RecycleStyle(std::move(c.style));
     }
     PasteStyles(const PasteStyles&) = delete;
     PasteStyles& operator=(const PasteStyles&) = delete;
 
-    const CGXStyle& At(ROWCOL row, ROWCOL col) {
+    PasteCellStyle At(ROWCOL row, ROWCOL col) {
         if (!ComposesFromColumn(row, col)) {
             cell_->Free();
             grid_->ComposeStyleRowCol(row, col, cell_.get());
-            return *cell_;
+            return {*cell_, grid_->GetRegisteredControl(cell_->GetControl())};
         }
         if (col - left_ >= columns_.size())
             columns_.resize(std::size_t(col - left_) + 1);
-        std::unique_ptr<CGXStyle>& composed = columns_[col - left_];
-        if (!composed) {
-            composed = grid_->CreateStyle();
-            grid_->ComposeStyleRowCol(row, col, composed.get());
+        Column& composed = columns_[col - left_];
+        if (!composed.style) {
+            composed.style = grid_->CreateStyle();
+            grid_->ComposeStyleRowCol(row, col, composed.style.get());
+            composed.control = grid_->GetRegisteredControl(composed.style->GetControl());
         }
-        return *composed;
+        return {*composed.style, composed.control};
     }
 
 private:
+    struct Column {
+        std::unique_ptr<CGXStyle> style;
+        CGXControl* control = nullptr;
+    };
+
     bool ComposesFromColumn(ROWCOL row, ROWCOL col) {
-        const CGXGridParam* param = grid_->GetParam();
-        if (row <= grid_->GetHeaderRows() || col <= grid_->GetHeaderCols() ||
-            (param && param->m_bMarkCells) || grid_->IsCurrentCell(row, col))
+        if (row != probedRow_)
+            ProbeRow(row);
+        if (!rowFromColumns_ || col <= headerCols_ ||
+            (rowHasCurrent_ && grid_->IsCurrentCell(row, col)))
             return false;
-        if (row != probedRow_) {
-            probedRow_ = row;
-            rowStyled_ = grid_->GetStyleRowCol(row, 0, *probe_, gxCopy, gxRowColStyle);
-            if (rowStyled_)
-                probe_->Free();
-        }
-        if (rowStyled_)
-            return false;
-        // A grid that reads its cells plainly has the cell store tell in place whether a style
-        // is stored, without copying it.
         if (plain_)
-            return !grid_->GetData()->StoredCellStyle(row, col);
+            return !storedRow_.At(col);
         const bool stored = grid_->GetStyleRowCol(row, col, *probe_, gxCopy, 0);
         if (stored)
             probe_->Free();
         return !stored;
     }
 
+    // What holds for every cell of a row: a header row, marked cells or a row style compose
+    // each cell on its own.
+    void ProbeRow(ROWCOL row) {
+        probedRow_ = row;
+        rowHasCurrent_ = grid_->IsCurrentCell(row, GX_INVALID);
+        rowFromColumns_ = row > headerRows_ && !markCells_;
+        if (rowFromColumns_ && grid_->GetStyleRowCol(row, 0, *probe_, gxCopy, gxRowColStyle)) {
+            probe_->Free();
+            rowFromColumns_ = false;
+        }
+        // A grid that reads its cells plainly has the cell store tell in place whether a style
+        // is stored, without copying it.
+        if (rowFromColumns_ && plain_)
+            storedRow_ = grid_->GetData()->StoredCellRow(row);
+    }
+
     CGXGridCore* grid_;
     ROWCOL left_;
     std::unique_ptr<CGXStyle> cell_, probe_;
     const bool plain_ = grid_->ReadsCellsPlainly();
+    const ROWCOL headerRows_ = grid_->GetHeaderRows(), headerCols_ = grid_->GetHeaderCols();
+    const bool markCells_ = grid_->GetParam() && grid_->GetParam()->m_bMarkCells;
     ROWCOL probedRow_ = GX_INVALID;
-    bool rowStyled_ = false;
-    std::vector<std::unique_ptr<CGXStyle>> columns_;  // from the paste's first column on
+    bool rowHasCurrent_ = false, rowFromColumns_ = false;
+    CGXData::CellRow storedRow_;
+    std::vector<Column> columns_;  // from the paste's first column on
 };
 
 // Turns the escapes a copy wrote for line ends and tabs back into them (any other backslash
@@ -206,7 +265,8 @@ bool CGXGridTextDataExchangeImp::StorePastedText(CGXGridCore* grid, ROWCOL row, 
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, style.get());
     std::string value;
-    const CGXControl::TextValue how = PastedValue(grid, row, col, text, *style, value);
+    const CGXControl::TextValue how =
+        PastedValue(grid->GetRegisteredControl(style->GetControl()), row, col, text, *style, value);
     grid->RecycleStyle(std::move(style));
     // A text the control cannot take fails the store.
     return how == CGXControl::TextValue::Nothing ||
@@ -267,8 +327,7 @@ ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t
     std::size_t pos = 0;
     std::string cell, value;
     while (pos < size) {
-        std::size_t end = pos;
-        while (end < size && !ends.IsEnd(text[end])) ++end;
+        const std::size_t end = ends.Next(text, pos, size);
         if (!skipLine && row > rowCount)
             break;
         skipLine = skipLine || col > colCount;
@@ -276,8 +335,9 @@ ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t
             cell.assign(text + pos, end - pos);
             if (unescape)
                 cell = Unescaped(cell);
+            const PasteCellStyle style = styles.At(row, col);
             const CGXControl::TextValue how =
-                PastedValue(grid, row, col, cell, styles.At(row, col), value);
+                PastedValue(style.control, row, col, cell, style.style, value);
             if (how == CGXControl::TextValue::Refused) {
                 out.refused = true;
                 out.overReadOnly = GXIsReadOnlyCell(grid, row, col);

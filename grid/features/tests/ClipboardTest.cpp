@@ -88,6 +88,41 @@ TEST_F(ClipboardTest, PastePastLastColumnWithoutAppendingKeepsTheFirstText) {
     EXPECT_EQ(Get(1, 9), "second");
 }
 
+// Any one character of the paste separators ends a cell, wherever in the text it falls: cells of
+// every length from 0 to 13 (multi-byte characters among them) put each end at every place of
+// the text, with tabs, one chosen separator or several (with the two line ends, more kinds of
+// end than a few).
+TEST_F(ClipboardTest, AnyPasteSeparatorEndsACellWhereverItFalls) {
+    TextOnly();
+    struct Case {
+        std::string separators;
+        std::string used;  // the separators written, in turn
+    };
+    const Case cases[] = {{"", "\t"}, {";", ";"}, {";,|", ";,|"}};
+    for (const Case& c : cases) {
+        Core().m_sPasteSeparators = c.separators;
+        std::string text, expected;
+        int n = 0;
+        for (int row = 1; row <= 4; ++row) {
+            for (int col = 1; col <= 7; ++col, ++n) {
+                std::string cell;
+                for (int i = 0; i < (n * 5) % 14; ++i) cell += i % 4 == 3 ? "\xc3\xa9" : "x";
+                text += cell;
+                if (col < 7)
+                    text += c.used[std::size_t(n) % c.used.size()];
+                expected += (col > 1 ? "," : "") + cell;
+            }
+            text += row % 2 ? "\r\n" : "\n";
+            expected += row < 4 ? "|" : "";
+        }
+        SetClipText(text);
+        Select(CGXRange(1, 1));
+        ASSERT_TRUE(Core().Paste()) << "separators '" << c.separators << "'";
+        EXPECT_EQ(Block(1, 1, 4, 7), expected) << "separators '" << c.separators << "'";
+        EXPECT_EQ(Get(5, 1), "");
+    }
+}
+
 TEST_F(ClipboardTest, MultiAreaPasteShowsTheMessageAndChangesNothing) {
     TextOnly();
     SetClipText("x");
