@@ -241,22 +241,52 @@ std::string Unescaped(const std::string& cell) {
     return plain;
 }
 
-// One pasted cell's value, in the order the text gives them, in the style that stores it.
-struct PastedCell {
-    ROWCOL row, col;
-    std::unique_ptr<CGXStyle> value;
-};
+// The pasted cells' styles, row by row from the paste's top-left cell (null where the text put
+// nothing), laid out as the block they are stored over as they come: as wide as the text's
+// widest line that fits, unless a line proves wider.
+class PastedBlock {
+public:
+    PastedBlock(ROWCOL top, ROWCOL left, std::size_t width)
+        : top_(top), left_(left), width_(std::max<std::size_t>(width, 1)) {}
 
-// The pasted cells as one block of styles, row by row (null where the text put nothing).
-std::vector<std::unique_ptr<CGXStyle>> PastedBlock(const CGXRange& block,
-                                                   std::vector<PastedCell>& cells) {
-    std::vector<std::unique_ptr<CGXStyle>> styles(std::size_t(block.GetHeight()) *
-                                                  block.GetWidth());
-    for (PastedCell& c : cells)
-        styles[std::size_t(c.row - block.top) * block.GetWidth() + (c.col - block.left)] =
-            std::move(c.value);
-    return styles;
-}
+    void Put(ROWCOL row, ROWCOL col, std::unique_ptr<CGXStyle> style) {
+        const std::size_t r = row - top_, c = col - left_;
+        if (c >= width_)
+            Relayout(c + 1);
+        if (styles_.size() < (r + 1) * width_)
+            styles_.resize((r + 1) * width_);
+        styles_[r * width_ + c] = std::move(style);
+        ++count_;
+    }
+    std::size_t Count() const { return count_; }
+    void Reserve(std::size_t cells) { styles_.reserve(cells); }
+
+    // The styles of `block` (from the top-left cell on, no wider than what was put), row by row.
+    std::vector<std::unique_ptr<CGXStyle>> Take(const CGXRange& block) {
+        Relayout(block.GetWidth());
+        styles_.resize(std::size_t(block.GetHeight()) * width_);
+        return std::move(styles_);
+    }
+
+private:
+    void Relayout(std::size_t width) {
+        if (width == width_)
+            return;
+        const std::size_t rows = (styles_.size() + width_ - 1) / width_;
+        std::vector<std::unique_ptr<CGXStyle>> laid(rows * width);
+        // A narrower block (its width the widest line reached) leaves out no style put.
+        for (std::size_t i = 0; i < styles_.size(); ++i)
+            if (styles_[i] && i % width_ < width)
+                laid[i / width_ * width + i % width_] = std::move(styles_[i]);
+        styles_ = std::move(laid);
+        width_ = width;
+    }
+
+    ROWCOL top_, left_;
+    std::size_t width_;
+    std::size_t count_ = 0;
+    std::vector<std::unique_ptr<CGXStyle>> styles_;
+};
 
 }  // namespace
 
@@ -295,7 +325,7 @@ void AddRowsAndColsForText(CGXGridCore* grid, const CGXRange& target, ROWCOL nee
 // What walking a pasted text gave: the values of the cells it reached, in the text's order,
 // the block they span and how the walk ended.
 struct ConvertedText {
-    std::vector<PastedCell> cells;
+    PastedBlock cells;
     ROWCOL lastRow, lastCol;
     bool refused = false;       // a cell's control refused its text
     bool overReadOnly = false;  // that cell is read-only
@@ -306,18 +336,22 @@ struct ConvertedText {
 // counting as one) goes on in the next row at the target's left column. Each cell's text is
 // made its value by the cell's control, checked as typing it would be; nothing is stored.
 // Past the last row the walk stops, past the last column the rest of the line is skipped.
+// `textCols`: the widest line's cells.
 ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t size,
-                                const CGXRange& target, const std::string& seps,
+                                const CGXRange& target, ROWCOL textCols, const std::string& seps,
                                 CGXLongOperation& op) {
     const bool unescape = grid->m_nClipboardFlags & GX_DNDEGDESCAPE;
     const ROWCOL rowCount = grid->GetRowCount(), colCount = grid->GetColCount();
     ROWCOL row = target.top, col = target.left;
-    ConvertedText out{{}, target.top, target.left};
-    // Every cell but the text's last ends at a character of its own: the cells are no more
-    // than the text's characters, nor than the block it fills.
     const std::uint64_t height = rowCount >= target.top ? rowCount - target.top + 1 : 0;
     const std::uint64_t width = colCount >= target.left ? colCount - target.left + 1 : 0;
-    out.cells.reserve(std::min<std::uint64_t>(size + 1, height * width));
+    ConvertedText out{
+        PastedBlock(target.top, target.left, std::size_t(std::min<std::uint64_t>(textCols, width))),
+        target.top, target.left};
+    // Every cell but the text's last ends at a character of its own: the cells are no more
+    // than the text's characters, nor than the block it fills.
+    out.cells.Reserve(std::size_t(
+        std::min<std::uint64_t>(size + 1, height * std::min<std::uint64_t>(textCols, width))));
     // Converting stores nothing: the column, table and standard styles every cell is composed
     // from are merged once per column.
     CGXColumnStyleCache columnStyles(grid);
@@ -344,8 +378,9 @@ ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t
                 break;
             }
             if (how == CGXControl::TextValue::Store) {
-                out.cells.push_back({row, col, grid->CreateStyle()});
-                out.cells.back().value->SetValue(std::move(value));
+                std::unique_ptr<CGXStyle> pasted = grid->CreateStyle();
+                pasted->SetValue(std::move(value));
+                out.cells.Put(row, col, std::move(pasted));
             }
             out.lastRow = row;
             out.lastCol = std::max(out.lastCol, col);
@@ -381,10 +416,10 @@ bool StoreConvertedText(CGXGridCore* grid, const CGXRange& block, ConvertedText&
     GXLongOperationState& answer = GXGetLibraryState().m_longOperation;
     const bool abortAnswer = answer.bAborted, rollbackAnswer = answer.bRollback;
     bool stored = true;
-    if (!converted.cells.empty() && !(converted.aborted && rollbackAnswer)) {
+    if (converted.cells.Count() != 0 && !(converted.aborted && rollbackAnswer)) {
         DrawLock lock(grid->GetParam());
         // Not const: the store keeps the styles it is given instead of copying them.
-        std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(block, converted.cells);
+        std::vector<std::unique_ptr<CGXStyle>> styles = converted.cells.Take(block);
         stored = grid->SetStyleRange(block, nullptr, gxOverride, gxValueStore, &styles, 0, 0);
     }
     answer.bAborted = abortAnswer;
@@ -422,7 +457,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     AddRowsAndColsForText(grid, target, needRows, needCols);
 
     // Only when every cell takes its text is the block stored.
-    ConvertedText converted = ConvertPastedText(grid, text, size, target, seps, op);
+    ConvertedText converted = ConvertPastedText(grid, text, size, target, needCols, seps, op);
     const CGXRange block(target.top, target.left, converted.lastRow, converted.lastCol);
     const bool failed = converted.refused || !StoreConvertedText(grid, block, converted);
     grid->FreeObjectCache();

@@ -468,8 +468,10 @@ protected:
         for (int r = 0; r < 2000; ++r) {
             for (int c = 0; c < 5; ++c) {
                 text_ += "v" + std::to_string(r) + "_" + std::to_string(c);
-                text_ += c < 4 ? "\t" : "\r\n";
+                text_ += c < 4 ? "\t" : "";
             }
+            // The last line is the widest.
+            text_ += r < 1999 ? "\r\n" : "\tw5\tw6\r\n";
         }
         SetClipText(text_);
         Param().m_SelRects.AddTail(CGXRange(1, 1));
@@ -486,6 +488,8 @@ TEST_F(BigPasteTest, UndoAndRedoOfTenThousandCells) {
     ASSERT_TRUE(Core().Paste());
     EXPECT_EQ(Core().GetRowCount(), 2000u);
     EXPECT_EQ(Get(2000, 5), "v1999_4");
+    EXPECT_EQ(Block(2000, 6, 2000, 7), "w5,w6");
+    EXPECT_EQ(Block(1999, 5, 1999, 7), "v1998_4,,");
     EXPECT_EQ(Get(1234, 3), "v1233_2");
     ASSERT_TRUE(Core().Undo());
     EXPECT_EQ(Get(2000, 5), "");
@@ -503,9 +507,21 @@ TEST_F(BigPasteTest, EscapeStopsThePasteAndRollsBackWhenAsked) {
     EXPECT_FALSE(Core().Paste());
     EXPECT_TRUE(CGXLongOperation::GetAbortConfirmedState());
     EXPECT_FALSE(CGXLongOperation::GetRollbackConfirmedState());
-    // Stopped part-way: the first rows are there, the last are not; one undo step remains.
+    // Stopped part-way: the first rows are there, whole and in their places, the last are not
+    // (nor the widest line's cells); one undo step remains.
     EXPECT_EQ(Get(1, 1), "v0_0");
-    EXPECT_EQ(Get(2000, 5), "");
+    ROWCOL pasted = 0;
+    for (ROWCOL row = 1; row <= 2000; ++row) {
+        const std::string v = "v" + std::to_string(row - 1) + "_";
+        const std::string whole = v + "0," + v + "1," + v + "2," + v + "3," + v + "4,,";
+        const std::string cells = Block(row, 1, row, 7);
+        if (cells == whole && pasted == row - 1)
+            pasted = row;
+        else
+            ASSERT_EQ(cells, ",,,,,,") << "row " << row << " after " << pasted << " rows pasted";
+    }
+    EXPECT_GE(pasted, 2u);
+    EXPECT_LT(pasted, 2000u);
     EXPECT_EQ(UndoCount(), 1u);
     ASSERT_TRUE(Core().Undo());
     EXPECT_EQ(Get(1, 1), "");
