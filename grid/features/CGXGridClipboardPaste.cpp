@@ -42,54 +42,83 @@ std::string Separators(const std::string& s) {
 }
 
 // Which characters end a pasted cell (a separator or a line end), found in what may be a text
-// of megabytes. With at most four such characters (a tab and the two line ends by default) the
-// text is searched eight characters at a time; else character by character in a table.
+// of megabytes eight characters at a time: when every end is a control character (a tab and the
+// two line ends by default) the characters below the highest end are found and each looked up;
+// else, with at most four ends, the characters equal to one of them; else the text is searched
+// character by character in a table.
 class CellEnds {
 public:
     explicit CellEnds(const std::string& separators) {
         for (unsigned char c : separators) separator_[c] = true;
         end_ = separator_;
         end_['\r'] = end_['\n'] = true;
-        std::vector<std::uint8_t> kinds;
+        std::vector<std::uint8_t> kinds;  // in ascending order
         for (std::size_t c = 0; c < end_.size(); ++c)
             if (end_[c])
                 kinds.push_back(std::uint8_t(c));
-        wordwise_ = kinds.size() <= words_.size();
-        // Fewer kinds than words: the last kind fills the words left over.
-        for (std::size_t i = 0; wordwise_ && i < words_.size(); ++i)
-            words_[i] = 0x0101010101010101ull * kinds[std::min(i, kinds.size() - 1)];
+        if (kinds.back() < 0x20) {
+            below_ = kOnes * (kinds.back() + 1u);
+        } else if (kinds.size() <= words_.size()) {
+            equal_ = true;
+            // Fewer kinds than words: the last kind fills the words left over.
+            for (std::size_t i = 0; i < words_.size(); ++i)
+                words_[i] = kOnes * kinds[std::min(i, kinds.size() - 1)];
+        }
     }
     bool IsSeparator(char c) const { return separator_[static_cast<unsigned char>(c)]; }
     bool IsEnd(char c) const { return end_[static_cast<unsigned char>(c)]; }
 
     // The first end at or after `pos`, or `size`.
     std::size_t Next(const char* text, std::size_t pos, std::size_t size) const {
-        if constexpr (std::endian::native == std::endian::little)
-            if (wordwise_)
+        if constexpr (std::endian::native == std::endian::little) {
+            if (below_ != 0) {
                 for (; size - pos >= 8; pos += 8) {
-                    std::uint64_t word;
-                    std::memcpy(&word, text + pos, 8);
+                    // Every end is marked, and now and then another control character, told
+                    // apart by its look-up.
+                    for (std::uint64_t hits = Below(Word(text + pos), below_); hits != 0;
+                         hits &= hits - 1)
+                        if (const std::size_t at = pos + Lowest(hits); IsEnd(text[at]))
+                            return at;
+                }
+            } else if (equal_) {
+                for (; size - pos >= 8; pos += 8) {
+                    const std::uint64_t word = Word(text + pos);
                     std::uint64_t hits = 0;
-                    for (std::uint64_t end : words_) hits |= ZeroBytes(word ^ end);
+                    for (std::uint64_t end : words_) hits |= Below(word ^ end, kOnes);
                     // The lowest byte marked is one that matched: a false mark lies only above
                     // a true one.
                     if (hits != 0)
-                        return pos + std::size_t(std::countr_zero(hits)) / 8;
+                        return pos + Lowest(hits);
                 }
+            }
+        }
         while (pos < size && !IsEnd(text[pos])) ++pos;
         return pos;
     }
 
 private:
-    // The high bit of each byte of `v` that is zero (and of none below the lowest such byte).
-    static constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
-        return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+    static std::uint64_t Word(const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    }
+    // The high bit of each byte of `v` below n, for `spread` n in every byte (n at most 0x80):
+    // every such byte is marked, and none is marked below the lowest such byte.
+    static constexpr std::uint64_t Below(std::uint64_t v, std::uint64_t spread) {
+        return (v - spread) & ~v & 0x8080808080808080ull;
+    }
+    // The place in its word of the lowest byte marked.
+    static std::size_t Lowest(std::uint64_t hits) {
+        return std::size_t(std::countr_zero(hits)) / 8;
     }
 
     std::array<bool, 256> separator_{};
     std::array<bool, 256> end_{};
+    std::uint64_t below_ = 0;  // one more than the highest end, in every byte
+    bool equal_ = false;
     std::array<std::uint64_t, 4> words_{};  // each end character in every byte
-    bool wordwise_ = false;
 };
 
 }  // namespace

@@ -89,16 +89,16 @@ TEST_F(ClipboardTest, PastePastLastColumnWithoutAppendingKeepsTheFirstText) {
 }
 
 // Any one character of the paste separators ends a cell, wherever in the text it falls: cells of
-// every length from 0 to 13 (multi-byte characters among them) put each end at every place of
-// the text, with tabs, one chosen separator or several (with the two line ends, more kinds of
-// end than a few).
+// every length from 0 to 13 (multi-byte characters and a control character that ends nothing
+// among them) put each end at every place of the text, with tabs, one chosen separator (a
+// control character or not) or several (with the two line ends, more kinds of end than a few).
 TEST_F(ClipboardTest, AnyPasteSeparatorEndsACellWhereverItFalls) {
     TextOnly();
     struct Case {
         std::string separators;
         std::string used;  // the separators written, in turn
     };
-    const Case cases[] = {{"", "\t"}, {";", ";"}, {";,|", ";,|"}};
+    const Case cases[] = {{"", "\t"}, {"\x1f", "\x1f"}, {";", ";"}, {";,|", ";,|"}};
     for (const Case& c : cases) {
         Core().m_sPasteSeparators = c.separators;
         std::string text, expected;
@@ -106,7 +106,8 @@ TEST_F(ClipboardTest, AnyPasteSeparatorEndsACellWhereverItFalls) {
         for (int row = 1; row <= 4; ++row) {
             for (int col = 1; col <= 7; ++col, ++n) {
                 std::string cell;
-                for (int i = 0; i < (n * 5) % 14; ++i) cell += i % 4 == 3 ? "\xc3\xa9" : "x";
+                for (int i = 0; i < (n * 5) % 14; ++i)
+                    cell += i % 4 == 3 ? "\xc3\xa9" : i % 5 == 4 ? "\x01" : "x";
                 text += cell;
                 if (col < 7)
                     text += c.used[std::size_t(n) % c.used.size()];
