@@ -6,7 +6,9 @@
 #include "grid/core/GXBlockPool.h"
 #include "grid/core/GXLibraryState.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 const fw::RuntimeClass CGXStyle::kClass{"CGXStyle", 6, &fw::Serializable::kClass,
@@ -351,20 +353,43 @@ CGXStyle& CGXStyle::SetValue(const std::string& text) {
     return SetValue(std::string_view(text));
 }
 
+namespace {
+
+// Where a value ends: at its first NUL, as the C string form does. Values are mostly a few
+// characters (a paste sets one for each of many cells): they are looked through here, eight
+// characters at a time, rather than by a call of the library's search, which costs more than the
+// look for a short text.
+std::size_t ValueLength(std::string_view text) {
+    std::size_t i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
+            break;  // a NUL among these eight
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '\0')
+            return i;
+    return text.size();
+}
+
+}  // namespace
+
 CGXStyle& CGXStyle::SetValue(std::string&& text) {
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
-        text.resize(nul);
+    text.resize(ValueLength(text));
     value_ = std::move(text);
     valueType_ = GX_VT_STRING;
-    return Incl(GX_VALUE, true);
+    include_ |= Bit(GX_VALUE);
+    return *this;
 }
 
 CGXStyle& CGXStyle::SetValue(std::string_view text) {
     // The value ends at a NUL, as the C string form does; no copy of the text is made first
     // (a paste sets a value for each of many cells).
-    value_.assign(text.substr(0, text.find('\0')));
+    value_.assign(text.substr(0, ValueLength(text)));
     valueType_ = GX_VT_STRING;
-    return Incl(GX_VALUE, true);
+    include_ |= Bit(GX_VALUE);
+    return *this;
 }
 
 CGXStyle& CGXStyle::SetValue(std::uint32_t value) {

@@ -87,17 +87,11 @@ bool MayStartNumber(char c) {
            c == '.' || c == 'e' || c == 'E' || c == ')';
 }
 
-}  // namespace
-
-bool CGXNumberFormattingImp::ParseNumber(std::string_view text, double* value, unsigned* format,
-                                         unsigned* places) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::size_t end = text.size();
-    while (end > i && text[end - 1] == ' ') --end;  // blanks only at the end
-    const std::string_view t = text.substr(0, end);
-    if (t.size() - i > kMaxScan || i == t.size() || !MayStartNumber(t[i]))
-        return false;
+// Steps 2 on, for the text `t` (its blanks at the end cut off) from its first character `i`
+// that is no blank. Apart from the first steps, so that the many texts those tell from a number
+// (words) are told without making this one's scan state.
+[[gnu::noinline]] bool ParseScanned(std::string_view t, std::size_t i, double* value,
+                                    unsigned* format, unsigned* places) {
     Scan s;
     if (t[i] == '(') {
         s.parens = true;
@@ -132,4 +126,18 @@ bool CGXNumberFormattingImp::ParseNumber(std::string_view text, double* value, u
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool CGXNumberFormattingImp::ParseNumber(std::string_view text, double* value, unsigned* format,
+                                         unsigned* places) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t end = text.size();
+    while (end > i && text[end - 1] == ' ') --end;  // blanks only at the end
+    const std::string_view t = text.substr(0, end);
+    if (t.size() - i > kMaxScan || i == t.size() || !MayStartNumber(t[i]))
+        return false;
+    return ParseScanned(t, i, value, format, places);
 }

@@ -15,6 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -37,21 +41,84 @@ std::string Separators(const std::string& s) {
     return s.empty() ? std::string("\t") : s;
 }
 
-// Which characters end a pasted cell (a separator or a line end), looked up once per
-// character of what may be a text of megabytes.
+// Which characters end a pasted cell (a separator or a line end), found in what may be a text
+// of megabytes eight characters at a time: when every end is a control character (a tab and the
+// two line ends by default) the characters below the highest end are found and each looked up;
+// else, with at most four ends, the characters equal to one of them; else the text is searched
+// character by character in a table.
 class CellEnds {
 public:
     explicit CellEnds(const std::string& separators) {
         for (unsigned char c : separators) separator_[c] = true;
         end_ = separator_;
         end_['\r'] = end_['\n'] = true;
+        std::vector<std::uint8_t> kinds;  // in ascending order
+        for (std::size_t c = 0; c < end_.size(); ++c)
+            if (end_[c])
+                kinds.push_back(std::uint8_t(c));
+        if (kinds.back() < 0x20) {
+            below_ = kOnes * (kinds.back() + 1u);
+        } else if (kinds.size() <= words_.size()) {
+            equal_ = true;
+            // Fewer kinds than words: the last kind fills the words left over.
+            for (std::size_t i = 0; i < words_.size(); ++i)
+                words_[i] = kOnes * kinds[std::min(i, kinds.size() - 1)];
+        }
     }
     bool IsSeparator(char c) const { return separator_[static_cast<unsigned char>(c)]; }
     bool IsEnd(char c) const { return end_[static_cast<unsigned char>(c)]; }
 
+    // The first end at or after `pos`, or `size`.
+    std::size_t Next(const char* text, std::size_t pos, std::size_t size) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (below_ != 0) {
+                for (; size - pos >= 8; pos += 8) {
+                    // Every end is marked, and now and then another control character, told
+                    // apart by its look-up.
+                    for (std::uint64_t hits = Below(Word(text + pos), below_); hits != 0;
+                         hits &= hits - 1)
+                        if (const std::size_t at = pos + Lowest(hits); IsEnd(text[at]))
+                            return at;
+                }
+            } else if (equal_) {
+                for (; size - pos >= 8; pos += 8) {
+                    const std::uint64_t word = Word(text + pos);
+                    std::uint64_t hits = 0;
+                    for (std::uint64_t end : words_) hits |= Below(word ^ end, kOnes);
+                    // The lowest byte marked is one that matched: a false mark lies only above
+                    // a true one.
+                    if (hits != 0)
+                        return pos + Lowest(hits);
+                }
+            }
+        }
+        while (pos < size && !IsEnd(text[pos])) ++pos;
+        return pos;
+    }
+
 private:
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+    static std::uint64_t Word(const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return word;
+    }
+    // The high bit of each byte of `v` below n, for `spread` n in every byte (n at most 0x80):
+    // every such byte is marked, and none is marked below the lowest such byte.
+    static constexpr std::uint64_t Below(std::uint64_t v, std::uint64_t spread) {
+        return (v - spread) & ~v & 0x8080808080808080ull;
+    }
+    // The place in its word of the lowest byte marked.
+    static std::size_t Lowest(std::uint64_t hits) {
+        return std::size_t(std::countr_zero(hits)) / 8;
+    }
+
     std::array<bool, 256> separator_{};
     std::array<bool, 256> end_{};
+    std::uint64_t below_ = 0;  // one more than the highest end, in every byte
+    bool equal_ = false;
+    std::array<std::uint64_t, 4> words_{};  // each end character in every byte
 };
 
 }  // namespace
@@ -66,10 +133,8 @@ void CGXGridTextDataExchangeImp::CalcTextBufferSize(const char* text, std::size_
     rows = 1;
     ROWCOL inLine = 1;
     const CellEnds ends(separators);
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = ends.Next(text, 0, size); i < size; i = ends.Next(text, i + 1, size)) {
         const char ch = text[i];
-        if (!ends.IsEnd(ch))
-            continue;
         if (ch == '\r' || ch == '\n') {
             if (ch == '\r' && i + 1 < size && text[i + 1] == '\n')
                 ++i;
@@ -90,20 +155,27 @@ namespace {
 // value it stores (a mask keeps the input characters, a list the key of the named choice, a
 // rich-text cell a document of the text) and applies its checks and limits (valid range, read
 // only, the length). Only a cell without a control takes the text as it stands.
-CGXControl::TextValue PastedValue(CGXGridCore* grid, ROWCOL row, ROWCOL col,
+CGXControl::TextValue PastedValue(CGXControl* control, ROWCOL row, ROWCOL col,
                                   const std::string& text, const CGXStyle& style,
                                   std::string& value) {
-    if (CGXControl* control = grid->GetRegisteredControl(style.GetControl()))
+    if (control)
         return control->ControlTextToValue(row, col, text, style, value);
     value = text;
     return CGXControl::TextValue::Store;
 }
 
+// A pasted cell's composed style and the control registered for it.
+struct PasteCellStyle {
+    const CGXStyle& style;
+    CGXControl* control;
+};
+
 // The composed styles that pasted cells convert their texts with. A body cell with nothing
 // stored for it or its row, neither current nor marked, composes from its column alone (the
 // column's, the table's and the standard style): most pasted cells are such, and their
-// column's composition is made once for the paste. Converting stores nothing, so what it is
-// made from stays as it was while the paste converts.
+// column's composition (and its control) is made once for the paste. Converting stores
+// nothing, so what it is made from (the headers, the current cell, what is stored) stays as it
+// was while the paste converts.
 class PasteStyles {
 public:
     // `left`: the paste's first column.
@@ -112,58 +184,74 @@ public:
     ~PasteStyles() {
         grid_->RecycleStyle(std::move(cell_));
         grid_->RecycleStyle(std::move(probe_));
-        for (auto& c : columns_) grid_->RecycleStyle(std::move(c));
+        for (auto& c : columns_) grid_->RecycleStyle(std::move(c.style));
     }
     PasteStyles(const PasteStyles&) = delete;
     PasteStyles& operator=(const PasteStyles&) = delete;
 
-    const CGXStyle& At(ROWCOL row, ROWCOL col) {
+    PasteCellStyle At(ROWCOL row, ROWCOL col) {
         if (!ComposesFromColumn(row, col)) {
             cell_->Free();
             grid_->ComposeStyleRowCol(row, col, cell_.get());
-            return *cell_;
+            return {*cell_, grid_->GetRegisteredControl(cell_->GetControl())};
         }
         if (col - left_ >= columns_.size())
             columns_.resize(std::size_t(col - left_) + 1);
-        std::unique_ptr<CGXStyle>& composed = columns_[col - left_];
-        if (!composed) {
-            composed = grid_->CreateStyle();
-            grid_->ComposeStyleRowCol(row, col, composed.get());
+        Column& composed = columns_[col - left_];
+        if (!composed.style) {
+            composed.style = grid_->CreateStyle();
+            grid_->ComposeStyleRowCol(row, col, composed.style.get());
+            composed.control = grid_->GetRegisteredControl(composed.style->GetControl());
         }
-        return *composed;
+        return {*composed.style, composed.control};
     }
 
 private:
+    struct Column {
+        std::unique_ptr<CGXStyle> style;
+        CGXControl* control = nullptr;
+    };
+
     bool ComposesFromColumn(ROWCOL row, ROWCOL col) {
-        const CGXGridParam* param = grid_->GetParam();
-        if (row <= grid_->GetHeaderRows() || col <= grid_->GetHeaderCols() ||
-            (param && param->m_bMarkCells) || grid_->IsCurrentCell(row, col))
+        if (row != probedRow_)
+            ProbeRow(row);
+        if (!rowFromColumns_ || col <= headerCols_ ||
+            (rowHasCurrent_ && grid_->IsCurrentCell(row, col)))
             return false;
-        if (row != probedRow_) {
-            probedRow_ = row;
-            rowStyled_ = grid_->GetStyleRowCol(row, 0, *probe_, gxCopy, gxRowColStyle);
-            if (rowStyled_)
-                probe_->Free();
-        }
-        if (rowStyled_)
-            return false;
-        // A grid that reads its cells plainly has the cell store tell in place whether a style
-        // is stored, without copying it.
         if (plain_)
-            return !grid_->GetData()->StoredCellStyle(row, col);
+            return !storedRow_.At(col);
         const bool stored = grid_->GetStyleRowCol(row, col, *probe_, gxCopy, 0);
         if (stored)
             probe_->Free();
         return !stored;
     }
 
+    // What holds for every cell of a row: a header row, marked cells or a row style compose
+    // each cell on its own.
+    void ProbeRow(ROWCOL row) {
+        probedRow_ = row;
+        rowHasCurrent_ = grid_->IsCurrentCell(row, GX_INVALID);
+        rowFromColumns_ = row > headerRows_ && !markCells_;
+        if (rowFromColumns_ && grid_->GetStyleRowCol(row, 0, *probe_, gxCopy, gxRowColStyle)) {
+            probe_->Free();
+            rowFromColumns_ = false;
+        }
+        // A grid that reads its cells plainly has the cell store tell in place whether a style
+        // is stored, without copying it.
+        if (rowFromColumns_ && plain_)
+            storedRow_ = grid_->GetData()->StoredCellRow(row);
+    }
+
     CGXGridCore* grid_;
     ROWCOL left_;
     std::unique_ptr<CGXStyle> cell_, probe_;
     const bool plain_ = grid_->ReadsCellsPlainly();
+    const ROWCOL headerRows_ = grid_->GetHeaderRows(), headerCols_ = grid_->GetHeaderCols();
+    const bool markCells_ = grid_->GetParam() && grid_->GetParam()->m_bMarkCells;
     ROWCOL probedRow_ = GX_INVALID;
-    bool rowStyled_ = false;
-    std::vector<std::unique_ptr<CGXStyle>> columns_;  // from the paste's first column on
+    bool rowHasCurrent_ = false, rowFromColumns_ = false;
+    CGXData::CellRow storedRow_;
+    std::vector<Column> columns_;  // from the paste's first column on
 };
 
 // Turns the escapes a copy wrote for line ends and tabs back into them (any other backslash
@@ -182,22 +270,52 @@ std::string Unescaped(const std::string& cell) {
     return plain;
 }
 
-// One pasted cell's value, in the order the text gives them, in the style that stores it.
-struct PastedCell {
-    ROWCOL row, col;
-    std::unique_ptr<CGXStyle> value;
-};
+// The pasted cells' styles, row by row from the paste's top-left cell (null where the text put
+// nothing), laid out as the block they are stored over as they come: as wide as the text's
+// widest line that fits, unless a line proves wider.
+class PastedBlock {
+public:
+    PastedBlock(ROWCOL top, ROWCOL left, std::size_t width)
+        : top_(top), left_(left), width_(std::max<std::size_t>(width, 1)) {}
 
-// The pasted cells as one block of styles, row by row (null where the text put nothing).
-std::vector<std::unique_ptr<CGXStyle>> PastedBlock(const CGXRange& block,
-                                                   std::vector<PastedCell>& cells) {
-    std::vector<std::unique_ptr<CGXStyle>> styles(std::size_t(block.GetHeight()) *
-                                                  block.GetWidth());
-    for (PastedCell& c : cells)
-        styles[std::size_t(c.row - block.top) * block.GetWidth() + (c.col - block.left)] =
-            std::move(c.value);
-    return styles;
-}
+    void Put(ROWCOL row, ROWCOL col, std::unique_ptr<CGXStyle> style) {
+        const std::size_t r = row - top_, c = col - left_;
+        if (c >= width_)
+            Relayout(c + 1);
+        if (styles_.size() < (r + 1) * width_)
+            styles_.resize((r + 1) * width_);
+        styles_[r * width_ + c] = std::move(style);
+        ++count_;
+    }
+    std::size_t Count() const { return count_; }
+    void Reserve(std::size_t cells) { styles_.reserve(cells); }
+
+    // The styles of `block` (from the top-left cell on, no wider than what was put), row by row.
+    std::vector<std::unique_ptr<CGXStyle>> Take(const CGXRange& block) {
+        Relayout(block.GetWidth());
+        styles_.resize(std::size_t(block.GetHeight()) * width_);
+        return std::move(styles_);
+    }
+
+private:
+    void Relayout(std::size_t width) {
+        if (width == width_)
+            return;
+        const std::size_t rows = (styles_.size() + width_ - 1) / width_;
+        std::vector<std::unique_ptr<CGXStyle>> laid(rows * width);
+        // A narrower block (its width the widest line reached) leaves out no style put.
+        for (std::size_t i = 0; i < styles_.size(); ++i)
+            if (styles_[i] && i % width_ < width)
+                laid[i / width_ * width + i % width_] = std::move(styles_[i]);
+        styles_ = std::move(laid);
+        width_ = width;
+    }
+
+    ROWCOL top_, left_;
+    std::size_t width_;
+    std::size_t count_ = 0;
+    std::vector<std::unique_ptr<CGXStyle>> styles_;
+};
 
 }  // namespace
 
@@ -206,7 +324,8 @@ bool CGXGridTextDataExchangeImp::StorePastedText(CGXGridCore* grid, ROWCOL row, 
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, style.get());
     std::string value;
-    const CGXControl::TextValue how = PastedValue(grid, row, col, text, *style, value);
+    const CGXControl::TextValue how =
+        PastedValue(grid->GetRegisteredControl(style->GetControl()), row, col, text, *style, value);
     grid->RecycleStyle(std::move(style));
     // A text the control cannot take fails the store.
     return how == CGXControl::TextValue::Nothing ||
@@ -235,7 +354,7 @@ void AddRowsAndColsForText(CGXGridCore* grid, const CGXRange& target, ROWCOL nee
 // What walking a pasted text gave: the values of the cells it reached, in the text's order,
 // the block they span and how the walk ended.
 struct ConvertedText {
-    std::vector<PastedCell> cells;
+    PastedBlock cells;
     ROWCOL lastRow, lastCol;
     bool refused = false;       // a cell's control refused its text
     bool overReadOnly = false;  // that cell is read-only
@@ -246,18 +365,22 @@ struct ConvertedText {
 // counting as one) goes on in the next row at the target's left column. Each cell's text is
 // made its value by the cell's control, checked as typing it would be; nothing is stored.
 // Past the last row the walk stops, past the last column the rest of the line is skipped.
+// `textCols`: the widest line's cells.
 ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t size,
-                                const CGXRange& target, const std::string& seps,
+                                const CGXRange& target, ROWCOL textCols, const std::string& seps,
                                 CGXLongOperation& op) {
     const bool unescape = grid->m_nClipboardFlags & GX_DNDEGDESCAPE;
     const ROWCOL rowCount = grid->GetRowCount(), colCount = grid->GetColCount();
     ROWCOL row = target.top, col = target.left;
-    ConvertedText out{{}, target.top, target.left};
-    // Every cell but the text's last ends at a character of its own: the cells are no more
-    // than the text's characters, nor than the block it fills.
     const std::uint64_t height = rowCount >= target.top ? rowCount - target.top + 1 : 0;
     const std::uint64_t width = colCount >= target.left ? colCount - target.left + 1 : 0;
-    out.cells.reserve(std::min<std::uint64_t>(size + 1, height * width));
+    ConvertedText out{
+        PastedBlock(target.top, target.left, std::size_t(std::min<std::uint64_t>(textCols, width))),
+        target.top, target.left};
+    // Every cell but the text's last ends at a character of its own: the cells are no more
+    // than the text's characters, nor than the block it fills.
+    out.cells.Reserve(std::size_t(
+        std::min<std::uint64_t>(size + 1, height * std::min<std::uint64_t>(textCols, width))));
     // Converting stores nothing: the column, table and standard styles every cell is composed
     // from are merged once per column.
     CGXColumnStyleCache columnStyles(grid);
@@ -267,8 +390,7 @@ ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t
     std::size_t pos = 0;
     std::string cell, value;
     while (pos < size) {
-        std::size_t end = pos;
-        while (end < size && !ends.IsEnd(text[end])) ++end;
+        const std::size_t end = ends.Next(text, pos, size);
         if (!skipLine && row > rowCount)
             break;
         skipLine = skipLine || col > colCount;
@@ -276,16 +398,18 @@ ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t
             cell.assign(text + pos, end - pos);
             if (unescape)
                 cell = Unescaped(cell);
+            const PasteCellStyle style = styles.At(row, col);
             const CGXControl::TextValue how =
-                PastedValue(grid, row, col, cell, styles.At(row, col), value);
+                PastedValue(style.control, row, col, cell, style.style, value);
             if (how == CGXControl::TextValue::Refused) {
                 out.refused = true;
                 out.overReadOnly = GXIsReadOnlyCell(grid, row, col);
                 break;
             }
             if (how == CGXControl::TextValue::Store) {
-                out.cells.push_back({row, col, grid->CreateStyle()});
-                out.cells.back().value->SetValue(std::move(value));
+                std::unique_ptr<CGXStyle> pasted = grid->CreateStyle();
+                pasted->SetValue(std::move(value));
+                out.cells.Put(row, col, std::move(pasted));
             }
             out.lastRow = row;
             out.lastCol = std::max(out.lastCol, col);
@@ -321,10 +445,10 @@ bool StoreConvertedText(CGXGridCore* grid, const CGXRange& block, ConvertedText&
     GXLongOperationState& answer = GXGetLibraryState().m_longOperation;
     const bool abortAnswer = answer.bAborted, rollbackAnswer = answer.bRollback;
     bool stored = true;
-    if (!converted.cells.empty() && !(converted.aborted && rollbackAnswer)) {
+    if (converted.cells.Count() != 0 && !(converted.aborted && rollbackAnswer)) {
         DrawLock lock(grid->GetParam());
         // Not const: the store keeps the styles it is given instead of copying them.
-        std::vector<std::unique_ptr<CGXStyle>> styles = PastedBlock(block, converted.cells);
+        std::vector<std::unique_ptr<CGXStyle>> styles = converted.cells.Take(block);
         stored = grid->SetStyleRange(block, nullptr, gxOverride, gxValueStore, &styles, 0, 0);
     }
     answer.bAborted = abortAnswer;
@@ -362,7 +486,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     AddRowsAndColsForText(grid, target, needRows, needCols);
 
     // Only when every cell takes its text is the block stored.
-    ConvertedText converted = ConvertPastedText(grid, text, size, target, seps, op);
+    ConvertedText converted = ConvertPastedText(grid, text, size, target, needCols, seps, op);
     const CGXRange block(target.top, target.left, converted.lastRow, converted.lastCol);
     const bool failed = converted.refused || !StoreConvertedText(grid, block, converted);
     grid->FreeObjectCache();

@@ -93,6 +93,27 @@ struct MergeCase {
     const char* value;  // null: value not included
 };
 
+// A value ends at its first NUL, as the C string form does, wherever the NUL lies in a short or
+// long text, set by a text handed over or by one looked at.
+TEST(StyleAttributes, ValueEndsAtTheFirstNul) {
+    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 16u, 21u, 40u}) {
+        for (std::size_t nul = 0; nul <= length; ++nul) {
+            std::string text(length, 'v');
+            if (nul < length)
+                text[nul] = '\0';
+            if (nul + 3 < length)
+                text[nul + 3] = '\0';  // a second NUL changes nothing
+            const std::string expected(nul, 'v');
+            CGXStyle viewed, taken;
+            viewed.SetValue(std::string_view(text));
+            taken.SetValue(std::string(text));
+            EXPECT_EQ(viewed.GetValue(), expected) << length << " " << nul;
+            EXPECT_EQ(taken.GetValue(), expected) << length << " " << nul;
+            EXPECT_TRUE(taken.GetIncludeValue());
+        }
+    }
+}
+
 TEST(StyleChangeStyle, PlainAttributesForEachModifyType) {
     const MergeCase cases[] = {
         {gxOverride, fw::DT_RIGHT, true, true, "S"},

@@ -88,6 +88,42 @@ TEST_F(ClipboardTest, PastePastLastColumnWithoutAppendingKeepsTheFirstText) {
     EXPECT_EQ(Get(1, 9), "second");
 }
 
+// Any one character of the paste separators ends a cell, wherever in the text it falls: cells of
+// every length from 0 to 13 (multi-byte characters and a control character that ends nothing
+// among them) put each end at every place of the text, with tabs, one chosen separator (a
+// control character or not) or several (with the two line ends, more kinds of end than a few).
+TEST_F(ClipboardTest, AnyPasteSeparatorEndsACellWhereverItFalls) {
+    TextOnly();
+    struct Case {
+        std::string separators;
+        std::string used;  // the separators written, in turn
+    };
+    const Case cases[] = {{"", "\t"}, {"\x1f", "\x1f"}, {";", ";"}, {";,|", ";,|"}};
+    for (const Case& c : cases) {
+        Core().m_sPasteSeparators = c.separators;
+        std::string text, expected;
+        int n = 0;
+        for (int row = 1; row <= 4; ++row) {
+            for (int col = 1; col <= 7; ++col, ++n) {
+                std::string cell;
+                for (int i = 0; i < (n * 5) % 14; ++i)
+                    cell += i % 4 == 3 ? "\xc3\xa9" : i % 5 == 4 ? "\x01" : "x";
+                text += cell;
+                if (col < 7)
+                    text += c.used[std::size_t(n) % c.used.size()];
+                expected += (col > 1 ? "," : "") + cell;
+            }
+            text += row % 2 ? "\r\n" : "\n";
+            expected += row < 4 ? "|" : "";
+        }
+        SetClipText(text);
+        Select(CGXRange(1, 1));
+        ASSERT_TRUE(Core().Paste()) << "separators '" << c.separators << "'";
+        EXPECT_EQ(Block(1, 1, 4, 7), expected) << "separators '" << c.separators << "'";
+        EXPECT_EQ(Get(5, 1), "");
+    }
+}
+
 TEST_F(ClipboardTest, MultiAreaPasteShowsTheMessageAndChangesNothing) {
     TextOnly();
     SetClipText("x");
@@ -433,8 +469,10 @@ protected:
         for (int r = 0; r < 2000; ++r) {
             for (int c = 0; c < 5; ++c) {
                 text_ += "v" + std::to_string(r) + "_" + std::to_string(c);
-                text_ += c < 4 ? "\t" : "\r\n";
+                text_ += c < 4 ? "\t" : "";
             }
+            // The last line is the widest.
+            text_ += r < 1999 ? "\r\n" : "\tw5\tw6\r\n";
         }
         SetClipText(text_);
         Param().m_SelRects.AddTail(CGXRange(1, 1));
@@ -451,6 +489,8 @@ TEST_F(BigPasteTest, UndoAndRedoOfTenThousandCells) {
     ASSERT_TRUE(Core().Paste());
     EXPECT_EQ(Core().GetRowCount(), 2000u);
     EXPECT_EQ(Get(2000, 5), "v1999_4");
+    EXPECT_EQ(Block(2000, 6, 2000, 7), "w5,w6");
+    EXPECT_EQ(Block(1999, 5, 1999, 7), "v1998_4,,");
     EXPECT_EQ(Get(1234, 3), "v1233_2");
     ASSERT_TRUE(Core().Undo());
     EXPECT_EQ(Get(2000, 5), "");
@@ -468,9 +508,21 @@ TEST_F(BigPasteTest, EscapeStopsThePasteAndRollsBackWhenAsked) {
     EXPECT_FALSE(Core().Paste());
     EXPECT_TRUE(CGXLongOperation::GetAbortConfirmedState());
     EXPECT_FALSE(CGXLongOperation::GetRollbackConfirmedState());
-    // Stopped part-way: the first rows are there, the last are not; one undo step remains.
+    // Stopped part-way: the first rows are there, whole and in their places, the last are not
+    // (nor the widest line's cells); one undo step remains.
     EXPECT_EQ(Get(1, 1), "v0_0");
-    EXPECT_EQ(Get(2000, 5), "");
+    ROWCOL pasted = 0;
+    for (ROWCOL row = 1; row <= 2000; ++row) {
+        const std::string v = "v" + std::to_string(row - 1) + "_";
+        const std::string whole = v + "0," + v + "1," + v + "2," + v + "3," + v + "4,,";
+        const std::string cells = Block(row, 1, row, 7);
+        if (cells == whole && pasted == row - 1)
+            pasted = row;
+        else
+            ASSERT_EQ(cells, ",,,,,,") << "row " << row << " after " << pasted << " rows pasted";
+    }
+    EXPECT_GE(pasted, 2u);
+    EXPECT_LT(pasted, 2000u);
     EXPECT_EQ(UndoCount(), 1u);
     ASSERT_TRUE(Core().Undo());
     EXPECT_EQ(Get(1, 1), "");
