@@ -196,6 +196,18 @@ TEST(FormulaInput, TheNumberATypedTextIs) {
     EXPECT_TRUE(sessions::SameInput("=.50*B2", "=0.5*B2"));
     EXPECT_FALSE(sessions::SameInput("=A4/0.", "=A4/1"));
     EXPECT_FALSE(sessions::SameInput("=A40", "=A4"));
+    // A formula of one decimal number alone is kept as that number; a hexadecimal one, a sign,
+    // brackets or a comment keep the formula.
+    EXPECT_TRUE(sessions::SameInput("=1", "1"));
+    EXPECT_TRUE(sessions::SameInput("= 2.50 ", "2.5"));
+    EXPECT_TRUE(sessions::SameInput("=.5e3", "500"));
+    EXPECT_TRUE(sessions::SameInput("=1.", "1"));
+    EXPECT_FALSE(sessions::SameInput("=1", "2"));
+    EXPECT_FALSE(sessions::SameInput("=0x10", "16"));
+    EXPECT_FALSE(sessions::SameInput("=-1", "-1"));
+    EXPECT_FALSE(sessions::SameInput("=(1)", "1"));
+    EXPECT_FALSE(sessions::SameInput("=1E3", "1000"));
+    EXPECT_FALSE(sessions::SameInput("=1 //one", "1"));
 }
 
 }  // namespace
