@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include "framework/window/Cursor.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
@@ -200,7 +201,17 @@ bool CGXGridCore::OnGridKillFocus(fw::Window* newWnd) {
     m_bFocusLost = true;
     if (m_bSettingFocus || m_bNoFocusChange || IsGridOrChild(newWnd))
         return true;
+    // A press into another window moves the focus before that window hears of the press.
+    const bool pressing = fw::IsKeyDown(fw::VK_LBUTTON) || fw::IsKeyDown(fw::VK_RBUTTON) ||
+                          fw::IsKeyDown(fw::VK_MBUTTON);
+    const bool shownBefore = std::exchange(m_bWarningShown, false);
     OnActivateGrid(false);
+    const bool told = m_bWarningShown;
+    m_bWarningShown = shownBefore || told;
+    // This grid told why it keeps its edit: the press has been answered, and the window pressed
+    // leaves its own cells alone for it.
+    if (pressing && told && newWnd)
+        m_pAppData->m_pFocusRefusedTo = newWnd;
     return true;
 }
 
