@@ -174,7 +174,33 @@ int FindChoice(const std::vector<std::string>& lines, const std::string& text) {
     return begins;
 }
 
+namespace {
+
+// Whether the valid range of the cell refuses the text: its number as the C library reads it.
+bool OutsideValidRange(const Cell& cell, const std::string& shown) {
+    if (shown.empty())
+        return false;
+    const double v = std::atof(shown.c_str());
+    return (cell.validLow && v < *cell.validLow) || (cell.validHigh && v > *cell.validHigh);
+}
+
+}  // namespace
+
 bool StaysOpen(const Cell& cell, const std::string& shown) {
+    switch (cell.kind) {
+        // Controls that show no edit of their own: nothing of theirs is validated.
+        case Kind::Check:
+        case Kind::CheckTri:
+        case Kind::CheckEx:
+        case Kind::Radio:
+        case Kind::Progress:
+        case Kind::Fixed:
+            return false;
+        default:
+            break;
+    }
+    if (OutsideValidRange(cell, shown))
+        return true;
     switch (cell.kind) {
         case Kind::Spin:
         case Kind::Ranged: {

@@ -50,6 +50,10 @@ struct Cell {
     std::string message;               // Spin, Ranged: the warning of a number out of range
     int fraction = -1;                 // Currency: fraction digits; -1 unknown (the locale's)
     std::string symbol;                // Currency: the money symbol
+    // The valid range of the cell's style, either end of it absent: whatever the control, an
+    // edit it shows in a window is refused when its text's number (letters count 0) lies
+    // outside, with the warning in `message`.
+    std::optional<double> validLow, validHigh;
 };
 
 // Whether the cell must keep an edit that shows `shown` open (its validation refuses it).

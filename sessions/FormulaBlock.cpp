@@ -137,10 +137,58 @@ std::optional<double> ReadAsNumber(const std::string& text) {
     return parens ? -v : v;
 }
 
+namespace {
+
+// The number a formula of one decimal number alone stands for ("=1", "= 2.50", "=.5e3"): the
+// sheet keeps such a formula as that number and drops its text. A hexadecimal number, a sign,
+// brackets or anything else after the number keep the formula.
+std::optional<double> FormulaOfOneNumber(const std::string& typed) {
+    if (typed.empty() || typed[0] != '=')
+        return std::nullopt;
+    const auto digit = [&typed](std::size_t i) {
+        return i < typed.size() && std::isdigit(static_cast<unsigned char>(typed[i]));
+    };
+    std::size_t i = typed.find_first_not_of(" \t", 1);
+    if (i == std::string::npos)
+        return std::nullopt;
+    const std::size_t start = i;
+    // Digits with a point and digits after it (possibly none), or a point and digits; the
+    // exponent letter is a lower-case "e" with digits after its sign.
+    if (digit(i)) {
+        while (digit(i)) ++i;
+        if (i < typed.size() && typed[i] == '.')
+            for (++i; digit(i);) ++i;
+    } else if (typed[i] == '.' && digit(i + 1)) {
+        for (++i; digit(i);) ++i;
+    } else {
+        return std::nullopt;
+    }
+    if (i < typed.size() && typed[i] == 'e') {
+        std::size_t e = i + 1;
+        if (e < typed.size() && (typed[e] == '+' || typed[e] == '-'))
+            ++e;
+        if (digit(e))
+            for (i = e; digit(i);) ++i;
+    }
+    // A hexadecimal number begins "0x"; a name or anything else may not follow.
+    if (typed.find_first_not_of(" \t", i) != std::string::npos)
+        return std::nullopt;
+    return std::strtod(typed.substr(start, i - start).c_str(), nullptr);
+}
+
+bool SameNumber(double n, const std::string& stored) {
+    double b = 0;
+    return WholeNumber(stored, b) && (n == b || std::fabs(n - b) <= 1e-12 * std::fabs(n));
+}
+
+}  // namespace
+
 bool SameInput(const std::string& typed, const std::string& stored) {
     double a = 0, b = 0;
     if (const std::optional<double> n = ReadAsNumber(typed))
-        return WholeNumber(stored, b) && (*n == b || std::fabs(*n - b) <= 1e-12 * std::fabs(*n));
+        return SameNumber(*n, stored);
+    if (const std::optional<double> n = FormulaOfOneNumber(typed); n && SameNumber(*n, stored))
+        return true;
     if (typed == stored || stored == "'" + typed || (Trimmed(typed).empty() && stored.empty()))
         return true;
     if (WholeNumber(typed, a) && WholeNumber(stored, b))

@@ -216,7 +216,8 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     // that shows then is the focused grid's.
     if (open && now == b.shown && a.kind == ActionKind::FocusAway && !b.focused)
         return {};
-    const Column* kind = g == wnd_.get() ? KindOf(b.row, b.col) : nullptr;
+    const std::optional<Column> kind =
+        g == wnd_.get() ? KindOf(b.row, b.col) : std::optional<Column>();
     const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
     if (open && now == b.shown && (refused || boxes_ > 0)) {
         // A number out of a cell's range is told with the range's own warning.
@@ -255,7 +256,7 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
                ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
     }
     if (std::string f = LeftMainCell(a, b, stored); !f.empty()) {
-        const Column* kind = KindOf(b.row, b.col);
+        const std::optional<Column> kind = KindOf(b.row, b.col);
         const std::optional<bool> right =
             kind ? model::Stores(kind->cell, replaced, stored) : std::optional<bool>();
         if (a.kind == ActionKind::ReplaceAll && (!right || *right || stored == replaced))
@@ -305,7 +306,7 @@ std::string GridSession::HiddenEditCheck(const Action& a, const Before& b) {
 }
 
 std::string GridSession::LeftMainCell(const Action& a, const Before& b, const std::string& stored) {
-    const Column* kind = KindOf(b.row, b.col);
+    const std::optional<Column> kind = KindOf(b.row, b.col);
     if (!kind)
         return {};
     // A list whose value the open fault of list pastes made none of its lines shows no line.
@@ -318,6 +319,11 @@ std::string GridSession::LeftMainCell(const Action& a, const Before& b, const st
         if (stored == b.stored)
             return "[refused edit thrown away] column " + ColName(wnd_.get(), b.col) +
                    ": the edit showed \"" + b.shown + "\", which the cell refuses; it is gone";
+        const std::optional<bool> same = model::Stores(kind->cell, b.shown, stored);
+        if (same && *same && !Pastes(a))
+            return "[refused edit stored] column " + ColName(wnd_.get(), b.col) +
+                   ": the edit showed \"" + b.shown + "\", which the cell refuses; it holds \"" +
+                   stored + "\"";
         return {};
     }
     const std::optional<bool> right = model::Stores(kind->cell, b.shown, stored);
@@ -377,7 +383,7 @@ std::string GridSession::PastedCellCheck(const Action& a, const Before& b, const
         row >= was.size() || row >= table_.size() || col >= was[row].size() ||
         col >= table_[row].size())
         return {};
-    const Column* kind = KindOf(row, col);
+    const std::optional<Column> kind = KindOf(row, col);
     const std::string& stored = table_[row][col].value;
     if (!kind || table_[row][col].readOnly)
         return {};
@@ -415,7 +421,7 @@ std::string GridSession::StoredValuesCheck(const Table& was) {
         if (!ColumnAt(wnd_.get(), c))
             continue;
         for (ROWCOL r = 1; r <= wnd_->GetRowCount(); ++r) {
-            const Column* kind = KindOf(r, c);
+            const std::optional<Column> kind = KindOf(r, c);
             const std::string& v = table_[r][c].value;
             if (kind && !v.empty() && !model::Producible(kind->cell, v) && v != kind->value &&
                 !SkippedKind(*kind) && !(kind->cell.kind == model::Kind::Ranged && carried(v)))
@@ -450,7 +456,7 @@ std::string GridSession::TypedCharactersCheck() {
     };
     for (ROWCOL r = 1; r < table_.size(); ++r)
         for (ROWCOL c = 1; c < table_[r].size(); ++c) {
-            const Column* kind = KindOf(r, c);
+            const std::optional<Column> kind = KindOf(r, c);
             // The open fault of a character cut at a cell's limit (IXO_SESSIONS_SKIP
             // "typed-at-limit").
             if (kind && kind->cell.maxLength > 0 && Skipped("typed-at-limit"))
@@ -502,7 +508,7 @@ std::string GridSession::IdleControlCheck(CGXGridWnd* g) {
             if (!shows || *shows)
                 return {};
         }
-    } else if (const Column* kind = KindOf(row, col)) {
+    } else if (const std::optional<Column> kind = KindOf(row, col)) {
         const std::optional<bool> shows = model::Shows(kind->cell, stored, current);
         if (!shows || *shows)
             return {};

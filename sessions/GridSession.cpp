@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -235,16 +236,32 @@ std::string GridSession::ColName(CGXGridWnd* g, ROWCOL col) {
 }
 
 // What a cell's value must be: its column's kind while the cell keeps the column's control,
-// else the first kind with the control a paste gave it.
-const Column* GridSession::KindOf(ROWCOL row, ROWCOL col) {
-    if (row < table_.size() && col < table_[row].size()) {
-        const Column* kind = ColumnAt(wnd_.get(), col);
-        const unsigned control = table_[row][col].control;
-        if (kind && kind->control == control)
-            return kind;
-        return ColumnOfControl(control);
+// else the first kind with the control a paste gave it; either with the valid range the cell's
+// style holds now, its column's or one a paste brought. An edit with a range is a ranged edit.
+std::optional<Column> GridSession::KindOf(ROWCOL row, ROWCOL col) {
+    if (row >= table_.size() || col >= table_[row].size())
+        return std::nullopt;
+    const CellInfo& info = table_[row][col];
+    const Column* column = ColumnAt(wnd_.get(), col);
+    if (!column || column->control != info.control)
+        column = ColumnOfControl(info.control);
+    if (!column)
+        return std::nullopt;
+    Column kind = *column;
+    if (info.validMin.empty() && info.validMax.empty())
+        return kind;
+    model::Cell& cell = kind.cell;
+    if (!info.validMin.empty())
+        cell.validLow = std::atof(info.validMin.c_str());
+    if (!info.validMax.empty())
+        cell.validHigh = std::atof(info.validMax.c_str());
+    cell.message = info.validMessage;
+    if (cell.kind == model::Kind::Text || cell.kind == model::Kind::Ranged) {
+        cell.kind = model::Kind::Ranged;
+        cell.low = cell.validLow.value_or(-HUGE_VAL);
+        cell.high = cell.validHigh.value_or(HUGE_VAL);
     }
-    return nullptr;
+    return kind;
 }
 
 const Column* GridSession::FormulaKindOf(ROWCOL row, ROWCOL col) {
@@ -267,8 +284,12 @@ Table GridSession::TableNow() {
         for (ROWCOL c = 1; c <= cols; ++c) {
             s->Free();
             wnd_->ComposeStyleRowCol(r, c, s.get());
-            t[r][c] = {wnd_->GetValueRowCol(r, c), s->GetControl(),
-                       s->GetIncludeReadOnly() && s->GetReadOnly()};
+            t[r][c] = {wnd_->GetValueRowCol(r, c),
+                       s->GetControl(),
+                       s->GetIncludeReadOnly() && s->GetReadOnly(),
+                       s->GetUserAttribute(GX_IDS_UA_VALID_MIN).GetValue(),
+                       s->GetUserAttribute(GX_IDS_UA_VALID_MAX).GetValue(),
+                       s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue()};
         }
     return t;
 }
@@ -297,7 +318,7 @@ GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
             model::Shows(FormulaKindOf(b.row, b.col)->cell, value, b.shown);
         b.editing = b.modified || (!value.empty() && shows && !*shows);
     } else {
-        const Column* kind = KindOf(b.row, b.col);
+        const std::optional<Column> kind = KindOf(b.row, b.col);
         const std::optional<bool> shows =
             kind ? model::Shows(kind->cell, b.stored, b.shown) : std::optional<bool>();
         b.editing = b.modified || (!b.stored.empty() && shows && !*shows);

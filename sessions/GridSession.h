@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -44,6 +45,9 @@ struct CellInfo {
     std::string value;
     unsigned control = 0;
     bool readOnly = false;
+    // The valid range of its style (a column's, or one a paste brought with a cell's style):
+    // the user attributes' texts, empty when absent.
+    std::string validMin, validMax, validMessage;
 };
 using Table = std::vector<std::vector<CellInfo>>;  // [row][col], row and column 0 empty
 
@@ -87,7 +91,8 @@ private:
     Before Snapshot(CGXGridWnd* g);
     const Column* ColumnAt(CGXGridWnd* g, ROWCOL col);
     std::string ColName(CGXGridWnd* g, ROWCOL col);
-    const Column* KindOf(ROWCOL row, ROWCOL col);
+    // What a main-grid cell must hold: the model of its control and of its valid range.
+    std::optional<Column> KindOf(ROWCOL row, ROWCOL col);
     // A formula-block cell that a styles paste gave another control than the block's own edit
     // (the pasted cell's whole style came along): that control's kind, when it stores or shows
     // other than the text itself; null for the block's own cells, judged as formula inputs.

@@ -207,6 +207,14 @@ bool CGXComboBoxWnd::ReplaceAll(const std::string& find, const std::string& repl
     SetActive(false);
     m_bModified = false;
     const bool stored = m_pGrid->SetControlTextRowCol(row, col, result, GX_INVALIDATE, nullptr);
+    if (!stored && IsInitFor(row, col)) {
+        // The cell refuses the replaced text (it names no line): the edit stays open as the
+        // user left it, as a cell that refuses its replaced text stays as it was.
+        SetActive(true);
+        m_bModified = true;
+        Refresh();
+        return false;
+    }
     if (IsInitFor(row, col))
         Init(row, col);
     Refresh();

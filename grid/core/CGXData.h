@@ -16,9 +16,17 @@ class CGXGridCore;
 class CGXGridParam;
 
 // Store types of StoreStyleAt and GetStyleAt: -1 a row style (row > 0) or a column style
-// (row 0); 1 a cell value typed by the user (numbers are recognised); other values a cell style.
+// (row 0); 1 a cell value typed by the user (numbers are recognised); 2 a cell put back as undo
+// or redo saved it (read with 1): the plain store keeps the style as it was saved, its value
+// type too, and a store that keeps cells as typed takes the value as typed input, as with 1;
+// other values a cell style.
 inline constexpr int gxRowColStyle = -1;
 inline constexpr int gxValueStore = 1;
+inline constexpr int gxSavedStore = 2;
+// Whether a store of this type hands a cell's value over as the user's typed input.
+inline constexpr bool GXStoresTypedValue(int storeType) {
+    return storeType == gxValueStore || storeType == gxSavedStore;
+}
 
 // Writes the styles of rows that a cell store holds as pending (see CGXData::SetRowSupplier).
 class CGXRowSupplier {
@@ -102,9 +110,9 @@ public:
     bool StoresCellsPlainly() const;
     bool ReadsCellsPlainly() const;
     // Stores a row of cell styles that the caller gives up, each non-null one at (row, left + i)
-    // as StoreOwnedStyleAt stores it (modify type neither copy nor exclude, store type 0 or
-    // 1), with the row supplied and its array made once. Only for a store that StoresCellsPlainly
-    // and real row and column numbers. Returns how many styles it stored.
+    // as StoreOwnedStyleAt stores it (modify type neither copy nor exclude, store type 0, 1
+    // or 2), with the row supplied and its array made once. Only for a store that
+    // StoresCellsPlainly and real row and column numbers. Returns how many styles it stored.
     std::size_t StoreOwnedRow(ROWCOL row, ROWCOL left, std::span<std::unique_ptr<CGXStyle>> styles,
                               GXModifyType type, int storeType);
 

@@ -66,6 +66,8 @@ CGXGridCore::~CGXGridCore() {
     m_pStyleValue.reset();
     m_pStyleGetValue.reset();
     m_freeStyles.clear();
+    if (m_pAppData->m_pFocusRefusedTo == m_pGridWnd)
+        m_pAppData->m_pFocusRefusedTo = nullptr;
     m_pAppData->RemoveGrid(this);
 }
 

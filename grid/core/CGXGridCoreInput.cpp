@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -365,6 +366,10 @@ void CGXGridCore::StartDragAutoScroll(ROWCOL row, ROWCOL col) {
 bool CGXGridCore::ButtonDownStart(unsigned button, unsigned flags, fw::Point pt, int& hit,
                                   ROWCOL& row, ROWCOL& col) {
     if (!m_bInitDone || !m_pGridWnd)
+        return false;
+    // The press moved the focus here, and the grid that had it told why it keeps its edit: the
+    // press has been answered there.
+    if (std::exchange(m_pAppData->m_pFocusRefusedTo, nullptr) == m_pGridWnd)
         return false;
     m_bGridHasFocus = true;
     m_nLastKeyState = flags;

@@ -1,8 +1,10 @@
 // The grid's cursors for what lies under the mouse, focus changes and the smaller window
 // messages.
 #include <QCursor>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include "framework/window/Cursor.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
@@ -200,7 +202,21 @@ bool CGXGridCore::OnGridKillFocus(fw::Window* newWnd) {
     m_bFocusLost = true;
     if (m_bSettingFocus || m_bNoFocusChange || IsGridOrChild(newWnd))
         return true;
+    const bool shownBefore = std::exchange(m_bWarningShown, false);
     OnActivateGrid(false);
+    const bool told = m_bWarningShown;
+    m_bWarningShown = shownBefore || told;
+    // This grid told why it keeps its edit. A press into another window moves the focus before
+    // that window hears of the press: the press has been answered, and the window pressed leaves
+    // its own cells alone for it. The mark lasts until the events of this moment are handled,
+    // so that a focus change by a key leaves no mark for a later press.
+    if (told && newWnd) {
+        m_pAppData->m_pFocusRefusedTo = newWnd;
+        QTimer::singleShot(0, m_pGridWnd, [this, newWnd] {
+            if (m_pAppData->m_pFocusRefusedTo == newWnd)
+                m_pAppData->m_pFocusRefusedTo = nullptr;
+        });
+    }
     return true;
 }
 

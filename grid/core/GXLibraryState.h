@@ -132,6 +132,10 @@ struct GX_LIBRARY_STATE {
     // this library: without them nothing is told).
     CGXGridCore* m_pActiveGrid = nullptr;
     bool m_bModalBox = false;
+    // The grid window a press was moving the focus to when the grid that had it kept it and told
+    // why (an edit it refused to let go): that press does nothing more in the grid pressed, so
+    // that one press tells of one refusal. Null when there is none; never dereferenced.
+    const fw::Window* m_pFocusRefusedTo = nullptr;
     std::array<CGXAbstractGridDisplayFeature*, 2> m_apDisplayFeatures{};
 
     // Objects deleted at shut-down; every application-component installer adds its object here.

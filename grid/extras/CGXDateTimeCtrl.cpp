@@ -436,7 +436,9 @@ bool CGXDateTimeCtrl::ConvertControlTextToValue(std::string& text, ROWCOL row, R
 // --- the window's changes ------------------------------------------------------------------------
 
 bool CGXDateTimeCtrl::OnWndBeforeChange() {
-    if (!m_bInit || IsReadOnly())
+    // A change the window makes after the cell's edit ended (the date its calendar chooses as
+    // it closes when the focus has left) is no edit the user sees: the cell keeps what it shows.
+    if (!m_bInit || !m_bActive || IsReadOnly())
         return false;
     m_bModified = true;
     return true;

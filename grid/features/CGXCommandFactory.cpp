@@ -92,8 +92,11 @@ bool GXSetStyleRangeUndoable(CGXGridCore* grid, const CGXRange& range,
     std::vector<std::unique_ptr<CGXStyle>> old;
     if (record)
         old = GXSaveCellStyles(grid, range, saveType);
+    // Undo and redo put the cells back as they were saved: a text that reads as a number stays
+    // a text.
+    const int storeType = ctCmd != 0 && styleType == gxValueStore ? gxSavedStore : styleType;
     // The store itself runs as a roll-back type so that nothing below records it a second time.
-    if (!grid->SetStyleRange(range, nullptr, gxCopy, styleType, &styles, flags, 1))
+    if (!grid->SetStyleRange(range, nullptr, gxCopy, storeType, &styles, flags, 1))
         return false;
     if (record)
         grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(range, saveType, std::move(old)),

@@ -389,7 +389,7 @@ bool CGXFormulaSheet::StoreStyleAt(ROWCOL row, ROWCOL col, const CGXStyle* style
         const std::string& value = style->GetValue();
         if (style->GetValueType() == ::GX_VT_NUMBER) {
             SetNumberValue(row, col, GXAtof(value));
-        } else if (!value.empty() && storeType == gxValueStore) {
+        } else if (!value.empty() && GXStoresTypedValue(storeType)) {
             // A formula that does not parse leaves the cell as it was: the store failed, and
             // the editor that sent it keeps the text for the user to mend.
             if (!SetFormulaInput(row, col, value))
@@ -418,7 +418,7 @@ bool CGXFormulaSheet::GetStyleAt(ROWCOL row, ROWCOL col, CGXStyle& style, GXModi
     } else if (type == gxCopy) {
         style.Free();
     }
-    if (storeType == gxValueStore) {
+    if (GXStoresTypedValue(storeType)) {
         style.SetValue(CellFormulaText(*cell));
         style.SetValueType(2);
     } else {

@@ -119,6 +119,25 @@ TEST(CellModel, ANumberOutsideTheBoundsIsRefusedAndKeepsTheEditOpen) {
         EXPECT_EQ(sessions::model::StaysOpen(c.cell, c.text), c.refused) << c.text;
         EXPECT_EQ(sessions::model::Producible(c.cell, c.text), c.holdable) << c.text;
     }
+    // A valid range a cell's style holds refuses the edit of any control that edits in a window,
+    // by the number of the text it shows; a control without an edit of its own is not checked.
+    Cell money;
+    money.kind = Kind::Currency;
+    money.validLow = 10;
+    money.validHigh = 20;
+    EXPECT_TRUE(sessions::model::StaysOpen(money, "$7,700.00"));
+    EXPECT_TRUE(sessions::model::StaysOpen(money, "25.00"));
+    EXPECT_FALSE(sessions::model::StaysOpen(money, "15.00"));
+    EXPECT_FALSE(sessions::model::StaysOpen(money, ""));
+    Cell list;
+    list.kind = Kind::DropList;
+    list.validHigh = 20;
+    EXPECT_FALSE(sessions::model::StaysOpen(list, "green"));
+    EXPECT_TRUE(sessions::model::StaysOpen(list, "99"));
+    Cell box;
+    box.kind = Kind::Check;
+    box.validLow = 10;
+    EXPECT_FALSE(sessions::model::StaysOpen(box, "1"));
 }
 
 TEST(CellModel, WhatAControlShowsForAValue) {
@@ -196,6 +215,18 @@ TEST(FormulaInput, TheNumberATypedTextIs) {
     EXPECT_TRUE(sessions::SameInput("=.50*B2", "=0.5*B2"));
     EXPECT_FALSE(sessions::SameInput("=A4/0.", "=A4/1"));
     EXPECT_FALSE(sessions::SameInput("=A40", "=A4"));
+    // A formula of one decimal number alone is kept as that number; a hexadecimal one, a sign,
+    // brackets or a comment keep the formula.
+    EXPECT_TRUE(sessions::SameInput("=1", "1"));
+    EXPECT_TRUE(sessions::SameInput("= 2.50 ", "2.5"));
+    EXPECT_TRUE(sessions::SameInput("=.5e3", "500"));
+    EXPECT_TRUE(sessions::SameInput("=1.", "1"));
+    EXPECT_FALSE(sessions::SameInput("=1", "2"));
+    EXPECT_FALSE(sessions::SameInput("=0x10", "16"));
+    EXPECT_FALSE(sessions::SameInput("=-1", "-1"));
+    EXPECT_FALSE(sessions::SameInput("=(1)", "1"));
+    EXPECT_FALSE(sessions::SameInput("=1E3", "1000"));
+    EXPECT_FALSE(sessions::SameInput("=1 //one", "1"));
 }
 
 }  // namespace

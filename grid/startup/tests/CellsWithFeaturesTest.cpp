@@ -31,6 +31,7 @@
 #include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QLocale>
 #include <QTest>
@@ -396,6 +397,35 @@ TEST_F(ControlsThroughTheGrid, ReplaceAllInAnEditedComboCellReplacesTheTypedText
     EXPECT_EQ(Value(2, 1), "Rise");
     wnd_->SetCurrentCell(4, 1);
     EXPECT_EQ(Value(2, 1), "Rise");
+}
+
+// A tabbed combo-window cell being edited holds a pasted text; Replace All makes of it a text
+// that names no line, which the cell refuses: the cell keeps its value and the edit stays open
+// with what the user put there (it was thrown away).
+TEST_F(ControlsThroughTheGrid, ReplaceAllTheEditedComboCellRefusesKeepsTheEdit) {
+    fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
+    CGXStyle tabbed;
+    tabbed.SetControl(GX_IDS_CTRL_TABBED_COMBOBOXWND)
+        .SetChoiceList("1\tone\n2\ttwo")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1");
+    Put(2, 1, tabbed, "1");
+    wnd_->SetCurrentCell(2, 1);
+    Key(Qt::Key_Home);
+    QApplication::clipboard()->setText("9/95");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    CGXControl* control = wnd_->GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    std::string text;
+    control->GetCurrentText(text);
+    ASSERT_EQ(text, "9/95one");
+    wnd_->OnReplaceAll("9", "", false);
+    EXPECT_EQ(Value(2, 1), "1");
+    EXPECT_TRUE(wnd_->IsCurrentCell(2, 1));
+    EXPECT_TRUE(control->IsActive());
+    EXPECT_TRUE(control->GetModify());
+    control->GetCurrentText(text);
+    EXPECT_EQ(text, "9/95one");
 }
 
 // Finding in combo-window cells searches the text they show: a match makes the cell the

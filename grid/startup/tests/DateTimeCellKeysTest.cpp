@@ -3,6 +3,8 @@
 // the user and keeps the cell current with the digits as typed, so that what the cell shows is
 // never a date it does not store; typing on completes the field, Escape gives the old date back.
 #include "framework/dialogs/MessageBox.h"
+#include "framework/window/Window.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/extras/CGXDateTimeCtrl.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -98,6 +101,54 @@ TEST_F(DateTimeCellKeys, DigitsAFieldCannotTakeAreToldAndKept) {
         EXPECT_EQ(wnd_->GetValueRowCol(2, 2), c.stored);
         wnd_->SetCurrentCell(4, 3);
     }
+}
+
+// A date-time cell with its calendar in a form (the grid a child of the window), as a program
+// places it.
+class DateTimeCellInAForm : public started_grid::StartedGrid {
+protected:
+    void SetUp() override {
+        host_.Create(nullptr, {0, 0, 500, 300}, 0, fw::WS_VISIBLE);
+        StartGrid({4, 3, 120}, &host_);
+        CGXStyle s;
+        s.SetControl(GX_IDS_CTRL_DATETIME)
+            .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+            .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
+        wnd_->SetStyleRange(CGXRange(3, 1), &s);
+        wnd_->SetValueRange(CGXRange(3, 1), std::string("45292"), gxOverride);  // 01.01.2024
+    }
+    fw::Window host_;  // outlives the grid, its child
+};
+
+// The cell made current by a click, its calendar opened with Alt+Down, Left selects the day
+// before, a right click on another cell, then the focus leaves the window: the calendar, closing,
+// chooses the selected day after the cell's edit has ended. That date is no edit the user sees:
+// the cell keeps the date it shows, and moving on stores nothing.
+TEST_F(DateTimeCellInAForm, ADateTheCalendarChoosesAfterTheEditEndedIsNotStored) {
+    const auto at = [&](ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, at(3, 1));
+    QApplication::processEvents();
+    Key(Qt::Key_Down, Qt::AltModifier);
+    Key(Qt::Key_Left);
+    QTest::mouseClick(wnd_.get(), Qt::RightButton, Qt::NoModifier, at(1, 3));
+    QApplication::processEvents();
+    QLineEdit other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&host_);
+    other.clearFocus();
+    wnd_->SetFocus();
+    QApplication::processEvents();
+    CGXControl* control = wnd_->GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->GetModify() && !control->IsActive());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(wnd_->GetValueRowCol(3, 1), "45292");
 }
 
 }  // namespace

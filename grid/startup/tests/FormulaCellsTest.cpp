@@ -4,6 +4,7 @@
 // in the cell's editor when the focus goes to the other grid, as Enter does.
 #include "framework/dialogs/MessageBox.h"
 #include "framework/window/Window.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
@@ -177,6 +178,43 @@ TEST_F(FormulaCells, ARefusedFormulaIsToldAndKeptWhenTheFocusGoesToAnotherGrid) 
         EXPECT_EQ(edit->GetWindowText(), "=1+");
         Key(Qt::Key_Escape);
         EXPECT_FALSE(edit->GetModify());
+        EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
+    }
+}
+
+// Each grid holds an edit it refuses: "5." outside the other grid's valid range (refused
+// without a word as the user clicked away from it) and a formula the sheet refuses. A press into
+// the other grid makes the sheet tell its error as the focus goes: that press is answered, one
+// box, and changes no cell of the other grid. The next press there tells its own refusal, once.
+// Both edits stay open with what was typed.
+TEST_F(FormulaCells, APressIntoAnotherGridThatHoldsARefusedEditTellsOfOneRefusal) {
+    CGXStyle ranged;
+    ranged.SetUserAttribute(GX_IDS_UA_VALID_MIN, "10")
+        .SetUserAttribute(GX_IDS_UA_VALID_MAX, "20")
+        .SetUserAttribute(GX_IDS_UA_VALID_MSG, "10 to 20");
+    other_->SetStyleRange(CGXRange().SetCols(1, 1), &ranged);
+    Enter(2, 1, "=2*3");
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK, fw::IDOK});
+    Click(*other_, 1, 1);
+    Type("5.");
+    Click(*wnd_, 2, 1);
+    Type("=1+");
+    ASSERT_TRUE(boxes.asked.empty());
+    const auto edited = [](CGXGridWnd& grid, ROWCOL row, ROWCOL col) {
+        std::string text;
+        CGXControl* control = grid.GetCurrentCellControl();
+        if (grid.IsCurrentCell(row, col) && control && control->GetModify())
+            control->GetCurrentText(text);
+        return text;
+    };
+    for (const char* told : {"Cell A2: ERROR: ", "10 to 20"}) {
+        SCOPED_TRACE(told);
+        boxes.asked.clear();
+        Click(*other_, 3, 1);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text.rfind(told, 0), 0u) << boxes.asked[0].text;
+        EXPECT_EQ(edited(*other_, 1, 1), "5.");
+        EXPECT_EQ(edited(*wnd_, 2, 1), "=1+");
         EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
     }
 }

@@ -431,3 +431,76 @@ TEST_F(ShortSessions, TheCurrentCellsControlFollowsItsRowWhenRowsAreInserted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell's value with its value type, as undo must give it back.
+struct TypedValue {
+    std::string value;
+    unsigned type = 0;
+    bool operator==(const TypedValue&) const = default;
+};
+void PrintTo(const TypedValue& v, std::ostream* os) {
+    *os << '"' << v.value << "\" of value type " << v.type;
+}
+
+// Undo and redo give each cell back the value it had with its value type: a text that reads as
+// a number stays a text. The cells: a masked cell given the text "9" by a styles paste (the
+// mask keeps the digit of "9 x1"), an edit cell a program gave the text "9" and the user typed
+// over, and a row of such a text removed by the program.
+TEST_F(ShortSessions, UndoAndRedoGiveEachCellItsValueTypeBack) {
+    CGXStyle mask = WithControl(GX_IDS_CTRL_MASKEDIT);
+    mask.SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "##-##");
+    wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &mask);
+    const auto at = [&](ROWCOL row, ROWCOL col) {
+        CGXStyle s;
+        wnd_->GetStyleRowCol(row, col, s, gxCopy, 0);
+        return TypedValue{s.GetValue(), s.GetValueType()};
+    };
+    const TypedValue text9{"9", GX_VT_STRING};
+    const struct {
+        const char* name;
+        ROWCOL row, col;               // the cell the step changes
+        std::function<void()> before;  // what is there first
+        std::function<void()> step;
+    } cases[] = {
+        {"styles paste", 1, 2,
+         [&] {
+             Put(1, 2, CGXStyle(), "1234");
+             wnd_->SetCurrentCell(1, 1);
+             Type("9 x1");
+             Key(Qt::Key_Return);
+             wnd_->SetCurrentCell(1, 1);
+             Key(Qt::Key_C, Qt::ControlModifier);
+         },
+         [&] {
+             Key(Qt::Key_Right);
+             Key(Qt::Key_V, Qt::ControlModifier);
+             EXPECT_EQ(at(1, 2), text9);
+         }},
+        {"typed over a text", 2, 1, [&] { Put(2, 1, CGXStyle(), "9"); },
+         [&] {
+             wnd_->SetCurrentCell(2, 1);
+             Type("5");
+             Key(Qt::Key_Return);
+             EXPECT_EQ(Value(2, 1), "5");
+         }},
+        {"row removed", 3, 1, [&] { Put(3, 1, CGXStyle(), "9"); }, [&] { wnd_->RemoveRows(3, 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd_->SetCurrentCell(5, 3);
+        c.before();
+        const TypedValue before = at(c.row, c.col);
+        c.step();
+        const TypedValue after = at(c.row, c.col);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(at(c.row, c.col), before);
+        Key(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(at(c.row, c.col), after);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(at(c.row, c.col), before);
+    }
+}
+
+}  // namespace
