@@ -397,7 +397,7 @@ std::string TessalySession::Do(const Action& a) {
         copy.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
         if (before.typed)
             if (pugi::xml_node e = AtPlace(copy, ElementPath(before.element)))
-                e.text().set(DocumentTextFor(before.element, before.shown).c_str());
+                SetElementText(e, DocumentTextFor(before.element, before.shown));
         std::ostringstream os;
         copy.document_element().print(os, "  ");
         const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
