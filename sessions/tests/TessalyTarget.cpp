@@ -402,9 +402,11 @@ std::string TessalySession::Do(const Action& a) {
         copy.document_element().print(os, "  ");
         const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
         // An edit of a port's range is stored, and the rules then rewrite the port's other
-        // values: the rest of the configuration is what is known.
+        // values: the rest of the configuration is what is known. So is one its control says is
+        // changed with the cell's own text (a spin down at its minimum): stored, it runs the
+        // rules as well (the port leaves its vPort).
         looseAt_.clear();
-        if (before.typed && Rewritten(before.element)) {
+        if ((before.typed || before.modified) && Rewritten(before.element)) {
             looseAt_ = ElementPath(before.element);
             looseAt_.pop_back();
         }
