@@ -129,6 +129,16 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
     if (ixotype == "time_ms" || WholeNumberType(e.attribute("dt:dt").value()))
         if (const std::string zero = ZeroReadAsPlain(shown); zero != shown)
             return zero;
+    // A whole number typed with leading zeros is kept as the number it reads as: "01" is 1.
+    if (WholeNumberType(e.attribute("dt:dt").value()) && ixotype != "time_ms") {
+        const std::size_t sign = !shown.empty() && shown[0] == '-' ? 1 : 0;
+        if (shown.size() > sign + 1 && shown[sign] == '0' &&
+            shown.find_first_not_of("0123456789", sign) == std::string::npos) {
+            const std::size_t digits =
+                std::min(shown.find_first_not_of('0', sign), shown.size() - 1);
+            return shown.substr(0, sign) + shown.substr(digits);
+        }
+    }
     if (ixotype == "time_ms" && !shown.empty() &&
         shown.find_first_not_of("0123456789") == std::string::npos)
         return std::to_string(std::strtoul(shown.c_str(), nullptr, 10) * 1000);
