@@ -22,6 +22,14 @@ bool WholeNumberType(const std::string& type) {
            type == "i4";
 }
 
+// A number typed as "-" and zeros is the number 0: the editor keeps it, in the cell and in the
+// document, in the form typing gives it ("0"), as it keeps "+100" as 100.
+std::string ZeroReadAsPlain(const std::string& shown) {
+    const bool zero =
+        shown.size() > 1 && shown[0] == '-' && shown.find_first_not_of('0', 1) == std::string::npos;
+    return zero ? std::string("0") : shown;
+}
+
 }  // namespace
 
 bool EmptyRefused(xmldom::Node element) {
@@ -118,6 +126,19 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
     if (e && e.type() != pugi::node_element)
         e = e.parent();
     const std::string ixotype = e.attribute("ixotype").value();
+    if (ixotype == "time_ms" || WholeNumberType(e.attribute("dt:dt").value()))
+        if (const std::string zero = ZeroReadAsPlain(shown); zero != shown)
+            return zero;
+    // A whole number typed with leading zeros is kept as the number it reads as: "01" is 1.
+    if (WholeNumberType(e.attribute("dt:dt").value()) && ixotype != "time_ms") {
+        const std::size_t sign = !shown.empty() && shown[0] == '-' ? 1 : 0;
+        if (shown.size() > sign + 1 && shown[sign] == '0' &&
+            shown.find_first_not_of("0123456789", sign) == std::string::npos) {
+            const std::size_t digits =
+                std::min(shown.find_first_not_of('0', sign), shown.size() - 1);
+            return shown.substr(0, sign) + shown.substr(digits);
+        }
+    }
     if (ixotype == "time_ms" && !shown.empty() &&
         shown.find_first_not_of("0123456789") == std::string::npos)
         return std::to_string(std::strtoul(shown.c_str(), nullptr, 10) * 1000);
@@ -159,12 +180,16 @@ const std::map<std::string, std::map<std::string, std::string>>& TemplateLists()
 
 }  // namespace
 
-bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text) {
-    if (shown == text || DocumentTextFor(element, shown) == text)
+bool SameValue(xmldom::Node element, const std::string& typed, const std::string& text) {
+    if (typed == text || DocumentTextFor(element, typed) == text)
         return true;
     pugi::xml_node e = element.Raw();
     if (e && e.type() != pugi::node_element)
         e = e.parent();
+    const std::string shown = std::string(e.attribute("ixotype").value()) == "time_ms" ||
+                                      WholeNumberType(e.attribute("dt:dt").value())
+                                  ? ZeroReadAsPlain(typed)
+                                  : typed;
     // A list cell shows its item's name and stores the item's value.
     if (const pugi::xml_attribute list = e.attribute("enum")) {
         const auto& lists = TemplateLists();

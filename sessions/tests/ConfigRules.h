@@ -21,8 +21,8 @@ std::optional<std::string> CanonicalIPv4(const std::string& text);
 std::string DocumentTextFor(xmldom::Node element, const std::string& shown);
 // Whether a cell that shows `shown` shows what the document's `text` is: the same text, or
 // the same by the property's type (seconds for milliseconds, one address however written, a
-// list item's name for its value as the template's list gives it).
-bool SameValue(xmldom::Node element, const std::string& shown, const std::string& text);
+// list item's name for its value as the template's list gives it, "-0" typed for the number 0).
+bool SameValue(xmldom::Node element, const std::string& typed, const std::string& text);
 // Whether the editor refuses an emptied cell of the property (a whole number is never taken
 // as nothing, nor as 0).
 bool EmptyRefused(xmldom::Node element);

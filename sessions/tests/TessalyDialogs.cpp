@@ -172,6 +172,14 @@ void Nested(fw::Dialog& owner, unsigned button, const std::string& what,
         Fault("[button opened neither its dialog nor a message box] " + what);
 }
 
+// Where the user's keys go: the widget with the focus, or the dialog itself when none has it
+// (a window system without a window manager gives no focus back as the print progress window
+// closes).
+QWidget* KeysGoTo(fw::Dialog& dlg) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : &dlg;
+}
+
 void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
     CGridWnd* grid = dlg.Grid();
     const std::string what = Word(w, 0);
@@ -185,9 +193,9 @@ void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
             QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
                               QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     } else if (what == "type") {
-        SendText(Word(w, 1), [] { return QApplication::focusWidget(); });
+        SendText(Word(w, 1), [&dlg] { return KeysGoTo(dlg); });
     } else if (what == "key") {
-        SendKey(Word(w, 1), QApplication::focusWidget());
+        SendKey(Word(w, 1), KeysGoTo(dlg));
     } else if (what == "add") {
         Click(dlg, IDC_VPORT_ADD);
     } else if (what == "delete") {

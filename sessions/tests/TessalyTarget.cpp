@@ -10,6 +10,7 @@
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/dialogs/FileDialog.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/printing/Printing.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridParam.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPrinter>
 #include <QTimer>
 #include <QWindow>
 
@@ -126,6 +128,7 @@ public:
     ~TessalySession() override {
         fw::SetMessageBoxHook(hook_);
         fw::SetFileDialogHook(fileHook_);
+        fw::SetPrintDialogHook(nullptr);
     }
     void TestBody() override {}
 
@@ -176,6 +179,7 @@ private:
     bool saveOnExit_ = false;
     bool forceAnswer_ = false;
     int saves_ = 0;
+    int prints_ = 0;
     DialogRun dialog_;
     std::string lastBox_;
     bool editTakenBack_ = false;  // refused as the user left, and taken back to leave
@@ -265,6 +269,14 @@ TessalySession::TessalySession() {
             return std::optional<std::string>(
                 (dir_.Path() / ("saved-" + std::to_string(++saves_) + ".wov")).string());
         });
+    // A print dialog (the vPort table's Print, reached by the keys as well as the button)
+    // prints to a file, as a user without a printer does.
+    fw::SetPrintDialogHook([this](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(
+            (dir_.Path() / ("printed-" + std::to_string(++prints_) + ".pdf")).string()));
+        return true;
+    });
     Start();
     int n = 2;
     std::vector<xmldom::Node> nodes;
@@ -402,9 +414,11 @@ std::string TessalySession::Do(const Action& a) {
         copy.document_element().print(os, "  ");
         const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
         // An edit of a port's range is stored, and the rules then rewrite the port's other
-        // values: the rest of the configuration is what is known.
+        // values: the rest of the configuration is what is known. So is one its control says is
+        // changed with the cell's own text (a spin down at its minimum): stored, it runs the
+        // rules as well (the port leaves its vPort).
         looseAt_.clear();
-        if (before.typed && Rewritten(before.element)) {
+        if ((before.typed || before.modified) && Rewritten(before.element)) {
             looseAt_ = ElementPath(before.element);
             looseAt_.pop_back();
         }

@@ -1149,6 +1149,61 @@ TEST_F(NodeGridEditing, PortRowRulesKeepTheRangeConsistent) {
     holds("268", "32767");
 }
 
+// A doubled EDMX start typed into an output port, the focus taken by another window and given
+// back, then End: the edit is stored as the focus leaves and the port rules set the doubled end
+// (1101 + 255); the cell's editor, open again, shows the start the cell and the document hold.
+// (Found by the randomized sessions: the numeric control the port's cells share was left
+// holding the doubled end's text, "1356", after the rules wrote it; End opened the editor on
+// that text, and Return would have stored it as the start.)
+TEST_F(NodeGridEditing, AStartStoredAsTheFocusLeavesIsWhatItsEditorShowsAfter) {
+    const std::string kOut = ".DMX_Port_Properties.DMX_Output_Port_Properties.";
+    Start();
+    AddDocNode(AddSimNode(2, false), "Kolt_8_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    const ROWCOL row = RowOfNode(2) + 2;
+    const ROWCOL col = Column((kOut + "DD_EDMX_Start").c_str());
+    const ROWCOL end = Column((kOut + "DD_EDMX_End").c_str());
+    // What the configuration holds for a cell of the port.
+    const auto stored = [&](ROWCOL c) {
+        std::string text;
+        Doc().GetNodeText(View().ElementOfCell(row, c), text);
+        return text;
+    };
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+    QApplication::processEvents();
+    TypeKeys("1");
+    TypeKeys("101");
+    QWidget other;
+    other.setGeometry(0, 0, 200, 30);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&Frame());
+    View().SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(KeyTarget(), Qt::Key_End);
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), "1101");
+    EXPECT_EQ(stored(col), "1101");
+    EXPECT_EQ(stored(end), "1356");
+    CGXControl* control = View().GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(View().IsCurrentCell(row, col));
+    std::string shown;
+    control->GetCurrentText(shown);
+    EXPECT_EQ(shown, "1101");
+    // Return stores what the editor shows: the port keeps its doubled range.
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(stored(col), "1101");
+    EXPECT_EQ(stored(end), "1356");
+}
+
 }  // namespace
 }  // namespace tessaly::test
 
