@@ -455,15 +455,25 @@ std::string GridSession::TypedCharactersCheck() {
         return {};
     };
     for (ROWCOL r = 1; r < table_.size(); ++r)
+        for (ROWCOL c = 1; c < table_[r].size(); ++c)
+            if (const std::optional<Column> kind = KindOf(r, c);
+                kind && kind->cell.kind == model::Kind::Rich)
+                richValues_.insert(table_[r][c].value);
+    for (ROWCOL r = 1; r < table_.size(); ++r)
         for (ROWCOL c = 1; c < table_[r].size(); ++c) {
             const std::optional<Column> kind = KindOf(r, c);
             // The open fault of a character cut at a cell's limit (IXO_SESSIONS_SKIP
             // "typed-at-limit").
             if (kind && kind->cell.maxLength > 0 && Skipped("typed-at-limit"))
                 continue;
+            // Without the composed-style flag a styles paste brings the cut or copied cell's
+            // own stored value, not its control: a rich-text cell's document pasted into another
+            // cell is what the rich-text cell stored for what was typed.
+            const bool rich = (kind && kind->cell.kind == model::Kind::Rich) ||
+                              richValues_.count(table_[r][c].value) > 0;
             if (std::string f =
                     check("column " + ColName(wnd_.get(), c) + ", row " + std::to_string(r),
-                          table_[r][c].value, kind && kind->cell.kind == model::Kind::Rich);
+                          table_[r][c].value, rich);
                 !f.empty())
                 return f;
         }

@@ -154,6 +154,9 @@ private:
     Table table_;
     // Every character that reached the grid from outside: typed, pasted or there at the start.
     std::set<char32_t> typed_;
+    // Every value a rich-text cell has held: a styles paste brings a cell's own stored value as
+    // it stands, so another cell may hold one in the rich-text control's stored form.
+    std::set<std::string> richValues_;
     // The contents of every row's read-only cells seen so far, by column name.
     std::set<std::string> readOnlySeen_;
     std::string printed_;  // the file a print writes
