@@ -612,6 +612,9 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
     else
         grid->Rollback();
     grid->UpdateScrollbars();
+    // The current cell's control shows what the paste put there, not the text it held.
+    if (ok)
+        grid->RefreshCurrentCell(false);
     // Why a cell refused its value (its valid range, its being read-only), told once for the
     // whole paste.
     if (overReadOnly)

@@ -34,6 +34,10 @@
 
 namespace sessions {
 
+// An emptied value is written as the document happens to hold it, an element without text or
+// one with an empty text: pictures of the configuration write both alike.
+constexpr unsigned kPictureFormat = pugi::format_indent | pugi::format_no_empty_element_tags;
+
 namespace {
 
 const char* const kNodeTypes[] = {"Kolt_1_Port_Node", "Kolt_2_Port_Node", "Kolt_4_Port_Node",
@@ -308,7 +312,7 @@ void TessalySession::Rebase() {
 
 std::string TessalySession::BaselinePicture() {
     std::ostringstream os;
-    baseline_.document_element().print(os, "  ");
+    baseline_.document_element().print(os, "  ", kPictureFormat);
     return os.str();
 }
 
@@ -361,7 +365,7 @@ std::string PictureOf(pugi::xml_document& doc, const std::vector<int>& without) 
         if (pugi::xml_node n = AtPlace(doc, without))
             n.parent().remove_child(n);
     std::ostringstream os;
-    doc.document_element().print(os, "  ");
+    doc.document_element().print(os, "  ", kPictureFormat);
     return os.str();
 }
 
@@ -411,7 +415,7 @@ std::string TessalySession::Do(const Action& a) {
             if (pugi::xml_node e = AtPlace(copy, ElementPath(before.element)))
                 SetElementText(e, DocumentTextFor(before.element, before.shown));
         std::ostringstream os;
-        copy.document_element().print(os, "  ");
+        copy.document_element().print(os, "  ", kPictureFormat);
         const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
         // An edit of a port's range is stored, and the rules then rewrite the port's other
         // values: the rest of the configuration is what is known. So is one its control says is
