@@ -218,7 +218,13 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
         return {};
     const std::optional<Column> kind =
         g == wnd_.get() ? KindOf(b.row, b.col) : std::optional<Column>();
-    const bool refused = kind ? model::StaysOpen(kind->cell, b.shown) : boxes_ > 0;
+    // In the formula block a valid range a paste brought refuses as it does in the main grid,
+    // without a word when the user clicks away.
+    const std::optional<model::Cell> range =
+        g == formula_.get() ? FormulaRangeOf(b.row, b.col) : std::optional<model::Cell>();
+    const bool refused = kind    ? model::StaysOpen(kind->cell, b.shown)
+                         : range ? model::StaysOpen(*range, b.shown) || boxes_ > 0
+                                 : boxes_ > 0;
     if (open && now == b.shown && (refused || boxes_ > 0)) {
         // A number out of a cell's range is told with the range's own warning.
         if (kind && refused && boxes_ == 1 && !kind->cell.message.empty() &&

@@ -276,6 +276,30 @@ const Column* GridSession::FormulaKindOf(ROWCOL row, ROWCOL col) {
     return kind && kind->cell.kind != model::Kind::Text ? kind : nullptr;
 }
 
+std::optional<model::Cell> GridSession::FormulaRangeOf(ROWCOL row, ROWCOL col) {
+    if (row < 1 || col < 1 || row > formula_->GetRowCount() || col > formula_->GetColCount())
+        return std::nullopt;
+    const std::unique_ptr<CGXStyle> s = formula_->CreateStyle();
+    formula_->ComposeStyleRowCol(row, col, s.get());
+    const std::string low = s->GetUserAttribute(GX_IDS_UA_VALID_MIN).GetValue();
+    const std::string high = s->GetUserAttribute(GX_IDS_UA_VALID_MAX).GetValue();
+    if (low.empty() && high.empty())
+        return std::nullopt;
+    const Column* kind = FormulaKindOf(row, col);
+    model::Cell cell = kind ? kind->cell : model::Cell{};
+    if (!low.empty())
+        cell.validLow = std::atof(low.c_str());
+    if (!high.empty())
+        cell.validHigh = std::atof(high.c_str());
+    cell.message = s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue();
+    if (cell.kind == model::Kind::Text || cell.kind == model::Kind::Ranged) {
+        cell.kind = model::Kind::Ranged;
+        cell.low = cell.validLow.value_or(-HUGE_VAL);
+        cell.high = cell.validHigh.value_or(HUGE_VAL);
+    }
+    return cell;
+}
+
 Table GridSession::TableNow() {
     const ROWCOL rows = wnd_->GetRowCount(), cols = wnd_->GetColCount();
     Table t(rows + 1, std::vector<CellInfo>(cols + 1));

@@ -97,6 +97,9 @@ private:
     // (the pasted cell's whole style came along): that control's kind, when it stores or shows
     // other than the text itself; null for the block's own cells, judged as formula inputs.
     const Column* FormulaKindOf(ROWCOL row, ROWCOL col);
+    // A formula-block cell's model when its style holds a valid range (a paste brought one);
+    // nothing without one.
+    std::optional<model::Cell> FormulaRangeOf(ROWCOL row, ROWCOL col);
     Table TableNow();
 
     std::string Checks(const Action& a, const Before (&before)[2], const Table& was);
