@@ -531,9 +531,9 @@ std::string TessalySession::LeftCellCheck(const Action& a, const Edit& before) {
             if (View().ElementOfCell(r, before.col) == before.element)
                 row = r;
     const std::string cell = View().GetValueRowCol(row, before.col);
-    // A double click on a column's title sorts: it commits the open edit or, when the
-    // column's rule refuses it, tells so and discards it.
-    const bool sorts = a.kind == ActionKind::DoubleClick && a.row >= 1 &&
+    // A double click on a column's title or on the grid's own column header above it sorts: it
+    // commits the open edit or, when the column's rule refuses it, tells so and discards it.
+    const bool sorts = a.kind == ActionKind::DoubleClick && a.row >= 0 &&
                        static_cast<ROWCOL>(a.row) <= View().HeaderRows() && a.col > 0;
     if (sorts && boxes_ > 0 && cell == before.stored)
         return {};
