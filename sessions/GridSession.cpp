@@ -248,6 +248,7 @@ std::optional<Column> GridSession::KindOf(ROWCOL row, ROWCOL col) {
     if (!column)
         return std::nullopt;
     Column kind = *column;
+    kind.cell.maxLength = info.maxLength;
     if (info.validMin.empty() && info.validMax.empty())
         return kind;
     model::Cell& cell = kind.cell;
@@ -313,7 +314,8 @@ Table GridSession::TableNow() {
                        s->GetIncludeReadOnly() && s->GetReadOnly(),
                        s->GetUserAttribute(GX_IDS_UA_VALID_MIN).GetValue(),
                        s->GetUserAttribute(GX_IDS_UA_VALID_MAX).GetValue(),
-                       s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue()};
+                       s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue(),
+                       s->GetIncludeMaxLength() ? s->GetMaxLength() : 0u};
         }
     return t;
 }

@@ -48,6 +48,8 @@ struct CellInfo {
     // The valid range of its style (a column's, or one a paste brought with a cell's style):
     // the user attributes' texts, empty when absent.
     std::string validMin, validMax, validMessage;
+    // The maximum length its style sets (a column's, or one a paste brought); 0 for none.
+    unsigned maxLength = 0;
 };
 using Table = std::vector<std::vector<CellInfo>>;  // [row][col], row and column 0 empty
 
