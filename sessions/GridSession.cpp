@@ -235,6 +235,26 @@ std::string GridSession::ColName(CGXGridWnd* g, ROWCOL col) {
     return c ? c->name : "header";
 }
 
+namespace {
+
+// Gives a cell's model the valid range of its style (either end may be absent) and the range's
+// warning; an edit with a range is a ranged edit.
+void WithValidRange(model::Cell& cell, const std::string& low, const std::string& high,
+                    const std::string& message) {
+    if (!low.empty())
+        cell.validLow = std::atof(low.c_str());
+    if (!high.empty())
+        cell.validHigh = std::atof(high.c_str());
+    cell.message = message;
+    if (cell.kind == model::Kind::Text || cell.kind == model::Kind::Ranged) {
+        cell.kind = model::Kind::Ranged;
+        cell.low = cell.validLow.value_or(-HUGE_VAL);
+        cell.high = cell.validHigh.value_or(HUGE_VAL);
+    }
+}
+
+}  // namespace
+
 // What a cell's value must be: its column's kind while the cell keeps the column's control,
 // else the first kind with the control a paste gave it; either with the valid range the cell's
 // style holds now, its column's or one a paste brought. An edit with a range is a ranged edit.
@@ -251,17 +271,7 @@ std::optional<Column> GridSession::KindOf(ROWCOL row, ROWCOL col) {
     kind.cell.maxLength = info.maxLength;
     if (info.validMin.empty() && info.validMax.empty())
         return kind;
-    model::Cell& cell = kind.cell;
-    if (!info.validMin.empty())
-        cell.validLow = std::atof(info.validMin.c_str());
-    if (!info.validMax.empty())
-        cell.validHigh = std::atof(info.validMax.c_str());
-    cell.message = info.validMessage;
-    if (cell.kind == model::Kind::Text || cell.kind == model::Kind::Ranged) {
-        cell.kind = model::Kind::Ranged;
-        cell.low = cell.validLow.value_or(-HUGE_VAL);
-        cell.high = cell.validHigh.value_or(HUGE_VAL);
-    }
+    WithValidRange(kind.cell, info.validMin, info.validMax, info.validMessage);
     return kind;
 }
 
@@ -288,16 +298,7 @@ std::optional<model::Cell> GridSession::FormulaRangeOf(ROWCOL row, ROWCOL col) {
         return std::nullopt;
     const Column* kind = FormulaKindOf(row, col);
     model::Cell cell = kind ? kind->cell : model::Cell{};
-    if (!low.empty())
-        cell.validLow = std::atof(low.c_str());
-    if (!high.empty())
-        cell.validHigh = std::atof(high.c_str());
-    cell.message = s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue();
-    if (cell.kind == model::Kind::Text || cell.kind == model::Kind::Ranged) {
-        cell.kind = model::Kind::Ranged;
-        cell.low = cell.validLow.value_or(-HUGE_VAL);
-        cell.high = cell.validHigh.value_or(HUGE_VAL);
-    }
+    WithValidRange(cell, low, high, s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue());
     return cell;
 }
 
