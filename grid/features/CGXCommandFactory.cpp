@@ -420,6 +420,8 @@ bool CGXCommandFactory::Undo(CGXGridCore* grid) {
     if (!ok)
         list.push_front(std::move(cmd));
     grid->Recalc(false);  // a computing cell store brings the dependants up to date
+    // The current cell's control shows what the cell holds now, not what it held before.
+    grid->RefreshCurrentCell(false);
     grid->Redraw(GX_INVALIDATE);
     grid->UpdateScrollbars();
     return ok;
@@ -448,6 +450,7 @@ bool CGXCommandFactory::Redo(CGXGridCore* grid) {
         list.push_front(std::move(cmd));
     }
     grid->Recalc(false);
+    grid->RefreshCurrentCell(false);
     grid->Redraw(GX_INVALIDATE);
     grid->UpdateScrollbars();
     return ok;
