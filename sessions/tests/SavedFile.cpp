@@ -77,19 +77,6 @@ pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& pl
     return n;
 }
 
-void SetElementText(pugi::xml_node element, const std::string& text) {
-    if (!text.empty()) {
-        element.text().set(text.c_str());
-        return;
-    }
-    for (pugi::xml_node c = element.first_child(); c;) {
-        const pugi::xml_node next = c.next_sibling();
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            element.remove_child(c);
-        c = next;
-    }
-}
-
 std::optional<std::string> SavedFile::TextAt(const std::vector<int>& path) const {
     const pugi::xml_node n = AtPlace(file_, path);
     if (!n)

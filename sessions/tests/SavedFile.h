@@ -19,9 +19,6 @@ namespace sessions {
 std::vector<int> ElementPath(xmldom::Node node);
 // The element at a place of a document read by pugixml; an empty handle when it has none.
 pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& place);
-// Gives an element the text a stored value leaves: an empty text leaves no text node, as the
-// document holds an emptied value (written "<Name />").
-void SetElementText(pugi::xml_node element, const std::string& text);
 // A place written out for a fault: "Nodes[0]/Node[3]/IP_Address[0]" with names.
 std::string PathText(xmldom::Node node);
 

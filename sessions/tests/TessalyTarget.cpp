@@ -413,7 +413,7 @@ std::string TessalySession::Do(const Action& a) {
         copy.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
         if (before.typed)
             if (pugi::xml_node e = AtPlace(copy, ElementPath(before.element)))
-                SetElementText(e, DocumentTextFor(before.element, before.shown));
+                e.text().set(DocumentTextFor(before.element, before.shown).c_str());
         std::ostringstream os;
         copy.document_element().print(os, "  ", kPictureFormat);
         const std::set<std::string> was = RuleBreaks(picture), edited = RuleBreaks(os.str());
