@@ -42,7 +42,8 @@ public:
     virtual int32_t connect(uint32_t address, uint16_t port, uint8_t appId) = 0;
     virtual void close() = 0;
     virtual bool isConnected() const = 0;
-    // True while an outgoing connection is being made.
+    // True while the connection is being made: an outgoing one, or one just accepted that
+    // is not up yet. It turns false as isConnected turns true, on a transport thread.
     virtual bool isConnecting() const = 0;
     // Sends one PDU; a negative status on failure.
     virtual int32_t send(std::span<const uint8_t> pdu) = 0;

@@ -143,7 +143,11 @@ void StubDispatcher::dropClosedConnections() {
     {
         std::unique_lock lock(connectionLock_);
         for (auto it = connections_.begin(); it != connections_.end();) {
-            if (!it->second->isConnected() && !it->second->isConnecting()) {
+            // Connecting is asked first: a connection just accepted comes up on a transport
+            // thread, and between "not connected" and "not connecting" it may have become
+            // connected, so that the other order reads a live connection as closed (its
+            // first request was then lost and the caller waited out its time-out).
+            if (!it->second->isConnecting() && !it->second->isConnected()) {
                 closed.push_back(std::move(it->second));
                 it = connections_.erase(it);
             } else {

@@ -397,6 +397,95 @@ TEST_F(RccCallTest, ConnectWithPortZeroUsesTheDefaultPort) {
     EXPECT_EQ(port, RCC_DEFAULT_PORT);
 }
 
+// An accepted connection that a transport thread brings up while the dispatcher looks at it
+// (between its two questions) is kept, and its first request answered.
+TEST_F(RccCallTest, AConnectionComingUpAsTheDispatcherLooksAtItIsKept) {
+    node.set("Node", "Name", CRccValue::ofString("x"));
+    CRccValue value;
+    ASSERT_EQ(proxy->getProp("Node", kNodeId, "Name", value), RCC_S_OK);
+    const Bytes request = pcSide.sent().back();
+
+    // What the dispatcher did with the connection, kept apart from it: it may be destroyed.
+    struct Seen {
+        os::Event looked{true, false};
+        os::Event replied{true, false};
+        std::atomic<bool> up{false};
+        std::mutex lock;
+        std::vector<Bytes> incoming;
+        os::Event* notice = nullptr;
+    };
+    auto seen = std::make_shared<Seen>();
+    // Not up until the first question about its state; that question is answered as before
+    // it came up, every later one as after.
+    class ComingUp : public RccConnection {
+    public:
+        explicit ComingUp(std::shared_ptr<Seen> seen) : seen_(std::move(seen)) {}
+        void setEvents(Events*) override {}
+        void setNotifyEvent(os::Event* event) override {
+            std::lock_guard<std::mutex> lock(seen_->lock);
+            seen_->notice = event;
+        }
+        int32_t connect(uint32_t, uint16_t, uint8_t) override { return -1; }
+        void close() override {}
+        bool isConnected() const override { return Ask(); }
+        bool isConnecting() const override { return !Ask(); }
+        int32_t send(std::span<const uint8_t> pdu) override {
+            seen_->replied.Set();
+            return static_cast<int32_t>(pdu.size());
+        }
+        bool receive(std::vector<uint8_t>& pdu) override {
+            std::lock_guard<std::mutex> lock(seen_->lock);
+            if (seen_->incoming.empty())
+                return false;
+            pdu = std::move(seen_->incoming.front());
+            seen_->incoming.erase(seen_->incoming.begin());
+            return true;
+        }
+        uint32_t remoteAddress() const override { return kPcAddress; }
+        uint16_t remotePort() const override { return RCC_DEFAULT_PORT; }
+        uint8_t remoteAppId() const override { return kPcApp; }
+        void setMaxProbes(uint32_t) override {}
+
+    private:
+        bool Ask() const {
+            bool wasUp = seen_->up.exchange(true);
+            seen_->looked.Set();
+            return wasUp;
+        }
+        std::shared_ptr<Seen> seen_;
+    };
+    class OneListener : public RccListener {};
+    class AcceptingTransport : public RccTransport {
+    public:
+        uint8_t appId() const override { return kNodeApp; }
+        uint32_t localAddress() const override { return kNodeAddress; }
+        std::unique_ptr<RccConnection> createConnection(uint8_t,
+                                                        const RccChannelSettings&) override {
+            return nullptr;
+        }
+        std::unique_ptr<RccListener> listen(uint8_t, uint16_t, const RccChannelSettings&,
+                                            Acceptor acceptor) override {
+            accept = std::move(acceptor);
+            return std::make_unique<OneListener>();
+        }
+        Acceptor accept;
+    } transport;
+
+    StubDispatcher served(&transport, RCC_DEFAULT_PORT, 9, 50);
+    ASSERT_TRUE(served.registerStub(RCC_IF_IOM, "IOM", &node));
+    ASSERT_TRUE(transport.accept);
+    transport.accept(std::make_unique<ComingUp>(seen));
+    ASSERT_EQ(seen->looked.Wait(5000), os::WaitResult::Signaled);
+    {
+        std::lock_guard<std::mutex> lock(seen->lock);
+        seen->incoming.push_back(request);
+        if (seen->notice)
+            seen->notice->Set();
+    }
+    EXPECT_EQ(seen->replied.Wait(2000), os::WaitResult::Signaled)
+        << "the connection was dropped as closed";
+}
+
 TEST(StubDispatcherTest, RegistrationAndIStandard) {
     RccLogCapture log;
     StubDispatcher dispatcher(nullptr, 0, 9, 50);

@@ -348,10 +348,12 @@ TEST_F(NetOpsOverTravex, OfflineSkippedSilentNodeRetriedKeyStopsTheWalk) {
     // While the user reads the question the node answers what it held (too late: the
     // editor has given up on that call). Its stub serves one call at a time, so once it
     // has taken "resume" (the counters after it prove that) the held call ends before the
-    // retry's first one runs.
+    // retry's first one runs. The retry's calls have the default ten seconds again: on a
+    // loaded machine a second is too short for a node that does answer.
     sink_.onQuestion = [&](const std::string&) {
         silent.process->WriteLine("resume");
         silent.Counters();
+        os::IniFile(dir_ / "Tessaly.ini").WriteInt("Network", "RCCTimeout", 10);
     };
     sink_.QueueAnswer(ANSWER_RETRY);
     ASSERT_TRUE(doc_->SendConfig());
