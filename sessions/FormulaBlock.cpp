@@ -66,6 +66,16 @@ std::string FormulaKey(const std::string& s) {
             out += NumberKey(s, i);
             continue;
         }
+        // A reference's row is written back as its number: "X050" is X50.
+        if (c == '0' && i > 0 &&
+            (std::isalpha(static_cast<unsigned char>(s[i - 1])) || s[i - 1] == '$') &&
+            i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
+            while (i + 1 < s.size() && s[i] == '0' &&
+                   std::isdigit(static_cast<unsigned char>(s[i + 1])))
+                ++i;
+            out += s[i];
+            continue;
+        }
         if (c == ':')
             out += "..";
         else if (c == '=' && i > 0 && before != '=' && before != '<' && before != '>' &&
