@@ -7,6 +7,7 @@
 #include "framework/window/Window.h"
 #include "grid/controls/CGXCellTip.h"
 #include "grid/controls/CGXChild.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXDrawingAndFormatting.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -388,7 +389,13 @@ bool CGXControl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
         m_pGrid->ForgetCurrentCellControl();
         m_pGrid->DropCurrentCellStyle();
     } else if (style && style->GetIncludeValue()) {
-        SetValue(style->GetValue());
+        // What the cell holds now, read as binding the cell reads it: the store may keep
+        // another form of the value handed in (a number's plain form, a formula as the sheet
+        // writes it back), and the control must not show the other one.
+        std::string value = m_pGrid->GetValueRowCol(row, col);
+        if (CGXData* data = m_pGrid->GetData())
+            data->GetExpressionAt(row, col, value);
+        SetValue(value);
     }
     Refresh();
     SetModify(type == gxCopy ? false : modified);

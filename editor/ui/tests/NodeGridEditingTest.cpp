@@ -991,6 +991,26 @@ TEST_F(StatusIntervals, RedoOverAnEmptiedCellRefusesTheEmptyValue) {
 
 // Replace All of "1" by "abc" over every node's Status Interval: each node refuses it, and the
 // user is told once, with the count, not once per node; nothing changes.
+// A replacement the column stores in another form ("10" seconds with "0" replaced by a blank
+// is "1 ", stored as 1 second) leaves the current cell's editor showing what the cell holds,
+// not the text as replaced: an edit started on it begins from the stored value. (Found by the
+// randomized sessions: the editor kept "1 " over a cell holding "1".)
+TEST_F(StatusIntervals, AReplacementStoredInItsPlainFormIsWhatTheEditorShows) {
+    ASSERT_NO_FATAL_FAILURE(Hold({"10000", "2000", "3000"}));
+    fw::FindReplaceDialog& d = ReplaceAll("0", " ");
+    EXPECT_EQ(Held(), (std::vector<std::string>{"1000", "2000", "3000"}));
+    CloseDialog(d);
+    const ROWCOL row = View().HeaderRows() + 1, col = Column(kInterval);
+    ASSERT_TRUE(View().IsCurrentCell(row, col));
+    EXPECT_EQ(Cell(row, static_cast<int>(col)), "1");
+    Press(Qt::Key_End);
+    CGXControl* control = View().GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    std::string shown;
+    control->GetCurrentText(shown);
+    EXPECT_EQ(shown, "1");
+}
+
 TEST_F(StatusIntervals, AReplacementRefusedInEveryNodeIsToldOnce) {
     const std::vector<std::string> held = {"1500", "1250", "2500"};
     ASSERT_NO_FATAL_FAILURE(Hold(held));
