@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +93,20 @@ struct DeviceContext::Impl {
             QList<QGlyphRun> runs;
         };
         QHash<QString, Shaped> shaped;
+        // The characters of numbers and addresses (digits and a few signs), each one glyph
+        // with an advance of its own, for a device of one resolution (0 and 0: measuring);
+        // `usable` is false when the font shapes them by their neighbours (kerning, a
+        // ligature, another font for some of them).
+        struct PlainGlyphs {
+            int dpiX = 0, dpiY = 0;
+            bool usable = false;
+            qreal ascent = 0;  // the line's, as for the shaped texts
+            QRawFont raw;
+            std::array<bool, 128> known{};
+            std::array<quint32, 128> glyph{};
+            std::array<int, 128> advance64{};  // in 1/64 pixel, the shaper's unit
+        };
+        std::optional<PlainGlyphs> plainMeasured, plainDrawn;
     };
     static constexpr std::size_t kRealizedFonts = 16;
     static constexpr std::size_t kAdvancesPerFont = 4096;

@@ -145,8 +145,8 @@ const QFont& DeviceContext::Impl::Font() const {
         if (it == fonts.end()) {
             if (fonts.size() >= kRealizedFonts)
                 fonts.erase(fonts.begin());
-            auto made = std::make_shared<RealizedFont>(
-                RealizedFont{st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}});
+            auto made = std::make_shared<RealizedFont>(RealizedFont{
+                st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}, {}, {}});
             if (mono)
                 made->qfont.setStyleStrategy(QFont::NoAntialias);
             fonts.push_back(std::move(made));
