@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -65,6 +66,9 @@ struct DeviceContext::Impl {
 
     std::optional<QPainter> painter;
     bool clipApplied = false;  // the painter carries the current clip
+    // The bounds of the visible region and of the surface they were taken on, kept until the
+    // clip changes: every drawing call marks what it changed within them.
+    std::optional<std::pair<QRect, QRect>> visibleBounds;
     std::optional<QRegion> baseClip;
     QRect dirty;
     std::function<void(const QRect&)> onFlush;
@@ -128,7 +132,10 @@ struct DeviceContext::Impl {
 
     // --- clipping ---
     QRegion VisibleRegion() const;  // surface ∩ base clip ∩ selected clip
-    void ClipChanged() { clipApplied = false; }
+    void ClipChanged() {
+        clipApplied = false;
+        visibleBounds.reset();
+    }
     // The painter prepared for a fill: clip applied, composition reset; null when invisible.
     QPainter* PainterForDrawing();
 

@@ -77,8 +77,12 @@ void DeviceContext::Impl::EndPainter() {
 }
 
 void DeviceContext::Impl::MarkDirty(const QRect& r) {
-    if (kind == Kind::Image)
-        dirty |= r.intersected(VisibleRegion().boundingRect());
+    if (kind != Kind::Image)
+        return;
+    const QRect bounds = Bounds();
+    if (!visibleBounds || visibleBounds->first != bounds)
+        visibleBounds.emplace(bounds, VisibleRegion().boundingRect());
+    dirty |= r.intersected(visibleBounds->second);
 }
 
 QRegion DeviceContext::Impl::VisibleRegion() const {
