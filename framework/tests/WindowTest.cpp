@@ -157,6 +157,42 @@ TEST(WindowScroll, ScrollingPartOfTheWindowMovesPixelsAndChildren) {
     EXPECT_EQ(w.GetDlgItem(1), &inside);
 }
 
+// Every pixel of the scrolled part lands where the distance takes it, in each direction; what
+// lies outside the part stays, and what came into view is left to be painted.
+TEST(WindowScroll, ScrollingMovesEveryPixelOfThePartByTheDistance) {
+    struct Case {
+        int dx, dy;
+    };
+    const Case cases[] = {{0, -7}, {0, 9}, {-5, 0}, {6, 0}, {3, -4}, {-8, 11}};
+    const Rect part{10, 12, 90, 70};
+    auto inPart = [&](int x, int y) {
+        return x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        SolidWindow w;
+        w.Create(nullptr, {0, 0, 100, 80}, 0, WS_VISIBLE);
+        w.UpdateWindow();
+        QImage& image = w.BackingImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x, y, 7));
+        const QImage before = image.copy();
+        w.ScrollWindow(c.dx, c.dy, &part);
+        const QRegion invalid = w.GetUpdateRegion();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool from = inPart(x - c.dx, y - c.dy);
+                if (!inPart(x, y))
+                    ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+                else if (from)
+                    ASSERT_EQ(image.pixel(x, y), before.pixel(x - c.dx, y - c.dy)) << x << "," << y;
+                else
+                    ASSERT_TRUE(invalid.contains(QPoint(x, y))) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(WindowScroll, ScrollBarRangePageAndTheSixteenBitThumbPosition) {
     RecordingWindow w;
     w.only = {WM_VSCROLL};
