@@ -1,6 +1,7 @@
 // Device context: raster operations on pixels, brush fills, pattern and bit-block transfers.
 #include "framework/drawing/DcImpl.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -196,8 +197,21 @@ void DeviceContext::Impl::FillDevice(const QRect& r, const Brush& b) {
             on = PixelOf(Surface(st.bkColor));
             off = PixelOf(Surface(st.textColor));
         }
-        p->setBrushOrigin(st.brushOrg.x, st.brushOrg.y);
-        p->fillRect(r, TileBrush(rows, on, off));
+        // Rows each all set or all clear (a horizontal hatch) fill as lines of one colour over
+        // the other: Qt blends a tiled brush pixel by pixel, many times the cost of a fill.
+        const bool opaque = (on >> 24) == 0xFF && ((off >> 24) == 0xFF || off == 0);
+        if (opaque && std::all_of(rows.begin(), rows.end(),
+                                  [](std::uint8_t row) { return row == 0 || row == 0xFF; })) {
+            if (off != 0)
+                p->fillRect(r, QColor::fromRgba(off));
+            const QColor line = QColor::fromRgba(on);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (rows[static_cast<std::size_t>(Mod8(y - st.brushOrg.y))])
+                    p->fillRect(QRect(r.left(), y, r.width(), 1), line);
+        } else {
+            p->setBrushOrigin(st.brushOrg.x, st.brushOrg.y);
+            p->fillRect(r, TileBrush(rows, on, off));
+        }
     }
     MarkDirty(r);
 }

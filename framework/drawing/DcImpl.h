@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -63,6 +66,9 @@ struct DeviceContext::Impl {
 
     std::optional<QPainter> painter;
     bool clipApplied = false;  // the painter carries the current clip
+    // The bounds of the visible region and of the surface they were taken on, kept until the
+    // clip changes: every drawing call marks what it changed within them.
+    std::optional<std::pair<QRect, QRect>> visibleBounds;
     std::optional<QRegion> baseClip;
     QRect dirty;
     std::function<void(const QRect&)> onFlush;
@@ -91,6 +97,20 @@ struct DeviceContext::Impl {
             QList<QGlyphRun> runs;
         };
         QHash<QString, Shaped> shaped;
+        // The characters of numbers and addresses (digits and a few signs), each one glyph
+        // with an advance of its own, for a device of one resolution (0 and 0: measuring);
+        // `usable` is false when the font shapes them by their neighbours (kerning, a
+        // ligature, another font for some of them).
+        struct PlainGlyphs {
+            int dpiX = 0, dpiY = 0;
+            bool usable = false;
+            qreal ascent = 0;  // the line's, as for the shaped texts
+            QRawFont raw;
+            std::array<bool, 128> known{};
+            std::array<quint32, 128> glyph{};
+            std::array<int, 128> advance64{};  // in 1/64 pixel, the shaper's unit
+        };
+        std::optional<PlainGlyphs> plainMeasured, plainDrawn;
     };
     static constexpr std::size_t kRealizedFonts = 16;
     static constexpr std::size_t kAdvancesPerFont = 4096;
@@ -112,7 +132,10 @@ struct DeviceContext::Impl {
 
     // --- clipping ---
     QRegion VisibleRegion() const;  // surface ∩ base clip ∩ selected clip
-    void ClipChanged() { clipApplied = false; }
+    void ClipChanged() {
+        clipApplied = false;
+        visibleBounds.reset();
+    }
     // The painter prepared for a fill: clip applied, composition reset; null when invisible.
     QPainter* PainterForDrawing();
 

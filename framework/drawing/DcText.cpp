@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace fw {
@@ -23,11 +24,141 @@ QString Plain(QString s) {
     return s;
 }
 
+using PlainGlyphs = DeviceContext::Impl::RealizedFont::PlainGlyphs;
+
+// Row numbers, counts and addresses: a scroll shows a page of them never drawn before, and
+// shaping each (to measure it, then again to draw it) was most of what painting them cost.
+constexpr std::u16string_view kPlainChars = u"0123456789 .,:-+/%";
+
+// Lays every pair of the plain characters out once and keeps each character's glyph and
+// advance. They are usable only when each character came out as one glyph of one font, with
+// the same glyph and advance wherever it stood: then any text of them is laid out as the
+// shaper would, by adding advances.
+PlainGlyphs MakePlainGlyphs(const QFont& f, QPaintDevice* device, int dpiX, int dpiY) {
+    PlainGlyphs g;
+    g.dpiX = dpiX;
+    g.dpiY = dpiY;
+    QString all;
+    for (char16_t a : kPlainChars)
+        for (char16_t b : kPlainChars) {
+            all += QChar(a);
+            all += QChar(b);
+        }
+    QTextLayout layout(all, f, device);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (!line.isValid() || runs.size() != 1)
+        return g;
+    const QList<quint32> glyphs = runs[0].glyphIndexes();
+    const QList<QPointF> at = runs[0].positions();
+    if (glyphs.size() != all.size() || at.size() != all.size())
+        return g;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const char16_t c = all[i].unicode();
+        if (at[i].y() != at[0].y() || (g.known[c] && g.glyph[c] != glyphs[i]))
+            return g;
+        g.glyph[c] = glyphs[i];
+        if (i + 1 == all.size()) {
+            if (!g.known[c])
+                return g;
+            continue;
+        }
+        const qreal a64 = (at[i + 1].x() - at[i].x()) * 64;
+        if (a64 != std::round(a64) || a64 < 0)
+            return g;
+        const int advance = static_cast<int>(a64);
+        if (g.known[c] && g.advance64[c] != advance)
+            return g;
+        g.known[c] = true;
+        g.advance64[c] = advance;
+    }
+    g.ascent = line.ascent();
+    g.raw = runs[0].rawFont();
+    g.usable = at[0].x() == 0 && at[0].y() == g.ascent && g.raw.isValid();
+    return g;
+}
+
+bool IsPlain(const PlainGlyphs& g, const QString& s) {
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c.unicode() >= g.known.size() || !g.known[c.unicode()])
+            return false;
+    return true;
+}
+
+// The width of a plain text as measuring it would give: the advances summed and rounded.
+int PlainWidth(const PlainGlyphs& g, const QString& s) {
+    long long sum = 0;
+    for (QChar c : s) sum += g.advance64[c.unicode()];
+    return static_cast<int>((sum + 32) >> 6);
+}
+
+// The plain glyphs for measuring in `font` (no device), made the first time; null when they
+// are not usable. They are checked against the measuring itself once, so that a text measures
+// the same whichever way it goes.
+const PlainGlyphs* PlainForMeasuring(DeviceContext::Impl::RealizedFont& font) {
+    if (!font.plainMeasured) {
+        font.plainMeasured = MakePlainGlyphs(font.qfont, nullptr, 0, 0);
+        PlainGlyphs& g = *font.plainMeasured;
+        if (g.usable) {
+            const QFontMetrics m(font.qfont);
+            QString samples[] = {QString::fromUtf16(kPlainChars.data(), kPlainChars.size()),
+                                 "1",
+                                 "10",
+                                 "999999",
+                                 "10.0.0.1",
+                                 "-60",
+                                 "1,000 %"};
+            for (const QString& t : samples)
+                if (PlainWidth(g, t) != m.horizontalAdvance(t))
+                    g.usable = false;
+        }
+    }
+    return font.plainMeasured->usable ? &*font.plainMeasured : nullptr;
+}
+
+// The width of a text in `font`, measured the first time.
+int MeasuredWidth(DeviceContext::Impl::RealizedFont& font, const QString& s) {
+    if (const PlainGlyphs* g = PlainForMeasuring(font); g && IsPlain(*g, s))
+        return PlainWidth(*g, s);
+    return QFontMetrics(font.qfont).horizontalAdvance(s);
+}
+
+// Draws a plain text from its characters' glyphs; FALSE when it is not one.
+bool DrawPlain(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPaintDevice* device, int dpiX,
+               int dpiY, QPoint at, const QString& s) {
+    std::optional<PlainGlyphs>& drawn = font.plainDrawn;
+    if (!drawn || drawn->dpiX != dpiX || drawn->dpiY != dpiY)
+        drawn = MakePlainGlyphs(font.qfont, device, dpiX, dpiY);
+    const PlainGlyphs& g = *drawn;
+    if (!g.usable || !IsPlain(g, s))
+        return false;
+    QList<quint32> glyphs(s.size());
+    QList<QPointF> positions(s.size());
+    long long x = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        glyphs[i] = g.glyph[c];
+        positions[i] = QPointF(static_cast<qreal>(x) / 64, g.ascent);
+        x += g.advance64[c];
+    }
+    QGlyphRun run;
+    run.setRawFont(g.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(at.x(), at.y() - g.ascent), run);
+    return true;
+}
+
 // Draws a text with its baseline's left end at `at`, in the painter's pen and the realized
-// font. A text drawn before on a device of this resolution is drawn from the glyphs it was
-// shaped into then; one drawn the first time is drawn as text and only noted, since shaping it
-// for keeping costs more than drawing it (a scroll draws many texts once). A font with lines
-// through or under its text is always drawn as text: its lines follow the text.
+// font. A text of plain characters is drawn from their glyphs. A text drawn before on a device of
+// this resolution is drawn from the glyphs it was shaped into then; one drawn the first time is
+// drawn as text and only noted, since shaping it for keeping costs more than drawing it (a scroll
+// draws many texts once). A font with lines through or under its text is always drawn as text: its
+// lines follow the text.
 void DrawShaped(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPoint at, const QString& s) {
     const QFont& f = font.qfont;
     QPaintDevice* device = p.device();
@@ -36,6 +167,8 @@ void DrawShaped(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPoint at,
         return;
     }
     const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    if (DrawPlain(p, font, device, dpiX, dpiY, at, s))
+        return;
     auto it = font.shaped.find(s);
     if (it == font.shaped.end() || it->dpiX != dpiX || it->dpiY != dpiY) {
         if (font.shaped.size() >= static_cast<qsizetype>(DeviceContext::Impl::kAdvancesPerFont))
@@ -125,7 +258,7 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
         if (realized.advances.size() >= Impl::kAdvancesPerFont)
             realized.advances.clear();
         realized.lineHeight = m.ascent() + m.descent();
-        known = realized.advances.emplace(std::string(text), m.horizontalAdvance(q)).first;
+        known = realized.advances.emplace(std::string(text), MeasuredWidth(realized, q)).first;
     }
     int width = known->second;
     int height = m.ascent() + m.descent();
@@ -192,7 +325,7 @@ Size DeviceContext::GetTextExtent(std::string_view text) const {
         font.lineHeight = m.ascent() + m.descent();
         if (font.advances.size() >= Impl::kAdvancesPerFont)
             font.advances.clear();
-        it = font.advances.emplace(std::string(text), m.horizontalAdvance(Plain(ToQ(text)))).first;
+        it = font.advances.emplace(std::string(text), MeasuredWidth(font, Plain(ToQ(text)))).first;
     }
     return {d_->UnscaleLenX(it->second), d_->UnscaleLenY(font.lineHeight)};
 }

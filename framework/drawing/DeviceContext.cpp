@@ -77,8 +77,12 @@ void DeviceContext::Impl::EndPainter() {
 }
 
 void DeviceContext::Impl::MarkDirty(const QRect& r) {
-    if (kind == Kind::Image)
-        dirty |= r.intersected(VisibleRegion().boundingRect());
+    if (kind != Kind::Image)
+        return;
+    const QRect bounds = Bounds();
+    if (!visibleBounds || visibleBounds->first != bounds)
+        visibleBounds.emplace(bounds, VisibleRegion().boundingRect());
+    dirty |= r.intersected(visibleBounds->second);
 }
 
 QRegion DeviceContext::Impl::VisibleRegion() const {
@@ -145,8 +149,8 @@ const QFont& DeviceContext::Impl::Font() const {
         if (it == fonts.end()) {
             if (fonts.size() >= kRealizedFonts)
                 fonts.erase(fonts.begin());
-            auto made = std::make_shared<RealizedFont>(
-                RealizedFont{st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}});
+            auto made = std::make_shared<RealizedFont>(RealizedFont{
+                st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}, {}, {}});
             if (mono)
                 made->qfont.setStyleStrategy(QFont::NoAntialias);
             fonts.push_back(std::move(made));

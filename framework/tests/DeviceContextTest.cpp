@@ -114,29 +114,36 @@ const std::array<const char*, 8> kHatchCells[] = {
 };
 // clang-format on
 
-// Each hatch in two colours and two background modes, one after the other: each fill shows its
-// own, not one filled before it.
+// Each hatch in two colours and two background modes, one after the other, from two brush
+// origins and inside a clip: each fill shows its own lines, not one filled before it.
 TEST(DeviceContext, HatchBrushesPaintTheirLinesAndHonourTheBackgroundMode) {
     for (int style = HS_HORIZONTAL; style <= HS_DIAGCROSS; ++style) {
-        for (int mode : {OPAQUE, TRANSPARENT, OPAQUE}) {
-            for (ColorRef colour : {kRed, kBlue}) {
-                SCOPED_TRACE(testing::Message()
-                             << "hatch " << style << " mode " << mode << " colour " << colour);
-                QImage img = Canvas(20, 20, kGreen);
-                {
-                    DeviceContext dc(&img);
-                    dc.SetBkColor(kWhite);
-                    dc.SetBkMode(mode);
-                    dc.FillRect({2, 3, 18, 19}, Brush::Hatched(style, colour));
-                }
-                for (int y = 0; y < 20; ++y) {
-                    for (int x = 0; x < 20; ++x) {
-                        ColorRef want = kGreen;
-                        if (x >= 2 && x < 18 && y >= 3 && y < 19) {
-                            bool line = kHatchCells[style][y % 8][x % 8] == 'X';
-                            want = line ? colour : (mode == OPAQUE ? kWhite : kGreen);
+        for (const Point origin : {Point{0, 0}, Point{3, 5}}) {
+            for (int mode : {OPAQUE, TRANSPARENT, OPAQUE}) {
+                for (ColorRef colour : {kRed, kBlue}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "hatch " << style << " origin " << origin.x << "," << origin.y
+                                 << " mode " << mode << " colour " << colour);
+                    QImage img = Canvas(20, 20, kGreen);
+                    {
+                        DeviceContext dc(&img);
+                        dc.SetBkColor(kWhite);
+                        dc.SetBkMode(mode);
+                        dc.SetBrushOrg(origin.x, origin.y);
+                        dc.ExcludeClipRect({5, 8, 9, 12});
+                        dc.FillRect({2, 3, 18, 19}, Brush::Hatched(style, colour));
+                    }
+                    for (int y = 0; y < 20; ++y) {
+                        for (int x = 0; x < 20; ++x) {
+                            ColorRef want = kGreen;
+                            const bool clipped = x >= 5 && x < 9 && y >= 8 && y < 12;
+                            if (x >= 2 && x < 18 && y >= 3 && y < 19 && !clipped) {
+                                const bool line = kHatchCells[style][(y - origin.y + 8) % 8]
+                                                             [(x - origin.x + 8) % 8] == 'X';
+                                want = line ? colour : (mode == OPAQUE ? kWhite : kGreen);
+                            }
+                            ASSERT_EQ(At(img, x, y), want) << x << "," << y;
                         }
-                        ASSERT_EQ(At(img, x, y), want) << x << "," << y;
                     }
                 }
             }
@@ -337,6 +344,32 @@ TEST(DeviceContext, BaseClipLimitsEveryDrawingAndFlushReportsTheChange) {
     EXPECT_EQ(At(img, 9, 6), kRed);
     EXPECT_EQ(At(img, 10, 6), kWhite);
     EXPECT_EQ(reported, QRect(5, 5, 5, 3));
+}
+
+// What a flush reports follows the clip as it narrows and widens again between drawings: each
+// drawing reports the pixels it changed, no more and no fewer.
+TEST(DeviceContext, FlushReportsEachDrawingWithinTheClipOfItsTime) {
+    QImage img = Canvas(40, 40, kWhite);
+    std::vector<QRect> reported;
+    DeviceContext dc(&img);
+    dc.SetOnFlush([&](const QRect& r) { reported.push_back(r); });
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect({0, 0, 10, 10});
+    dc.FillSolidRect({5, 5, 30, 30}, kRed);
+    dc.Flush();
+    dc.RestoreDC(saved);
+    dc.FillSolidRect({20, 20, 35, 35}, kBlue);
+    dc.Flush();
+    dc.ExcludeClipRect({0, 0, 40, 25});
+    dc.FillSolidRect({2, 2, 38, 38}, kGreen);
+    dc.Flush();
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0], QRect(5, 5, 5, 5));
+    EXPECT_EQ(reported[1], QRect(20, 20, 15, 15));
+    EXPECT_EQ(reported[2], QRect(2, 25, 36, 13));
+    EXPECT_EQ(At(img, 9, 9), kRed);
+    EXPECT_EQ(At(img, 21, 21), kBlue);
+    EXPECT_EQ(At(img, 3, 30), kGreen);
 }
 
 TEST(DeviceContext, EdgesUseTheSystemColours) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace fw {
 namespace {
@@ -196,6 +198,34 @@ TEST(TextMeasure, SwitchingFontsAndScalesMeasuresAsAFreshContext) {
     EXPECT_LT(dc.GetTextMetrics().height, large.cy);
 }
 
+// Numbers, addresses and the like measure as Qt measures them, the first time and again, in
+// faces and sizes that differ in their digits' advances.
+TEST(TextMeasure, NumbersMeasureAsQtMeasuresThem) {
+    const std::string texts[] = {"10304",  "0",   "10.0.0.1", "-60", "1,024 % 12:30 +7/8 ",
+                                 "999999", "1 1", "Node 7"};
+    for (const char* face : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}) {
+        for (int height : {-12, -20, -33}) {
+            for (int weight : {FW_NORMAL, FW_BOLD}) {
+                LogFont font = TestFont();
+                font.faceName = face;
+                font.height = height;
+                font.weight = weight;
+                QImage img(4, 4, QImage::Format_RGB32);
+                DeviceContext dc(&img);
+                dc.SelectFont(font);
+                const QFontMetrics qt(dc.RealizedFont());
+                for (const std::string& text : texts) {
+                    SCOPED_TRACE(testing::Message() << face << " " << height << " " << weight
+                                                    << " \"" << text << "\"");
+                    const int want = qt.horizontalAdvance(QString::fromStdString(text));
+                    EXPECT_EQ(dc.GetTextExtent(text).cx, want);
+                    EXPECT_EQ(dc.GetTextExtent(text).cx, want);
+                }
+            }
+        }
+    }
+}
+
 // Drawing a text takes its width from what measuring it gave, and measuring takes what
 // drawing it gave: in either order a text is drawn on the same pixels and measures the same
 // as in a context that did the other first.
@@ -227,20 +257,26 @@ TEST(TextMeasure, DrawingAndMeasuringATextAgreeInEitherOrder) {
 
 // A text drawn again (in a new context, as the next paint of a window draws it) shows the
 // pixels Qt's own text drawing gives it at the same baseline, in plain and bold, left to right,
-// right to left, with ligatures and with glyphs from a fallback font, on a device of another
-// resolution too.
+// right to left, with ligatures and with glyphs from a fallback font, numbers drawn the first
+// time too, in another face and on a device of another resolution.
 TEST(TextOut, ATextDrawnAgainShowsWhatQtDrawsForIt) {
     const std::string texts[] = {"Node 12",
                                  "10.0.0.33",
                                  "HTP (highest takes precedence)",
                                  "\xC3\xA4\xC3\xB6\xC3\xBC \xE2\x82\xAC fi ffl",
                                  "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc",
-                                 "-47"};
-    for (int weight : {FW_NORMAL, FW_BOLD}) {
+                                 "-47",
+                                 "1,024 % 12:30 +7/8",
+                                 "10304"};
+    for (const auto& [face, weight] :
+         {std::pair{"DejaVu Sans", FW_NORMAL}, std::pair{"DejaVu Sans", FW_BOLD},
+          std::pair{"DejaVu Serif", FW_NORMAL}}) {
         for (int dpi : {96, 192}) {
             for (const std::string& text : texts) {
-                SCOPED_TRACE(testing::Message() << text << " weight " << weight << " dpi " << dpi);
+                SCOPED_TRACE(testing::Message()
+                             << text << " " << face << " weight " << weight << " dpi " << dpi);
                 LogFont font = TestFont();
+                font.faceName = face;
                 font.weight = weight;
                 auto canvas = [dpi] {
                     QImage img(400, 60, QImage::Format_RGB32);

@@ -67,6 +67,33 @@ TEST(WindowPaint, InvalidRegionIsPaintedIntoTheBackingImageOnce) {
     EXPECT_EQ(w.paints, 2);
 }
 
+// Qt hands the copy of an image taller than about a hundred lines to its thread pool and waits
+// for it. With the pool's only thread held, showing a tall window's image again must be over
+// while the pool is still held.
+TEST(WindowPaint, ShowingATallWindowLeavesTheToolkitsThreadPoolAlone) {
+    SolidWindow w, child;  // the child leaves the window a clip of more than one rectangle
+    w.Create(nullptr, {0, 0, 300, 500}, 0, WS_VISIBLE);
+    child.Create(&w, {100, 100, 200, 130}, 1, WS_CHILD | WS_VISIBLE);
+    ASSERT_TRUE(PumpUntil([&] { return w.paints == 1 && child.paints == 1; }));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->waitForDone();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore taken, hold;
+    std::atomic<bool> heldToTheEnd{false};
+    pool->start([&] {
+        taken.release();
+        heldToTheEnd = hold.tryAcquire(1, 20000);  // a safety net: only a fault waits it out
+    });
+    taken.acquire();
+    w.repaint();
+    hold.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_TRUE(heldToTheEnd) << "the copy waited for a pool thread";
+    EXPECT_EQ(w.grab().toImage().pixel(150, 450), QColor(Qt::red).rgb());
+}
+
 TEST(WindowPaint, ClientContextDrawsAtOnceAndEraseUsesTheBackground) {
     SolidWindow w;
     w.Create(nullptr, {0, 0, 50, 50}, 0, WS_VISIBLE);
@@ -128,6 +155,42 @@ TEST(WindowScroll, ScrollingPartOfTheWindowMovesPixelsAndChildren) {
     ASSERT_TRUE(w.GetUpdateRect(&r));
     EXPECT_EQ(r, (Rect{20, 90, 100, 100}));  // the strip that came into view
     EXPECT_EQ(w.GetDlgItem(1), &inside);
+}
+
+// Every pixel of the scrolled part lands where the distance takes it, in each direction; what
+// lies outside the part stays, and what came into view is left to be painted.
+TEST(WindowScroll, ScrollingMovesEveryPixelOfThePartByTheDistance) {
+    struct Case {
+        int dx, dy;
+    };
+    const Case cases[] = {{0, -7}, {0, 9}, {-5, 0}, {6, 0}, {3, -4}, {-8, 11}};
+    const Rect part{10, 12, 90, 70};
+    auto inPart = [&](int x, int y) {
+        return x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        SolidWindow w;
+        w.Create(nullptr, {0, 0, 100, 80}, 0, WS_VISIBLE);
+        w.UpdateWindow();
+        QImage& image = w.BackingImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x, y, 7));
+        const QImage before = image.copy();
+        w.ScrollWindow(c.dx, c.dy, &part);
+        const QRegion invalid = w.GetUpdateRegion();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool from = inPart(x - c.dx, y - c.dy);
+                if (!inPart(x, y))
+                    ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+                else if (from)
+                    ASSERT_EQ(image.pixel(x, y), before.pixel(x - c.dx, y - c.dy)) << x << "," << y;
+                else
+                    ASSERT_TRUE(invalid.contains(QPoint(x, y))) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(WindowScroll, ScrollBarRangePageAndTheSixteenBitThumbPosition) {
@@ -313,6 +376,52 @@ TEST(WindowFocus, FocusMessagesNameTheOldAndTheNewWindow) {
     EXPECT_EQ(a.Of(WM_KILLFOCUS)[0].w, b.Handle().value);
     ASSERT_EQ(b.Of(WM_SETFOCUS).size(), 1u);
     EXPECT_EQ(b.Of(WM_SETFOCUS)[0].w, a.Handle().value);
+}
+
+// Counts the paint events Qt delivers to any widget.
+class PaintEvents : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The focus moving between a window and its child tells both, and shows neither again: their
+// pixels are their images, which the focus does not change (a grid's first typed key moves the
+// focus to the cell's editor, and showing the whole grid again cost as much as painting it).
+TEST(WindowFocus, TheFocusComingOrGoingShowsNoWindowAgain) {
+    RecordingWindow top;
+    top.Create(nullptr, {0, 0, 400, 300}, 0, WS_VISIBLE);
+    top.activateWindow();
+    QApplication::setActiveWindow(&top);
+    SolidWindow grid, cell;
+    cell.color = Qt::green;
+    grid.Create(&top, {0, 0, 400, 300}, 1, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    cell.Create(&grid, {10, 10, 110, 40}, 2, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    grid.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return Window::GetFocus() == &grid && cell.paints > 0; }, 2000));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QImage before = top.grab().toImage();
+    grid.seen.clear();
+    cell.seen.clear();
+    PaintEvents counter;
+    qApp->installEventFilter(&counter);
+    cell.SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return Window::GetFocus() == &cell; }, 2000));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    grid.SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return Window::GetFocus() == &grid; }, 2000));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(cell.Of(WM_SETFOCUS).size(), 1u);
+    EXPECT_EQ(cell.Of(WM_KILLFOCUS).size(), 1u);
+    EXPECT_EQ(grid.Of(WM_KILLFOCUS).size(), 1u);
+    EXPECT_EQ(grid.Of(WM_SETFOCUS).size(), 1u);
+    EXPECT_EQ(top.grab().toImage(), before);
 }
 
 // A window that asked for it hears when the focus leaves it together with its children, after

@@ -282,13 +282,17 @@ void Window::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
-void Window::focusInEvent(QFocusEvent* e) {
-    QWidget::focusInEvent(e);
-}
-void Window::focusOutEvent(QFocusEvent* e) {
+// The toolkit would show the whole window again when the focus comes or goes, but what it
+// shows is the window's image, which the focus does not change: a window that looks focused
+// draws so itself when told of the focus (WM_SETFOCUS, WM_KILLFOCUS). Copying the image again
+// cost a grid as much as painting it (the first key typed into a cell moves the focus to the
+// cell's editor).
+void Window::focusInEvent(QFocusEvent*) {}
+void Window::focusOutEvent(QFocusEvent*) {
     // A composition does not follow the focus: whatever was not committed is given up.
     WindowInput::EndComposition(*this);
-    QWidget::focusOutEvent(e);
+    if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled))
+        QGuiApplication::inputMethod()->hide();
 }
 
 }  // namespace fw

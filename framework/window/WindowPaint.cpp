@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace fw {
 
 // --- Window side ---------------------------------------------------------------------------
@@ -90,11 +92,18 @@ void Window::SetBackgroundColor(const QColor& color) {
 }
 
 void Window::paintEvent(QPaintEvent* e) {
+    // The image goes to the screen a band of rows at a time: Qt hands a taller block to its
+    // thread pool, and waking the pool for a copy costs more than the copy (a scroll or a
+    // cell's editor opening showed a whole page).
+    constexpr int kBandHeight = 64;
     QPainter p(this);
     for (const QRect& r : e->region()) {
         const QRect inImage = r.intersected(d_->backing.rect());
-        if (!inImage.isEmpty())
-            p.drawImage(inImage.topLeft(), d_->backing, inImage);
+        for (int top = inImage.top(); top <= inImage.bottom(); top += kBandHeight) {
+            const QRect band(inImage.left(), top, inImage.width(),
+                             std::min(kBandHeight, inImage.bottom() + 1 - top));
+            p.drawImage(band.topLeft(), d_->backing, band);
+        }
         // Outside the client area (the corner between two scroll bars) shows the face colour.
         for (const QRect& rest : QRegion(r).subtracted(QRegion(d_->backing.rect()))) {
             p.fillRect(rest, palette().button());

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <cstring>
+
 namespace fw {
 namespace {
 
@@ -284,9 +286,22 @@ void Window::ScrollWindow(int dx, int dy, const Rect* scrollRect, const Rect* cl
     const QRect qa(area.left, area.top, area.Width(), area.Height());
     const QRect source = qa.translated(-dx, -dy).intersected(qa);
     if (!source.isEmpty()) {
-        const QImage moved = d_->backing.copy(source);
-        QPainter p(&d_->backing);
-        p.drawImage(source.topLeft() + QPoint(dx, dy), moved);
+        // Row by row in place, in the order that reads each row before it is written over: a
+        // copy of the part and a painter to put it back cost an image's allocation and Qt's
+        // thread pool for every line the user scrolls.
+        QImage& image = d_->backing;
+        uchar* const bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        const int bytesPerPixel = image.depth() / 8;
+        const auto width = static_cast<std::size_t>(source.width() * bytesPerPixel);
+        auto moveRow = [&](int y) {
+            std::memmove(bits + (y + dy) * stride + (source.left() + dx) * bytesPerPixel,
+                         bits + y * stride + source.left() * bytesPerPixel, width);
+        };
+        if (dy > 0)
+            for (int y = source.bottom(); y >= source.top(); --y) moveRow(y);
+        else
+            for (int y = source.top(); y <= source.bottom(); ++y) moveRow(y);
     }
     // The invalid part moves with the pixels; what is uncovered becomes invalid.
     const QRegion inArea = d_->updateRegion.intersected(qa);
