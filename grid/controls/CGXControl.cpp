@@ -378,7 +378,9 @@ bool CGXControl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
     if (!m_pGrid->IsCurrentCell(row, col))
         return true;
     if (!IsInitFor(row, col)) {
-        Init(row, col);
+        // Bound now unless the store gave the cell another control, which the grid bound.
+        if (m_pGrid->GetCurrentCellControl() == this)
+            Init(row, col);
         return true;
     }
     FreeStyle(false);

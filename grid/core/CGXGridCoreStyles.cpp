@@ -205,8 +205,11 @@ void CGXGridCore::ReloadCurrentCellControl(ROWCOL row, ROWCOL col) {
     RecycleStyle(std::move(style));
     if (!control)
         return;
+    // The control the cell no longer uses lets the cell go: left bound, it would take the cell
+    // as its own again once the cell's style named it anew (rows sorted under the current cell),
+    // and show and edit what the cell held back then.
     if (control != bound)
-        bound->Hide();
+        bound->Reset();
     m_pCurrentCellControl = control;
     control->Init(row, col);
     control->Refresh();
