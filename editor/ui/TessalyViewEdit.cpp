@@ -117,9 +117,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     // A pasted cell without a value (copied from a cell without a style, or one no element
     // stands behind) has nothing for the document: stored as it comes, it would take this
     // cell's look and its tie to its element, and what the cell took afterwards would be
-    // stored nowhere.
+    // stored nowhere. A cell no element stands behind keeps its look too: the pasted look of
+    // an editable cell would open it to typing that has no place in the configuration.
     if (storingEnabled_ && pasted && col != 0 && row > headerRows_ &&
-        (!style || !style->GetIncludeValue()) && ElementOfCell(row, col))
+        (!style || !style->GetIncludeValue()))
         return true;
     if (!storingEnabled_ || col == 0 || row <= headerRows_ || !doc || !style)
         return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
