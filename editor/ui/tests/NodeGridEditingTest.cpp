@@ -1390,8 +1390,8 @@ TEST_F(NodeGridEditing, DimmerDoublingThatCannotFitIsRefusedAndTold) {
             QApplication::processEvents();
             const Port& want = c.after.empty() ? c.before : c.after;
             if (c.after.empty()) {
-                ASSERT_EQ(told.asked.size(), 1u);
-                EXPECT_EQ(told.asked[0].text,
+                EXPECT_EQ(told.asked.size(), 1u);
+                EXPECT_EQ(told.asked.empty() ? "" : told.asked[0].text,
                           std::string(way) == "paste"
                               ? kPasteTold
                               : kTold + "(" + c.before[0] + "), and the EDMX space ends at 32767.");

@@ -201,8 +201,8 @@ TEST_F(VPortTable, EditsFollowTheRulesAndOkWritesVPortsAndPorts) {
             } else {
                 ClickCell(grid, four, kVPortDd);
             }
-            ASSERT_EQ(told.asked.size(), 1u);
-            EXPECT_EQ(told.asked[0].text,
+            EXPECT_EQ(told.asked.size(), 1u);
+            EXPECT_EQ(told.asked.empty() ? "" : told.asked[0].text,
                       "Dimmer doubling cannot be turned on: it needs 512 EDMX addresses from the "
                       "EDMX start (32600), and the EDMX space ends at 32767.");
             EXPECT_EQ(Row(grid, four), (Cells{"32600", "168", "32767", "0", "1793", "2048"}));
