@@ -582,6 +582,10 @@ Doubling TessalySession::DoublingAhead(const Action& a, const Edit& before) {
     ROWCOL row = 0, col = 0;
     if (!(space || paste) || before.open || !View().GetCurrentCell(row, col))
         return d;
+    // Only where the keys reach the grid (not a Find or Replace window open beside it).
+    QWidget* keys = Focus();
+    if (keys != &View() && !View().isAncestorOf(keys))
+        return d;
     if (paste) {
         // Into the current cell alone, from a clipboard that holds just "1".
         CGXRangeList& selected = View().GetParam()->m_SelRects;
