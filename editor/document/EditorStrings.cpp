@@ -68,6 +68,9 @@ constexpr Entry kStrings[] = {
     {20027,
      "The configuration could not be saved to \"%s\": %s. The file that was there is "
      "unchanged."},
+    {20028,
+     "Dimmer doubling cannot be turned on: it needs 512 EDMX addresses from the EDMX start "
+     "(%u), and the EDMX space ends at 32767."},
     {25000, "Getting config from: %s (MAC=%s, IP=%s)"},
     {25001, "Sending config to: %s (MAC=%s, IP=%s)"},
     {25002, "Adding node: %s to the config (MAC=%s, IP=%s)"},

@@ -16,6 +16,13 @@ uint32_t ReadUnsigned(std::string_view text) {
     return static_cast<uint32_t>(value);
 }
 
+bool DoublingFits(uint32_t edmxStart, int64_t ddStartMaximum) {
+    const uint64_t ddStart = uint64_t{edmxStart} + 256;
+    if (ddStartMaximum >= 0 && ddStart > static_cast<uint64_t>(ddStartMaximum))
+        return false;
+    return ddStart + 255 <= kMaxEdmxAddress;
+}
+
 std::vector<RoleWrite> PortRangeFromVPort(const std::vector<VPortField>& fields) {
     const auto held = [](const VPortField& field) {
         uint32_t value = ReadUnsigned(field.text);

@@ -32,6 +32,12 @@ struct RoleWrite {
     bool operator==(const RoleWrite&) const = default;
 };
 
+// Whether a port (or a vPort) starting at `edmxStart` can double its dimmers: the doubled
+// range, start + 256 to start + 511, must start no higher than `ddStartMaximum` (below 0: no
+// bound of its own) and end within the EDMX space. A doubling that does not fit is refused, not
+// cut to fit: a node sent a doubled range past the top would drive addresses that do not exist.
+bool DoublingFits(uint32_t edmxStart, int64_t ddStartMaximum);
+
 // Reads a cell text as the rules do: an unsigned decimal number, 0 when it is none.
 uint32_t ReadUnsigned(std::string_view text);
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "editor/document/EditorStrings.h"
+#include "editor/document/PortRange.h"
 #include "editor/ui/NumEditControl.h"
+#include "framework/dialogs/MessageBox.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
@@ -118,6 +121,17 @@ void CGridWnd::UpdateDimmerDoubling(ROWCOL row) {
     }
 }
 
+bool CGridWnd::DoublingAllowed(ROWCOL row) {
+    // Cut to fit, the doubled range would overlap the vPort's own 256 channels; refused, the
+    // vPort keeps its range and the user is told why.
+    const unsigned start = CellNumber(row, kVPortStart);
+    if (DoublingFits(start, kTopDdStart))
+        return true;
+    fw::AppMessageBox(FormatText(LoadEditorString(IDS_DOUBLING_DOES_NOT_FIT).c_str(), start),
+                      fw::MB_OK | fw::MB_ICONSTOP);
+    return false;
+}
+
 void CGridWnd::ResetRow(ROWCOL row) {
     const unsigned n = VPortNumber(row);
     if (n >= 1 && n <= kLastFactoryVPort) {
@@ -136,9 +150,12 @@ void CGridWnd::ResetRow(ROWCOL row) {
     UpdateDimmerDoubling(row);
 }
 
-bool CGridWnd::OnStartEditing(ROWCOL row, ROWCOL /*col*/) {
+bool CGridWnd::OnStartEditing(ROWCOL row, ROWCOL col) {
     if (!IsDataRow(row))
         return true;
+    // Space on the dimmer doubling check box starts its toggle here.
+    if (col == kVPortDd && GetValueRowCol(row, col) != "1" && !DoublingAllowed(row))
+        return false;
     m_bInTransaction = true;
     BeginTrans("New Trans");
     return true;
@@ -199,9 +216,10 @@ bool CGridWnd::OnCellMouseAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWCOL ro
         CGXStyle style;
         ComposeStyleRowCol(row, col, &style);
         // A press toggles dimmer doubling, where the vPort allows it to change.
-        if ((action & GX_MABUTTONDOWN) && style.GetEnabled()) {
+        const bool on = GetValueRowCol(row, col) == "1";
+        if ((action & GX_MABUTTONDOWN) && style.GetEnabled() && (on || DoublingAllowed(row))) {
             BeginTrans("OnClickedButtonRowCol");
-            SetValueRange(CGXRange(row, col), GetValueRowCol(row, col) == "1" ? "0" : "1");
+            SetValueRange(CGXRange(row, col), on ? "0" : "1");
             OnClickedButtonRowCol(row, kVPortDd);
             CommitTrans();
         }

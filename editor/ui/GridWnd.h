@@ -77,6 +77,9 @@ public:
 
     void UpdateDependentCells(ROWCOL row, ROWCOL col);
     void UpdateDimmerDoubling(ROWCOL row);
+    // Whether the row's vPort may turn dimmer doubling on; when its doubled range cannot fit
+    // below the top of the EDMX range the user is told so, and it may not.
+    bool DoublingAllowed(ROWCOL row);
     void ResetRow(ROWCOL row);
 
     bool OnStartEditing(ROWCOL row, ROWCOL col) override;

@@ -309,6 +309,10 @@ private:
     // gives the text the cell ends on.
     bool TextWithinColumnBounds(const ColumnRule& rule, bool pasted, const xmldom::Node* element,
                                 std::string& text);
+    // Whether the port of the row can take dimmer doubling set to `text` (anything but "1"
+    // always can); a doubling that cannot fit is reported and refused.
+    bool DoublingFitsRow(ROWCOL row, const ColumnEntry& entry, const std::string& text,
+                         const xmldom::Node* element);
     std::optional<DocumentText> DocumentTextOfCell(const CGXStyle& style, const ColumnEntry* entry,
                                                    bool pasted, const std::string& text) const;
     std::string StoreWithItsRules(ROWCOL row, ROWCOL col, CGXStyle& current,

@@ -149,6 +149,9 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
     if (entry && !inDependentUpdate_ && !restoring_ &&
         !TextWithinColumnBounds(entry->rule, pasted, element, text))
         return false;
+    if (entry && entry->role == PortRole::DimmerDoubling && !inDependentUpdate_ && !restoring_ &&
+        !DoublingFitsRow(row, *entry, text, element))
+        return false;
     const uint32_t propertyType = entry ? entry->rule.type : 0;
     std::optional<DocumentText> converted = DocumentTextOfCell(*style, entry, pasted, text);
     std::string cellText = text;
@@ -202,6 +205,37 @@ bool CTessalyView::TextWithinColumnBounds(const ColumnRule& rule, bool pasted,
     // the document's text as plain digits.
     text = StoredCellText(rule, text);
     return true;
+}
+
+bool CTessalyView::DoublingFitsRow(ROWCOL row, const ColumnEntry& entry, const std::string& text,
+                                   const xmldom::Node* element) {
+    // The doubled range follows the port's own 256 channels; near the top of the EDMX space it
+    // would end past 32767 (or start past what the doubled start may be). Cut to fit, it would
+    // overlap the port's own range, so the doubling is refused and the port stays as it was.
+    if (text != "1")
+        return true;
+    const int startCol = PortColumn(PortRole::EdmxStart, entry.inputPort);
+    const int ddStartCol = PortColumn(PortRole::DdEdmxStart, entry.inputPort);
+    if (startCol <= 0)
+        return true;
+    const uint32_t start = ReadUnsigned(GetValueRowCol(row, static_cast<ROWCOL>(startCol)));
+    const ColumnEntry* ddStart =
+        ddStartCol > 0 ? EntryForColumn(static_cast<ROWCOL>(ddStartCol)) : nullptr;
+    const int64_t ddStartMaximum =
+        ddStart && ddStart->rule.maximum >= ddStart->rule.minimum ? ddStart->rule.maximum : -1;
+    if (DoublingFits(start, ddStartMaximum))
+        return true;
+    if (report_) {
+        report_->Refused().Add(
+            "dimmer doubling needs 512 EDMX addresses from the port's EDMX start, and the EDMX "
+            "space ends at 32767",
+            text, element);
+    } else {
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_ERROR, __FILE__, __LINE__,
+            FormatText(LoadEditorString(IDS_DOUBLING_DOES_NOT_FIT).c_str(), start));
+    }
+    return false;
 }
 
 std::optional<DocumentText> CTessalyView::DocumentTextOfCell(const CGXStyle& style,

@@ -14,6 +14,7 @@
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/VPorts.h"
 #include "framework/dialogs/MessageBox.h"
+#include "grid/controls/CGXControl.h"
 #include "testsupport/EventLoopWait.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -180,6 +182,34 @@ QWidget* KeysGoTo(fw::Dialog& dlg) {
     return focus ? focus : &dlg;
 }
 
+// A click that turns a vPort's dimmer doubling on, checked against the range rule worked out
+// from the row as the table showed it: the doubled range, start + 256 to start + 511, must end
+// by 32767. One that fits gives 256 channels and the doubled range right after them; one that
+// cannot fit is refused and told once, the row as it was.
+void CheckDoublingClick(CGridWnd& grid, ROWCOL row, const std::vector<std::string>& before,
+                        int boxesBefore) {
+    std::vector<std::string> want = before;
+    const unsigned long start = std::strtoul(before[kVPortStart].c_str(), nullptr, 10);
+    const bool fits = start + 511 <= 32767;
+    if (fits) {
+        want[kVPortChannels] = "256";
+        want[kVPortEnd] = std::to_string(start + 255);
+        want[kVPortDd] = "1";
+        want[kVPortDdStart] = std::to_string(start + 256);
+        want[kVPortDdEnd] = std::to_string(start + 511);
+    }
+    const int told = (seen ? seen->boxes : 0) - boxesBefore;
+    if (!fits && told != 1)
+        Fault("[vports: doubling that cannot fit told " + std::to_string(told) +
+              " times] from EDMX start " + before[kVPortStart]);
+    for (ROWCOL col = kVPortStart; col <= kVPortDdEnd; ++col)
+        if (const std::string now = grid.GetValueRowCol(row, col); now != want[col])
+            Fault(std::string(fits ? "[vports: doubling on not as the range rule gives it]"
+                                   : "[vports: doubling that cannot fit changed the row]") +
+                  " from EDMX start " + before[kVPortStart] + ": column " + std::to_string(col) +
+                  " holds \"" + now + "\", the rule gives \"" + want[col] + "\"");
+}
+
 void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
     CGridWnd* grid = dlg.Grid();
     const std::string what = Word(w, 0);
@@ -189,9 +219,24 @@ void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
         if (row > grid->GetRowCount() || col > grid->GetColCount())
             return;
         const fw::Rect r = grid->CalcRectFromRowCol(row, col);
-        if (r.right - r.left > 3 && r.bottom - r.top > 3)
-            QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
-                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        if (r.right - r.left <= 3 || r.bottom - r.top <= 3)
+            return;
+        // Dimmer doubling off in an editable cell, with no edit open elsewhere that the click
+        // would store first: the click turns it on.
+        CGXStyle style;
+        grid->ComposeStyleRowCol(row, col, &style);
+        CGXControl* open = grid->GetCurrentCellControl();
+        const bool doubling = col == kVPortDd && grid->IsDataRow(row) && style.GetEnabled() &&
+                              grid->GetValueRowCol(row, col) != "1" &&
+                              !(open && (open->GetModify() || open->IsActive()));
+        std::vector<std::string> before;
+        for (ROWCOL c = 0; doubling && c <= kVPortDdEnd; ++c)
+            before.push_back(grid->GetValueRowCol(row, c));
+        const int boxesBefore = seen ? seen->boxes : 0;
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        if (doubling)
+            CheckDoublingClick(*grid, row, before, boxesBefore);
     } else if (what == "type") {
         SendText(Word(w, 1), [&dlg] { return KeysGoTo(dlg); });
     } else if (what == "key") {

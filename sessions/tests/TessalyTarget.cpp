@@ -14,6 +14,7 @@
 #include "grid/controls/CGXControl.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridParam.h"
+#include "grid/core/CGXRangeList.h"
 #include "grid/core/GXLibraryState.h"
 #include "xmldom/Document.h"
 
@@ -28,7 +29,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -113,6 +116,18 @@ struct Edit {
     xmldom::Node element;
 };
 
+// Dimmer doubling turned on by the user in one port's check box cell (Space on it, or a paste of
+// "1" into it alone), with what the port held before. Worked out from the range rule: the
+// doubled range, start + 256 to start + 511, must end by the top of the EDMX space (32767) and
+// start no higher than the template's bound for DD_EDMX_Start. One that fits gives the port 256
+// channels and the doubled range right after them, and leaves its vPort; one that cannot fit is
+// refused and told once, the port as it was.
+struct Doubling {
+    pugi::xml_node port;  // the port's values in the configuration; null: no doubling turned on
+    std::map<std::string, std::string> before;
+    bool fits = false;
+};
+
 // The elements whose cells the port rules rewrite after an edit of the row (an EDMX end typed
 // is replaced at once), or that a vPort fills.
 bool Rewritten(xmldom::Node element) {
@@ -167,6 +182,8 @@ private:
     std::string NowhereToStore(ROWCOL row, ROWCOL col);
     std::string SavedFileCheck(const std::filesystem::path& path, const Edit& before);
     std::string DialogCheck(const Action& a, const std::string& pictureBefore);
+    Doubling DoublingAhead(const Action& a, const Edit& before);
+    std::string DoublingCheck(const Doubling& d);
 
     QWidget* Focus();
     bool CellPoint(int row, int col, bool button, QPoint& p);
@@ -441,11 +458,14 @@ std::string TessalySession::Do(const Action& a) {
     CGXGridParam* param = View().GetParam();
     const CGXCommand* newestStep =
         param->GetUndoList().empty() ? nullptr : param->GetUndoList().front().get();
+    const Doubling doubling = DoublingAhead(a, before);
     boxes_ = 0;
     irreversible_ = false;
     Perform(a);
     QApplication::processEvents();
     if (std::string f = Checks(a, before, picture); !f.empty())
+        return f;
+    if (std::string f = DoublingCheck(doubling); !f.empty() && !Skipped("doubling"))
         return f;
     // Delete over cells (not a node's rows) clears them as a step undo takes back.
     const bool deleteWasAStep = IsKey(a, {"Delete"}) && !param->GetUndoList().empty() &&
@@ -552,6 +572,81 @@ std::string TessalySession::LeftCellCheck(const Action& a, const Edit& before) {
     return "[left cell holds other than what was edited] row " + std::to_string(before.row) +
            ", column " + std::to_string(before.col) + " (" + PathText(before.element) +
            "): the edit showed \"" + before.shown + "\", the cell now holds \"" + cell + "\"";
+}
+
+Doubling TessalySession::DoublingAhead(const Action& a, const Edit& before) {
+    Doubling d;
+    const bool space = a.kind == ActionKind::Type && a.text == " ";
+    const bool paste =
+        IsKey(a, {"Ctrl+V", "Shift+Insert"}) || (a.kind == ActionKind::Menu && a.text == "Paste");
+    ROWCOL row = 0, col = 0;
+    if (!(space || paste) || before.open || !View().GetCurrentCell(row, col))
+        return d;
+    // Only where the keys reach the grid (not a Find or Replace window open beside it).
+    QWidget* keys = Focus();
+    if (keys != &View() && !View().isAncestorOf(keys))
+        return d;
+    if (paste) {
+        // Into the current cell alone, from a clipboard that holds just "1".
+        CGXRangeList& selected = View().GetParam()->m_SelRects;
+        if (!selected.IsEmpty() &&
+            (selected.GetCount() > 1 || !(selected.GetHead() == CGXRange(row, col))))
+            return d;
+        QString text = QApplication::clipboard()->text();
+        while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+        if (text != "1")
+            return d;
+    }
+    pugi::xml_node leaf = View().ElementOfCell(row, col).Raw();
+    if (leaf && leaf.type() != pugi::node_element)
+        leaf = leaf.parent();
+    if (!leaf || std::string(leaf.name()) != "DD" || std::string(leaf.text().get()) == "1" ||
+        std::string(leaf.attribute("edit").value()) == "N")
+        return d;
+    // A grey cell does not apply to the port's direction: Space and a paste leave it alone.
+    CGXStyle style;
+    View().ComposeStyleRowCol(row, col, &style);
+    if (!style.GetEnabled() || style.GetReadOnly())
+        return d;
+    d.port = leaf.parent();
+    for (pugi::xml_node c = d.port.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            d.before[c.name()] = c.text().get();
+    const unsigned long start = std::strtoul(d.before["EDMX_Start"].c_str(), nullptr, 10);
+    const pugi::xml_attribute top = d.port.child("DD_EDMX_Start").attribute("max");
+    d.fits = start + 511 <= 32767 && (!top || start + 256 <= top.as_ullong());
+    return d;
+}
+
+std::string TessalySession::DoublingCheck(const Doubling& d) {
+    if (!d.port)
+        return {};
+    std::map<std::string, std::string> want = d.before;
+    if (d.fits) {
+        const unsigned long start = std::strtoul(want["EDMX_Start"].c_str(), nullptr, 10);
+        const auto has = [&](const char* leaf, unsigned long value) {
+            if (want.count(leaf))
+                want[leaf] = std::to_string(value);
+        };
+        want["DD"] = "1";
+        has("EDMX_Channels", 256);
+        has("EDMX_End", start + 255);
+        has("DD_EDMX_Start", start + 256);
+        has("DD_EDMX_End", start + 511);
+        has("vPort", 0);
+    }
+    for (const auto& [leaf, text] : want) {
+        const std::string now = d.port.child(leaf.c_str()).text().get();
+        if (now != text)
+            return std::string(d.fits ? "[doubling on not as the range rule gives it] "
+                                      : "[doubling that cannot fit changed the port] ") +
+                   d.port.name() + " from EDMX start " + d.before.at("EDMX_Start") + ": " + leaf +
+                   " holds \"" + now + "\", the rule gives \"" + text + "\"";
+    }
+    if (!d.fits && boxes_ != 1)
+        return "[doubling that cannot fit told " + std::to_string(boxes_) +
+               " times] from EDMX start " + d.before.at("EDMX_Start");
+    return {};
 }
 
 // Every cell the grid shows holds what the document holds for its property, read from the

@@ -1333,3 +1333,108 @@ TEST_F(NodeGridEditing, ReplaceAllAbortedAndTakenBackLeavesEveryNameAsItWas) {
 
 }  // namespace
 }  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// Dimmer doubling turned on for a port too near the top of the EDMX space for its doubled range
+// (start + 256 to start + 511 must end by 32767, and start no higher than the template's 32513
+// for DD_EDMX_Start) is refused: the user is told once, and the port keeps every value it had,
+// in the grid, the configuration and the saved file. One that fits, at 32256, is taken with the
+// doubled range right after the port's 256 channels. Space on the check box and a paste end
+// alike. (Found by the randomized sessions: the rules wrote a doubled start of 32767, past the
+// template's maximum, with no bound.)
+TEST_F(NodeGridEditing, DimmerDoublingThatCannotFitIsRefusedAndTold) {
+    const char* const kLeaves[] = {"EDMX_Start",    "EDMX_Channels", "EDMX_End", "DD",
+                                   "DD_EDMX_Start", "DD_EDMX_End",   "vPort"};
+    using Port = std::vector<std::string>;  // the values of kLeaves, in order
+    const struct {
+        const char* what;
+        Port before;
+        Port after;  // empty: refused, the port as before
+    } cases[] = {
+        // Doubled start 32767, above the template's 32513.
+        {"start 32511", {"32511", "257", "32767", "0", "769", "1024", "0"}, {}},
+        // Following vPort 64: doubled end 32768, one past the top.
+        {"start 32257", {"32257", "511", "32767", "0", "32513", "32767", "64"}, {}},
+        {"start 32256",
+         {"32256", "512", "32767", "0", "769", "1024", "0"},
+         {"32256", "256", "32511", "1", "32512", "32767", "0"}},
+    };
+    const std::string kOut = ".DMX_Port_Properties.DMX_Output_Port_Properties.";
+    const std::string kTold =
+        "Dimmer doubling cannot be turned on: it needs 512 EDMX addresses from the EDMX start ";
+    const std::string kPasteTold =
+        "The value (1) was not stored: dimmer doubling needs 512 EDMX addresses from the port's "
+        "EDMX start, and the EDMX space ends at 32767.";
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Space", [this] { QTest::keyClick(KeyTarget(), Qt::Key_Space); }},
+        {"paste",
+         [this] {
+             QApplication::clipboard()->setText("1");
+             QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_2_Port_Node");
+    xmldom::Node port = node.FirstChildElement();
+    for (int seen = 0; port; port = port.NextSiblingElement())
+        if (port.Name() == "DMX_Port_Properties" && seen++ == 1)
+            break;
+    ASSERT_TRUE(port);
+    const auto set = [&](const std::string& path, const std::string& text) {
+        ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(port, path)), text))
+            << path;
+    };
+    int saves = 0;
+    for (const auto& c : cases) {
+        for (const auto& [way, act] : ways) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way);
+            set(".Input_Output", "1");
+            for (size_t i = 0; i < std::size(kLeaves); ++i)
+                set(std::string(".DMX_Output_Port_Properties.") + kLeaves[i], c.before[i]);
+            View().RebuildGrid();
+            QApplication::processEvents();
+            View().SetFocus();
+            const ROWCOL row = RowOfNode(2) + 1;
+            const ROWCOL col = Column((kOut + "DD").c_str());
+            View().ScrollCellInView(row, col);
+            QApplication::processEvents();
+            // The click makes the cell current; it does not toggle the box.
+            QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, col));
+            QApplication::processEvents();
+            ASSERT_TRUE(View().IsCurrentCell(row, col));
+            ASSERT_EQ(Cell(row, static_cast<int>(col)), "0");
+            fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+            act();
+            QApplication::processEvents();
+            const Port& want = c.after.empty() ? c.before : c.after;
+            if (c.after.empty()) {
+                EXPECT_EQ(told.asked.size(), 1u);
+                EXPECT_EQ(told.asked.empty() ? "" : told.asked[0].text,
+                          std::string(way) == "paste"
+                              ? kPasteTold
+                              : kTold + "(" + c.before[0] + "), and the EDMX space ends at 32767.");
+            } else {
+                EXPECT_TRUE(told.asked.empty());
+            }
+            for (size_t i = 0; i < std::size(kLeaves); ++i)
+                EXPECT_EQ(Cell(row, static_cast<int>(Column((kOut + kLeaves[i]).c_str()))), want[i])
+                    << kLeaves[i];
+            const auto path = dir_.Path() / ("doubling-" + std::to_string(++saves) + ".wov");
+            ASSERT_TRUE(Doc().OnSaveDocument(path));
+            pugi::xml_document saved;
+            ASSERT_TRUE(saved.load_file(path.c_str()));
+            const pugi::xpath_node_set ports =
+                saved.select_nodes("/Network/Nodes/Kolt_2_Port_Node/DMX_Port_Properties");
+            ASSERT_EQ(ports.size(), 2u);
+            const pugi::xml_node out = ports[1].node().child("DMX_Output_Port_Properties");
+            for (size_t i = 0; i < std::size(kLeaves); ++i)
+                EXPECT_EQ(std::string(out.child(kLeaves[i]).text().as_string()), want[i])
+                    << kLeaves[i];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessaly::test

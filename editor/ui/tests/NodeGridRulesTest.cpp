@@ -129,6 +129,23 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"InputSettingHasNoRule", R::InputSetting, "1", {1, 512, 1}, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Doubling needs start + 256 to start + 511: ending by 32767, and starting no higher than the
+// doubled start's bound where it has one.
+TEST(DoublingFits, TheDoubledRangeEndsByTheTopAndStartsWithinItsBound) {
+    const struct {
+        uint32_t start;
+        int64_t ddStartMaximum;
+        bool fits;
+    } cases[] = {
+        {1, 32513, true},      {32256, 32513, true},  {32257, 32513, false},
+        {32511, 32513, false}, {32256, -1, true},     {32257, -1, false},
+        {29744, 30000, true},  {29745, 30000, false}, {0xFFFFFFFF, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DoublingFits(c.start, c.ddStartMaximum), c.fits)
+            << c.start << " bound " << c.ddStartMaximum;
+}
+
 TEST(PortRoles, FromTheLastPathSegment) {
     struct {
         const char* segment;

@@ -185,12 +185,32 @@ TEST_F(VPortTable, EditsFollowTheRulesAndOkWritesVPortsAndPorts) {
         TypeAndEnter(grid, "2000");
         EXPECT_EQ(Row(grid, three), (Cells{"2000", "512", "2511", "0", "1281", "1536"}));
 
-        // Doubling near the top keeps both ranges inside the EDMX addresses.
+        // Doubling needs 512 addresses from the start: near the top it is refused, by a click
+        // or by Space, and told; the row keeps its range. At 32256 it just fits.
         const ROWCOL four = RowOf(grid, 4);
         ClickCell(grid, four, kVPortStart);
         TypeAndEnter(grid, "32600");
+        for (const bool space : {false, true}) {
+            SCOPED_TRACE(space ? "Space" : "click");
+            fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+            if (space) {
+                Press(Qt::Key_Right);  // the channels
+                Press(Qt::Key_Right);  // past the computed end
+                ASSERT_EQ(Current(grid), std::make_pair(four, ROWCOL{kVPortDd}));
+                Press(Qt::Key_Space);
+            } else {
+                ClickCell(grid, four, kVPortDd);
+            }
+            EXPECT_EQ(told.asked.size(), 1u);
+            EXPECT_EQ(told.asked.empty() ? "" : told.asked[0].text,
+                      "Dimmer doubling cannot be turned on: it needs 512 EDMX addresses from the "
+                      "EDMX start (32600), and the EDMX space ends at 32767.");
+            EXPECT_EQ(Row(grid, four), (Cells{"32600", "168", "32767", "0", "1793", "2048"}));
+            grid.SetCurrentCell(four, kVPortStart);
+        }
+        TypeAndEnter(grid, "32256");
         ClickCell(grid, four, kVPortDd);
-        EXPECT_EQ(Row(grid, four), (Cells{"32600", "168", "32767", "1", "32512", "32767"}));
+        EXPECT_EQ(Row(grid, four), (Cells{"32256", "256", "32511", "1", "32512", "32767"}));
 
         // A factory vPort is not deleted.
         ClickCell(grid, RowOf(grid, 5), kVPortId);
@@ -250,7 +270,9 @@ TEST_F(VPortTable, EditsFollowTheRulesAndOkWritesVPortsAndPorts) {
 // OK gives a port that follows the factory vPort 64 (EDMX 32257 to 32768) what choosing
 // vPort 64 in the node grid gives it: its range held to the port's bounds, 511 channels ending
 // at 32767, the doubled range ending at 32767. Departs from copying the table's cells as they
-// stand: 32768 is above the port's EDMX_End and DD_EDMX_End maximum.
+// stand: 32768 is above the port's EDMX_End and DD_EDMX_End maximum. Doubling cannot be turned
+// on for vPort 64 (its doubled range would end at 32768): refused and told, the port keeps
+// vPort 64's range.
 TEST_F(VPortTable, OkHoldsAPortFollowingVPort64ToTheTopAddress) {
     const struct {
         const char* what;
@@ -258,8 +280,7 @@ TEST_F(VPortTable, OkHoldsAPortFollowingVPort64ToTheTopAddress) {
         Cells port;     // EDMX start, channels, end, DD, doubled start, doubled end
     } cases[] = {
         {"an edit of another vPort", false, {"32257", "511", "32767", "0", "32513", "32767"}},
-        // The table holds the doubled start to 32512, so that its 256 addresses end at 32767.
-        {"doubling on for vPort 64", true, {"32257", "256", "32512", "1", "32512", "32767"}},
+        {"doubling on for vPort 64", true, {"32257", "511", "32767", "0", "32513", "32767"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,7 +296,9 @@ TEST_F(VPortTable, OkHoldsAPortFollowingVPort64ToTheTopAddress) {
             if (c.doubling) {
                 const ROWCOL last = RowOf(grid, 64);
                 grid.SetCurrentCell(last, kVPortStart);  // scrolls it into view
+                fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
                 ClickCell(grid, last, kVPortDd);
+                EXPECT_EQ(told.asked.size(), 1u);
             }
             QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
             EXPECT_EQ(dlg.Result(), fw::IDOK);
