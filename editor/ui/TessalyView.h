@@ -278,7 +278,6 @@ private:
     // Forgets the remembered edits (the document's elements change on a rebuild) and
     // remembers them from now on.
     void ResetTemplateEdits();
-    void GreyRows(ROWCOL from, ROWCOL to);
     void GreyEmptyCells(ROWCOL from, ROWCOL to);
     void ApplyColumnVisibility();
     void MergeNodeCells();

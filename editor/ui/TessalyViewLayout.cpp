@@ -60,7 +60,8 @@ void CTessalyView::RebuildGrid() {
     // header row's titles are drawn in the header font.
     SetFrozenRows(2, 2);
     BuildColumns();
-    GreyRows(headerRows_ + 1, 20);
+    // No rows are greyed ahead of the nodes: FillRows cuts the grid to the nodes' rows, and
+    // each node's rows take their grey (or white) as they are written, cell by cell.
     FillRows();
     ApplyColumnVisibility();
     rebuilding_ = false;
@@ -95,13 +96,6 @@ void CTessalyView::GreyEmptyCells(ROWCOL from, ROWCOL to) {
             if (!data || !data->StoredCellStyle(row, col))
                 StoreOwnedStyleRowCol(row, col, std::make_unique<CGXStyle>(greyLook_), gxOverride,
                                       0);
-}
-
-void CTessalyView::GreyRows(ROWCOL from, ROWCOL to) {
-    if (from > to)
-        return;
-    SetStyleRange(CGXRange(from, 1, to, std::max<ROWCOL>(lastCol_, 1)), &greyLook_, gxOverride, 0,
-                  0);
 }
 
 // ---- Columns ----------------------------------------------------------------------------------
