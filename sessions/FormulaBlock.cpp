@@ -191,6 +191,10 @@ bool SameInput(const std::string& typed, const std::string& stored) {
         return true;
     if (typed == stored || stored == "'" + typed || (Trimmed(typed).empty() && stored.empty()))
         return true;
+    // A leading apostrophe marks what follows as a text; with nothing after it the text is
+    // empty, and an empty text leaves the cell empty.
+    if (typed == "'" && stored.empty())
+        return true;
     if (WholeNumber(typed, a) && WholeNumber(stored, b))
         return a == b || std::fabs(a - b) <= 1e-12 * std::fabs(a);
     if (FormulaKey(typed) == "#N/A")
@@ -201,11 +205,17 @@ bool SameInput(const std::string& typed, const std::string& stored) {
 std::string StaleFormulaCheck(CGXGridWnd& grid, const CGXFormulaSheet& sheet) {
     const ROWCOL rows = grid.GetRowCount(), cols = grid.GetColCount();
     // The stored inputs, each put into a sheet that knows nothing of how they came there.
+    // A number's editing text has 14 significant digits, fewer than a number typed may hold:
+    // the fresh sheet takes the number itself, so that a formula reading it computes from
+    // what the cell holds, not from its rounded text.
     CGXFormulaSheet fresh;
     for (ROWCOL r = 1; r <= rows; ++r)
         for (ROWCOL c = 1; c <= cols; ++c)
-            if (const std::string input = sheet.GetFormulaText(r, c); !input.empty())
+            if (const std::string input = sheet.GetFormulaText(r, c); !input.empty()) {
                 fresh.SetFormulaInput(r, c, input);
+                if (ReadAsNumber(input))
+                    fresh.SetNumberValue(r, c, sheet.GetNumberValue(r, c));
+            }
     fresh.Recalc(true);
     for (ROWCOL r = 1; r <= rows; ++r)
         for (ROWCOL c = 1; c <= cols; ++c) {
