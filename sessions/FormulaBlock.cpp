@@ -85,7 +85,8 @@ std::string CellName(ROWCOL row, ROWCOL col) {
 
 // What the grid's number reader makes of a typed text: blanks first, then "(" for a negative
 // number and "$" for money; digits, signs (not in parentheses), one point, one exponent (not
-// in parentheses), commas between groups of three digits, ")" last, blanks at the end.
+// in parentheses), commas between groups of three digits, ")" last, blanks at the end (after
+// the ")" too: they end the text, not the number).
 std::optional<double> ReadAsNumber(const std::string& text) {
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string::npos)
@@ -115,7 +116,7 @@ std::optional<double> ReadAsNumber(const std::string& text) {
             point = i, number += c;
         else if ((c == 'e' || c == 'E') && !parens && exponent == std::string::npos)
             exponent = i, number += c;
-        else if (c == ')' && parens && i + 1 == text.size())
+        else if (c == ')' && parens && text.find_first_not_of(' ', i + 1) == std::string::npos)
             closing = i;
         else
             return std::nullopt;
