@@ -512,17 +512,37 @@ namespace {
 // control shows but could not have stored itself (a mask shows "3.5" as its first digit) becomes
 // what the control reads back from what it shows, as a pasted text would. A value that comes
 // with its control goes with it.
+// A value that comes with its control still keeps to the length the cell it lands on allows
+// (its own style's limit, else the cell's), where that control shows the value as it stands (an
+// edit's text, not a rich text's document): the first characters, as a pasted text would.
+void CutToTheCellsLength(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
+                         const CGXStyle& cell) {
+    const CGXStyle& limit = pasted.GetIncludeMaxLength() ? pasted : cell;
+    if (!limit.GetIncludeMaxLength() || limit.GetMaxLength() == 0 ||
+        GXCharCount(pasted.GetValue()) <= limit.GetMaxLength())
+        return;
+    CGXControl* control = grid->GetRegisteredControl(pasted.GetControl());
+    const std::string value = pasted.GetValue();
+    std::string shown;
+    if (control && control->GetControlText(shown, row, col, &value, cell) && shown == value)
+        pasted.SetValue(GXLeftChars(value, limit.GetMaxLength()));
+}
+
 bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
                            std::vector<std::unique_ptr<CGXStyle>>& styles) {
     const ROWCOL cols = block.GetWidth();
     for (std::size_t i = 0; i < styles.size(); ++i) {
         CGXStyle* pasted = styles[i].get();
-        if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty() ||
-            pasted->GetIncludeControl())
+        if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty())
             continue;
         const ROWCOL row = block.top + ROWCOL(i / cols), col = block.left + ROWCOL(i % cols);
         std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
         grid->ComposeStyleRowCol(row, col, cell.get());
+        if (pasted->GetIncludeControl()) {
+            CutToTheCellsLength(grid, row, col, *pasted, *cell);
+            grid->RecycleStyle(std::move(cell));
+            continue;
+        }
         CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
         const std::string value = pasted->GetValue();
         std::string back;

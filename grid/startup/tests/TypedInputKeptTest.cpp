@@ -397,6 +397,37 @@ TEST_F(TypedInputKept, ACutRowPastedAcrossColumnsStoresWhatEachControlHolds) {
     }
 }
 
+// A cell whose own style names its control, copied and pasted over a cell of a column of
+// four-character edits: the value goes with its control and still keeps to the length the
+// column allows, its first four characters (a character of four bytes counts as one).
+TEST_F(TypedInputKept, ACopiedCellWithItsControlKeepsToTheLengthOfTheCellItLandsOn) {
+    CGXStyle four;
+    four.SetControl(GX_IDS_CTRL_EDIT).SetMaxLength(4);
+    wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &four, gxOverride, 0, 0);
+    CGXStyle edit;
+    edit.SetControl(GX_IDS_CTRL_EDIT);
+    const struct {
+        const char* value;
+        const char* stored;
+    } cases[] = {
+        {"abcdefg", "abcd"},
+        {"\u00e9\u00e97\U0001D11E\u20ac\u00e9", "\u00e9\u00e97\U0001D11E"},
+        {"abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Put(1, 1, edit, c.value);
+        Put(3, 2, CGXStyle(), "old");
+        wnd_->SetCurrentCell(1, 1);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        wnd_->SetCurrentCell(3, 2);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(3, 2), c.stored);
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+}
+
 // Replace All over a column of spin cells: a replaced text within the cell's valid range is
 // stored, one outside it leaves its cell as it was; the range's warning comes once for the
 // whole column, not once a cell.
