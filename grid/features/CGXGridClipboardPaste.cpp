@@ -512,20 +512,28 @@ namespace {
 // control shows but could not have stored itself (a mask shows "3.5" as its first digit) becomes
 // what the control reads back from what it shows, as a pasted text would. A value that comes
 // with its control goes with it.
-// A value that comes with its control still keeps to the length the cell it lands on allows
-// (its own style's limit, else the cell's), where that control shows the value as it stands (an
-// edit's text, not a rich text's document): the first characters, as a pasted text would.
-void CutToTheCellsLength(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
-                         const CGXStyle& cell) {
-    const CGXStyle& limit = pasted.GetIncludeMaxLength() ? pasted : cell;
-    if (!limit.GetIncludeMaxLength() || limit.GetMaxLength() == 0 ||
-        GXCharCount(pasted.GetValue()) <= limit.GetMaxLength())
-        return;
+// A value that comes with its control goes with it, into the cell as the paste leaves it (its
+// own style over the cell's): a number goes in only within that cell's valid range, as typing
+// it would be let out (FALSE, the range's warning pending), and where the control shows the
+// value as it stands (an edit's text, not a rich text's document) it keeps to the cell's length,
+// its first characters, as a pasted text would.
+bool FitValueWithItsControl(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
+                            const CGXStyle& cell) {
     CGXControl* control = grid->GetRegisteredControl(pasted.GetControl());
+    if (!control)
+        return true;
+    std::unique_ptr<CGXStyle> after = grid->CreateStyle();
+    *after = cell;
+    after->ChangeStyle(pasted, gxOverride);
     const std::string value = pasted.GetValue();
+    bool fits = !control->RefusesNumberOutsideValidRange(value, *after);
     std::string shown;
-    if (control && control->GetControlText(shown, row, col, &value, cell) && shown == value)
-        pasted.SetValue(GXLeftChars(value, limit.GetMaxLength()));
+    if (fits && after->GetIncludeMaxLength() && after->GetMaxLength() != 0 &&
+        GXCharCount(value) > after->GetMaxLength() &&
+        control->GetControlText(shown, row, col, &value, *after) && shown == value)
+        pasted.SetValue(GXLeftChars(value, after->GetMaxLength()));
+    grid->RecycleStyle(std::move(after));
+    return fits;
 }
 
 bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
@@ -539,8 +547,10 @@ bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
         std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
         grid->ComposeStyleRowCol(row, col, cell.get());
         if (pasted->GetIncludeControl()) {
-            CutToTheCellsLength(grid, row, col, *pasted, *cell);
+            const bool fits = FitValueWithItsControl(grid, row, col, *pasted, *cell);
             grid->RecycleStyle(std::move(cell));
+            if (!fits)
+                return false;
             continue;
         }
         CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
