@@ -95,7 +95,8 @@ std::string CellName(ROWCOL row, ROWCOL col) {
 
 // What the grid's number reader makes of a typed text: blanks first, then "(" for a negative
 // number and "$" for money; digits, signs (not in parentheses), one point, one exponent (not
-// in parentheses), commas between groups of three digits, ")" last, blanks at the end.
+// in parentheses), commas between groups of three digits, ")" last, blanks at the end (after
+// the ")" too: they end the text, not the number).
 std::optional<double> ReadAsNumber(const std::string& text) {
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string::npos)
@@ -125,7 +126,7 @@ std::optional<double> ReadAsNumber(const std::string& text) {
             point = i, number += c;
         else if ((c == 'e' || c == 'E') && !parens && exponent == std::string::npos)
             exponent = i, number += c;
-        else if (c == ')' && parens && i + 1 == text.size())
+        else if (c == ')' && parens && text.find_first_not_of(' ', i + 1) == std::string::npos)
             closing = i;
         else
             return std::nullopt;
@@ -201,6 +202,10 @@ bool SameInput(const std::string& typed, const std::string& stored) {
         return true;
     if (typed == stored || stored == "'" + typed || (Trimmed(typed).empty() && stored.empty()))
         return true;
+    // A leading apostrophe marks what follows as a text; with nothing after it the text is
+    // empty, and an empty text leaves the cell empty.
+    if (typed == "'" && stored.empty())
+        return true;
     if (WholeNumber(typed, a) && WholeNumber(stored, b))
         return a == b || std::fabs(a - b) <= 1e-12 * std::fabs(a);
     if (FormulaKey(typed) == "#N/A")
@@ -211,11 +216,17 @@ bool SameInput(const std::string& typed, const std::string& stored) {
 std::string StaleFormulaCheck(CGXGridWnd& grid, const CGXFormulaSheet& sheet) {
     const ROWCOL rows = grid.GetRowCount(), cols = grid.GetColCount();
     // The stored inputs, each put into a sheet that knows nothing of how they came there.
+    // A number's editing text has 14 significant digits, fewer than a number typed may hold:
+    // the fresh sheet takes the number itself, so that a formula reading it computes from
+    // what the cell holds, not from its rounded text.
     CGXFormulaSheet fresh;
     for (ROWCOL r = 1; r <= rows; ++r)
         for (ROWCOL c = 1; c <= cols; ++c)
-            if (const std::string input = sheet.GetFormulaText(r, c); !input.empty())
+            if (const std::string input = sheet.GetFormulaText(r, c); !input.empty()) {
                 fresh.SetFormulaInput(r, c, input);
+                if (ReadAsNumber(input))
+                    fresh.SetNumberValue(r, c, sheet.GetNumberValue(r, c));
+            }
     fresh.Recalc(true);
     for (ROWCOL r = 1; r <= rows; ++r)
         for (ROWCOL c = 1; c <= cols; ++c) {

@@ -206,7 +206,10 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
         (a.kind == ActionKind::Key && !IsKey(a, {"Return", "Tab", "Shift+Tab", "Ctrl+Home",
                                                  "Ctrl+End", "Ctrl+C", "Ctrl+Insert"}));
     if (open && a.kind != ActionKind::FocusAway) {
-        if (boxes_ > 0 && !typing && now != b.shown)
+        // A replace-all replaces in the open edit as in any cell.
+        const bool replacedHere =
+            a.kind == ActionKind::ReplaceAll && now == ReplacedAll(b.shown, a.text, a.text2);
+        if (boxes_ > 0 && !typing && now != b.shown && !replacedHere)
             return "[typed text gone as a message box showed] column " + ColName(g, b.col) +
                    ": the edit showed \"" + b.shown + "\", now \"" + now + "\"";
         return {};

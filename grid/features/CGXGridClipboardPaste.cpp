@@ -512,17 +512,47 @@ namespace {
 // control shows but could not have stored itself (a mask shows "3.5" as its first digit) becomes
 // what the control reads back from what it shows, as a pasted text would. A value that comes
 // with its control goes with it.
+// A value that comes with its control goes with it, into the cell as the paste leaves it (its
+// own style over the cell's): a number goes in only within that cell's valid range, as typing
+// it would be let out (FALSE, the range's warning pending), and where the control shows the
+// value as it stands (an edit's text, not a rich text's document) it keeps to the cell's length,
+// its first characters, as a pasted text would.
+bool FitValueWithItsControl(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
+                            const CGXStyle& cell) {
+    CGXControl* control = grid->GetRegisteredControl(pasted.GetControl());
+    if (!control)
+        return true;
+    std::unique_ptr<CGXStyle> after = grid->CreateStyle();
+    *after = cell;
+    after->ChangeStyle(pasted, gxOverride);
+    const std::string value = pasted.GetValue();
+    bool fits = !control->RefusesNumberOutsideValidRange(value, *after);
+    std::string shown;
+    if (fits && after->GetIncludeMaxLength() && after->GetMaxLength() != 0 &&
+        GXCharCount(value) > after->GetMaxLength() &&
+        control->GetControlText(shown, row, col, &value, *after) && shown == value)
+        pasted.SetValue(GXLeftChars(value, after->GetMaxLength()));
+    grid->RecycleStyle(std::move(after));
+    return fits;
+}
+
 bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
                            std::vector<std::unique_ptr<CGXStyle>>& styles) {
     const ROWCOL cols = block.GetWidth();
     for (std::size_t i = 0; i < styles.size(); ++i) {
         CGXStyle* pasted = styles[i].get();
-        if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty() ||
-            pasted->GetIncludeControl())
+        if (!pasted || !pasted->GetIncludeValue() || pasted->GetValue().empty())
             continue;
         const ROWCOL row = block.top + ROWCOL(i / cols), col = block.left + ROWCOL(i % cols);
         std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
         grid->ComposeStyleRowCol(row, col, cell.get());
+        if (pasted->GetIncludeControl()) {
+            const bool fits = FitValueWithItsControl(grid, row, col, *pasted, *cell);
+            grid->RecycleStyle(std::move(cell));
+            if (!fits)
+                return false;
+            continue;
+        }
         CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
         const std::string value = pasted->GetValue();
         std::string back;

@@ -193,6 +193,8 @@ TEST(FormulaInput, TheNumberATypedTextIs) {
         {" 5 ", 5},
         {"1e3", 1000},
         {"($3)", -3},
+        {"(3) ", -3},
+        {"(3) )", {}},
         {"-.5", -0.5},
         {"1,23", {}},
         {"12-", {}},
@@ -210,6 +212,11 @@ TEST(FormulaInput, TheNumberATypedTextIs) {
     EXPECT_TRUE(sessions::SameInput("$1,234.5", "1234.5"));
     EXPECT_FALSE(sessions::SameInput("$1,234.5", "'$1,234.5"));
     EXPECT_TRUE(sessions::SameInput("1,23", "'1,23"));
+    // An apostrophe alone is the empty text: the cell is left empty.
+    EXPECT_TRUE(sessions::SameInput("'", ""));
+    EXPECT_TRUE(sessions::SameInput("' ", "' "));
+    EXPECT_FALSE(sessions::SameInput("'x", ""));
+    EXPECT_FALSE(sessions::SameInput("' ", ""));
     // The engine writes a formula's numbers in their own form, its references as they stand.
     EXPECT_TRUE(sessions::SameInput("=A4/0.", "=A4/0"));
     EXPECT_TRUE(sessions::SameInput("=.50*B2", "=0.5*B2"));

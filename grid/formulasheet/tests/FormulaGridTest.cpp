@@ -4,6 +4,7 @@
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/Clipboard.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/tests/GridFixture.h"
@@ -372,6 +373,88 @@ TEST_F(FormulaGrid, DependantsFollowAClearAndItsRollback) {
     wnd_->Rollback();
     EXPECT_EQ(Shown(1, 3), "100");
     EXPECT_EQ(Shown(2, 2), "100");
+}
+
+// The current cell's control, idle on a formula cell, shows what the cell holds now: its result
+// or, once an edit starts, its formula.
+class CurrentCellAfterAChange : public FormulaGrid {
+protected:
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(Focus(), key, mods);
+        Paint();
+    }
+    // What the current cell's control holds, when it is still set up for the cell.
+    std::string ControlText(ROWCOL row, ROWCOL col) {
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        std::string text;
+        if (control && control->IsInitFor(row, col))
+            control->GetCurrentText(text);
+        return text;
+    }
+};
+
+// A row copied from another grid and pasted as styles over a row of this one, wider than it:
+// adding the columns stores the current cell and lets its control go, and the recalculation
+// that ends the paste gives the cell, which reads the pasted row, another result.
+TEST_F(CurrentCellAfterAChange, AStylesPasteThatAddsColumnsLeavesNoOldResultInTheControl) {
+    CGXGridWnd other;
+    other.Create(nullptr, {0, 220, 420, 320}, 0, fw::WS_VISIBLE);
+    other.SetParam(new CGXGridParam, true);
+    other.Initialize();
+    other.SetRowCount(1, 0);
+    other.SetColCount(6, 0);
+    for (ROWCOL c = 1; c <= 6; ++c)
+        other.SetValueRange(CGXRange(1, c), std::to_string(10 * c), gxOverride, 0);
+    Enter(2, 1, "2");
+    Enter(5, 4, "=A2+5");
+    Click(5, 4);
+    ASSERT_EQ(ControlText(5, 4), "7");
+
+    // The other grid's row copied by its header.
+    const fw::Rect header = other.CalcRectFromRowCol(1, 0);
+    QTest::mouseClick(&other, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((header.left + header.right) / 2, (header.top + header.bottom) / 2));
+    QTest::keyClick(&other, Qt::Key_C, Qt::ControlModifier);
+    Paint();
+    // Row 2 selected by its header (D5 stays current) and the copy pasted over it.
+    Click(2, 0);
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(wnd_->GetCurrentCell(row, col));
+    ASSERT_EQ(std::make_pair(row, col), std::make_pair(ROWCOL(5), ROWCOL(4)));
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(wnd_->GetColCount(), 6u);
+    ASSERT_EQ(Shown(2, 1), "10");
+    ASSERT_EQ(Shown(5, 4), "15");
+    // Set up for the cell, the control shows what the cell holds now.
+    const std::string idle = ControlText(5, 4);
+    EXPECT_TRUE(idle.empty() || idle == "15" || idle == "=A2+5") << idle;
+    // An edit begun now starts from the formula.
+    Key(Qt::Key_F2);
+    EXPECT_EQ(ControlText(5, 4), "=A2+5");
+    Key(Qt::Key_Escape);
+}
+
+// Redo, as the Edit menu runs it, with the current cell's editor open on its formula: the edit
+// is stored first, which lets the control go, and the recalculation after the redo gives the
+// cell another result.
+TEST_F(CurrentCellAfterAChange, ARedoWithTheEditorOpenLeavesNoOldResultInTheControl) {
+    Enter(1, 1, "1");
+    Enter(1, 2, "=A1*2");
+    Enter(1, 1, "5");
+    Click(1, 2);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Shown(1, 2), "2");
+    Key(Qt::Key_F2);
+    ASSERT_EQ(ControlText(1, 2), "=A1*2");
+    ASSERT_TRUE(wnd_->Redo());
+    Paint();
+    ASSERT_EQ(sheet_->GetFormulaText(1, 1), "5");
+    ASSERT_EQ(Shown(1, 2), "10");
+    const std::string idle = ControlText(1, 2);
+    EXPECT_TRUE(idle.empty() || idle == "10" || idle == "=A1*2") << idle;
+    Key(Qt::Key_F2);
+    EXPECT_EQ(ControlText(1, 2), "=A1*2");
+    Key(Qt::Key_Escape);
 }
 
 // --- every store leaves each formula showing what it computes ---------------------------------

@@ -397,6 +397,43 @@ TEST_F(TypedInputKept, ACutRowPastedAcrossColumnsStoresWhatEachControlHolds) {
     }
 }
 
+// A cell whose own style names its control (an edit), copied and pasted over a cell of another
+// column: the value goes with its control and still keeps to what that column lets out of a
+// cell: its length (the first characters; a character of four bytes counts as one) and its
+// valid range (a number outside it changes nothing and is told with the range's warning).
+TEST_F(TypedInputKept, ACopiedCellWithItsControlKeepsToTheRulesOfTheCellItLandsOn) {
+    CGXStyle four;
+    four.SetControl(GX_IDS_CTRL_EDIT).SetMaxLength(4);
+    CGXStyle edit;
+    edit.SetControl(GX_IDS_CTRL_EDIT);
+    const struct {
+        CGXStyle column;
+        const char* value;
+        const char* stored;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {four, "abcdefg", "abcd", {}},
+        {four, "\u00e9\u00e97\U0001D11E\u20ac\u00e9", "\u00e9\u00e97\U0001D11E", {}},
+        {four, "abc", "abc", {}},
+        {Spin(), "55-", "old", {"0 to 50"}},
+        {Spin(), "45", "45", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &c.column, gxOverride, 0, 0);
+        Put(1, 1, edit, c.value);
+        Put(3, 2, CGXStyle(), "old");
+        wnd_->SetCurrentCell(1, 1);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        wnd_->SetCurrentCell(3, 2);
+        Boxes boxes;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(3, 2), c.stored);
+        EXPECT_EQ(boxes.texts, c.boxes);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
 // Replace All over a column of spin cells: a replaced text within the cell's valid range is
 // stored, one outside it leaves its cell as it was; the range's warning comes once for the
 // whole column, not once a cell.
