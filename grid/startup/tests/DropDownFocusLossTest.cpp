@@ -9,8 +9,8 @@
 #include "grid/controls/CGXTabbedComboBox.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/core/CGXGridWnd.h"
-#include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/core/CGXRange.h"
+#include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
@@ -40,7 +40,11 @@ protected:
         other_.reset();
         started_grid::StartedGrid::TearDown();
     }
+    // A press into a window that is not the active one (a pop-up calendar is) makes it active
+    // first, as the window system does.
     static void Click(CGXGridWnd& grid, ROWCOL row, ROWCOL col) {
+        if (QApplication::activeWindow() != grid.window())
+            QApplication::setActiveWindow(grid.window());
         const fw::Rect r = grid.CalcRectFromRowCol(row, col);
         QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier,
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
@@ -85,33 +89,67 @@ CGXStyle Date() {
 constexpr const char* kColours = "red\ngreen\nblue";
 constexpr const char* kNumbers = "1\tone\n2\ttwo\n3\tthree";
 
-// The list opened with Alt+Down and used, then a click into the other grid's row header: the
-// list closes and the focus stays in the other grid. A choice or a free text is stored as the
-// focus goes; a text the cell refuses (one that names no choice of a tabbed combo box, a number
-// outside a combo cell's valid range) stays in the cell's editor, still being edited, and is
-// there when the user comes back.
+// The list (the calendar) opened with Alt+Down and used, then a click into the other grid's row
+// header: the list closes and the focus stays in the other grid. A choice, a free text or a
+// typed day is stored as the focus goes; a text the cell refuses (one that names no choice of a
+// tabbed combo box, a number outside a combo cell's valid range) stays in the cell's editor, still
+// being edited, and is there when the user comes back.
 TEST_F(DropDownFocusLoss, WhatTheUserMadeOfTheCellIsStoredOrKept) {
     using Input = std::variant<Qt::Key, const char*>;
     struct Case {
         const char* name;
         CGXStyle style;
+        const char* typed;         // before Alt+Down
         std::vector<Input> input;  // after Alt+Down
         const char* shown;         // what the editor shows then
         const char* stored;        // the cell's value after the click
         bool kept;                 // the editor still holds the text, being edited
     };
     const Case cases[] = {
-        {"tabbed combo, a text naming no choice", Cell(GX_IDS_CTRL_TABBED_COMBOBOX, kNumbers, "2"),
-         {Qt::Key_PageDown, Qt::Key_Backspace}, "thre", "2", true},
-        {"combo, a number outside its range", Ranged(), {"99"}, "99", "15", true},
-        {"tabbed combo, a choice", Cell(GX_IDS_CTRL_TABBED_COMBOBOX, kNumbers, "2"),
-         {Qt::Key_PageDown}, "three", "3", false},
-        {"combo, a free text", Cell(GX_IDS_CTRL_COMBOBOX, kColours, "blue"), {"x"}, "x", "x",
+        {"tabbed combo, a text naming no choice",
+         Cell(GX_IDS_CTRL_TABBED_COMBOBOX, kNumbers, "2"),
+         "",
+         {Qt::Key_PageDown, Qt::Key_Backspace},
+         "thre",
+         "2",
+         true},
+        {"combo, a number outside its range", Ranged(), "", {"99"}, "99", "15", true},
+        {"tabbed combo, a choice",
+         Cell(GX_IDS_CTRL_TABBED_COMBOBOX, kNumbers, "2"),
+         "",
+         {Qt::Key_PageDown},
+         "three",
+         "3",
          false},
-        {"combo, display choice", Cell(GX_IDS_CTRL_ZEROBASED_EX, kColours, "1"), {Qt::Key_Down},
-         "blue", "2", false},
-        {"drop-down list", Cell(GX_IDS_CTRL_CBS_DROPDOWNLIST, kColours, "green"), {Qt::Key_Down},
-         "blue", "blue", false},
+        {"combo, a free text",
+         Cell(GX_IDS_CTRL_COMBOBOX, kColours, "blue"),
+         "",
+         {"x"},
+         "x",
+         "x",
+         false},
+        {"combo, display choice",
+         Cell(GX_IDS_CTRL_ZEROBASED_EX, kColours, "1"),
+         "",
+         {Qt::Key_Down},
+         "blue",
+         "2",
+         false},
+        {"drop-down list",
+         Cell(GX_IDS_CTRL_CBS_DROPDOWNLIST, kColours, "green"),
+         "",
+         {Qt::Key_Down},
+         "blue",
+         "blue",
+         false},
+        // 5 January 2024 is day 45296 of the automation calendar.
+        {"date-time, a day typed before the calendar opened",
+         Date(),
+         "05",
+         {},
+         "05.01.2024",
+         "45296",
+         false},
     };
     ROWCOL row = 0;
     for (const Case& c : cases) {
@@ -121,6 +159,7 @@ TEST_F(DropDownFocusLoss, WhatTheUserMadeOfTheCellIsStoredOrKept) {
         wnd_->SetFocus();
         Click(*wnd_, row, 1);
         ASSERT_TRUE(wnd_->IsCurrentCell(row, 1));
+        Type(c.typed);
         Key(Qt::Key_Down, Qt::AltModifier);
         for (const Input& in : c.input) {
             if (const Qt::Key* key = std::get_if<Qt::Key>(&in))
