@@ -383,7 +383,7 @@ void CGXComboBox::OnComboAccept() {
     m_pGrid->m_bNoFocusChange = lock;
 }
 
-void CGXComboBox::OnComboClose(bool keepActive) {
+void CGXComboBox::OnComboClose(bool keepActive, bool takeFocus) {
     m_pGrid->m_bDropDownOpen = false;
     if (!IsDropDownVisible())
         return;
@@ -391,7 +391,7 @@ void CGXComboBox::OnComboClose(bool keepActive) {
     m_pGrid->m_bNoFocusChange = true;
     DestroyDropDownWnd();
     if (keepActive) {
-        if (IsActive() && !m_bDrawEditedText && m_pWnd)
+        if (takeFocus && IsActive() && !m_bDrawEditedText && m_pWnd)
             m_pWnd->SetFocus();
         if (GetModify())
             OnModifyCell();
@@ -426,7 +426,10 @@ void CGXComboBox::OnDismiss(int reason) {
             OnComboClose(true);
             break;
         case Reason::FocusLost:
-            OnComboClose(false);
+            // The focus went to another window (another grid, a box). The grid's own focus
+            // loss stores the edit, or keeps it open when the cell refuses it: ending the edit
+            // here would throw away what was typed. The focus stays where it went.
+            OnComboClose(true, false);
             break;
     }
 }

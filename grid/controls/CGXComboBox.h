@@ -5,7 +5,8 @@
 // once; Enter or a click on a line takes it and closes the list; Escape closes it keeping what
 // the edit holds; Tab closes it and moves the grid on; a click outside closes it with the cell
 // still being edited (the click goes on to where it was meant); losing the focus closes it and
-// ends the editing. Alt+Down (or Alt+Up) opens and closes the list.
+// leaves the edit to the grid, which stores it as the focus leaves or, when the cell refuses
+// it, keeps it open. Alt+Down (or Alt+Up) opens and closes the list.
 //
 // What the cell stores depends on the options: the text (free, or fitted to a line), the
 // zero-based or one-based index of the line, and with GXComboDisplayChoice the index while the
@@ -136,8 +137,9 @@ protected:
     bool OpenForUser();
     // The list's line is taken (a click on it, Enter).
     void OnComboAccept();
-    // Closes the list; `keepActive` keeps the cell being edited, else the edit ends unstored.
-    void OnComboClose(bool keepActive);
+    // Closes the list; `keepActive` keeps the cell being edited (the edit takes the keyboard
+    // back unless `takeFocus` is FALSE), else the edit ends unstored.
+    void OnComboClose(bool keepActive, bool takeFocus = true);
     // A key moved the list's selection: the line goes into the edit.
     void OnComboSelChange();
     void OnDismiss(int reason);
