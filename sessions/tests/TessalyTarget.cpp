@@ -407,12 +407,15 @@ Edit TessalySession::EditNow() {
     // its control does not say it is modified.
     const bool edit = dynamic_cast<CGXEditControl*>(c) != nullptr;
     e.modified = c->GetModify();
-    e.typed = (c->GetModify() || (edit && c->IsActive())) && e.shown != e.stored;
+    std::string held;
+    const bool holds = e.element && Doc().GetNodeText(e.element, held);
+    // A list shows its line's name over the value its cell holds: a choice of the line the
+    // document holds already is no change (the pasted name of the same line, say).
+    e.typed = (c->GetModify() || (edit && c->IsActive())) && e.shown != e.stored &&
+              !(holds && DocumentTextFor(e.element, e.shown) == held);
     // A change that ends where the cell's text was (a spin down from 1.5 seconds, shown "1",
     // to 1 second) still changes the document when stored: it is the user's edit as well.
-    std::string held;
-    e.typed = e.typed || (c->GetModify() && e.element && Doc().GetNodeText(e.element, held) &&
-                          DocumentTextFor(e.element, e.shown) != held);
+    e.typed = e.typed || (c->GetModify() && holds && DocumentTextFor(e.element, e.shown) != held);
     return e;
 }
 
