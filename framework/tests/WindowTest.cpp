@@ -17,6 +17,7 @@
 #include <atomic>
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -67,14 +68,10 @@ TEST(WindowPaint, InvalidRegionIsPaintedIntoTheBackingImageOnce) {
     EXPECT_EQ(w.paints, 2);
 }
 
-// Qt hands the copy of an image taller than about a hundred lines to its thread pool and waits
-// for it. With the pool's only thread held, showing a tall window's image again must be over
-// while the pool is still held.
-TEST(WindowPaint, ShowingATallWindowLeavesTheToolkitsThreadPoolAlone) {
-    SolidWindow w, child;  // the child leaves the window a clip of more than one rectangle
-    w.Create(nullptr, {0, 0, 300, 500}, 0, WS_VISIBLE);
-    child.Create(&w, {100, 100, 200, 130}, 1, WS_CHILD | WS_VISIBLE);
-    ASSERT_TRUE(PumpUntil([&] { return w.paints == 1 && child.paints == 1; }));
+// Runs `work` while the toolkit's thread pool has one thread, held by a task of its own: true
+// when the work was over before the hold ended (work that waited for a pool thread would only
+// end once the task gave up, after the safety net's 20 s).
+bool DoneWhileThePoolIsHeld(const std::function<void()>& work) {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->waitForDone();
     const int threads = pool->maxThreadCount();
@@ -86,11 +83,23 @@ TEST(WindowPaint, ShowingATallWindowLeavesTheToolkitsThreadPoolAlone) {
         heldToTheEnd = hold.tryAcquire(1, 20000);  // a safety net: only a fault waits it out
     });
     taken.acquire();
-    w.repaint();
+    work();
     hold.release();
     pool->waitForDone();
     pool->setMaxThreadCount(threads);
-    EXPECT_TRUE(heldToTheEnd) << "the copy waited for a pool thread";
+    return heldToTheEnd;
+}
+
+// Qt hands the copy of an image taller than about a hundred lines to its thread pool and waits
+// for it. With the pool's only thread held, showing a tall window's image again must be over
+// while the pool is still held.
+TEST(WindowPaint, ShowingATallWindowLeavesTheToolkitsThreadPoolAlone) {
+    SolidWindow w, child;  // the child leaves the window a clip of more than one rectangle
+    w.Create(nullptr, {0, 0, 300, 500}, 0, WS_VISIBLE);
+    child.Create(&w, {100, 100, 200, 130}, 1, WS_CHILD | WS_VISIBLE);
+    ASSERT_TRUE(PumpUntil([&] { return w.paints == 1 && child.paints == 1; }));
+    EXPECT_TRUE(DoneWhileThePoolIsHeld([&] { w.repaint(); }))
+        << "the copy waited for a pool thread";
     EXPECT_EQ(w.grab().toImage().pixel(150, 450), QColor(Qt::red).rgb());
 }
 
@@ -251,22 +260,8 @@ void ShowTallScrolledWindow(RecordingWindow& w) {
 TEST(WindowScroll, RepaintingATallScrollBarLeavesTheToolkitsThreadPoolAlone) {
     RecordingWindow w;
     ASSERT_NO_FATAL_FAILURE(ShowTallScrolledWindow(w));
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->waitForDone();
-    const int threads = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QSemaphore taken, hold;
-    std::atomic<bool> heldToTheEnd{false};
-    pool->start([&] {
-        taken.release();
-        heldToTheEnd = hold.tryAcquire(1, 20000);  // a safety net: only a fault waits it out
-    });
-    taken.acquire();
-    w.ScrollBarWidget(SB_VERT)->repaint();
-    hold.release();
-    pool->waitForDone();
-    pool->setMaxThreadCount(threads);
-    EXPECT_TRUE(heldToTheEnd) << "the repaint waited for a pool thread";
+    EXPECT_TRUE(DoneWhileThePoolIsHeld([&] { w.ScrollBarWidget(SB_VERT)->repaint(); }))
+        << "the repaint waited for a pool thread";
 }
 
 // The bar looks as the application's style paints a scroll bar in the same state.
