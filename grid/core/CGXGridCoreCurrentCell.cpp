@@ -329,8 +329,16 @@ void CGXGridCore::ResetCurrentCell() {
     if (m_nCurrentRow == GX_INVALID)
         return;
     const ROWCOL row = m_nCurrentRow, col = m_nCurrentCol;
-    if (m_pCurrentCellControl)
-        m_pCurrentCellControl->Reset();
+    // A store the cell refused drops the cached control but leaves it active on its text: it
+    // is found again, or its window would show at the next paint and take the keys.
+    CGXControl* control = m_pCurrentCellControl;
+    if (!control) {
+        control = GetControl(row, col);
+        if (control && !control->IsInitFor(row, col))
+            control = nullptr;
+    }
+    if (control)
+        control->Reset();
     m_pCurrentCellControl = nullptr;
     m_pCurrentCellStyle.reset();
     m_nCurrentRow = m_nCurrentCol = GX_INVALID;

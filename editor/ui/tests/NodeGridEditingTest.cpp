@@ -380,6 +380,54 @@ TEST_F(NodeGridEditing, InsertingANodeRefusesAnOpenEditOnce) {
     EXPECT_FALSE(control && control->GetModify());
 }
 
+// A doubled start out of range typed into an output port, then Insert > Kolt 1 Port Node: the
+// edit is refused and told, the node is inserted, and the keys go to the grid again. Shift+Tab
+// makes the port's DD check box current and Space turns dimmer doubling on. (Found by the
+// randomized sessions: the keyboard focus stayed in the refused cell's hidden edit window, and
+// the Space went there.)
+TEST_F(NodeGridEditing, KeysAfterAnInsertThatRefusedTheOpenEditGoToTheGrid) {
+    const std::string kOut = ".DMX_Port_Properties.DMX_Output_Port_Properties.";
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    const ROWCOL row = RowOfNode(2);
+    const ROWCOL start = Column((kOut + "DD_EDMX_Start").c_str());
+    const ROWCOL dd = Column((kOut + "DD").c_str());
+    const std::string held = DocText(node, (kOut + "DD_EDMX_Start").c_str());
+    ASSERT_EQ(DocText(node, (kOut + "DD").c_str()), "0");
+    View().ScrollCellInView(row, start);
+    QApplication::processEvents();
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, Centre(row, start));
+    QApplication::processEvents();
+    TypeKeys("51210007");
+    {
+        fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+        QAction* insert = Frame().MenuAction(ID_INSERT_FIRST);
+        ASSERT_NE(insert, nullptr);
+        insert->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(told.asked.size(), 1u);
+    }
+    EXPECT_EQ(Doc().GetNodeCount(), 2);
+    EXPECT_EQ(DocText(node, (kOut + "DD_EDMX_Start").c_str()), held);
+    EXPECT_EQ(Cell(row, static_cast<int>(start)), held);
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(View().IsCurrentCell(row, dd));
+    // A check box has no window of its own: the keys go to the grid, no edit window.
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+    {
+        fw::ScopedMessageBoxAnswers none({});
+        QTest::keyClick(KeyTarget(), Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_TRUE(none.asked.empty());
+    }
+    EXPECT_EQ(Cell(row, static_cast<int>(dd)), "1");
+    EXPECT_EQ(DocText(node, (kOut + "DD").c_str()), "1");
+}
+
 // A port that follows the factory vPort 64 (EDMX 32257 to 32768, doubled 32513 to 32768 in
 // the configuration) takes its range held to the port's own bounds: 511 channels ending at
 // 32767, the doubled range ending at 32767, whether the user types 64 into its vPort cell or
