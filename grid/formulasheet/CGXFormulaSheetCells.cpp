@@ -109,8 +109,7 @@ bool CGXFormulaSheet::SetTextValue(ROWCOL row, ROWCOL col, std::string_view text
                 cell->setValueKind(GX_VAL_EMPTY);
         if (!ok)
             GXPostMessage(Engine(), "Cell " + GXColumnName(GXEngineCol(col)) +
-                                        std::to_string(GXEngineRow(row)) + ": " +
-                                        ParseErrorText());
+                                        std::to_string(GXEngineRow(row)) + ": " + ParseErrorText());
         return ok;
     });
 }

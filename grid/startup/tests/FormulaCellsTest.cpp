@@ -242,7 +242,8 @@ TEST_F(FormulaCells, ATextTooLongForTheCellIsToldAndKeptInTheEditor) {
         fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
         Click(*wnd_, 2, 1);
         Type(c.lead);
-        QApplication::clipboard()->setText(QString::fromStdString(typed.substr(std::strlen(c.lead))));
+        QApplication::clipboard()->setText(
+            QString::fromStdString(typed.substr(std::strlen(c.lead))));
         Key(Qt::Key_Insert, Qt::ShiftModifier);
         if (c.byEnter)
             Key(Qt::Key_Return);
