@@ -116,7 +116,8 @@ int GXSetText(int sheetNo, int row, int col, std::string_view text) {
         return 0;
     }
     if (text.size() > GX_MAX_TEXT) {
-        GXGetEngineState().SetError(1, GX_ERR_STRING_TOO_LONG, 0);
+        // Told at the first character that does not fit.
+        GXGetEngineState().SetError(1, GX_ERR_STRING_TOO_LONG, static_cast<int>(GX_MAX_TEXT));
         return 0;
     }
     GXEngineCell* cell = GXAllocCell(sheet->values);

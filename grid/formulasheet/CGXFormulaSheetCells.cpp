@@ -99,12 +99,17 @@ bool CGXFormulaSheet::SetFormula(ROWCOL row, ROWCOL col, std::string_view text) 
 
 // An empty text leaves an empty cell: it keeps its style, shows and edits as nothing, and
 // formulas see it as blank.
+// A text too long for a cell is refused, not cut: the cell keeps what it held and the refusal
+// is told as a formula's parse error is, so the editor that sent it keeps the text.
 bool CGXFormulaSheet::SetTextValue(ROWCOL row, ROWCOL col, std::string_view text) {
     return SetPlainValue(row, col, [&] {
         const int ok = GXSetText(sheet_, GXEngineRow(row), GXEngineCol(col), text);
         if (ok && text.empty())
             if (GXEngineCell* cell = FindCell(row, col))
                 cell->setValueKind(GX_VAL_EMPTY);
+        if (!ok)
+            GXPostMessage(Engine(), "Cell " + GXColumnName(GXEngineCol(col)) +
+                                        std::to_string(GXEngineRow(row)) + ": " + ParseErrorText());
         return ok;
     });
 }

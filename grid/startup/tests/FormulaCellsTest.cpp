@@ -13,7 +13,11 @@
 #include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
+
+#include <cstring>
+#include <string>
 
 // Named, not anonymous: the test files of a folder are built together.
 namespace formula_cells {
@@ -216,6 +220,60 @@ TEST_F(FormulaCells, APressIntoAnotherGridThatHoldsARefusedEditTellsOfOneRefusal
         EXPECT_EQ(edited(*other_, 1, 1), "5.");
         EXPECT_EQ(edited(*wnd_, 2, 1), "=1+");
         EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
+    }
+}
+
+// A text too long for a cell (512 characters or more), typed after "-" or "+" or pasted into
+// the edit: the sheet refuses it, says so in a box as the user moves on or the focus goes, and
+// the text stays in the editor; the cell keeps what it held. A text one short of that is kept.
+TEST_F(FormulaCells, ATextTooLongForTheCellIsToldAndKeptInTheEditor) {
+    struct Case {
+        const char* lead;  // typed
+        int pasted;        // that many "a"s pasted after it
+        bool byEnter;
+    };
+    const Case cases[] = {
+        {"-", 600, false}, {"-", 520, true}, {"+", 511, true}, {"a", 599, false}, {"x", 511, true},
+    };
+    for (const Case& c : cases) {
+        const std::string typed = c.lead + std::string(static_cast<std::size_t>(c.pasted), 'a');
+        SCOPED_TRACE(typed.substr(0, 3) + "... of " + std::to_string(typed.size()));
+        Enter(2, 1, "=2*3");
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+        Click(*wnd_, 2, 1);
+        Type(c.lead);
+        QApplication::clipboard()->setText(
+            QString::fromStdString(typed.substr(std::strlen(c.lead))));
+        Key(Qt::Key_Insert, Qt::ShiftModifier);
+        if (c.byEnter)
+            Key(Qt::Key_Return);
+        else
+            Click(*other_, 1, 1);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text, "Cell A2: ERROR: resultant string too long (Pos 511)");
+        EXPECT_EQ(sheet_->GetFormulaText(2, 1), "=2*3");
+        EXPECT_TRUE(wnd_->IsCurrentCell(2, 1));
+        auto* edit = dynamic_cast<CGXEditControl*>(wnd_->GetCurrentCellControl());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->GetModify());
+        EXPECT_EQ(edit->GetWindowText(), typed);
+        wnd_->SetFocus();
+        QApplication::processEvents();
+        Key(Qt::Key_Escape);
+    }
+    // 511 characters are a text the cell keeps, whatever they begin with.
+    for (const char* lead : {"-", ""}) {
+        const std::string typed = lead + std::string(511 - std::strlen(lead), 'a');
+        SCOPED_TRACE(typed.substr(0, 3));
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        Click(*wnd_, 3, 1);
+        QApplication::clipboard()->setText(QString::fromStdString(typed));
+        Key(Qt::Key_Insert, Qt::ShiftModifier);
+        Click(*other_, 1, 1);
+        EXPECT_TRUE(boxes.asked.empty());
+        EXPECT_EQ(Cell(3, 1), std::make_pair("'" + typed, typed));
+        wnd_->SetFocus();
+        QApplication::processEvents();
     }
 }
 
