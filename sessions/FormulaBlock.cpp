@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <vector>
 
 namespace sessions {
@@ -48,7 +49,41 @@ std::string NumberKey(const std::string& s, std::size_t& i) {
     return text;
 }
 
-std::string FormulaKey(const std::string& s) {
+// A range as the engine writes it back: from its top left cell to its bottom right one
+// ("A12345..A4" is A4..A12345), each coordinate keeping its own "$".
+std::string RangesInOrder(const std::string& s) {
+    static const std::regex range(
+        R"((\$?)([A-Za-z]+)(\$?)([0-9]+)(\.\.|:)(\$?)([A-Za-z]+)(\$?)([0-9]+))");
+    const auto column = [](std::string letters) {
+        long n = 0;
+        for (char& c : letters)
+            n = n * 26 + (std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+        return n;
+    };
+    std::string out;
+    auto from = s.cbegin();
+    for (std::smatch m; std::regex_search(from, s.cend(), m, range); from = m.suffix().first) {
+        const bool word = m.position(0) + (from - s.cbegin()) > 0 &&
+                          std::isalnum(static_cast<unsigned char>(*(m[0].first - 1)));
+        out.append(from, m[0].first);
+        if (word) {
+            out += m.str(0);
+            continue;
+        }
+        const long c1 = column(m.str(2)), c2 = column(m.str(7));
+        const long r1 = std::atol(m.str(4).c_str()), r2 = std::atol(m.str(9).c_str());
+        const bool col1 = c1 <= c2, row1 = r1 <= r2;
+        out += (col1 ? m.str(1) + m.str(2) : m.str(6) + m.str(7)) +
+               (row1 ? m.str(3) + m.str(4) : m.str(8) + m.str(9)) + m.str(5) +
+               (col1 ? m.str(6) + m.str(7) : m.str(1) + m.str(2)) +
+               (row1 ? m.str(8) + m.str(9) : m.str(3) + m.str(4));
+    }
+    out.append(from, s.cend());
+    return out;
+}
+
+std::string FormulaKey(const std::string& raw) {
+    const std::string s = RangesInOrder(raw);
     std::string out;
     // The engine writes a range "A1..B3", an equality "==" however it was typed, and a number
     // in its own form.

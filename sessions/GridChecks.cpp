@@ -486,12 +486,17 @@ std::string GridSession::TypedCharactersCheck() {
                 !f.empty())
                 return f;
         }
+    // The same in the formula block, where a pasted document is kept as a text ("'" before it).
     for (ROWCOL r = 1; r <= formula_->GetRowCount(); ++r)
-        for (ROWCOL c = 1; c <= formula_->GetColCount(); ++c)
-            if (std::string f = check(ColName(formula_.get(), c) + std::to_string(r),
-                                      WithoutErrorReferences(sheet_->GetFormulaText(r, c)), false);
+        for (ROWCOL c = 1; c <= formula_->GetColCount(); ++c) {
+            const std::string text = WithoutErrorReferences(sheet_->GetFormulaText(r, c));
+            const std::string kept = !text.empty() && text[0] == '\'' ? text.substr(1) : text;
+            const bool rich = richValues_.count(kept) > 0;
+            if (std::string f =
+                    check(ColName(formula_.get(), c) + std::to_string(r), rich ? kept : text, rich);
                 !f.empty())
                 return f;
+        }
     return {};
 }
 

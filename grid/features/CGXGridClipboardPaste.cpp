@@ -3,6 +3,7 @@
 #include "grid/features/CGXGridClipboard.h"
 
 #include "framework/persist/StringTable.h"
+#include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXColumnStyleCache.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
@@ -527,11 +528,19 @@ bool FitValueWithItsControl(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle&
     after->ChangeStyle(pasted, gxOverride);
     const std::string value = pasted.GetValue();
     bool fits = !control->RefusesNumberOutsideValidRange(value, *after);
+    // The length limits typing: a control typed into keeps the value's first characters, where
+    // they are a value it holds as they stand. A list's line is not cut (a line's first
+    // characters are no line of the list).
     std::string shown;
     if (fits && after->GetIncludeMaxLength() && after->GetMaxLength() != 0 &&
         GXCharCount(value) > after->GetMaxLength() &&
-        control->GetControlText(shown, row, col, &value, *after) && shown == value)
-        pasted.SetValue(GXLeftChars(value, after->GetMaxLength()));
+        dynamic_cast<CGXEditControl*>(control) != nullptr &&
+        control->GetControlText(shown, row, col, &value, *after) && shown == value) {
+        const std::string cut = GXLeftChars(value, after->GetMaxLength());
+        std::string back = cut;
+        if (control->ConvertControlTextToValue(back, row, col, after.get()) && back == cut)
+            pasted.SetValue(cut);
+    }
     grid->RecycleStyle(std::move(after));
     return fits;
 }
