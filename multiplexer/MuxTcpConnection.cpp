@@ -55,11 +55,13 @@ MuxTcpConnection::Delivery MuxTcpConnection::Deliver(MuxClientTable& clients) {
         return Delivery::NoRoom;
     WriteTcpDescriptor(entry, {endpoints_.remoteAddress, endpoints_.remotePort,
                                endpoints_.localAddress, endpoints_.localPort, handle_});
+    // Only a message its client gets shows the connection is in use: anyone can keep a
+    // socket busy with headers that are dropped. The time is set before the message is
+    // queued: once the client can take it, the connection is no longer silent, and a new
+    // caller cannot take its entry in between. A push that fails closes the connection.
+    lastMessage_ = os::TickCount();
     if (!clients.Push(owner_, MuxKind::Tcp, framer_.Take(), false))
         return Delivery::Failed;
-    // Only a message its client gets shows the connection is in use: anyone can keep a
-    // socket busy with headers that are dropped.
-    lastMessage_ = os::TickCount();
     return Delivery::Queued;
 }
 
