@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "xmldom/Document.h"
 
@@ -36,7 +37,9 @@ bool EmptyRefused(xmldom::Node element) {
     pugi::xml_node e = element.Raw();
     if (e && e.type() != pugi::node_element)
         e = e.parent();
-    return e && WholeNumberType(e.attribute("dt:dt").value());
+    // An address must read as one: an emptied address fails its cell's check like a number.
+    return e && (WholeNumberType(e.attribute("dt:dt").value()) ||
+                 std::string_view(e.attribute("ixotype").value()) == "IPv4");
 }
 
 std::set<std::string> RuleBreaks(const std::string& xml) {

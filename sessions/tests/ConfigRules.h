@@ -24,7 +24,7 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown);
 // list item's name for its value as the template's list gives it, "-0" typed for the number 0).
 bool SameValue(xmldom::Node element, const std::string& typed, const std::string& text);
 // Whether the editor refuses an emptied cell of the property (a whole number is never taken
-// as nothing, nor as 0).
+// as nothing, nor as 0, and an address must read as one).
 bool EmptyRefused(xmldom::Node element);
 // The first port that follows a vPort (its "vPort" other than 0, naming a vPort of the
 // configuration) whose EDMX start or channel count is not its vPort's; "" when none.
