@@ -28,11 +28,7 @@ protected:
     void SetUp() override {
         host_.Create(nullptr, {0, 0, 700, 260}, 0, fw::WS_VISIBLE);
         StartGrid({8, 2, 120, {0, 0, 400, 240}}, &host_);
-        other_ = std::make_unique<CGXGridWnd>();
-        other_->Create(&host_, {420, 0, 690, 200}, 2, fw::WS_CHILD | fw::WS_VISIBLE);
-        other_->Initialize();
-        other_->SetRowCount(4, 0);
-        other_->SetColCount(2, 0);
+        other_ = started_grid::OtherGridBeside(host_);
         wnd_->SetFocus();
         QApplication::processEvents();
     }

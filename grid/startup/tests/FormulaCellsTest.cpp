@@ -31,11 +31,7 @@ protected:
         started_grid::GridShape shape;
         shape.dataClass = &CGXFormulaSheet::kClass;
         StartGrid(shape, &host_);
-        other_ = std::make_unique<CGXGridWnd>();
-        other_->Create(&host_, {420, 0, 690, 200}, 2, fw::WS_CHILD | fw::WS_VISIBLE);
-        other_->Initialize();
-        other_->SetRowCount(4, 0);
-        other_->SetColCount(2, 0);
+        other_ = started_grid::OtherGridBeside(host_);
         wnd_->SetFocus();
         sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
         ASSERT_NE(sheet_, nullptr);

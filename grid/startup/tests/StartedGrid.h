@@ -100,4 +100,15 @@ private:
     fw::MessageBoxHook previous_;
 };
 
+// A second grid of four rows and two columns beside the started one, in the same window (the
+// grid a click moves the focus into).
+inline std::unique_ptr<CGXGridWnd> OtherGridBeside(fw::Window& host) {
+    auto other = std::make_unique<CGXGridWnd>();
+    other->Create(&host, {420, 0, 690, 200}, 2, fw::WS_CHILD | fw::WS_VISIBLE);
+    other->Initialize();
+    other->SetRowCount(4, 0);
+    other->SetColCount(2, 0);
+    return other;
+}
+
 }  // namespace started_grid
