@@ -7,8 +7,9 @@
 //
 //   tessaly_open_bench [--open-only] [nodes] [rounds] [picture.png]
 //
-// With a picture named, the window after the last round's Ctrl+End is saved there, to compare
-// how the opened configuration looks before and after a change. With --open-only the rounds
+// With a picture named, the window after the last round's Ctrl+End (with --open-only: after
+// its open) is saved there, to compare how the opened configuration looks before and after a
+// change. With --open-only the rounds
 // are the two opens alone (no Ctrl+End, no rebuild), so that an instruction count taken over
 // the whole run (callgrind) less that of a run with fewer rounds is the opens' own.
 #include <unistd.h>
@@ -166,6 +167,8 @@ bool RunRound(int round, tessaly::CTessalyApp& app, CTessalyDoc& alone, const fs
         openAlone();
     }
     if (openOnly) {
+        if (picture)
+            frame.grab().toImage().save(QString::fromLocal8Bit(picture));
         frame.ActiveTessalyDocument()->Doc().SetModifiedFlag(false);
         return true;
     }

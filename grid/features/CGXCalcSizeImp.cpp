@@ -118,9 +118,9 @@ void CGXCalcSizeImp::HeightFit::StartRow() {
     imp_->memo_->heightRow = GX_INVALID;
 }
 
-void CGXCalcSizeImp::HeightFit::Uncovered(ROWCOL row, ROWCOL col) {
-    imp_->memo_->uncoveredRow = row;
-    imp_->memo_->uncoveredCol = col;
+void CGXCalcSizeImp::HeightFit::Unspanned(ROWCOL row, ROWCOL col) {
+    imp_->memo_->unspannedRow = row;
+    imp_->memo_->unspannedCol = col;
 }
 
 std::size_t CGXCalcSizeImp::FontIndex(CGXGridCore* grid, fw::DeviceContext& dc,
@@ -150,11 +150,12 @@ std::size_t CGXCalcSizeImp::WrapKeyHash::operator()(const WrapKey& k) const {
 
 fw::Rect CGXCalcSizeImp::FitSpanRect(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     Memo& memo = *memo_;
-    const bool uncovered = memo.uncoveredRow == row && memo.uncoveredCol == col;
-    memo.uncoveredRow = memo.uncoveredCol = GX_INVALID;
+    const bool unspanned = memo.unspannedRow == row && memo.unspannedCol == col;
+    memo.unspannedRow = memo.unspannedCol = GX_INVALID;
     CGXRange span;
-    if ((!uncovered && grid->GetCoveredCellsRowCol(row, col, span)) ||
-        grid->GetMergedCellRange(row, col, span) || grid->GetFloatedCellRange(row, col, span))
+    if ((!unspanned && (grid->GetCoveredCellsRowCol(row, col, span) ||
+                        grid->GetMergedCellRange(row, col, span))) ||
+        grid->GetFloatedCellRange(row, col, span))
         return SpanRect(grid, row, col);
     if (memo.heightRow != row) {
         memo.heightRow = row;
@@ -181,14 +182,13 @@ int CGXCalcSizeImp::Height(CGXGridCore* grid, CGXControl* control, fw::DeviceCon
     const fw::Rect cell = FitSpanRect(grid, row, col);
     const fw::Rect inner = control->GetCellRect(row, col, &cell, &style);
     const unsigned format = TextFormat(style);
+    // A short text is one line without measuring, nor looking it up.
+    if (FitsUnmeasured(text, sizes.maxCharWidth, inner.Width()))
+        return lineHeight + 1;
     auto& known = memo_->wrappedLines;
     const WrapKey key{font, inner.Width(), format, text};
     if (auto it = known.find(key); it != known.end())
         return lineHeight * it->second + 1;
-    if (FitsUnmeasured(text, sizes.maxCharWidth, inner.Width())) {
-        known.emplace(WrapKey{font, key.width, format, memo_->texts.emplace_back(text)}, 1);
-        return lineHeight + 1;
-    }
     const std::optional<fw::LogFont> old = grid->LoadFont(&dc, style);
     int lines = 0, wrappedWidest = 0;
     const int widest = WidestLine(dc, text, lines);

@@ -32,8 +32,8 @@ public:
         HeightFit& operator=(const HeightFit&) = delete;
         // Before each row's cells: the heights of the rows fitted so far may have changed.
         void StartRow();
-        // The cell about to be measured is known to be covered by no other.
-        void Uncovered(ROWCOL row, ROWCOL col);
+        // The cell about to be measured is known to be neither covered nor merged.
+        void Unspanned(ROWCOL row, ROWCOL col);
 
     private:
         CGXCalcSizeImp* imp_;
@@ -76,7 +76,7 @@ private:
         std::vector<int> colWidths;
         ROWCOL heightRow = GX_INVALID;
         int rowHeight = 0;
-        ROWCOL uncoveredRow = GX_INVALID, uncoveredCol = GX_INVALID;
+        ROWCOL unspannedRow = GX_INVALID, unspannedCol = GX_INVALID;
     };
     int Height(CGXGridCore* grid, CGXControl* control, fw::DeviceContext& dc, ROWCOL row,
                ROWCOL col, const CGXStyle& style, const std::string& text);

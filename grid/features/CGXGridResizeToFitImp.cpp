@@ -147,7 +147,7 @@ public:
                 needed = std::max(needed, *asked);
             } else if (crossShown_[j - crossFirst_]) {
                 if (heights_)
-                    heights_->Uncovered(row, col);
+                    heights_->Unspanned(row, col);
                 const fw::Size s = Measure(grid_, dc_, row, col, rows_, scratch_);
                 needed = std::max(needed, rows_ ? s.cy : s.cx);
             }

@@ -1,4 +1,6 @@
 #include "framework/drawing/PaintContext.h"
+#include "grid/controls/CGXCheckBox.h"
+#include "grid/controls/CGXTabbedComboBox.h"
 #include "grid/controls/tests/TestBitmaps.h"
 #include "grid/core/GXBitmapResources.h"
 #include "grid/features/tests/LayoutWndFixture.h"
@@ -57,6 +59,64 @@ TEST_F(CalcSizeTest, FittingARowTakesTheHeightOfItsWrappedText) {
     ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(3, 3)));
     EXPECT_EQ(wnd_->GetRowHeight(3), Measure(3, 2, CGXStyle(), true).cy);
     EXPECT_GT(wnd_->GetRowHeight(3), 3 * one);
+}
+
+// Cells of a column whose cells may merge, where they stand alone (their values differ), and
+// cells of other controls beside them, are fitted as they measure on their own: rows 1 and 2
+// make a merged run in column 4, which the rows below do not join.
+TEST_F(CalcSizeTest, CellsBesideAMergingColumnAreFittedAsTheyMeasureAlone) {
+    struct Case {
+        const char* name;
+        std::string value;
+        bool wrap;
+        int points;  // 0: the standard font
+        unsigned control;
+        const char* choices;
+    };
+    const Case cases[] = {
+        {"run, empty", "", true, 0, TestEditControl::kId, nullptr},
+        {"run, long wrapped", Words(6), true, 0, TestEditControl::kId, nullptr},
+        {"long wrapped", Words(6), true, 0, TestEditControl::kId, nullptr},
+        {"line breaks", "a\nb\r\nc", true, 0, TestEditControl::kId, nullptr},
+        {"large font", "Big", true, 20, TestEditControl::kId, nullptr},
+        {"twelve letters", "abcdefghijkl", true, 0, TestEditControl::kId, nullptr},
+        {"check box", "1", true, 0, GX_IDS_CTRL_CHECKBOX3D, nullptr},
+        {"tabbed combo", "1", true, 0, GX_IDS_CTRL_TABBED_COMBOBOX, "one\t1\ntwo\t2"},
+        {"empty", "", true, 0, TestEditControl::kId, nullptr},
+    };
+    wnd_->SetColWidth(2, 2, 50, nullptr, 0);
+    wnd_->SetMergeCellsMode(2, false);
+    CGXStyle mergeable;
+    mergeable.SetMergeCell(2 | 4);
+    wnd_->SetStyleRange(CGXRange().SetCols(4, 4), &mergeable, gxOverride, 0, nullptr, 0);
+    ROWCOL row = 1;
+    for (const Case& c : cases) {
+        CGXStyle cell;
+        cell.SetValue(c.value).SetWrapText(c.wrap).SetControl(
+            static_cast<std::uint16_t>(c.control));
+        if (c.points)
+            cell.SetFont(CGXFont().SetSize(c.points));
+        if (c.choices)
+            cell.SetChoiceList(c.choices);
+        wnd_->SetStyleRange(CGXRange(row, 2), &cell, gxOverride, 0, nullptr, 0);
+        wnd_->SetValueRange(CGXRange(row, 4),
+                            row <= 2 ? std::string("same") : "v" + std::to_string(row));
+        ++row;
+    }
+    const ROWCOL last = row - 1;
+    ASSERT_TRUE(wnd_->ResizeRowHeightsToFit(CGXRange().SetRows(1, last), 0));
+    CGXRange run;
+    ASSERT_TRUE(wnd_->GetMergedCellRange(1, 4, run));
+    EXPECT_EQ(run.bottom, 2u);
+    for (ROWCOL r = 3; r <= last; ++r) {
+        ASSERT_FALSE(wnd_->GetMergedCellRange(r, 4, run)) << r;
+        int tallest = 0;
+        for (ROWCOL col = 1; col <= wnd_->GetColCount(); ++col) {
+            const unsigned control = wnd_->LookupStyleRowCol(r, col).GetControl();
+            tallest = std::max(tallest, Measure(r, col, CGXStyle(), true, control).cy);
+        }
+        EXPECT_EQ(wnd_->GetRowHeight(r), tallest) << cases[r - 1].name;
+    }
 }
 
 // A text that does not wrap is drawn on one line, its line breaks shown as spaces: one line is
