@@ -79,6 +79,11 @@ void TftpSessions::Remove(Session& s) {
     s = Session{};
 }
 
+void TftpSessions::Refuse(TftpError error) {
+    const std::vector<uint8_t> packet = BuildTftpError(error);
+    reply_.assign(packet.begin(), packet.end());
+}
+
 std::span<const uint8_t> TftpSessions::Handle(uint32_t address, uint16_t port,
                                               std::span<const uint8_t> packet, uint32_t now) {
     reply_.clear();
@@ -91,20 +96,17 @@ std::span<const uint8_t> TftpSessions::Handle(uint32_t address, uint16_t port,
 void TftpSessions::Answer(const TftpPacket& p, uint32_t address, uint16_t port, uint32_t now) {
     switch (p.kind) {
         case TftpPacketKind::kReadRequest:
-            ReadRequest(address, port, p.fileName, now);
-            return;
+            return ReadRequest(address, port, p.fileName, now);
         case TftpPacketKind::kAck:
-            Ack(address, port, p.block, now);
-            return;
+            return Ack(address, port, p.block, now);
         case TftpPacketKind::kUnterminatedName:
-            reply_ = BuildTftpError(TftpError::kFileNotFound);
-            return;
+            return Refuse(TftpError::kFileNotFound);
         case TftpPacketKind::kError:
             return;
         case TftpPacketKind::kBad:
             break;
     }
-    reply_ = BuildTftpError(TftpError::kInvalidFrame);
+    Refuse(TftpError::kInvalidFrame);
 }
 
 void TftpSessions::ReadRequest(uint32_t address, uint16_t port, const std::string& requested,
@@ -116,22 +118,17 @@ void TftpSessions::ReadRequest(uint32_t address, uint16_t port, const std::strin
     }
     reporter_.Report(kMsgTftpSession, Format("Creating Tftp Session %s", dotted.c_str()));
     Session* s = FreePlace(now);
-    if (s == nullptr) {
-        reply_ = BuildTftpError(TftpError::kMaxSessionsOpen);
-        return;
-    }
+    if (s == nullptr)
+        return Refuse(TftpError::kMaxSessionsOpen);
 
     // Only files of the TFTP directory itself are served: the name's last part counts.
     const std::string name = BaseName(requested);
-    if (name.empty()) {
-        reply_ = BuildTftpError(TftpError::kFileNotFound);
-        return;
-    }
+    if (name.empty())
+        return Refuse(TftpError::kFileNotFound);
     if (IsServerTable(name)) {
         reporter_.Report(kMsgTftpWarning, Format("Tftp: %s asked for %s, which is not served",
                                                  dotted.c_str(), name.c_str()));
-        reply_ = BuildTftpError(TftpError::kAccessDenied);
-        return;
+        return Refuse(TftpError::kAccessDenied);
     }
     int record = -1;
     bool isNew = false;
@@ -139,16 +136,13 @@ void TftpSessions::ReadRequest(uint32_t address, uint16_t port, const std::strin
         case TftpFiles::OpenResult::kOk:
             break;
         case TftpFiles::OpenResult::kNotFound:
-            reply_ = BuildTftpError(TftpError::kFileNotFound);
-            return;
+            return Refuse(TftpError::kFileNotFound);
         case TftpFiles::OpenResult::kTableFull:
-            reply_ = BuildTftpError(TftpError::kMaxFilesOpen);
-            return;
+            return Refuse(TftpError::kMaxFilesOpen);
         case TftpFiles::OpenResult::kTooLarge:
             reporter_.Report(kMsgTftpError, Format("Tftp: %s has more than %u blocks", name.c_str(),
                                                    static_cast<unsigned>(kTftpMaxBlocks)));
-            reply_ = BuildTftpError(TftpError::kTooLarge);
-            return;
+            return Refuse(TftpError::kTooLarge);
     }
     if (isNew) {
         auto version = files_.VersionOf(name).value_or(ImageVersion{});

@@ -60,6 +60,8 @@ private:
     void ReadRequest(uint32_t address, uint16_t port, const std::string& name, uint32_t now);
     void Ack(uint32_t address, uint16_t port, uint16_t block, uint32_t now);
     void SendBlock(Session& s, uint16_t block, uint32_t now);
+    // The error packet as the reply, in the same buffer.
+    void Refuse(TftpError error);
     // The block of `s` at `offset` (short or empty at the end of the file), read from its
     // window, which is read again first when it does not hold the block; false on a read error.
     bool BlockAt(Session& s, uint64_t offset, std::span<const uint8_t>& block, uint32_t now);
