@@ -131,7 +131,7 @@ private:
     void HandleBootp(std::span<const uint8_t> datagram);
     void ReplyListenerThread();
     void TftpThread();
-    void SendTftp(uint32_t address, uint16_t port, const std::vector<uint8_t>& reply);
+    void SendTftp(uint32_t address, uint16_t port, std::span<const uint8_t> reply);
 
     BootpDropCounts bootpDrops_;
     QueueReporter bootpReporter_{*this, 0};

@@ -85,7 +85,7 @@ void Server::TftpThread() {
     tftpRuns_ = false;
 }
 
-void Server::SendTftp(uint32_t address, uint16_t port, const std::vector<uint8_t>& reply) {
+void Server::SendTftp(uint32_t address, uint16_t port, std::span<const uint8_t> reply) {
     const uint32_t display = options_.displayLevel;
     if (display & kDisplayTftpBlocks)
         Print("sending tftp reply\n");

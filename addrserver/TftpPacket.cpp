@@ -72,11 +72,15 @@ TftpPacket ParseTftp(std::span<const uint8_t> b) {
 
 std::vector<uint8_t> BuildTftpData(uint16_t block, std::span<const uint8_t> data) {
     std::vector<uint8_t> out;
-    out.reserve(4 + data.size());
-    os::AppendBe16(out, kOpData);
-    os::AppendBe16(out, block);
-    out.insert(out.end(), data.begin(), data.end());
+    BuildTftpData(block, data, out);
     return out;
+}
+
+void BuildTftpData(uint16_t block, std::span<const uint8_t> data, std::vector<uint8_t>& out) {
+    out.resize(4 + data.size());
+    os::PutBe16(&out[0], kOpData);
+    os::PutBe16(&out[2], block);
+    std::copy(data.begin(), data.end(), out.begin() + 4);
 }
 
 std::vector<uint8_t> BuildTftpError(TftpError e) {

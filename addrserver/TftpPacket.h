@@ -41,6 +41,8 @@ enum class TftpError {
 };
 
 std::vector<uint8_t> BuildTftpData(uint16_t block, std::span<const uint8_t> data);
+// The same packet written over `out`, whose capacity is kept (a transfer reuses one buffer).
+void BuildTftpData(uint16_t block, std::span<const uint8_t> data, std::vector<uint8_t>& out);
 // opcode 5, the error's code and text, a zero byte.
 std::vector<uint8_t> BuildTftpError(TftpError error);
 

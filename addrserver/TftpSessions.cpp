@@ -28,7 +28,9 @@ bool IsErrorPacket(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TftpSessions::TftpSessions(TftpFiles& files, Reporter& reporter)
-    : files_(files), reporter_(reporter), sessions_(kCapacity) {}
+    : files_(files), reporter_(reporter), sessions_(kCapacity) {
+    reply_.reserve(4 + kTftpBlockSize);
+}
 
 TftpSessions::~TftpSessions() {
     Clear();
@@ -77,33 +79,38 @@ void TftpSessions::Remove(Session& s) {
     s = Session{};
 }
 
-std::vector<uint8_t> TftpSessions::Handle(uint32_t address, uint16_t port,
-                                          std::span<const uint8_t> packet, uint32_t now) {
-    std::vector<uint8_t> reply = Answer(ParseTftp(packet), address, port, now);
-    if (address == ownAddress_ && IsErrorPacket(reply))
-        return {};
-    return reply;
+void TftpSessions::Refuse(TftpError error) {
+    const std::vector<uint8_t> packet = BuildTftpError(error);
+    reply_.assign(packet.begin(), packet.end());
 }
 
-std::vector<uint8_t> TftpSessions::Answer(const TftpPacket& p, uint32_t address, uint16_t port,
-                                          uint32_t now) {
+std::span<const uint8_t> TftpSessions::Handle(uint32_t address, uint16_t port,
+                                              std::span<const uint8_t> packet, uint32_t now) {
+    reply_.clear();
+    Answer(ParseTftp(packet), address, port, now);
+    if (address == ownAddress_ && IsErrorPacket(reply_))
+        reply_.clear();
+    return reply_;
+}
+
+void TftpSessions::Answer(const TftpPacket& p, uint32_t address, uint16_t port, uint32_t now) {
     switch (p.kind) {
         case TftpPacketKind::kReadRequest:
             return ReadRequest(address, port, p.fileName, now);
         case TftpPacketKind::kAck:
             return Ack(address, port, p.block, now);
         case TftpPacketKind::kUnterminatedName:
-            return BuildTftpError(TftpError::kFileNotFound);
+            return Refuse(TftpError::kFileNotFound);
         case TftpPacketKind::kError:
-            return {};
+            return;
         case TftpPacketKind::kBad:
             break;
     }
-    return BuildTftpError(TftpError::kInvalidFrame);
+    Refuse(TftpError::kInvalidFrame);
 }
 
-std::vector<uint8_t> TftpSessions::ReadRequest(uint32_t address, uint16_t port,
-                                               const std::string& requested, uint32_t now) {
+void TftpSessions::ReadRequest(uint32_t address, uint16_t port, const std::string& requested,
+                               uint32_t now) {
     const std::string dotted = DottedText(address);
     if (Session* old = Find(address, port)) {
         reporter_.Report(kMsgTftpSession, Format("Restarting Tftp Session %s", dotted.c_str()));
@@ -112,16 +119,16 @@ std::vector<uint8_t> TftpSessions::ReadRequest(uint32_t address, uint16_t port,
     reporter_.Report(kMsgTftpSession, Format("Creating Tftp Session %s", dotted.c_str()));
     Session* s = FreePlace(now);
     if (s == nullptr)
-        return BuildTftpError(TftpError::kMaxSessionsOpen);
+        return Refuse(TftpError::kMaxSessionsOpen);
 
     // Only files of the TFTP directory itself are served: the name's last part counts.
     const std::string name = BaseName(requested);
     if (name.empty())
-        return BuildTftpError(TftpError::kFileNotFound);
+        return Refuse(TftpError::kFileNotFound);
     if (IsServerTable(name)) {
         reporter_.Report(kMsgTftpWarning, Format("Tftp: %s asked for %s, which is not served",
                                                  dotted.c_str(), name.c_str()));
-        return BuildTftpError(TftpError::kAccessDenied);
+        return Refuse(TftpError::kAccessDenied);
     }
     int record = -1;
     bool isNew = false;
@@ -129,13 +136,13 @@ std::vector<uint8_t> TftpSessions::ReadRequest(uint32_t address, uint16_t port,
         case TftpFiles::OpenResult::kOk:
             break;
         case TftpFiles::OpenResult::kNotFound:
-            return BuildTftpError(TftpError::kFileNotFound);
+            return Refuse(TftpError::kFileNotFound);
         case TftpFiles::OpenResult::kTableFull:
-            return BuildTftpError(TftpError::kMaxFilesOpen);
+            return Refuse(TftpError::kMaxFilesOpen);
         case TftpFiles::OpenResult::kTooLarge:
             reporter_.Report(kMsgTftpError, Format("Tftp: %s has more than %u blocks", name.c_str(),
                                                    static_cast<unsigned>(kTftpMaxBlocks)));
-            return BuildTftpError(TftpError::kTooLarge);
+            return Refuse(TftpError::kTooLarge);
     }
     if (isNew) {
         auto version = files_.VersionOf(name).value_or(ImageVersion{});
@@ -146,7 +153,7 @@ std::vector<uint8_t> TftpSessions::ReadRequest(uint32_t address, uint16_t port,
     s->port = port;
     s->file = record;
     s->lastActivity = now;
-    return SendBlock(*s, 1, now);
+    SendBlock(*s, 1, now);
 }
 
 bool TftpSessions::BlockAt(Session& s, uint64_t offset, std::span<const uint8_t>& block,
@@ -169,57 +176,58 @@ bool TftpSessions::BlockAt(Session& s, uint64_t offset, std::span<const uint8_t>
     return true;
 }
 
-std::vector<uint8_t> TftpSessions::SendBlock(Session& s, uint16_t block, uint32_t now) {
+void TftpSessions::SendBlock(Session& s, uint16_t block, uint32_t now) {
     const uint64_t offset = uint64_t{static_cast<uint16_t>(block - 1)} * kTftpBlockSize;
     std::span<const uint8_t> data;
     if (!BlockAt(s, offset, data, now)) {
         reporter_.Report(kMsgTftpError,
                          Format("fseek error: %u on file %s", static_cast<unsigned>(offset),
                                 files_.Name(s.file).c_str()));
-        return {};
+        return;
     }
-    const std::string dotted = DottedText(s.address);
     const size_t n = data.size();
     if (n < kTftpBlockSize) {
         s.done = true;
         if (displayLevel_ & kDisplayTftpEnd) {
-            reporter_.Print(Format("Tftp Session %s almost done\n", dotted.c_str()));
+            reporter_.Print(Format("Tftp Session %s almost done\n", DottedText(s.address).c_str()));
             reporter_.Print(Format("fseek2: EOF with %u bytes!\n", static_cast<unsigned>(n)));
         }
     }
     s.lastActivity = now;
-    return BuildTftpData(block, data);
+    BuildTftpData(block, data, reply_);
 }
 
-std::vector<uint8_t> TftpSessions::Ack(uint32_t address, uint16_t port, uint16_t block,
-                                       uint32_t now) {
-    const std::string dotted = DottedText(address);
+// The address is written out only where a message names it: a block in the middle of a
+// transfer writes none, and formatting it took a tenth of the thread's time per block.
+void TftpSessions::Ack(uint32_t address, uint16_t port, uint16_t block, uint32_t now) {
     // Sessions are told apart by port too, so an acknowledgement from an unknown port is
     // one of no session: answering it or ending another transfer of the host would be wrong.
     Session* s = Find(address, port);
     if (s == nullptr) {
-        reporter_.Report(kMsgTftpError, Format("Unknown Tftp Session Error %s", dotted.c_str()));
-        return {};
+        reporter_.Report(kMsgTftpError,
+                         Format("Unknown Tftp Session Error %s", DottedText(address).c_str()));
+        return;
     }
     if (displayLevel_ & kDisplayTftpBlocks)
-        reporter_.Print(Format("TftpS %s Blk:%u\n", dotted.c_str(), block));
+        reporter_.Print(Format("TftpS %s Blk:%u\n", DottedText(address).c_str(), block));
     if (s->lastAck >= block) {
         // A repeated acknowledgement: the block after it goes out again.
         s->lastAck = static_cast<uint16_t>(block - 1);
         s->done = false;
     }
     if (block != static_cast<uint16_t>(s->lastAck + 1)) {
-        reporter_.Report(kMsgTftpWarning,
-                         Format("Future %u ACK for Tftp Session %s", block, dotted.c_str()));
-        return {};
+        reporter_.Report(kMsgTftpWarning, Format("Future %u ACK for Tftp Session %s", block,
+                                                 DottedText(address).c_str()));
+        return;
     }
     if (s->done) {
-        reporter_.Report(kMsgTftpTrace, Format("Tftp Session %s Complete", dotted.c_str()));
+        reporter_.Report(kMsgTftpTrace,
+                         Format("Tftp Session %s Complete", DottedText(address).c_str()));
         Remove(*s);
-        return {};
+        return;
     }
     s->lastAck = block;
-    return SendBlock(*s, static_cast<uint16_t>(block + 1), now);
+    SendBlock(*s, static_cast<uint16_t>(block + 1), now);
 }
 
 }  // namespace addrserver

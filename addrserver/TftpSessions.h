@@ -30,9 +30,11 @@ public:
     // with an error, which a forged one would otherwise turn into an endless exchange.
     void SetOwnAddress(uint32_t address) { ownAddress_ = address; }
 
-    // Handles one datagram from address:port; returns the reply (empty: none).
-    std::vector<uint8_t> Handle(uint32_t address, uint16_t port, std::span<const uint8_t> packet,
-                                uint32_t now);
+    // Handles one datagram from address:port; returns the reply (empty: none), which stays
+    // valid until the next call. A transfer's blocks are built in one buffer that lives as
+    // long as the sessions: a block costs no allocation.
+    std::span<const uint8_t> Handle(uint32_t address, uint16_t port,
+                                    std::span<const uint8_t> packet, uint32_t now);
 
     size_t ActiveCount() const;
     // Ends every session (server stop).
@@ -53,11 +55,13 @@ private:
         bool windowRead = false;
     };
 
-    std::vector<uint8_t> Answer(const TftpPacket& p, uint32_t address, uint16_t port, uint32_t now);
-    std::vector<uint8_t> ReadRequest(uint32_t address, uint16_t port, const std::string& name,
-                                     uint32_t now);
-    std::vector<uint8_t> Ack(uint32_t address, uint16_t port, uint16_t block, uint32_t now);
-    std::vector<uint8_t> SendBlock(Session& s, uint16_t block, uint32_t now);
+    // Each leaves the reply in reply_ (empty: none).
+    void Answer(const TftpPacket& p, uint32_t address, uint16_t port, uint32_t now);
+    void ReadRequest(uint32_t address, uint16_t port, const std::string& name, uint32_t now);
+    void Ack(uint32_t address, uint16_t port, uint16_t block, uint32_t now);
+    void SendBlock(Session& s, uint16_t block, uint32_t now);
+    // The error packet as the reply, in the same buffer.
+    void Refuse(TftpError error);
     // The block of `s` at `offset` (short or empty at the end of the file), read from its
     // window, which is read again first when it does not hold the block; false on a read error.
     bool BlockAt(Session& s, uint64_t offset, std::span<const uint8_t>& block, uint32_t now);
@@ -70,6 +74,7 @@ private:
     uint32_t displayLevel_ = 0;
     uint32_t ownAddress_ = 0;
     std::vector<Session> sessions_;
+    std::vector<uint8_t> reply_;
 };
 
 }  // namespace addrserver

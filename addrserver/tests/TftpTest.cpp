@@ -97,7 +97,8 @@ protected:
         for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i * 7));
     }
     Bytes Send(const Bytes& packet, uint32_t address = kClient, uint16_t port = 5000) {
-        return sessions.Handle(address, port, packet, now);
+        auto reply = sessions.Handle(address, port, packet, now);
+        return Bytes(reply.begin(), reply.end());
     }
 
     static constexpr uint32_t kClient = 0x0A653265;

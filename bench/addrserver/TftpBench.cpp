@@ -1,8 +1,9 @@
 // A 4 MiB image fetched by curl over TFTP (512-byte blocks, no options) from our server
 // on one test host and from tftpd-hpa on another, serving the same file in the same run.
 // The two take turns over many rounds; printed are min / median / max of each round's
-// ratio, by wall time and by the CPU time the server used (ours: this process, where it
-// runs as a thread; tftpd-hpa: its process and the process it starts for the transfer).
+// ratio, by wall time and by the CPU time the server used (ours: the threads of this
+// process but the one that starts curl; tftpd-hpa: its process and the process it starts
+// for the transfer).
 // Needs root: it runs itself under scripts/netns-run.
 //
 //   addrserver_tftp_bench [rounds]
@@ -126,8 +127,13 @@ int main(int argc, char** argv) {
     bench::Alternate(
         rounds,
         [&] {
-            s.ours.push_back(
-                bench::Measure([&] { fetched = Fetch(ourUrl, ourCopy) && fetched; }, {0}, mib));
+            // The server's threads, not this one, which only starts curl and waits for it
+            // (tftpd-hpa is not charged for starting curl either).
+            const double process0 = bench::ProcessCpuSeconds(0), self0 = bench::ThreadCpuSeconds();
+            bench::Cost c =
+                bench::Measure([&] { fetched = Fetch(ourUrl, ourCopy) && fetched; }, {}, mib);
+            c.cpu = (bench::ProcessCpuSeconds(0) - process0) - (bench::ThreadCpuSeconds() - self0);
+            s.ours.push_back(c);
             fetched = fetched && Holds(ourCopy, image);
         },
         [&] {
