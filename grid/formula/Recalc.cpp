@@ -122,15 +122,13 @@ struct Frame {
 };
 
 bool InChangedRanges(const GXEngineSheet& sheet, const GXEngineCell& cell) {
+    const GXDependencyList& refs = Dependencies(*cell.formula);
     for (const GXRangeRef& changed : sheet.changedRanges) {
         if (changed.contains(cell.row, cell.col)) {
             return true;
         }
-    }
-    for (const GXDependencyRef& d : Dependencies(*cell.formula)) {
-        const GXRangeRef& ref = d.current();
-        for (const GXRangeRef& changed : sheet.changedRanges) {
-            if (GXRangesIntersect(ref, changed)) {
+        for (const GXDependencyRef& d : refs) {
+            if (GXRangesIntersect(d.current(), changed)) {
                 return true;
             }
         }
