@@ -264,9 +264,10 @@ void GrowHash(GXEngineSheet& sheet) {
 
 }  // namespace
 
-GXEngineCell* GXFindCell(const GXEngineSheet& sheet, int row, int col) {
+GXEngineCell* GXFindCellInTable(const GXEngineSheet& sheet, int row, int col) {
     for (GXEngineCell* c = sheet.hash[BucketOf(sheet, row, col)]; c != nullptr; c = c->next) {
         if (c->row == row && c->col == col) {
+            sheet.lastFound = c;
             return c;
         }
     }
@@ -301,6 +302,9 @@ void GXUnlinkCell(GXEngineSheet& sheet, GXEngineCell* cell) {
     }
     cell->next = nullptr;
     cell->set(GX_CF_LINKED, false);
+    if (sheet.lastFound == cell) {
+        sheet.lastFound = nullptr;
+    }
     --sheet.linkedCount;
     sheet.rowCounts.Remove(cell->row);
     sheet.colCounts.Remove(cell->col);

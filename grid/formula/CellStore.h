@@ -89,6 +89,10 @@ struct GXEngineSheet {
     // reference a formula reads looks a cell up, and a division would be most of the look-up.
     mutable uint64_t bucketFactor = 0;
     mutable uint32_t bucketFactorSize = 0;
+    // The cell found last, while it stays linked: a formula's references are looked up when
+    // the pass lists its dependencies and again when it is evaluated, and a fan-out's formulas
+    // all read the same cell.
+    mutable GXEngineCell* lastFound = nullptr;
     GXCellList values;        // constants and formulas of constants only
     GXCellList formulas;      // formulas that refer to cells or call functions
     GXCellList placeholders;  // empty cells kept to record a change
@@ -157,7 +161,14 @@ int GXCountCells(GXEngineSheet& sheet, int mask);
 // Hash.
 // (row + column x 0x7FFFFF) mod the table size, in wrapping 32-bit arithmetic.
 uint32_t GXBucket(int row, int col, size_t buckets = GXEngineSheet::kBuckets);
-GXEngineCell* GXFindCell(const GXEngineSheet& sheet, int row, int col);
+GXEngineCell* GXFindCellInTable(const GXEngineSheet& sheet, int row, int col);
+inline GXEngineCell* GXFindCell(const GXEngineSheet& sheet, int row, int col) {
+    GXEngineCell* last = sheet.lastFound;
+    if (last != nullptr && last->row == row && last->col == col) {
+        return last;
+    }
+    return GXFindCellInTable(sheet, row, col);
+}
 bool GXLinkCell(GXEngineSheet& sheet, GXEngineCell* cell);
 void GXUnlinkCell(GXEngineSheet& sheet, GXEngineCell* cell);
 void GXRemoveCell(GXEngineSheet& sheet, GXEngineCell* cell);

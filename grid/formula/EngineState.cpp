@@ -18,11 +18,6 @@ void GX_ENGINE_STATE::UseDefaultWorksheetFunctions() {
     SetWorksheetFunctions(std::make_unique<CGXDefaultWorksheetFunctions>());
 }
 
-GX_ENGINE_STATE& GXGetEngineState() {
-    static GX_ENGINE_STATE state;
-    return state;
-}
-
 void GXResetEngineState() {
     GX_ENGINE_STATE& s = GXGetEngineState();
     s.sheets.clear();

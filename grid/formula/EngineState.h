@@ -41,7 +41,11 @@ private:
 };
 
 // The engine state, created on first call.
-GX_ENGINE_STATE& GXGetEngineState();
+// Inline: every evaluation sets the engine's error flags through it.
+inline GX_ENGINE_STATE& GXGetEngineState() {
+    static GX_ENGINE_STATE state;
+    return state;
+}
 // Frees every sheet, clears the error and uninstalls the function set, the scanner and
 // pattern-matcher state and the random generator: a fresh process as far as the engine knows.
 void GXResetEngineState();

@@ -23,19 +23,7 @@ double Finite(double v) {
 double Arithmetic(const GXExprNode* nodes, const GXExprNode& n);
 
 bool IsArithmetic(int op) {
-    switch (op) {
-        case GX_OP_ADD:
-        case GX_OP_SUB:
-        case GX_OP_MUL:
-        case GX_OP_PLUS:
-        case GX_OP_NEG:
-        case GX_OP_PERCENT:
-        case GX_OP_DIV:
-        case GX_OP_POW:
-            return true;
-        default:
-            return false;
-    }
+    return GXIsArithmeticOp(op);
 }
 
 // A number operand. Most operands of a sheet's formulas are numbers, cells holding numbers and
@@ -354,6 +342,10 @@ GXValue Call(const GXExprNode* nodes, const GXExprNode& n) {
 }
 
 }  // namespace
+
+double GXEvalNumber(const GXExprNode* nodes, int index) {
+    return Num(nodes, index);
+}
 
 GXValue GXEvalNode(const GXExprNode* nodes, int index) {
     if (index < 0) {

@@ -112,6 +112,35 @@ GXValue GXEvaluateOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* n
     return Trapped(nodes, root);
 }
 
+bool GXEvaluateNumberOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* nodes, int root,
+                        double& number, int& error, const char*& context) {
+    StateSaver saver;
+    GX_EVAL_STATE& s = GXGetEvalState();
+    s.sheet = sheet.number;
+    s.sheetPtr = &sheet;
+    s.row = row;
+    s.col = col;
+    s.active = true;
+    // The engine's flags as Trapped leaves them: a success keeps the flag a nested evaluation
+    // set, the last error is this evaluation's.
+    GX_ENGINE_STATE& engine = GXGetEngineState();
+    engine.errorFlag = 0;
+    try {
+        number = GXEvalNumber(nodes, root);
+        engine.lastError = 0;
+        return true;
+    } catch (const GXRaised& e) {
+        error = e.number;
+        context = e.context;
+    } catch (const std::bad_alloc&) {
+        error = GX_ERR_OUT_OF_MEMORY;
+        context = nullptr;
+    }
+    engine.errorFlag = 1;
+    engine.lastError = error;
+    return false;
+}
+
 GXValue GXEvaluateSub(const GXExprNode* nodes, int index) {
     StateSaver saver;
     GX_EVAL_STATE& s = GXGetEvalState();

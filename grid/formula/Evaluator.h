@@ -52,12 +52,43 @@ inline GX_EVAL_STATE& GXGetEvalState() {
 GXValue GXEvaluate(int sheet, int row, int col, const GXExprNode* nodes, int root);
 // The same for a sheet at hand (a recalculation's), without looking its number up.
 GXValue GXEvaluateOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* nodes, int root);
+// The operators whose result is the number of their number operands.
+inline bool GXIsArithmeticOp(int op) {
+    switch (op) {
+        case GX_OP_ADD:
+        case GX_OP_SUB:
+        case GX_OP_MUL:
+        case GX_OP_PLUS:
+        case GX_OP_NEG:
+        case GX_OP_PERCENT:
+        case GX_OP_DIV:
+        case GX_OP_POW:
+            return true;
+        default:
+            return false;
+    }
+}
+// True when the node at root is a number or an arithmetic operator: its value is then the
+// number GXEvalNumber gives.
+inline bool GXIsArithmeticRoot(const GXExprNode* nodes, int root) {
+    if (root < 0) {
+        return false;
+    }
+    const GXExprNode& n = nodes[root];
+    return n.kind == GX_NODE_NUMBER || (n.kind == GX_NODE_OPERATOR && GXIsArithmeticOp(n.op));
+}
+// The trapped evaluation of such a formula, as GXEvaluateOn, without a value made for its
+// number: true with the number, or false with the error raised (number and context).
+bool GXEvaluateNumberOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* nodes, int root,
+                        double& number, int& error, const char*& context);
 // The same trap for a node of the running evaluation, keeping its sheet and cell.
 GXValue GXEvaluateSub(const GXExprNode* nodes, int index);
 // An unevaluated argument (GX_VT_UNEVALUATED) evaluated with the trap.
 GXValue GXEvaluateArg(const GXValue& unevaluated);
 // One node without a trap: errors propagate to the caller's trap.
 GXValue GXEvalNode(const GXExprNode* nodes, int index);
+// One node as a number operand without a trap (a cell is read, anything else is converted).
+double GXEvalNumber(const GXExprNode* nodes, int index);
 // Parses text ("=" added when missing) and evaluates it in the given cell; false when the text
 // does not parse or the result is an error.
 bool GXEvaluateText(int sheet, std::string_view text, int row, int col, GXValue& out);

@@ -55,11 +55,6 @@ GXRangeRef GXMakeCell(int row, int col) {
     return r;
 }
 
-bool GXRangesIntersect(const GXRangeRef& a, const GXRangeRef& b) {
-    return a.firstRow() <= b.lastRow() && b.firstRow() <= a.lastRow() &&
-           a.firstCol() <= b.lastCol() && b.firstCol() <= a.lastCol();
-}
-
 std::optional<GXRangeRef> GXIntersection(const GXRangeRef& a, const GXRangeRef& b) {
     if (!GXRangesIntersect(a, b)) {
         return std::nullopt;

@@ -62,7 +62,11 @@ void GXNormalize(GXRangeRef& r);
 // Out-of-range coordinates become 0, which makes the reference invalid.
 GXRangeRef GXMakeRange(int row0, int col0, int row1, int col1);
 GXRangeRef GXMakeCell(int row, int col);
-bool GXRangesIntersect(const GXRangeRef& a, const GXRangeRef& b);
+// Inline: a recalculation pass asks it for every reference of every formula.
+inline bool GXRangesIntersect(const GXRangeRef& a, const GXRangeRef& b) {
+    return a.firstRow() <= b.lastRow() && b.firstRow() <= a.lastRow() &&
+           a.firstCol() <= b.lastCol() && b.firstCol() <= a.lastCol();
+}
 std::optional<GXRangeRef> GXIntersection(const GXRangeRef& a, const GXRangeRef& b);
 // Coordinates only; absolute flags are ignored.
 bool GXRangesEqual(const GXRangeRef& a, const GXRangeRef& b);

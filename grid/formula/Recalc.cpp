@@ -122,18 +122,18 @@ struct Frame {
 };
 
 bool InChangedRanges(const GXEngineSheet& sheet, const GXEngineCell& cell) {
+    const GXDependencyList& refs = Dependencies(*cell.formula);
     for (const GXRangeRef& changed : sheet.changedRanges) {
         if (changed.contains(cell.row, cell.col)) {
             return true;
         }
-    }
-    bool hit = false;
-    ForEachReference(*cell.formula, [&](const GXRangeRef& ref) {
-        for (const GXRangeRef& changed : sheet.changedRanges) {
-            hit = hit || GXRangesIntersect(ref, changed);
+        for (const GXDependencyRef& d : refs) {
+            if (GXRangesIntersect(d.current(), changed)) {
+                return true;
+            }
         }
-    });
-    return hit;
+    }
+    return false;
 }
 
 void WriteErrorMessage(GXEngineSheet& sheet, const GXEngineCell& cell) {
@@ -222,13 +222,52 @@ void StoreComputed(GXEngineSheet& sheet, GXEngineCell& cell, const GXValue& v) {
     }
 }
 
+// What StoreResult does with a number.
+void StoreNumber(GXEngineCell& cell, double number) {
+    if (cell.valueKind() != GX_VAL_NUMBER) {
+        StoreResult(cell, GXValue::Number(number));
+    } else if (cell.number != number) {
+        cell.number = number;
+        cell.error = 0;
+        cell.set(GX_CF_CHANGED);
+    }
+}
+
+// Stores v; with errorStops, an error while the message slot is free is not stored (false).
+bool StoreOrStop(GXEngineSheet& sheet, GXEngineCell& cell, const GXValue& v, bool errorStops) {
+    if (errorStops && v.type == GX_VT_ERROR && sheet.messageSlotFree) {
+        return false;
+    }
+    StoreComputed(sheet, cell, v);
+    return true;
+}
+
+// Computes the cell's formula and stores its value (StoreOrStop). Most formulas of a sheet
+// are arithmetic and give a number, which is carried and stored as a double, without a value
+// (and its text) made for it.
+bool ComputeAndStore(GXEngineSheet& sheet, GXEngineCell& cell, bool errorStops) {
+    const GXFormula& f = *cell.formula;
+    if (GXIsArithmeticRoot(f.nodes.data(), f.root)) {
+        double number = 0;
+        int error = 0;
+        const char* context = nullptr;
+        if (GXEvaluateNumberOn(sheet, cell.row, cell.col, f.nodes.data(), f.root, number, error,
+                               context)) {
+            StoreNumber(cell, number);
+            return true;
+        }
+        return StoreOrStop(sheet, cell, GXValue::Error(error, context), errorStops);
+    }
+    return StoreOrStop(sheet, cell, EvaluateCell(sheet, cell), errorStops);
+}
+
 }  // namespace
 
 void GXComputeCell(GXEngineSheet& sheet, GXEngineCell* cell) {
     if (!cell->formula || cell->formula->empty()) {
         return;
     }
-    StoreComputed(sheet, *cell, EvaluateCell(sheet, *cell));
+    ComputeAndStore(sheet, *cell, false);
 }
 
 void GXRecomputeCell(GXEngineSheet& sheet, GXEngineCell* start) {
@@ -471,12 +510,10 @@ bool SweepCell(Sweep& s, GXEngineCell* cell) {
     }
     cell->set(GX_CF_COMPUTED | GX_CF_IN_PROGRESS);
     if (must && !cell->formula->empty()) {
-        GXValue v = EvaluateCell(s.sheet, *cell);
-        if (s.skipped && v.type == GX_VT_ERROR && s.sheet.messageSlotFree) {
+        if (!ComputeAndStore(s.sheet, *cell, s.skipped)) {
             cell->set(GX_CF_COMPUTED | GX_CF_IN_PROGRESS, false);
             return false;
         }
-        StoreComputed(s.sheet, *cell, v);
     }
     if (must) {
         cell->set(GX_CF_STALE, false);

@@ -95,6 +95,47 @@ TEST_F(RecalcTest, AValueChangingKindReadsAsTheLastOneStored) {
     }
 }
 
+// An arithmetic formula's result moving between numbers, errors and back: the value, the error
+// and its message, and the changed mark, as for any other formula.
+TEST_F(RecalcTest, AnArithmeticResultReadsAsTheLastOneStored) {
+    Set("A1", "1");
+    Set("B1", "=A1*2+1");
+    Set("C1", "=B1/A1");
+    GXRecalcAll(sheet);
+    const struct {
+        const char* a1;
+        const char* b1;
+        const char* c1;
+        int b1Error;  // 0: a number
+        bool b1Changed;
+        int c1Error;
+    } steps[] = {
+        {"1", "3", "3", 0, false, 0},
+        {"3", "7", "2.3333333333333", 0, true, 0},
+        {"x", "Error!", "Error!", 128, true, 133},  // non-numeric operand; C1 reads an error
+        {"x", "Error!", "Error!", 128, false, 133},
+        {"0", "1", "Error!", 0, true, 70},  // C1 divides by zero
+        {"-1", "-1", "1", 0, true, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.a1);
+        GXEngineCell* b1 = GXFindCell(Sheet(), 1, 1);
+        b1->set(GX_CF_CHANGED, false);
+        Set("A1", step.a1);
+        Changed("A1");
+        GXRecalc(sheet);
+        EXPECT_EQ(Text("B1"), step.b1);
+        EXPECT_EQ(Text("C1"), step.c1);
+        EXPECT_EQ(b1->valueKind(), step.b1Error ? GX_VAL_ERROR : GX_VAL_NUMBER);
+        EXPECT_EQ(b1->error, step.b1Error);
+        EXPECT_EQ(b1->has(GX_CF_CHANGED), step.b1Changed);
+        EXPECT_EQ(GXFindCell(Sheet(), 1, 2)->error, step.c1Error);
+    }
+    // The first error took the message slot: B1's, computed before C1 reads it.
+    EXPECT_FALSE(Sheet().messageSlotFree);
+    EXPECT_EQ(Sheet().message.rfind("Cell B1: ERROR: ", 0), 0u) << Sheet().message;
+}
+
 TEST_F(RecalcTest, UnrelatedChangesComputeNothing) {
     GXGetEngineState().SetWorksheetFunctions(std::make_unique<TickFunctions>());
     Set("A1", "1");
