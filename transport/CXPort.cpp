@@ -1,5 +1,7 @@
 #include "transport/CXPort.h"
 
+#include "platform/VavClock.h"
+#include "transport/CXKeepAlive.h"
 #include "transport/CXMcProtocol.h"
 #include "transport/CXTcpProtocol.h"
 #include "transport/MuxClient.h"
@@ -141,7 +143,7 @@ void CXPort::releaseProtocol(CXProtocol* channel) {
     }
 }
 
-int CXPort::route(XPortPacket& packet) {
+int CXPort::route(XPortPacket& packet, bool here) {
     if (packet.data.empty())
         return CXConn::kRefused;
     std::shared_lock g(mapLock_);
@@ -149,8 +151,35 @@ int CXPort::route(XPortPacket& packet) {
     if (it == channels_.end())
         return CXConn::kRefused;
     int result = it->second.channel->receive(packet);
-    it->second.channel->notify();
+    if (!here || result != CXConn::kTaken)
+        it->second.channel->notify();
     return result;
+}
+
+void CXPort::deliverHere(std::uint8_t protocolId) {
+    std::shared_lock g(mapLock_);
+    auto it = channels_.find(protocolId);
+    if (it == channels_.end())
+        return;
+    CXProtocol& channel = *it->second.channel;
+    inCallbacksSince_ = GetMilliseconds();
+    inCallbacks_ = true;
+    const bool all = channel.deliverHere();
+    inCallbacks_ = false;
+    if (!all)
+        channel.notify();
+}
+
+void CXPort::helpReceive() {
+    if (!inCallbacks_ || closed_ ||
+        XPortElapsed(GetMilliseconds(), inCallbacksSince_) < kHelpAfterMs)
+        return;
+    // Rounds until nothing more waits, a full queue refused a packet, or the receiving
+    // thread is back.
+    for (int i = 0; i < 10 && inCallbacks_ && !closed_; ++i) {
+        if (!tcpRound(false))
+            return;
+    }
 }
 
 void CXPort::countTcpUse(int delta) {

@@ -68,6 +68,11 @@ public:
     void deleteReleasedConnections();
     // Wakes the notify thread: a packet was routed to this channel.
     void notify() { notifyEvent_.Set(); }
+    // Run by the port's receiving thread right after it routed a packet here: hands what
+    // the connections hold to their callbacks on that thread, so that a packet reaches its
+    // user without waking the notify thread. False when something is left for the notify
+    // thread (no notify thread, a callback busy on it, a connection its user polls).
+    bool deliverHere();
     CXPort& port() { return port_; }
     const CXChannelSettings& settings() const { return settings_; }
 

@@ -212,8 +212,9 @@ XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection&
                        XPortPacket& packet, bool* more) {
     ReceiveDirection& d = kind == MuxKind::Tcp ? r.tcp : r.mc;
     const MuxStatus failed = kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
-    std::unique_lock guard(d.guard, std::chrono::milliseconds(5000));
-    if (!guard.owns_lock())
+    // Tried first without a time-out: a timed lock reads the clock, once per packet.
+    std::unique_lock guard(d.guard, std::try_to_lock);
+    if (!guard.owns_lock() && !guard.try_lock_for(std::chrono::milliseconds(5000)))
         return failed;
     ForgetGonePeers();
     if (auto done = FetchFromQueue(kind, r, packet, more))
