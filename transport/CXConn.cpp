@@ -67,8 +67,6 @@ int CXConn::deliverSome(int most) {
             ++handed;
         }
     }
-    if (handed != 0)
-        notifyOwner();
     return handed;
 }
 

@@ -1,5 +1,7 @@
 #include "transport/CXPort.h"
 
+#include <algorithm>
+
 #include "platform/VavClock.h"
 #include "transport/CXKeepAlive.h"
 #include "transport/CXMcProtocol.h"
@@ -22,6 +24,7 @@ XPortStatus CXPort::open(std::uint8_t* appId, int wire, std::uint16_t port, int 
     if (mux::MuxFailed(status))
         return status;
     appId_ = *appId;
+    fetchesPerProcessed_ = static_cast<std::uint32_t>(std::max(1, tcpQueueSize / 2));
     std::uint32_t address = 0;
     localAddress_ = mux::MuxFailed(backend_->getLocalIpAddress(&address)) ? 0 : address;
     closing_.Reset();

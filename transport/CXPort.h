@@ -158,6 +158,10 @@ private:
     // a notify thread standing in for the receiving thread keeps the packets' order.
     std::mutex fetchLock_;
     std::optional<XPortPacket> held_;
+    // Packets fetched since the TCP processed event was last set by the receiving, and
+    // how many make it set again (half the queue: see tcpRound).
+    std::uint32_t fetchedSinceProcessed_ = 0;
+    std::uint32_t fetchesPerProcessed_ = 1;
     // Whether the receiving thread is handing packets to users' callbacks, and since when
     // (GetMilliseconds).
     std::atomic<bool> inCallbacks_{false};

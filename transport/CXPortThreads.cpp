@@ -53,6 +53,7 @@ bool CXPort::tcpRound(bool here) {
                     break;
                 }
                 held_ = std::move(packet);
+                ++fetchedSinceProcessed_;
             }
             offering_ = true;
             const std::uint8_t protocolId = held_->data.empty() ? 0 : held_->data[0];
@@ -64,6 +65,17 @@ bool CXPort::tcpRound(bool here) {
             held_.reset();
             if (std::find(routedTo, routedTo + channels, protocolId) == routedTo + channels)
                 routedTo[channels++] = protocolId;
+        }
+        // Each fetch made room in the client's queue, which a sender waiting for room is
+        // told of through the processed event, as a stream socket tells its writer: once
+        // half the queue is free, or when it ran empty, so that a sender that filled it
+        // wakes once per half a queue rather than once per packet, and then has room for
+        // many.
+        if (fetchedSinceProcessed_ != 0 &&
+            (!more || fetchedSinceProcessed_ >= fetchesPerProcessed_)) {
+            fetchedSinceProcessed_ = 0;
+            if (events_.tcpProcessed)
+                events_.tcpProcessed->Set();
         }
     }
     // Outside the fetching lock: a callback that takes long leaves the fetching to a

@@ -191,7 +191,7 @@ void WaitProcessed(std::uint32_t ms) {
 
 std::optional<XPortStatus> SendDirect(std::uint32_t handle, std::uint32_t timeoutMs,
                                       const XPortBuffer* chain) {
-    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> start;  // read once a wait begins
     for (;;) {
         switch (PushDirect(handle, chain)) {
             case DirectPush::Pushed:
@@ -201,8 +201,10 @@ std::optional<XPortStatus> SendDirect(std::uint32_t handle, std::uint32_t timeou
             case DirectPush::Full:
                 break;
         }
-        if (timeoutMs != 0 &&
-            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+        const auto now = std::chrono::steady_clock::now();
+        if (!start)
+            start = now;
+        if (timeoutMs != 0 && now - *start >= std::chrono::milliseconds(timeoutMs))
             return MUX_E_TCP_CONNECT_FULL;
         WaitProcessed(kFullWaitSliceMs);
     }
