@@ -160,17 +160,23 @@ int CXPort::route(XPortPacket& packet, bool here) {
 }
 
 void CXPort::deliverHere(std::uint8_t protocolId) {
-    std::shared_lock g(mapLock_);
-    auto it = channels_.find(protocolId);
-    if (it == channels_.end())
-        return;
-    CXProtocol& channel = *it->second.channel;
+    CXProtocol* channel = nullptr;
+    std::shared_lock<std::shared_mutex> connections;
+    {
+        // The channel's connection list is taken before the map is let go of: a channel
+        // being released waits for it before it goes, and a callback may create or
+        // release channels (the map's write side) as on the notify thread.
+        std::shared_lock g(mapLock_);
+        auto it = channels_.find(protocolId);
+        if (it == channels_.end())
+            return;
+        channel = it->second.channel.get();
+        connections = channel->holdConnections();
+    }
     inCallbacksSince_ = GetMilliseconds();
     inCallbacks_ = true;
-    const bool all = channel.deliverHere();
+    channel->deliverHere(connections);
     inCallbacks_ = false;
-    if (!all)
-        channel.notify();
 }
 
 void CXPort::helpReceive() {

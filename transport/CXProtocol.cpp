@@ -98,19 +98,20 @@ namespace {
 constexpr int kMostHere = 64;
 }  // namespace
 
-bool CXProtocol::deliverHere() {
-    if (noNotifyThread_)
-        return false;
-    bool all = true;
-    std::shared_lock g(listLock_);
+void CXProtocol::deliverHere(std::shared_lock<std::shared_mutex>& connections) {
+    // Without a notify thread the users take their packets themselves.
+    bool all = !noNotifyThread_;
     for (auto& c : connections_) {
-        if (c->isReleased())
+        if (noNotifyThread_ || c->isReleased())
             continue;
         // What waits now: the receiving thread routed it, and adds nothing meanwhile.
         c->deliverSome(kMostHere);
         all = all && c->queueEmpty();
     }
-    return all;
+    // Set while the list is held: once it is let go of, the channel may be gone.
+    if (!all)
+        notify();
+    connections.unlock();
 }
 
 void CXProtocol::notifyLoop() {
