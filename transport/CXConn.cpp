@@ -38,7 +38,12 @@ int CXConn::onReceive(XPortPacket& packet) {
 bool CXConn::deliver() {
     bool handed = false;
     {
-        std::lock_guard g(callbackLock_);
+        // Two threads may hand packets on (the channel's notify thread, and the receiving
+        // thread right after routing); one that finds the other inside the callback leaves
+        // the queue to it, so that a callback that blocks holds up no second thread.
+        std::unique_lock g(callbackLock_, std::try_to_lock);
+        if (!g.owns_lock())
+            return false;
         XPortPacket packet;
         if (callback_ != nullptr && !released_ && dequeue(packet)) {
             callback_->onPacket(userContext_, packet);
@@ -47,6 +52,21 @@ bool CXConn::deliver() {
     }
     if (handed)
         notifyOwner();
+    return handed;
+}
+
+int CXConn::deliverSome(int most) {
+    int handed = 0;
+    {
+        std::unique_lock g(callbackLock_, std::try_to_lock);
+        if (!g.owns_lock())
+            return 0;
+        XPortPacket packet;
+        while (handed < most && callback_ != nullptr && !released_ && dequeue(packet)) {
+            callback_->onPacket(userContext_, packet);
+            ++handed;
+        }
+    }
     return handed;
 }
 

@@ -43,8 +43,12 @@ public:
     // A packet the channel routed here: kTaken, kRefused (the caller frees it) or kLater
     // (the caller keeps it and offers it again).
     virtual int onReceive(XPortPacket& packet);
-    // Hands the oldest queued packet to the callback; false when there was none to hand.
+    // Hands the oldest queued packet to the callback; false when there was none to hand,
+    // or when another thread is inside the callback now (that thread hands on the rest).
     virtual bool deliver();
+    // Hands up to `most` queued packets to the callback, as deliver does; the number
+    // handed. The receiving thread's own use: it tells the back end itself what it took.
+    int deliverSome(int most);
     // Address 0 stands for the channel's local address, port 0 for its local port.
     virtual void setRemoteAddress(std::uint32_t address);
     virtual std::uint32_t getRemoteAddress();

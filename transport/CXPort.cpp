@@ -1,5 +1,9 @@
 #include "transport/CXPort.h"
 
+#include <algorithm>
+
+#include "platform/VavClock.h"
+#include "transport/CXKeepAlive.h"
 #include "transport/CXMcProtocol.h"
 #include "transport/CXTcpProtocol.h"
 #include "transport/MuxClient.h"
@@ -20,6 +24,7 @@ XPortStatus CXPort::open(std::uint8_t* appId, int wire, std::uint16_t port, int 
     if (mux::MuxFailed(status))
         return status;
     appId_ = *appId;
+    fetchesPerProcessed_ = static_cast<std::uint32_t>(std::max(1, tcpQueueSize / 2));
     std::uint32_t address = 0;
     localAddress_ = mux::MuxFailed(backend_->getLocalIpAddress(&address)) ? 0 : address;
     closing_.Reset();
@@ -141,7 +146,7 @@ void CXPort::releaseProtocol(CXProtocol* channel) {
     }
 }
 
-int CXPort::route(XPortPacket& packet) {
+int CXPort::route(XPortPacket& packet, bool here) {
     if (packet.data.empty())
         return CXConn::kRefused;
     std::shared_lock g(mapLock_);
@@ -149,8 +154,41 @@ int CXPort::route(XPortPacket& packet) {
     if (it == channels_.end())
         return CXConn::kRefused;
     int result = it->second.channel->receive(packet);
-    it->second.channel->notify();
+    if (!here || result != CXConn::kTaken)
+        it->second.channel->notify();
     return result;
+}
+
+void CXPort::deliverHere(std::uint8_t protocolId) {
+    CXProtocol* channel = nullptr;
+    std::shared_lock<std::shared_mutex> connections;
+    {
+        // The channel's connection list is taken before the map is let go of: a channel
+        // being released waits for it before it goes, and a callback may create or
+        // release channels (the map's write side) as on the notify thread.
+        std::shared_lock g(mapLock_);
+        auto it = channels_.find(protocolId);
+        if (it == channels_.end())
+            return;
+        channel = it->second.channel.get();
+        connections = channel->holdConnections();
+    }
+    inCallbacksSince_ = GetMilliseconds();
+    inCallbacks_ = true;
+    channel->deliverHere(connections);
+    inCallbacks_ = false;
+}
+
+void CXPort::helpReceive() {
+    if (!inCallbacks_ || closed_ ||
+        XPortElapsed(GetMilliseconds(), inCallbacksSince_) < kHelpAfterMs)
+        return;
+    // Rounds until nothing more waits, a full queue refused a packet, or the receiving
+    // thread is back.
+    for (int i = 0; i < 10 && inCallbacks_ && !closed_; ++i) {
+        if (!tcpRound(false))
+            return;
+    }
 }
 
 void CXPort::countTcpUse(int delta) {

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 
@@ -97,6 +98,11 @@ public:
     void signalProcessed(bool tcp);
     // The number of TCP points and connections open through this port (never below 0).
     void countTcpUse(int delta);
+    // Called by the channels' notify threads: while the TCP receiving thread has been
+    // inside a user's callback for kHelpAfterMs or longer, fetches and routes what
+    // arrived meanwhile in its place (leaving the handing on to the notify threads).
+    void helpReceive();
+    static constexpr std::uint32_t kHelpAfterMs = 10;
 
 private:
     struct Entry {
@@ -105,8 +111,17 @@ private:
     };
     CXProtocol* findOrMake(std::uint8_t protocolId,
                            const std::function<std::unique_ptr<CXProtocol>()>& make);
-    // Routes one fetched packet; 1 when no channel took it (the caller frees it).
-    int route(XPortPacket& packet);
+    // Routes one fetched packet; 1 when no channel took it (the caller frees it). The
+    // channel's notify thread is woken, unless the packet was taken and the caller hands
+    // it on itself (`here`, then see deliverHere).
+    int route(XPortPacket& packet, bool here = false);
+    // Hands what the channel of the protocol id holds to its callbacks on this thread;
+    // what is left goes to its notify thread.
+    void deliverHere(std::uint8_t protocolId);
+    // One round of the TCP receiving: at most kPerRound packets, a held one first. `here`:
+    // each routed packet is handed on by this thread before the next is fetched. True
+    // when the round was full and the back end said more wait.
+    bool tcpRound(bool here);
     bool startThread(std::thread& thread, void (CXPort::*body)());
     void tcpReceiveLoop();
     void multicastReceiveLoop();
@@ -139,6 +154,18 @@ private:
     // held one is offered again at once instead of after the 10 ms wait (a full queue
     // would otherwise stall a stream for that long each time).
     std::atomic<bool> offering_{false};
+    // Guards fetching and routing TCP packets and the packet a full queue refused, so that
+    // a notify thread standing in for the receiving thread keeps the packets' order.
+    std::mutex fetchLock_;
+    std::optional<XPortPacket> held_;
+    // Packets fetched since the TCP processed event was last set by the receiving, and
+    // how many make it set again (half the queue: see tcpRound).
+    std::uint32_t fetchedSinceProcessed_ = 0;
+    std::uint32_t fetchesPerProcessed_ = 1;
+    // Whether the receiving thread is handing packets to users' callbacks, and since when
+    // (GetMilliseconds).
+    std::atomic<bool> inCallbacks_{false};
+    std::atomic<std::uint32_t> inCallbacksSince_{0};
     std::mutex threadsLock_;
     std::thread tcpThread_, mcThread_, maintenanceThread_, tickerThread_;
     std::atomic<bool> lost_{false};

@@ -1,4 +1,6 @@
 // The port's four threads. Each ends when it sees the port closed.
+#include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "os/Clock.h"
@@ -34,35 +36,84 @@ bool CXPort::arrived(const std::shared_ptr<XPortSignal>& event, bool holding) {
     return waitFor(event, holding ? kRetryMs : os::kInfinite);
 }
 
+bool CXPort::tcpRound(bool here) {
+    int taken = 0;
+    bool more = true;  // the back end said another packet waits
+    // The channels this round routed to, handed on at its end: one look at each channel
+    // and one "processed" per round rather than per packet.
+    std::uint8_t routedTo[kPerRound];
+    int channels = 0;
+    {
+        std::lock_guard f(fetchLock_);
+        for (; taken < kPerRound && more && !closed_; ++taken) {
+            if (!held_) {
+                XPortPacket packet;
+                if (noted(backend_->tcpGetPacket(appId_, packet, more)) != mux::MUX_S_OK) {
+                    more = false;
+                    break;
+                }
+                held_ = std::move(packet);
+                ++fetchedSinceProcessed_;
+            }
+            offering_ = true;
+            const std::uint8_t protocolId = held_->data.empty() ? 0 : held_->data[0];
+            if (route(*held_, here) == CXConn::kLater) {
+                more = false;
+                break;
+            }
+            offering_ = false;
+            held_.reset();
+            if (std::find(routedTo, routedTo + channels, protocolId) == routedTo + channels)
+                routedTo[channels++] = protocolId;
+        }
+        // Each fetch made room in the client's queue, which a sender waiting for room is
+        // told of through the processed event, as a stream socket tells its writer: once
+        // half the queue is free, or when it ran empty, so that a sender that filled it
+        // wakes once per half a queue rather than once per packet, and then has room for
+        // many.
+        if (fetchedSinceProcessed_ != 0 &&
+            (!more || fetchedSinceProcessed_ >= fetchesPerProcessed_)) {
+            fetchedSinceProcessed_ = 0;
+            if (events_.tcpProcessed)
+                events_.tcpProcessed->Set();
+        }
+    }
+    // Outside the fetching lock: a callback that takes long leaves the fetching to a
+    // notify thread (helpReceive).
+    if (here) {
+        for (int i = 0; i < channels; ++i) deliverHere(routedTo[i]);
+    }
+    return taken >= kPerRound && more;
+}
+
+// The receiving thread hands each packet it routed to its user itself (deliverHere): a
+// packet that went through the notify thread cost that thread's wake, which, where
+// processors idle, is most of what a message's trip through the transport takes.
 void CXPort::tcpReceiveLoop() {
     os::SetCurrentThreadName("XPortTcpRecv");
-    std::optional<XPortPacket> held;  // refused for now by a full connection queue
-    bool fetch = true;                // the first round asks
+    bool fetch = true;  // the first round asks
     while (!closed_) {
         // A held packet is offered again every round; new ones are fetched only when
         // Travex says something came.
-        if (!held && !fetch) {
+        bool holding;
+        {
+            std::lock_guard f(fetchLock_);
+            holding = held_.has_value();
+        }
+        if (!holding && !fetch) {
             fetch = arrived(events_.tcpArrived, false);
             continue;
         }
-        int taken = 0;
-        bool more = true;  // Travex said another packet waits
-        for (; taken < kPerRound && more && !closed_; ++taken) {
-            if (!held) {
-                XPortPacket packet;
-                if (noted(backend_->tcpGetPacket(appId_, packet, more)) != mux::MUX_S_OK)
-                    break;
-                held = std::move(packet);
-            }
-            offering_ = true;
-            int r = route(*held);
-            if (r == CXConn::kLater)
-                break;
-            offering_ = false;
-            held.reset();
-        }
         // A full round leaves more waiting: go on at once.
-        fetch = taken < kPerRound || !more ? arrived(events_.tcpArrived, held.has_value()) : true;
+        if (tcpRound(true)) {
+            fetch = true;
+            continue;
+        }
+        {
+            std::lock_guard f(fetchLock_);
+            holding = held_.has_value();
+        }
+        fetch = arrived(events_.tcpArrived, holding);
     }
 }
 

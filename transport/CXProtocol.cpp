@@ -92,10 +92,36 @@ void CXProtocol::deleteReleasedConnections() {
     }
 }  // deleted outside the lock: a TCP connection closes its stream as it goes
 
+namespace {
+// The most packets of one connection that the receiving thread hands on at a time; a
+// round routes at most 10, but a notify thread standing in for it may have queued more.
+constexpr int kMostHere = 64;
+}  // namespace
+
+void CXProtocol::deliverHere(std::shared_lock<std::shared_mutex>& connections) {
+    // Without a notify thread the users take their packets themselves.
+    bool all = !noNotifyThread_;
+    for (auto& c : connections_) {
+        if (noNotifyThread_ || c->isReleased())
+            continue;
+        // What waits now: the receiving thread routed it, and adds nothing meanwhile.
+        c->deliverSome(kMostHere);
+        all = all && c->queueEmpty();
+    }
+    // Set while the list is held: once it is let go of, the channel may be gone.
+    if (!all)
+        notify();
+    connections.unlock();
+}
+
 void CXProtocol::notifyLoop() {
     os::SetCurrentThreadName("XPortNotifyProt" + std::to_string(protocolId_));
     started_.Set();
     while (!closing_) {
+        // The receiving thread may be inside a callback here; one that takes long would
+        // stop every connection's arrivals (a peer waiting for room in our queue
+        // may be what it waits for), so this thread takes them in meanwhile.
+        port_.helpReceive();
         bool more = false;
         {
             std::shared_lock g(listLock_);

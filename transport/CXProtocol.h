@@ -1,8 +1,10 @@
 // A protocol channel: the connections of one protocol id on a CXPort. CXTcpProtocol
 // and CXMcProtocol route arriving packets to them; a notify thread ("XPortNotifyProt%d")
 // hands queued packets to the users' callbacks, unless the channel was made without one
-// (its users then poll their connections). Callbacks run while the channel's connection
-// list is held: a callback must not create connections on its own channel.
+// (its users then poll their connections). Packets are handed on by the receiving thread
+// right after it routed them, and by the notify thread for what that one left. Callbacks
+// run while the channel's connection list is held: a callback must not create
+// connections on its own channel.
 #pragma once
 
 #include <atomic>
@@ -68,6 +70,16 @@ public:
     void deleteReleasedConnections();
     // Wakes the notify thread: a packet was routed to this channel.
     void notify() { notifyEvent_.Set(); }
+    // The connection list's read side, which a channel's deletion waits for.
+    std::shared_lock<std::shared_mutex> holdConnections() {
+        return std::shared_lock<std::shared_mutex>(listLock_);
+    }
+    // Run by the port's receiving thread right after it routed a packet here, holding
+    // `connections` (holdConnections): hands what the connections hold to their callbacks
+    // on that thread, so that a packet reaches its user without waking the notify thread.
+    // What is left (no notify thread, a callback busy on it, a connection its user polls)
+    // wakes the notify thread; the list is let go of before this returns.
+    void deliverHere(std::shared_lock<std::shared_mutex>& connections);
     CXPort& port() { return port_; }
     const CXChannelSettings& settings() const { return settings_; }
 

@@ -191,7 +191,7 @@ void WaitProcessed(std::uint32_t ms) {
 
 std::optional<XPortStatus> SendDirect(std::uint32_t handle, std::uint32_t timeoutMs,
                                       const XPortBuffer* chain) {
-    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> start;  // read once a wait begins
     for (;;) {
         switch (PushDirect(handle, chain)) {
             case DirectPush::Pushed:
@@ -201,8 +201,10 @@ std::optional<XPortStatus> SendDirect(std::uint32_t handle, std::uint32_t timeou
             case DirectPush::Full:
                 break;
         }
-        if (timeoutMs != 0 &&
-            std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+        const auto now = std::chrono::steady_clock::now();
+        if (!start)
+            start = now;
+        if (timeoutMs != 0 && now - *start >= std::chrono::milliseconds(timeoutMs))
             return MUX_E_TCP_CONNECT_FULL;
         WaitProcessed(kFullWaitSliceMs);
     }
@@ -212,8 +214,9 @@ XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection&
                        XPortPacket& packet, bool* more) {
     ReceiveDirection& d = kind == MuxKind::Tcp ? r.tcp : r.mc;
     const MuxStatus failed = kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
-    std::unique_lock guard(d.guard, std::chrono::milliseconds(5000));
-    if (!guard.owns_lock())
+    // Tried first without a time-out: a timed lock reads the clock, once per packet.
+    std::unique_lock guard(d.guard, std::try_to_lock);
+    if (!guard.owns_lock() && !guard.try_lock_for(std::chrono::milliseconds(5000)))
         return failed;
     ForgetGonePeers();
     if (auto done = FetchFromQueue(kind, r, packet, more))

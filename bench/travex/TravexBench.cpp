@@ -159,8 +159,8 @@ struct TravexSide {
     CXPort port;
     CXProtocol* channel = nullptr;
     CXConn* connection = nullptr;
-    // Manual reset, looked at a while before sleeping, as the remote-call proxies wait
-    // for their replies.
+    // Manual reset, looked at a while before sleeping (os::SpinThenWait). The remote-call
+    // proxies do not look: they sleep on their reply event at once.
     os::Event arrived{true, false};
     os::SpinThenWait spin;
     ~TravexSide() {
@@ -273,12 +273,13 @@ Path DirectPath(int c) {
 }
 
 // ---- the floor the thread layout sets ---------------------------------------------
-// A message through Travex wakes a thread twice on its way: the receiving client's
-// receive thread (from another process, through a named event), then the thread that
-// hands it to the user (inside that process, through an event). A round trip is two
-// such pairs. Measured here as round trips of bare wakes: between two processes
-// through named events, and between two threads through events, in every round beside
-// Travex's path, so that a round's added time is set against the floor of its own moment.
+// A message through Travex wakes a thread twice on its way at most: the receiving
+// client's receive thread (from another process, through a named event), then, unless
+// that thread hands it to a callback itself (the far client here), the user's thread
+// (inside that process, through an event). A round trip is two such pairs at most.
+// Measured here as round trips of bare wakes: between two processes through named
+// events, and between two threads through events, in every round beside Travex's path,
+// so that a round's added time is set against the floor of its own moment.
 
 constexpr int kWakeRounds = 400;
 

@@ -3,8 +3,12 @@
 // channel map. Time is moved by hand: the port's threads pause on the test's clock.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <string>
 
 #include "os/Event.h"
 #include "os/FakeClock.h"
@@ -440,6 +444,91 @@ TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOneAndAtOnceWhen
     EXPECT_EQ(fetches(), 4);
     c->setNotifyEvent(nullptr);
     port.releaseProtocol(channel);
+}
+
+// A channel with a notify thread whose connections are connected to the fake peer;
+// each connection's callback records what it is handed, and on which thread.
+struct NotifiedChannel {
+    NotifiedChannel(CXPort& port, FakeBackend& backend, int connections)
+        : channel(port.createProtocol(9, 0xFFFF, nullptr, nullptr, false, 10000, 5000, 100000,
+                                      100000, 10)) {
+        for (int i = 0; i < connections; ++i) {
+            CXConn* c = channel->createConnection(10);
+            c->setCallback(nullptr, &users[i]);
+            c->connect(0xC6120003, 36507, 7);
+            handles.push_back(backend.TakeSent()[0].handle);
+            backend.PushTcp(TcpPacket(handles.back(), 2));
+            conns.push_back(c);
+        }
+    }
+    struct User : CXConnCB {
+        std::mutex lock;
+        std::vector<std::pair<std::uint8_t, std::string>> got;  // first byte, thread name
+        ixo::testsupport::Notice handed;
+        std::function<void()> inside;  // run in the callback before it returns; set before
+                                       // the first packet comes
+        void onPacket(void*, XPortPacket& p) override {
+            char name[16] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            {
+                std::lock_guard g(lock);
+                got.emplace_back(p.data.at(0), name);
+            }
+            handed.Notify();
+            if (inside)
+                inside();
+        }
+        std::vector<std::pair<std::uint8_t, std::string>> Got() {
+            std::lock_guard g(lock);
+            return got;
+        }
+        void onConnected(void*) override {}
+        void onDisconnected(void*) override {}
+    };
+    CXProtocol* channel;
+    User users[2];
+    std::vector<std::uint32_t> handles;
+    std::vector<CXConn*> conns;
+};
+
+// The thread that fetched a packet hands it to the callback itself: going through the
+// notify thread would cost that thread's wake on every message.
+TEST_F(TransportTest, TheReceivingThreadHandsAPacketToItsCallbackItself) {
+    NotifiedChannel n(port, *backend, 1);
+    for (std::uint8_t i = 1; i <= 3; ++i) backend->PushTcp(TcpPacket(n.handles[0], 0, {i}));
+    auto& user = n.users[0];
+    ASSERT_TRUE(user.handed.Await([&] { return user.Got().size() == 3; }));
+    using Got = std::vector<std::pair<std::uint8_t, std::string>>;
+    EXPECT_EQ(user.Got(), (Got{{1, "XPortTcpRecv"}, {2, "XPortTcpRecv"}, {3, "XPortTcpRecv"}}));
+    for (CXConn* c : n.conns) n.channel->destroyConnection(c);
+    port.releaseProtocol(n.channel);
+}
+
+// A callback that does not return (its own send waiting for a peer, say) holds up the
+// other connections' packets only until the receiving thread has been inside it for
+// 10 ms: a notify thread then fetches in its place, and the other connections are handed
+// theirs. The blocked connection's next packets wait, in order, for its callback.
+TEST_F(TransportTest, ACallbackThatBlocksHoldsUpOtherConnectionsForABoundedTimeOnly) {
+    NotifiedChannel n(port, *backend, 2);
+    os::Event release(true, false);
+    auto& blocked = n.users[0];
+    auto& other = n.users[1];
+    blocked.inside = [&] { release.Wait(os::kInfinite); };
+    backend->PushTcp(TcpPacket(n.handles[0], 0, {1}));
+    ASSERT_TRUE(blocked.handed.Await([&] { return blocked.Got().size() == 1; }));
+    backend->PushTcp(TcpPacket(n.handles[0], 0, {2}));
+    backend->PushTcp(TcpPacket(n.handles[1], 0, {3}));
+    // Nothing moves the clock, so nobody stands in yet.
+    EXPECT_FALSE(other.handed.Await([&] { return !other.Got().empty(); }, 50));
+    now += CXPort::kHelpAfterMs;
+    ASSERT_TRUE(other.handed.Await([&] { return other.Got().size() == 1; }));
+    EXPECT_EQ(other.Got()[0].first, 3);
+    EXPECT_EQ(blocked.Got().size(), 1u);
+    release.Set();
+    ASSERT_TRUE(blocked.handed.Await([&] { return blocked.Got().size() == 2; }));
+    EXPECT_EQ(blocked.Got()[1].first, 2);
+    for (CXConn* c : n.conns) n.channel->destroyConnection(c);
+    port.releaseProtocol(n.channel);
 }
 
 }  // namespace

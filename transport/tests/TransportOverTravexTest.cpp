@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "os/FakeClock.h"
 #include "platform/XPortHeader.h"
@@ -212,6 +213,80 @@ TEST_F(TransportOverTravex, MulticastConnectionsGetEveryDatagramInOrder) {
     mine->destroyConnection(sender);
     server.releaseProtocol(theirs);
     client.releaseProtocol(mine);
+}
+
+// Answers every message on the connection it came on with one hop fewer, until none is
+// left; counts what it was handed.
+struct Bouncer : CXConnCB, CXAcceptor {
+    explicit Bouncer(ixo::testsupport::Notice& n) : changed(n) {}
+    std::atomic<int> handed{0}, failedSends{0};
+    ixo::testsupport::Notice& changed;  // after each call, shared by both sides
+    void onPacket(void* ctx, XPortPacket& p) override {
+        const std::uint8_t hops = p.data.at(0);
+        if (hops > 0) {
+            const std::uint8_t next = hops - 1;
+            if (mux::MuxFailed(static_cast<CXConn*>(ctx)->send(&next, 1)))
+                ++failedSends;
+        }
+        ++handed;
+        changed.Notify();
+    }
+    void onConnected(void*) override { changed.Notify(); }
+    void onDisconnected(void*) override {}
+    bool onAccept(void*, std::uint32_t, std::uint16_t, std::uint8_t, CXConn* c, CXConnCB** cb,
+                  void** ctx) override {
+        *cb = this;
+        *ctx = c;
+        return true;
+    }
+};
+
+// Two ports whose callbacks answer each other through client queues of 4: before long
+// both receiving threads sit in a callback whose send waits for room in the other's full
+// queue. Once either has sat there 10 ms (on the ports' clock), a notify thread takes its
+// arrivals in, which frees the other; every message gets through and no send times out.
+TEST_F(TransportOverTravex, CallbacksSendingToEachOtherThroughFullQueuesAllGetThrough) {
+    CXPort a, b;
+    std::uint8_t aId = 0, bId = 0;
+    ASSERT_EQ(a.open(&aId, 1, 6107, 100, 4), 0);
+    ASSERT_EQ(b.open(&bId, 1, 6107, 100, 4), 0);
+    ixo::testsupport::Notice changed;
+    Bouncer atA(changed), atB(changed);
+    CXProtocol* listening = b.createProtocol(9, 36509, &atB, nullptr, false, 2000, 2000, ~0u,
+                                             ~0u, 0);
+    CXProtocol* channel = a.createProtocol(9, 0xFFFF, nullptr, nullptr, false, 2000, 2000, ~0u,
+                                           ~0u, 0);
+    ASSERT_TRUE(listening != nullptr && channel != nullptr);
+    CXConn* c = channel->createConnection(0);
+    c->setCallback(c, &atA);
+    ASSERT_EQ(c->connect(0, 36509, bId), mux::MUX_S_OK);
+    ASSERT_TRUE(changed.Await([&] { return c->isConnected(); }));
+    constexpr int kMessages = 20, kHops = 10;
+    std::atomic<int> failedFirstSends{0};
+    // Sent from a thread of its own: a send may wait for room that only the clock's
+    // moving (below) makes.
+    std::thread first([&] {
+        for (int i = 0; i < kMessages; ++i) {
+            const std::uint8_t hops = kHops;
+            if (mux::MuxFailed(c->send(&hops, 1)))
+                ++failedFirstSends;
+        }
+    });
+    const int total = kMessages * (kHops + 1);
+    auto all = [&] { return atA.handed + atB.handed == total; };
+    // Stuck threads are helped only as the ports' clock passes; it moves while the
+    // messages do not.
+    for (int i = 0; i < 2000 && !all(); ++i) {
+        const int seen = atA.handed + atB.handed;
+        if (!changed.Await([&] { return all() || atA.handed + atB.handed != seen; }, 20))
+            now += CXPort::kHelpAfterMs;
+    }
+    first.join();
+    EXPECT_EQ(atA.handed + atB.handed, total);
+    EXPECT_EQ(atA.failedSends + atB.failedSends + failedFirstSends, 0);
+    channel->destroyConnection(c);
+    a.releaseProtocol(channel);
+    b.releaseProtocol(listening);
 }
 
 // Travex killed under two open ports: the first call through a port after it fails, the port
