@@ -64,6 +64,17 @@ bool BlanksAreZero() {
     return GXGetEvalState().sheetPtr && GXCurrentSheet().blanksAreZero;
 }
 
+// Sets the frame a StateSaver just cleared to evaluate the cell at row, col of sheet number
+// `sheet` (`on`: that sheet, when it exists).
+void EnterCell(int sheet, GXEngineSheet* on, int row, int col) {
+    GX_EVAL_STATE& s = GXGetEvalState();
+    s.sheet = sheet;
+    s.sheetPtr = on;
+    s.row = row;
+    s.col = col;
+    s.active = true;
+}
+
 }  // namespace
 
 constinit GX_EVAL_STATE g_gxEvalState;
@@ -93,34 +104,20 @@ GXValue GXEvaluate(int sheet, int row, int col, const GXExprNode* nodes, int roo
         return GXEvaluateOn(*on, row, col, nodes, root);
     }
     StateSaver saver;
-    GX_EVAL_STATE& s = GXGetEvalState();
-    s.sheet = sheet;
-    s.row = row;
-    s.col = col;
-    s.active = true;
+    EnterCell(sheet, nullptr, row, col);
     return Trapped(nodes, root);
 }
 
 GXValue GXEvaluateOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* nodes, int root) {
     StateSaver saver;
-    GX_EVAL_STATE& s = GXGetEvalState();
-    s.sheet = sheet.number;
-    s.sheetPtr = &sheet;
-    s.row = row;
-    s.col = col;
-    s.active = true;
+    EnterCell(sheet.number, &sheet, row, col);
     return Trapped(nodes, root);
 }
 
 bool GXEvaluateNumberOn(GXEngineSheet& sheet, int row, int col, const GXExprNode* nodes, int root,
                         double& number, int& error, const char*& context) {
     StateSaver saver;
-    GX_EVAL_STATE& s = GXGetEvalState();
-    s.sheet = sheet.number;
-    s.sheetPtr = &sheet;
-    s.row = row;
-    s.col = col;
-    s.active = true;
+    EnterCell(sheet.number, &sheet, row, col);
     // The engine's flags as Trapped leaves them: a success keeps the flag a nested evaluation
     // set, the last error is this evaluation's.
     GX_ENGINE_STATE& engine = GXGetEngineState();

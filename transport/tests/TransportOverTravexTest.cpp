@@ -252,10 +252,10 @@ TEST_F(TransportOverTravex, CallbacksSendingToEachOtherThroughFullQueuesAllGetTh
     ASSERT_EQ(b.open(&bId, 1, 6107, 100, 4), 0);
     ixo::testsupport::Notice changed;
     Bouncer atA(changed), atB(changed);
-    CXProtocol* listening = b.createProtocol(9, 36509, &atB, nullptr, false, 2000, 2000, ~0u,
-                                             ~0u, 0);
-    CXProtocol* channel = a.createProtocol(9, 0xFFFF, nullptr, nullptr, false, 2000, 2000, ~0u,
-                                           ~0u, 0);
+    CXProtocol* listening =
+        b.createProtocol(9, 36509, &atB, nullptr, false, 2000, 2000, ~0u, ~0u, 0);
+    CXProtocol* channel =
+        a.createProtocol(9, 0xFFFF, nullptr, nullptr, false, 2000, 2000, ~0u, ~0u, 0);
     ASSERT_TRUE(listening != nullptr && channel != nullptr);
     CXConn* c = channel->createConnection(0);
     c->setCallback(c, &atA);
