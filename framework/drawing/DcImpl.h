@@ -111,6 +111,11 @@ struct DeviceContext::Impl {
             std::array<int, 128> advance64{};  // in 1/64 pixel, the shaper's unit
         };
         std::optional<PlainGlyphs> plainMeasured, plainDrawn;
+        // Its ascent and descent in device pixels (-1: not asked yet). Every text drawn
+        // places itself by them, and asking the metrics again each time cost more than the
+        // placing.
+        int ascent = -1;
+        int descent = -1;
     };
     static constexpr std::size_t kRealizedFonts = 16;
     static constexpr std::size_t kAdvancesPerFont = 4096;
@@ -119,6 +124,10 @@ struct DeviceContext::Impl {
     // The realized font of `realized`, shared with the thread's other contexts; it lives on
     // while selected here, also after the thread's list let it go.
     mutable std::shared_ptr<RealizedFont> current;
+    // The realized font the painter was last given (null: none yet, or not known): a paint
+    // draws cell after cell in the same font, and giving it again each time made the
+    // painter resolve it again. Held, so that no other font is ever taken for it.
+    std::shared_ptr<RealizedFont> painterFont;
 
     // --- surface ---
     bool HasSurface() const;

@@ -5,8 +5,10 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace fw {
 
@@ -16,12 +18,28 @@ QString ToQ(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Text output draws a line break or tab as a blank; only DrawText interprets them.
+// Text output draws a line break or tab as a blank; only DrawText interprets them. A text
+// without any is handed back as it is, sharing its characters.
 QString Plain(QString s) {
+    const auto control = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(s.cbegin(), s.cend(), control))
+        return s;
     for (QChar& c : s)
-        if (c == u'\t' || c == u'\r' || c == u'\n')
+        if (control(c))
             c = u' ';
     return s;
+}
+
+using RealizedFont = DeviceContext::Impl::RealizedFont;
+
+// The realized font with its ascent and descent known.
+RealizedFont& WithVerticals(RealizedFont& font) {
+    if (font.ascent < 0) {
+        const QFontMetrics m(font.qfont);
+        font.ascent = m.ascent();
+        font.descent = m.descent();
+    }
+    return font;
 }
 
 using PlainGlyphs = DeviceContext::Impl::RealizedFont::PlainGlyphs;
@@ -201,16 +219,25 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
     if (!p)
         return;
     const QFont& font = d.Font();
-    QFontMetrics m(font);
-    auto measure = [&m](QStringView v) { return m.horizontalAdvance(v.toString()); };
+    RealizedFont& realized = WithVerticals(d.CurrentFont());
+    // Measured only when the caller did not measure the run, or for tabs and an underline.
+    std::optional<QFontMetrics> metrics;
+    auto measure = [&](QStringView v) {
+        if (!metrics)
+            metrics.emplace(font);
+        return metrics->horizontalAdvance(v.toString());
+    };
     int width =
         knownWidth >= 0 && tabWidth <= 0 ? knownWidth : text::MeasureTabbed(s, measure, tabWidth);
-    QRect cell(topLeft, QSize(width, m.ascent() + m.descent()));
+    QRect cell(topLeft, QSize(width, realized.ascent + realized.descent));
     if (fill)
         p->fillRect(cell, ToQColor(d.Surface(d.st.bkColor)));
-    p->setFont(font);
+    if (d.painterFont != d.current) {
+        p->setFont(font);
+        d.painterFont = d.current;
+    }
     p->setPen(ToQColor(d.Surface(d.st.textColor)));
-    int baseline = topLeft.y() + m.ascent();
+    int baseline = topLeft.y() + realized.ascent;
     if (tabWidth > 0 && s.contains(u'\t')) {
         int x = 0;
         qsizetype from = 0;
@@ -225,7 +252,7 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
             from = tab + 1;
         }
     } else {
-        DrawShaped(*p, d.CurrentFont(), QPoint(topLeft.x(), baseline), Plain(s));
+        DrawShaped(*p, realized, QPoint(topLeft.x(), baseline), Plain(s));
     }
     if (underline >= 0 && underline < s.size()) {
         int x0 =
@@ -251,17 +278,17 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
     QString q = Plain(ToQ(text));
     // The width as text measuring has it: a cell's text is most often measured before it is
     // drawn, and shaping it again for each of the two is what drawing text cost most.
-    Impl::RealizedFont& realized = d_->CurrentFont();
-    QFontMetrics m(realized.qfont);
+    Impl::RealizedFont& realized = WithVerticals(d_->CurrentFont());
+    const int ascent = realized.ascent;
     auto known = realized.advances.find(text);
     if (known == realized.advances.end()) {
         if (realized.advances.size() >= Impl::kAdvancesPerFont)
             realized.advances.clear();
-        realized.lineHeight = m.ascent() + m.descent();
+        realized.lineHeight = realized.ascent + realized.descent;
         known = realized.advances.emplace(std::string(text), MeasuredWidth(realized, q)).first;
     }
     int width = known->second;
-    int height = m.ascent() + m.descent();
+    int height = realized.ascent + realized.descent;
     if (s.textAlign & TA_UPDATECP)
         s.currentPos.x = x + d_->UnscaleLenX(width);
 
@@ -289,7 +316,7 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
         dx = width;
     unsigned v = s.textAlign & TA_BASELINE;
     if (v == TA_BASELINE)
-        dy = m.ascent();
+        dy = ascent;
     else if (v == TA_BOTTOM)
         dy = height;
     QPoint ref(d_->ToDevX(x), d_->ToDevY(y));
@@ -306,9 +333,10 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
             p->fillRect(cell, ToQColor(d_->Surface(s.bkColor)));
         p->setFont(d_->Font());
         p->setPen(ToQColor(d_->Surface(s.textColor)));
-        p->drawText(QPoint(-dx, -dy + m.ascent()), q);
+        p->drawText(QPoint(-dx, -dy + ascent), q);
         d_->MarkDirty(p->transform().mapRect(cell).adjusted(-1, -1, 1, 1));
         p->restore();
+        d_->painterFont.reset();
     }
     if (rect && (options & ETO_CLIPPED)) {
         s.clip = oldClip;

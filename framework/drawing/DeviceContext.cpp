@@ -58,6 +58,7 @@ QPainter* DeviceContext::Impl::Painter() {
         if (kind == Kind::Printer)
             return nullptr;  // begun by StartDoc
         painter.emplace();
+        painterFont.reset();
         if (!painter->begin(image)) {
             painter.reset();
             return nullptr;
@@ -150,7 +151,7 @@ const QFont& DeviceContext::Impl::Font() const {
             if (fonts.size() >= kRealizedFonts)
                 fonts.erase(fonts.begin());
             auto made = std::make_shared<RealizedFont>(RealizedFont{
-                st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}, {}, {}});
+                st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}, {}, {}, -1, -1});
             if (mono)
                 made->qfont.setStyleStrategy(QFont::NoAntialias);
             fonts.push_back(std::move(made));
@@ -604,6 +605,7 @@ int DeviceContext::StartDoc(std::string_view documentName) {
     d_->printer->setDocName(
         QString::fromUtf8(documentName.data(), static_cast<qsizetype>(documentName.size())));
     d_->painter.emplace();
+    d_->painterFont.reset();
     if (!d_->painter->begin(d_->printer)) {
         d_->painter.reset();
         return 0;
