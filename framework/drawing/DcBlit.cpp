@@ -210,6 +210,7 @@ void DeviceContext::Impl::FillDevice(const QRect& r, const Brush& b) {
                     p->fillRect(QRect(r.left(), y, r.width(), 1), line);
         } else {
             p->setBrushOrigin(st.brushOrg.x, st.brushOrg.y);
+            PainterStateChanged();
             p->fillRect(r, TileBrush(rows, on, off));
         }
     }

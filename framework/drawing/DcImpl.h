@@ -66,6 +66,12 @@ struct DeviceContext::Impl {
 
     std::optional<QPainter> painter;
     bool clipApplied = false;  // the painter carries the current clip
+    // The painter is in the state a fill starts from (composition, no antialiasing, no
+    // brush, brush origin and transform as begun), and has no pen: set by PainterForDrawing,
+    // cleared by whatever changes that state after it. A paint fills and writes cell after
+    // cell, and setting that state again for each cost more than many of the fills.
+    bool painterPlain = false;
+    bool painterPenless = false;
     // The bounds of the visible region and of the surface they were taken on, kept until the
     // clip changes: every drawing call marks what it changed within them.
     std::optional<std::pair<QRect, QRect>> visibleBounds;
@@ -147,6 +153,9 @@ struct DeviceContext::Impl {
     }
     // The painter prepared for a fill: clip applied, composition reset; null when invisible.
     QPainter* PainterForDrawing();
+    // The painter's state changed after PainterForDrawing: the next one sets it again.
+    void PainterStateChanged() { painterPlain = painterPenless = false; }
+    void PainterPenChanged() { painterPenless = false; }
 
     // --- mapping ---
     Size EffectiveVpExt() const;

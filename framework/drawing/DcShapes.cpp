@@ -200,6 +200,7 @@ private:
                 pen_.squareCaps ? Qt::SquareCap : Qt::RoundCap, Qt::MiterJoin);
         p->setCompositionMode(CompositionFor(d_.st.rop2));
         p->setPen(qp);
+        d_.PainterStateChanged();
         p->drawLine(a, b);
         d_.MarkDirty(QRect(a, b).normalized().adjusted(-w, -w, w, w));
     }
@@ -312,6 +313,7 @@ bool DeviceContext::Ellipse(const Rect& r) {
             qp.setCosmetic(true);
         p->setCompositionMode(CompositionFor(d_->st.rop2));
         p->setPen(qp);
+        d_->PainterStateChanged();
         p->drawEllipse(dev.adjusted(0, 0, -1, -1));
     }
     d_->MarkDirty(dev);

@@ -237,6 +237,7 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
         d.painterFont = d.current;
     }
     p->setPen(ToQColor(d.Surface(d.st.textColor)));
+    d.PainterPenChanged();
     int baseline = topLeft.y() + realized.ascent;
     if (tabWidth > 0 && s.contains(u'\t')) {
         int x = 0;
@@ -337,6 +338,7 @@ bool DeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
         d_->MarkDirty(p->transform().mapRect(cell).adjusted(-1, -1, 1, 1));
         p->restore();
         d_->painterFont.reset();
+        d_->PainterStateChanged();
     }
     if (rect && (options & ETO_CLIPPED)) {
         s.clip = oldClip;

@@ -59,6 +59,7 @@ QPainter* DeviceContext::Impl::Painter() {
             return nullptr;  // begun by StartDoc
         painter.emplace();
         painterFont.reset();
+        PainterStateChanged();
         if (!painter->begin(image)) {
             painter.reset();
             return nullptr;
@@ -103,12 +104,18 @@ QPainter* DeviceContext::Impl::PainterForDrawing() {
         p->setClipRegion(VisibleRegion());
         clipApplied = true;
     }
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setPen(Qt::NoPen);
-    p->setBrush(Qt::NoBrush);
-    p->setBrushOrigin(0, 0);
-    p->resetTransform();
+    if (!painterPlain) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setBrush(Qt::NoBrush);
+        p->setBrushOrigin(0, 0);
+        p->resetTransform();
+        painterPlain = true;
+    }
+    if (!painterPenless) {
+        p->setPen(Qt::NoPen);
+        painterPenless = true;
+    }
     return p;
 }
 
@@ -606,6 +613,7 @@ int DeviceContext::StartDoc(std::string_view documentName) {
         QString::fromUtf8(documentName.data(), static_cast<qsizetype>(documentName.size())));
     d_->painter.emplace();
     d_->painterFont.reset();
+    d_->PainterStateChanged();
     if (!d_->painter->begin(d_->printer)) {
         d_->painter.reset();
         return 0;
