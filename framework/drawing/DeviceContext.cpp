@@ -20,6 +20,10 @@ int g_screenDpi = 96;
 int MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
     if (c == 0)
         return 0;
+    // One to one, as a window's and a bitmap's mapping is: every coordinate of a paint
+    // passes here, and the division costs more than all the rest.
+    if (b == c)
+        return static_cast<int>(a);
     std::int64_t n = a * b;
     bool neg = (n < 0) != (c < 0);
     std::int64_t q = (std::llabs(n) + std::llabs(c) / 2) / std::llabs(c);
