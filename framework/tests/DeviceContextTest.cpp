@@ -205,6 +205,41 @@ TEST(DeviceContext, LinesLeaveOutTheEndPointAndDashGapsFollowTheBackground) {
     EXPECT_EQ(At(img, 10, 7), kRed);  // square caps reach the end point
 }
 
+TEST(DeviceContext, AFillAfterAnXorFigureCoversWithItsColour) {
+    // The figure leaves the painter combining pixels; a solid fill after it in the same
+    // context still replaces them, wherever it falls.
+    struct Case {
+        const char* name;
+        void (*draw)(DeviceContext&);
+    };
+    const Case cases[] = {
+        {"xor ellipse",
+         [](DeviceContext& dc) {
+             dc.SelectBrush(Brush::Null());
+             dc.Ellipse({2, 2, 30, 20});
+         }},
+        {"xor wide line",
+         [](DeviceContext& dc) {
+             dc.SelectPen(Pen{PS_SOLID, 3, kWhite});
+             dc.MoveTo(1, 1);
+             dc.LineTo(35, 25);
+         }},
+    };
+    for (const Case& c : cases) {
+        QImage img = Gradient(40, 30);
+        {
+            DeviceContext dc(&img);
+            dc.SetROP2(R2_XORPEN);
+            dc.SelectPen(Pen{PS_SOLID, 1, kWhite});
+            c.draw(dc);
+            dc.FillSolidRect({0, 0, 40, 30}, kRed);
+        }
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(At(img, x, y), kRed) << c.name << " at " << x << "," << y;
+    }
+}
+
 TEST(DeviceContext, RectangleFillsInsideItsOutline) {
     QImage img = Canvas(12, 12, kGreen);
     {
