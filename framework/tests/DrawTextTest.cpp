@@ -315,6 +315,52 @@ TEST(TextOut, ATextDrawnAgainShowsWhatQtDrawsForIt) {
     }
 }
 
+TEST(TextOut, TextsInTurnInTwoFontsEachShowInTheirOwn) {
+    // One context switching fonts between texts, as a paint does from cell to cell, draws
+    // what a fresh context draws for each text in its font.
+    LogFont plain = TestFont();
+    LogFont bold = TestFont();
+    bold.faceName = "DejaVu Serif";
+    bold.weight = FW_BOLD;
+    bold.height = -13;
+    LogFont turned = TestFont();
+    turned.escapement = 900;
+    struct Step {
+        const LogFont* font;
+        int x, y;
+        const char* text;
+    };
+    const Step steps[] = {{&plain, 10, 30, "Quartz Waltz"}, {&bold, 10, 60, "Jumpy Fox"},
+                          {&turned, 380, 110, "Up"},        {&plain, 200, 30, "Vexing Knob"},
+                          {&bold, 200, 60, "Glyph Dwarf"},  {&bold, 10, 100, "Zebra Quip"}};
+    auto canvas = [] {
+        QImage img(400, 120, QImage::Format_RGB32);
+        img.fill(0xFFFFFFFF);
+        return img;
+    };
+    auto write = [](DeviceContext& dc, const Step& step) {
+        dc.SelectFont(*step.font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+        dc.TextOut(step.x, step.y, step.text);
+    };
+    // The texts are new to the fonts here: drawn the first time, they go by the painter's
+    // font.
+    QImage got = canvas();
+    {
+        DeviceContext dc(&got);
+        for (const Step& step : steps) write(dc, step);
+        dc.Flush();
+    }
+    QImage want = canvas();
+    for (const Step& step : steps) {
+        DeviceContext dc(&want);
+        write(dc, step);
+        dc.Flush();
+    }
+    EXPECT_EQ(got, want);
+}
+
 TEST(DrawText, PrefixUnderlinesItsCharacterAndOpaqueModeFillsTheLine) {
     const Metrics m = Measure();
     QImage img(200, 60, QImage::Format_RGB32);
