@@ -161,8 +161,12 @@ const QFont& DeviceContext::Impl::Font() const {
         if (it == fonts.end()) {
             if (fonts.size() >= kRealizedFonts)
                 fonts.erase(fonts.begin());
-            auto made = std::make_shared<RealizedFont>(RealizedFont{
-                st.font, sx, sy, mono, RealizeFont(st.font, sx, sy), {}, -1, {}, {}, {}, {}, -1, -1});
+            auto made = std::make_shared<RealizedFont>();
+            made->font = st.font;
+            made->scaleX = sx;
+            made->scaleY = sy;
+            made->mono = mono;
+            made->qfont = RealizeFont(st.font, sx, sy);
             if (mono)
                 made->qfont.setStyleStrategy(QFont::NoAntialias);
             fonts.push_back(std::move(made));
