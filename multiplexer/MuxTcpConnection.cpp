@@ -35,7 +35,15 @@ MuxTcpConnection::~MuxTcpConnection() {
     }
 }
 
+void MuxTcpConnection::Retire() {
+    std::lock_guard lock(deliverLock_);
+    retired_ = true;
+}
+
 MuxTcpConnection::Delivery MuxTcpConnection::Deliver(MuxClientTable& clients) {
+    std::lock_guard lock(deliverLock_);
+    if (retired_)
+        return Delivery::Failed;
     MuxEntry& entry = framer_.PendingEntry();
     const std::uint8_t* header = entry.data() + kMuxDescriptorSize;
     if (owner_ == 0) {

@@ -45,6 +45,11 @@ public:
     // Queues a pending message when its destination has room again.
     Result FlushPending(MuxClientTable& clients);
     bool Blocked() const { return framer_.Pending(); }
+    // The manager has taken the connection out of its table: closed, or its entry given to a
+    // new connection, whose handle is then this one's. Nothing read from it afterwards is
+    // queued, or the client would take another peer's message for the new connection's.
+    // Waits for a message being queued at this moment, which came while the entry was ours.
+    void Retire();
 
     // Sends all of `data`, waiting up to `timeoutMs` for the socket each time it is full.
     // MUX_S_OK; 0x83E8005B not writable in time; 0x83E8005A error; MUX_E_TCP_GETPORT
@@ -73,6 +78,8 @@ private:
     std::atomic<std::uint32_t> lastMessage_;
     MuxTcpFramer framer_;
     std::mutex sendLock_;
+    std::mutex deliverLock_;  // a message being queued, against Retire
+    bool retired_ = false;    // under deliverLock_
 };
 
 }  // namespace mux

@@ -275,6 +275,7 @@ std::uint32_t MuxTcpManager::AddConnection(MuxSocket socket, const MuxTcpEndpoin
         }
         if (entry < 0 && (entry = GivableEntryLocked(now)) >= 0) {
             freed = std::move(connections_[entry]);
+            freed->Retire();  // before its handle is the new connection's
             for (const auto& c : connections_)
                 held += c && c->RemoteAddress() == freed->RemoteAddress() ? 1 : 0;
             held += 1;  // the one freed
@@ -369,6 +370,8 @@ void MuxTcpManager::CloseConnection(std::uint32_t handle) {
     {
         std::unique_lock lock(connectionLock_);
         gone = std::move(connections_[handle - kConnectionBase]);
+        if (gone)
+            gone->Retire();  // the entry may be given again before the receive thread lets go
     }
     Wake(wakeReceive_);
 }
@@ -378,8 +381,10 @@ void MuxTcpManager::CloseIf(const ConnectionPtr& connection) {
     {
         std::unique_lock lock(connectionLock_);
         auto& slot = connections_[connection->Handle() - kConnectionBase];
-        if (slot == connection)
+        if (slot == connection) {
             gone = std::move(slot);
+            gone->Retire();
+        }
     }
     Wake(wakeReceive_);
 }

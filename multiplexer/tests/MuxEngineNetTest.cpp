@@ -382,6 +382,95 @@ TEST_F(MuxEngineNetTest, HeldConnectionsGiveTheirEntriesToANewCallerOnceSilent) 
     EXPECT_EQ(logged[0].rfind("127.0.0.2 holds 63 of the 64 TCP connections", 0), 0u) << logged[0];
 }
 
+// A connection sends two messages at once while its client's queue of one is full: the
+// engine reads both and waits for room with the first. Meanwhile its entry, and so its
+// handle, goes to a connection the client opens to another node on a full table: the entry
+// of the connection once it has been silent for the limit, or, when the client closed it,
+// the one entry free. What the engine read from the closed connection is never queued: the
+// client, which answers on the handle a message carries, would take it for the new node's.
+struct Freeing {
+    const char* what;
+    bool byClient;  // false: given up as silent
+};
+
+void PrintTo(const Freeing& freeing, std::ostream* out) {
+    *out << freeing.what;
+}
+
+class MuxStaleReadTest : public MuxEngineNetTest, public ::testing::WithParamInterface<Freeing> {};
+
+TEST_P(MuxStaleReadTest, WhatWasReadFromAClosedConnectionIsNotQueuedUnderItsHandle) {
+    os::FakeClock clock(1000);
+    std::uint8_t a = Start(0, 1);
+    const std::uint16_t port = PointPort(a);
+    MuxSocket old = TcpFrom(kPeer, port, 2000);
+    ASSERT_TRUE(old.Valid());
+    Bytes e;
+    Write(old, Packet(a, 16));
+    ASSERT_TRUE(Fetch(MuxKind::Tcp, a, e));
+    const std::uint32_t oldHandle = os::GetLe32(e.data() + 16);
+
+    // Every other entry is a connection the client opened itself, never given up.
+    auto listenOn = [](std::uint32_t address, int backlog, std::uint16_t* port) {
+        MuxSocket l = MuxSocket::Open(SOCK_STREAM);
+        sockaddr_in at = SocketAddress(address, 0);
+        EXPECT_EQ(bind(l.Fd(), reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        EXPECT_EQ(listen(l.Fd(), backlog), 0);
+        socklen_t len = sizeof at;
+        getsockname(l.Fd(), reinterpret_cast<sockaddr*>(&at), &len);
+        *port = ntohs(at.sin_port);
+        return l;
+    };
+    constexpr std::uint32_t kOpened = 0x7F000004, kNode = 0x7F000005;
+    std::uint16_t openedPort = 0, nodePort = 0;
+    MuxSocket opened = listenOn(kOpened, MuxTcpManager::kEntries, &openedPort);
+    MuxSocket node = listenOn(kNode, 1, &nodePort);
+    for (int i = 1; i < MuxTcpManager::kEntries; ++i) {
+        std::uint32_t h = 0;
+        ASSERT_EQ(engine.TCPOpen(a, kOpened, openedPort, 9, 2000, &h), 0) << i;
+    }
+    ASSERT_EQ(engine.Tcp()->ConnectionCount(), MuxTcpManager::kEntries);
+
+    const Bytes filler = Packet(a, 20), stale1 = Packet(a, 30), stale2 = Packet(a, 40);
+    Write(old, filler);
+    ASSERT_TRUE(objects.AwaitSet(ArrivedEventName(MuxKind::Tcp, a), 2000));
+    if (!GetParam().byClient)
+        clock.Advance(MuxTcpManager::kSilentLimitMs + 1);
+    Bytes both = stale1;
+    both.insert(both.end(), stale2.begin(), stale2.end());
+    Write(old, both);
+    ASSERT_TRUE(clock.AwaitSleepers(1));  // the engine waits for room with stale1
+    if (GetParam().byClient) {
+        ASSERT_EQ(engine.TCPDeallocatePoint(a, oldHandle), MUX_S_OK);
+    }
+
+    std::uint32_t fresh = 0;
+    ASSERT_EQ(engine.TCPOpen(a, kNode, nodePort, 9, 2000, &fresh), 0);
+    ASSERT_EQ(fresh, oldHandle);
+    MuxSocket nodeSide(accept(node.Fd(), nullptr, nullptr));
+    ASSERT_TRUE(nodeSide.Valid());
+
+    // The client takes the filler and says so, as a client does; the engine may go on.
+    ASSERT_TRUE(Fetch(MuxKind::Tcp, a, e));
+    EXPECT_EQ(Message(e), filler);
+    objects.SetEvent(ProcessedEventName(MuxKind::Tcp));
+    EXPECT_TRUE(ClosedByPeer(old, 2000));
+
+    const Bytes answer = Packet(a, 33);
+    Write(nodeSide, answer);
+    ASSERT_TRUE(Fetch(MuxKind::Tcp, a, e));
+    EXPECT_EQ(Message(e), answer);
+    EXPECT_EQ(os::GetLe32(e.data()), kNode);
+    EXPECT_EQ(os::GetLe32(e.data() + 16), fresh);
+    std::uint32_t len = 0, next = 0;
+    EXPECT_EQ(engine.TCPGetPacket(a, &len, &next, " "), MUX_E_QUEUE_EMPTY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MuxStaleReadTest,
+                         ::testing::Values(Freeing{"GivenUpAsSilent", false},
+                                           Freeing{"ClosedByTheClient", true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // 64 connections each send one 12-byte header every 3 s of the engine's clock (moved by the
 // test): a header the engine drops (another network generation) or a request it delivers,
 // all from one host or each from a host of its own. A caller from another host is then
