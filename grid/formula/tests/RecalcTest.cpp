@@ -40,6 +40,15 @@ protected:
         auto [row, col] = At(address);
         GXAddChangedRange(sheet, GXMakeCell(row, col));
     }
+    // A1 set to `a1` and the pass run, B1's changed mark cleared before; B1.
+    GXEngineCell* PassWithA1(const char* a1) {
+        GXEngineCell* b1 = GXFindCell(Sheet(), 1, 1);
+        b1->set(GX_CF_CHANGED, false);
+        Set("A1", a1);
+        Changed("A1");
+        GXRecalc(sheet);
+        return b1;
+    }
 };
 
 TEST_F(RecalcTest, AChangeReachesTheWholeChainOnce) {
@@ -84,11 +93,7 @@ TEST_F(RecalcTest, AValueChangingKindReadsAsTheLastOneStored) {
     GXRecalcAll(sheet);
     for (const auto& step : steps) {
         SCOPED_TRACE(step.a1);
-        GXEngineCell* b1 = GXFindCell(Sheet(), 1, 1);
-        b1->set(GX_CF_CHANGED, false);
-        Set("A1", step.a1);
-        Changed("A1");
-        GXRecalc(sheet);
+        GXEngineCell* b1 = PassWithA1(step.a1);
         EXPECT_EQ(Text("B1"), step.shown);
         EXPECT_EQ(b1->valueKind(), step.kind);
         EXPECT_EQ(b1->has(GX_CF_CHANGED), step.changed);
@@ -119,11 +124,7 @@ TEST_F(RecalcTest, AnArithmeticResultReadsAsTheLastOneStored) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.a1);
-        GXEngineCell* b1 = GXFindCell(Sheet(), 1, 1);
-        b1->set(GX_CF_CHANGED, false);
-        Set("A1", step.a1);
-        Changed("A1");
-        GXRecalc(sheet);
+        GXEngineCell* b1 = PassWithA1(step.a1);
         EXPECT_EQ(Text("B1"), step.b1);
         EXPECT_EQ(Text("C1"), step.c1);
         EXPECT_EQ(b1->valueKind(), step.b1Error ? GX_VAL_ERROR : GX_VAL_NUMBER);
