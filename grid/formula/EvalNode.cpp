@@ -22,10 +22,6 @@ double Finite(double v) {
 
 double Arithmetic(const GXExprNode* nodes, const GXExprNode& n);
 
-bool IsArithmetic(int op) {
-    return GXIsArithmeticOp(op);
-}
-
 // A number operand. Most operands of a sheet's formulas are numbers, cells holding numbers and
 // sums of them: those are read straight to a double, without a value (and its text) made and
 // converted for each. Anything else goes the general way, which gives every error.
@@ -35,7 +31,7 @@ double Num(const GXExprNode* nodes, int index) {
         if (n.kind == GX_NODE_NUMBER) {
             return Finite(n.number);
         }
-        if (n.kind == GX_NODE_OPERATOR && IsArithmetic(n.op)) {
+        if (n.kind == GX_NODE_OPERATOR && GXIsArithmeticOp(n.op)) {
             return Finite(Arithmetic(nodes, n));
         }
         if (n.kind == GX_NODE_CELL) {
