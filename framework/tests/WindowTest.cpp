@@ -354,11 +354,16 @@ TEST(WindowMouse, ButtonsDoubleClicksWheelAndCapture) {
     EXPECT_EQ(other.Of(WM_CAPTURECHANGED).size(), 1u);
 }
 
-TEST(WindowFocus, FocusMessagesNameTheOldAndTheNewWindow) {
-    RecordingWindow top;
-    top.Create(nullptr, {0, 0, 200, 100}, 0, WS_VISIBLE);
+// A top-level window shown and made the active one, as the focus tests need.
+void ShowActive(RecordingWindow& top, const Rect& rect) {
+    top.Create(nullptr, rect, 0, WS_VISIBLE);
     top.activateWindow();
     QApplication::setActiveWindow(&top);
+}
+
+TEST(WindowFocus, FocusMessagesNameTheOldAndTheNewWindow) {
+    RecordingWindow top;
+    ShowActive(top, {0, 0, 200, 100});
     RecordingWindow a, b;
     a.only = b.only = {WM_SETFOCUS, WM_KILLFOCUS};
     a.Create(&top, {0, 0, 50, 50}, 1, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
@@ -389,9 +394,7 @@ public:
 // focus to the cell's editor, and showing the whole grid again cost as much as painting it).
 TEST(WindowFocus, TheFocusComingOrGoingShowsNoWindowAgain) {
     RecordingWindow top;
-    top.Create(nullptr, {0, 0, 400, 300}, 0, WS_VISIBLE);
-    top.activateWindow();
-    QApplication::setActiveWindow(&top);
+    ShowActive(top, {0, 0, 400, 300});
     SolidWindow grid, cell;
     cell.color = Qt::green;
     grid.Create(&top, {0, 0, 400, 300}, 1, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
@@ -424,9 +427,7 @@ TEST(WindowFocus, TheFocusComingOrGoingShowsNoWindowAgain) {
 TEST(WindowFocus, AWindowCanHearTheFocusLeaveItsChildren) {
     std::vector<const Window*> heard;  // outlives the windows, which may hear more as they go
     RecordingWindow top;
-    top.Create(nullptr, {0, 0, 300, 100}, 0, WS_VISIBLE);
-    top.activateWindow();
-    QApplication::setActiveWindow(&top);
+    ShowActive(top, {0, 0, 300, 100});
     RecordingWindow box, inner1, inner2, outside;
     box.only = inner1.only = {WM_KILLFOCUS};
     box.Create(&top, {0, 0, 200, 100}, 1, WS_CHILD | WS_VISIBLE);
