@@ -886,6 +886,10 @@ public:
                                 int styleType = 0);
     virtual void ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style,
                                     bool applyStandard = true);
+    // The steps of the composition after the cell's own style: `style` holds what stands for
+    // it (a style a paste is about to store in its place) and gets the row's, the column's,
+    // the table's and the base styles' attributes it lacks.
+    void ComposeOverCellStyle(ROWCOL row, ROWCOL col, CGXStyle* style, bool applyStandard = true);
     virtual bool StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
                                   GXModifyType type = gxOverride, int styleType = 0);
     // As the plain store (not its overrides), for a style the caller gives up: a cell with

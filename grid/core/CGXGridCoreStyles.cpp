@@ -67,6 +67,11 @@ const CGXStyle* MergedColumnStyles(CGXGridCore& grid, ROWCOL col, const CGXStyle
 
 void CGXGridCore::ComposeStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle* style, bool applyStandard) {
     GetStyleRowCol(row, col, *style, gxCopy, 0);
+    ComposeOverCellStyle(row, col, style, applyStandard);
+}
+
+void CGXGridCore::ComposeOverCellStyle(ROWCOL row, ROWCOL col, CGXStyle* style,
+                                       bool applyStandard) {
     if (m_bValueOnly && style->GetIncludeValue())
         return;
     const ROWCOL headerRows = GetHeaderRows(), headerCols = GetHeaderCols();

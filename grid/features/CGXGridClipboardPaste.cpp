@@ -506,13 +506,6 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
 
 namespace {
 
-// Whether each pasted value that comes without a control of its own is one its target cell's
-// control can show and read back (a drop-down list cannot hold a number copied from another
-// column, a check box no word) and one typing would let out of the cell (a number within the
-// cell's valid range; the range's warning becomes the grid's pending warning). A value the
-// control shows but could not have stored itself (a mask shows "3.5" as its first digit) becomes
-// what the control reads back from what it shows, as a pasted text would. A value that comes
-// with its control goes with it.
 // A value that comes with its control goes with it, into the cell as the paste leaves it (its
 // own style over the cell's): a number goes in only within that cell's valid range, as typing
 // it would be let out (FALSE, the range's warning pending), and where the control shows the
@@ -545,6 +538,42 @@ bool FitValueWithItsControl(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle&
     return fits;
 }
 
+// Whether a pasted value that comes without a control of its own is one `cell`'s control
+// can show and read back (a drop-down list cannot hold a number copied from another
+// column, a check box no word) and one typing would let out of the cell (a number within the
+// cell's valid range; the range's warning becomes the grid's pending warning). A value the
+// control shows but could not have stored itself (a mask shows "3.5" as its first digit) becomes
+// what the control reads back from what it shows, as a pasted text would. A value that comes
+// with its control goes with it.
+bool FitValueToCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
+                    const CGXStyle& cell) {
+    CGXControl* control = grid->GetRegisteredControl(cell.GetControl());
+    const std::string value = pasted.GetValue();
+    std::string back;
+    // What the cell shows for the value must read back as a value that shows the same (a
+    // tri-state box reads a stranger as undetermined, which it shows otherwise).
+    const auto fitsControl = [&] {
+        std::string shown, again;
+        if (!control->GetControlText(shown, row, col, &value, cell))
+            return false;
+        back = shown;
+        return control->ConvertControlTextToValue(back, row, col, &cell) &&
+               control->GetControlText(again, row, col, &back, cell) && again == shown;
+    };
+    bool fits = !control || fitsControl();
+    if (fits && control) {
+        const bool held = control->HoldsValue(value, row, col, cell);
+        fits = !control->RefusesNumberOutsideValidRange(held ? value : back, cell);
+        if (fits && !held)
+            pasted.SetValue(back);
+    }
+    // The cell's length holds for a pasted value as for a pasted text: its first characters.
+    if (fits && cell.GetIncludeMaxLength() && cell.GetMaxLength() != 0 &&
+        GXCharCount(pasted.GetValue()) > cell.GetMaxLength())
+        pasted.SetValue(GXLeftChars(pasted.GetValue(), cell.GetMaxLength()));
+    return fits;
+}
+
 bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
                            std::vector<std::unique_ptr<CGXStyle>>& styles) {
     const ROWCOL cols = block.GetWidth();
@@ -555,37 +584,25 @@ bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
         const ROWCOL row = block.top + ROWCOL(i / cols), col = block.left + ROWCOL(i % cols);
         std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
         grid->ComposeStyleRowCol(row, col, cell.get());
+        bool fits = true;
         if (pasted->GetIncludeControl()) {
-            const bool fits = FitValueWithItsControl(grid, row, col, *pasted, *cell);
-            grid->RecycleStyle(std::move(cell));
-            if (!fits)
-                return false;
-            continue;
+            fits = FitValueWithItsControl(grid, row, col, *pasted, *cell);
+        } else {
+            // The value must suit the cell the user sees, and the cell as the paste leaves it:
+            // the pasted style takes the place of the cell's own, so what the cell's own style
+            // gave it (a control, a list, a length) is gone, and the row's, column's and
+            // table's styles speak again (a drop-down list column's cell that an earlier paste
+            // made an edit becomes that list again).
+            fits = FitValueToCell(grid, row, col, *pasted, *cell);
+            cell->Free();
+            grid->GetStyleRowCol(row, col, *cell, gxCopy, 0);
+            cell->SetIncludeValue(false);
+            if (fits && !cell->IsEmpty()) {
+                *cell = *pasted;
+                grid->ComposeOverCellStyle(row, col, cell.get());
+                fits = FitValueToCell(grid, row, col, *pasted, *cell);
+            }
         }
-        CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
-        const std::string value = pasted->GetValue();
-        std::string back;
-        // What the cell shows for the value must read back as a value that shows the same (a
-        // tri-state box reads a stranger as undetermined, which it shows otherwise).
-        const auto fitsControl = [&] {
-            std::string shown, again;
-            if (!control->GetControlText(shown, row, col, &value, *cell))
-                return false;
-            back = shown;
-            return control->ConvertControlTextToValue(back, row, col, cell.get()) &&
-                   control->GetControlText(again, row, col, &back, *cell) && again == shown;
-        };
-        bool fits = !control || fitsControl();
-        if (fits && control) {
-            const bool held = control->HoldsValue(value, row, col, *cell);
-            fits = !control->RefusesNumberOutsideValidRange(held ? value : back, *cell);
-            if (fits && !held)
-                pasted->SetValue(back);
-        }
-        // The cell's length holds for a pasted value as for a pasted text: its first characters.
-        if (fits && cell->GetIncludeMaxLength() && cell->GetMaxLength() != 0 &&
-            GXCharCount(pasted->GetValue()) > cell->GetMaxLength())
-            pasted->SetValue(GXLeftChars(pasted->GetValue(), cell->GetMaxLength()));
         grid->RecycleStyle(std::move(cell));
         if (!fits)
             return false;

@@ -312,6 +312,43 @@ TEST_F(TypedInputKept, ACopiedCellGoesOnlyWhereItsValueCanBeShown) {
     }
 }
 
+// A cell of a drop-down list column that an earlier paste made an edit (its own style names the
+// edit), and a copied plain cell pasted over it: the paste stores its style in place of the
+// cell's own, so the cell becomes the column's list again. A value the list has as a line goes
+// in; one it has not is refused, although the edit the user saw would have taken it, and the
+// cell keeps its value and its edit.
+TEST_F(TypedInputKept, ACopiedValueMustSuitTheCellAsThePasteLeavesIt) {
+    const CGXStyle list = ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST);
+    wnd_->SetStyleRange(CGXRange().SetCols(4, 4), &list);
+    CGXStyle edit;
+    edit.SetControl(GX_IDS_CTRL_EDIT);
+    struct Case {
+        const char* copied;
+        const char* stored;
+        std::uint16_t control;  // of the cell after the paste
+    };
+    const Case cases[] = {
+        {"x", "green", GX_IDS_CTRL_EDIT},
+        {"blue", "blue", GX_IDS_CTRL_CBS_DROPDOWNLIST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied);
+        Put(2, 2, CGXStyle(), c.copied);
+        Put(3, 4, edit, "green");
+        wnd_->SetCurrentCell(2, 2);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        wnd_->SetCurrentCell(3, 4);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        wnd_->SetCurrentCell(5, 3);
+        EXPECT_EQ(Stored(3, 4), c.stored);
+        EXPECT_EQ(Shown(3, 4), c.stored);
+        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+        wnd_->ComposeStyleRowCol(3, 4, style.get());
+        EXPECT_EQ(style->GetControl(), c.control);
+        wnd_->RecycleStyle(std::move(style));
+    }
+}
+
 // A whole row cut (its styles on the clipboard) and pasted one column to the right: each
 // pasted value lands in the next column's control. A masked cell holds only the input
 // characters its mask shows for the value, so it stores what it shows ("3.5" shows as 3_-__ and
