@@ -459,6 +459,16 @@ bool StoreConvertedText(CGXGridCore* grid, const CGXRange& block, ConvertedText&
 
 // Closes the paste's transaction: a store that failed leaves a half paste and is always taken
 // back; a user abort keeps what was pasted unless the user asked for the roll-back.
+// Why the cell store refused a pasted cell (a formula sheet refuses a text too long for a cell
+// or a formula it cannot read), told as it is when the text is typed: the paste changes nothing
+// and would otherwise say nothing. A warning of the paste's own (a valid range) goes first.
+void TellStoreRefusal(CGXGridCore* grid) {
+    std::string why;
+    if (grid->GetWarningText().empty() && grid->GetRecalcError(why))
+        grid->SetWarningText(why);
+    grid->ResetRecalcError();
+}
+
 void CloseTextPaste(CGXGridCore* grid, bool failed, bool aborted) {
     if (failed || (aborted && CGXLongOperation::GetRollbackConfirmedState()))
         grid->Rollback();
@@ -479,6 +489,7 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     // A warning still pending from before is not this paste's to tell.
     const std::string earlier = grid->GetWarningText();
     grid->SetWarningText({});
+    grid->ResetRecalcError();
     const std::string name = fw::LoadString(20154);
     // With a transaction open, an abort may take the paste back.
     CGXLongOperation::SetCanRollback(grid->BeginTrans(name.c_str()));
@@ -490,6 +501,8 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
     ConvertedText converted = ConvertPastedText(grid, text, size, target, needCols, seps, op);
     const CGXRange block(target.top, target.left, converted.lastRow, converted.lastCol);
     const bool failed = converted.refused || !StoreConvertedText(grid, block, converted);
+    if (failed)
+        TellStoreRefusal(grid);
     grid->FreeObjectCache();
     CloseTextPaste(grid, failed, converted.aborted);
     grid->RedrawRowCol(block, GX_INVALIDATE);
@@ -629,6 +642,7 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
     // A warning still pending from before is not this paste's to tell.
     const std::string earlier = grid->GetWarningText();
     grid->SetWarningText({});
+    grid->ResetRecalcError();
     const std::string name = fw::LoadString(20154);
     grid->BeginTrans(name.c_str());
     CGXLongOperation op;
@@ -662,6 +676,8 @@ bool CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* grid,
         overReadOnly = GXReachesReadOnlyCell(grid, block);
         ok = !overReadOnly && FitValuesToTheirCells(grid, block, fit) &&
              GXSetStyleRangeUndoable(grid, block, fit, GX_INVALIDATE, 0);
+        if (!ok && !overReadOnly)
+            TellStoreRefusal(grid);
     }
     if (ok)
         grid->CommitTrans();

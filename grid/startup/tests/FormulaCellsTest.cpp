@@ -273,4 +273,37 @@ TEST_F(FormulaCells, ATextTooLongForTheCellIsToldAndKeptInTheEditor) {
     }
 }
 
+// A text the sheet refuses, pasted into cells not being edited (Shift+Insert or Ctrl+V): a text
+// of 512 characters or more, a formula it cannot read, one of them in the second cell of a row.
+// The paste changes no cell and says why once, as typing the text would.
+TEST_F(FormulaCells, APastedTextTheSheetRefusesIsToldAndChangesNothing) {
+    const std::string tooLong(600, 'a');
+    struct Case {
+        std::string pasted;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* told;  // the box's text begins so
+    };
+    const Case cases[] = {
+        {tooLong, Qt::Key_Insert, Qt::ShiftModifier,
+         "Cell A3: ERROR: resultant string too long (Pos 511)"},
+        {"=1+", Qt::Key_V, Qt::ControlModifier, "Cell A3: ERROR: "},
+        {"7\t" + tooLong, Qt::Key_V, Qt::ControlModifier,
+         "Cell B3: ERROR: resultant string too long (Pos 511)"},
+    };
+    Enter(3, 1, "5");
+    Enter(3, 2, "6");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.substr(0, 4));
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        Click(*wnd_, 3, 1);
+        QApplication::clipboard()->setText(QString::fromStdString(c.pasted));
+        Key(c.key, c.modifiers);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0].text.rfind(c.told, 0), 0u) << boxes.asked[0].text;
+        EXPECT_EQ(Cell(3, 1), std::make_pair(std::string("5"), std::string("5")));
+        EXPECT_EQ(Cell(3, 2), std::make_pair(std::string("6"), std::string("6")));
+    }
+}
+
 }  // namespace formula_cells
