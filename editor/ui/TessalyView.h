@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/document/TessalyDoc.h"
@@ -371,6 +372,9 @@ private:
     // found once for the whole paste rather than by a walk over every row for each line.
     const std::unordered_map<int, std::vector<ROWCOL>>* rowsOfNodes_ = nullptr;
     bool restoring_ = false;  // undo, redo or a roll-back runs
+    // While Replace All runs: the elements it replaced in. A node-level property stands on
+    // each of its node's rows, and each row would replace again in what the first replaced.
+    std::unordered_set<const void*>* replacedElements_ = nullptr;
     // While the rules run after a user's store: the cells that store covers (its own undo
     // command puts them back), and whether the rules' writes are recorded.
     const CGXRange* userStore_ = nullptr;

@@ -137,6 +137,10 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
         return false;
     if (!style->GetIncludeValue() || !element || !*element)
         return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
+    // Replace All replaces once in each element: the node's further rows already show it.
+    const bool replacing = replacedElements_ && !inDependentUpdate_ && !restoring_;
+    if (replacing && replacedElements_->contains(element->Raw().internal_object()))
+        return true;
 
     const ColumnEntry* entry = EntryForColumn(col);
     std::string text = style->GetValue();
@@ -163,6 +167,8 @@ bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* styl
             // so the grid never shows an edit that is not in the configuration.
             return false;
         }
+        if (replacing)
+            replacedElements_->insert(element->Raw().internal_object());
         cellText = converted->cell;
         if (KeepsDocumentValue(propertyType))
             current.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, converted->document);
@@ -824,7 +830,10 @@ void CTessalyView::OnReplaceAll(const std::string& find, const std::string& repl
     // One replacement goes into every node: a value the column refuses would otherwise open a
     // box per node, hundreds of them, before the user could do anything else.
     OneReport report(*this);
+    std::unordered_set<const void*> replaced;
+    replacedElements_ = &replaced;
     CGXGridCore::OnReplaceAll(find, replacement, matchCase);
+    replacedElements_ = nullptr;
 }
 
 bool CTessalyView::Clear(bool styles) {

@@ -88,8 +88,10 @@ std::set<std::string> RuleBreaks(const std::string& xml) {
                 else if (!attr("max").empty() && number &&
                          v > std::strtod(attr("max").c_str(), nullptr))
                     broken = "above max";
+                // The length is in characters, a character outside the basic plane one as
+                // any other (not the two UTF-16 units it takes), as the grid counts them.
                 else if (!attr("maxlen").empty() &&
-                         static_cast<long>(QString::fromUtf8(text.c_str()).size()) >
+                         static_cast<long>(QString::fromUtf8(text.c_str()).toUcs4().size()) >
                              std::atol(attr("maxlen").c_str()))
                     broken = "longer than maxlen";
                 else if (ixotype == "IPv4") {

@@ -792,8 +792,9 @@ protected:
         QApplication::processEvents();
     }
     // Ctrl+H on the first node's cell, the texts typed into the dialog, Replace All clicked.
-    fw::FindReplaceDialog& ReplaceAll(const char* find, const char* with) {
-        View().SetCurrentCell(View().HeaderRows() + 1, Column(kInterval));
+    fw::FindReplaceDialog& ReplaceAll(const char* find, const char* with,
+                                      const char* path = kInterval) {
+        View().SetCurrentCell(View().HeaderRows() + 1, Column(path));
         Press(Qt::Key_H, Qt::ControlModifier);
         fw::FindReplaceDialog* d = CGXFindReplaceSettings::Get().dialog.get();
         EXPECT_NE(d, nullptr);
@@ -898,6 +899,22 @@ TEST_F(StatusIntervals, UndoAndRedoPutBackTheDocumentsOwnValues) {
     EXPECT_EQ(Held(), (std::vector<std::string>{"7000", "7000", "2500"}));
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Held(), held);
+}
+
+// Replace All with a replacement that holds the searched text, in the node-level Name, which
+// stands on each row of its node: each node's name is replaced once, the second node's second
+// row replacing nothing again in what its first row replaced.
+TEST_F(StatusIntervals, ReplaceAllReplacesOnceInANodeOfTwoRows) {
+    for (size_t i = 0; i < nodes_.size(); ++i) SetText(nodes_[i], kName, "n" + std::to_string(i));
+    ASSERT_NO_FATAL_FAILURE(Hold({"1000", "1000", "1000"}));
+    fw::FindReplaceDialog& d = ReplaceAll("n", "nn", kName);
+    EXPECT_EQ(Held(kName), (std::vector<std::string>{"nn0", "nn1", "nn2"}));
+    const ROWCOL col = Column(kName);
+    EXPECT_EQ(Cell(RowOfNode(3), static_cast<int>(col)), "nn1");
+    EXPECT_EQ(Cell(RowOfNode(3) + 1, static_cast<int>(col)), "nn1");
+    CloseDialog(d);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Held(kName), (std::vector<std::string>{"n0", "n1", "n2"}));
 }
 
 // Replace All from the corner, where the commands that store an open edit leave the current
