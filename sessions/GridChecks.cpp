@@ -206,9 +206,13 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
         (a.kind == ActionKind::Key && !IsKey(a, {"Return", "Tab", "Shift+Tab", "Ctrl+Home",
                                                  "Ctrl+End", "Ctrl+C", "Ctrl+Insert"}));
     if (open && a.kind != ActionKind::FocusAway) {
-        // A replace-all replaces in the open edit as in any cell.
+        // A replace-all replaces in the open edit as in any cell; an edit's own, from where its
+        // caret or selection starts, keeping the text before it.
         const bool replacedHere =
-            a.kind == ActionKind::ReplaceAll && now == ReplacedAll(b.shown, a.text, a.text2);
+            a.kind == ActionKind::ReplaceAll &&
+            (now == ReplacedAll(b.shown, a.text, a.text2) ||
+             now == b.shown.substr(0, b.caret) +
+                        ReplacedAll(b.shown.substr(b.caret), a.text, a.text2));
         if (boxes_ > 0 && !typing && now != b.shown && !replacedHere)
             return "[typed text gone as a message box showed] column " + ColName(g, b.col) +
                    ": the edit showed \"" + b.shown + "\", now \"" + now + "\"";

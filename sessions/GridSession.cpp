@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -334,6 +335,12 @@ GridSession::Before GridSession::Snapshot(CGXGridWnd* g) {
     b.active = c->IsActive();
     const QWidget* focus = QApplication::focusWidget();
     b.focused = focus && (focus == g || g->isAncestorOf(focus));
+    if (const auto* line = qobject_cast<const QLineEdit*>(focus); line && b.focused) {
+        const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        const std::string before = line->text().left(at).toStdString();
+        if (b.shown.starts_with(before))
+            b.caret = before.size();
+    }
     // An active control holds typing when it says so, or when it shows other than the cell's
     // value shows (an empty cell's edit may show a blank amount or date: no typing).
     if (g == formula_.get() && !FormulaKindOf(b.row, b.col)) {

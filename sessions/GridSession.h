@@ -65,6 +65,9 @@ public:
         ROWCOL rows = 0;  // the grid's row count
         std::string shown;
         std::string stored;
+        // Where the caret or the selection starts in the open edit's text (bytes into `shown`):
+        // an edit's replace-all replaces from there on.
+        std::size_t caret = 0;
     };
 
     GridSession();
