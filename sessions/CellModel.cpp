@@ -558,4 +558,19 @@ std::string RtfPlainText(const std::string& rtf) {
     return RtfText(rtf).Read();
 }
 
+std::string ReplacedAll(const std::string& text, const std::string& find, const std::string& with) {
+    if (find.empty())
+        return text;
+    const auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string t = upper(text), f = upper(find);
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t hit; (hit = t.find(f, at)) != std::string::npos; at = hit + f.size())
+        out += text.substr(at, hit - at) + with;
+    return out + text.substr(at);
+}
+
 }  // namespace sessions::model

@@ -70,6 +70,10 @@ std::optional<bool> Shows(const Cell& cell, const std::string& value, const std:
 // The plain text of a rich-text document: groups of destinations, control words and their
 // parameters left out, \par and \line as line breaks, \'hh and \uN as their characters.
 std::string RtfPlainText(const std::string& rtf);
+
+// Every occurrence of `find` replaced, left to right, without regard to case, as replace-all
+// does in a cell; the replacements are not searched again.
+std::string ReplacedAll(const std::string& text, const std::string& find, const std::string& with);
 // The choice a text matches in a list: a line equal to it without regard to case, else the
 // first line it begins (without regard to case); -1 when none or the text is empty.
 int FindChoice(const std::vector<std::string>& lines, const std::string& text);

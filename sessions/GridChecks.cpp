@@ -28,23 +28,6 @@ constexpr std::uint64_t kEscapeHeardWithin = 10000;
 bool Discards(const Action& a) {
     return IsKey(a, {"Escape", "Ctrl+Z", "Alt+Backspace"});
 }
-// Every occurrence of `find` replaced, left to right, without regard to case, as replace-all
-// does in a cell; the replacements are not searched again.
-std::string ReplacedAll(const std::string& text, const std::string& find, const std::string& with) {
-    if (find.empty())
-        return text;
-    const auto upper = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const std::string t = upper(text), f = upper(find);
-    std::string out;
-    std::size_t at = 0;
-    for (std::size_t hit; (hit = t.find(f, at)) != std::string::npos; at = hit + f.size())
-        out += text.substr(at, hit - at) + with;
-    return out + text.substr(at);
-}
-
 bool Pastes(const Action& a);
 // The changes of many cells that the open fault leaves without a recalculation: a paste, a
 // replace-all, a fill, rows moved, sorted, inserted or removed.
@@ -210,9 +193,9 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
         // caret or selection starts, keeping the text before it.
         const bool replacedHere =
             a.kind == ActionKind::ReplaceAll &&
-            (now == ReplacedAll(b.shown, a.text, a.text2) ||
+            (now == model::ReplacedAll(b.shown, a.text, a.text2) ||
              now == b.shown.substr(0, b.caret) +
-                        ReplacedAll(b.shown.substr(b.caret), a.text, a.text2));
+                        model::ReplacedAll(b.shown.substr(b.caret), a.text, a.text2));
         if (boxes_ > 0 && !typing && now != b.shown && !replacedHere)
             return "[typed text gone as a message box showed] column " + ColName(g, b.col) +
                    ": the edit showed \"" + b.shown + "\", now \"" + now + "\"";
@@ -252,7 +235,7 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
                b.stored + "\", now \"" + stored + "\" after \"" + b.shown + "\" was thrown away";
     }
     const std::string replaced =
-        a.kind == ActionKind::ReplaceAll ? ReplacedAll(b.shown, a.text, a.text2) : b.shown;
+        a.kind == ActionKind::ReplaceAll ? model::ReplacedAll(b.shown, a.text, a.text2) : b.shown;
     if (g == formula_.get()) {
         if (SameInput(b.shown, stored) || SameInput(replaced, stored) ||
             (Pastes(a) && clipHasText_ && SameInput(pasted_, stored)))

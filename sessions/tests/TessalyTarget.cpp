@@ -1,5 +1,6 @@
 #include "sessions/tests/TessalyTarget.h"
 #include "sessions/ActionGen.h"
+#include "sessions/CellModel.h"
 #include "sessions/Input.h"
 #include "sessions/SessionRunner.h"
 #include "sessions/tests/ConfigRules.h"
@@ -184,6 +185,15 @@ private:
     std::string DialogCheck(const Action& a, const std::string& pictureBefore);
     Doubling DoublingAhead(const Action& a, const Edit& before);
     std::string DoublingCheck(const Doubling& d);
+    // The free texts a replace-all may replace in, by element, as the document held them.
+    struct Replacing {
+        xmldom::Node element;
+        std::string was;
+        long maxLength = 0;  // in characters
+    };
+    using Texts = std::vector<Replacing>;
+    Texts ReplaceAllAhead(const Action& a, const Edit& before);
+    std::string ReplaceAllCheck(const Action& a, const Texts& texts);
 
     QWidget* Focus();
     bool CellPoint(int row, int col, bool button, QPoint& p);
@@ -462,6 +472,7 @@ std::string TessalySession::Do(const Action& a) {
     const CGXCommand* newestStep =
         param->GetUndoList().empty() ? nullptr : param->GetUndoList().front().get();
     const Doubling doubling = DoublingAhead(a, before);
+    const Texts replacing = ReplaceAllAhead(a, before);
     boxes_ = 0;
     irreversible_ = false;
     Perform(a);
@@ -469,6 +480,8 @@ std::string TessalySession::Do(const Action& a) {
     if (std::string f = Checks(a, before, picture); !f.empty())
         return f;
     if (std::string f = DoublingCheck(doubling); !f.empty() && !Skipped("doubling"))
+        return f;
+    if (std::string f = ReplaceAllCheck(a, replacing); !f.empty() && !Skipped("replaced"))
         return f;
     // Delete over cells (not a node's rows) clears them as a step undo takes back.
     const bool deleteWasAStep = IsKey(a, {"Delete"}) && !param->GetUndoList().empty() &&
@@ -649,6 +662,78 @@ std::string TessalySession::DoublingCheck(const Doubling& d) {
     if (!d.fits && boxes_ != 1)
         return "[doubling that cannot fit told " + std::to_string(boxes_) +
                " times] from EDMX start " + d.before.at("EDMX_Start");
+    return {};
+}
+
+// A property's maximum length in characters, read from the template (40 when it names none).
+long MaxLengthOf(const std::string& path) {
+    static const std::map<std::string, long> lengths = [] {
+        std::map<std::string, long> out;
+        pugi::xml_document file;
+        if (!file.load_file(IXO_DATA_DIR "/template.cfg"))
+            return out;
+        const auto walk = [&out](auto& self, pugi::xml_node e, const std::string& at) -> void {
+            if (!e.first_child()) {
+                const char* max = e.attribute("maxlen").value();
+                out[at] = *max ? std::atol(max) : 40;
+                return;
+            }
+            for (pugi::xml_node c : e.children()) self(self, c, at + "." + c.name());
+        };
+        for (pugi::xml_node g : file.document_element().child("Properties").children())
+            walk(walk, g, std::string(".") + g.name());
+        return out;
+    }();
+    const auto it = lengths.find(path);
+    return it == lengths.end() ? 40 : it->second;
+}
+
+// Replace All in a column of free text (a name, a location) from the current cell down: each
+// element of a cell from there on, as the document held it (the open edit's aside: it replaces
+// from its caret).
+TessalySession::Texts TessalySession::ReplaceAllAhead(const Action& a, const Edit& before) {
+    tessaly::CTessalyView& view = View();
+    ROWCOL row = 0, col = 0;
+    // The model compares without regard to case in ASCII only.
+    const bool ascii = std::all_of(a.text.begin(), a.text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (a.kind != ActionKind::ReplaceAll || !ascii || !view.GetCurrentCell(row, col) ||
+        KindOfColumn(static_cast<int>(col)) != ColumnKind::Text)
+        return {};
+    const long max = MaxLengthOf(TemplateColumns()[col - 1].first);
+    Texts texts;
+    for (ROWCOL r = row; r <= view.GetRowCount(); ++r) {
+        const xmldom::Node e = view.ElementOfCell(r, col);
+        std::string text;
+        if (!e || (before.open && e == before.element) ||
+            std::any_of(texts.begin(), texts.end(),
+                        [&](const auto& t) { return t.element == e; }) ||
+            !Doc().GetNodeText(e, text))
+            continue;
+        texts.push_back({e, text, max});
+    }
+    return texts;
+}
+
+// Each element is replaced once, every occurrence left to right and the replacements not
+// searched again, even where its property stands on each row of its node; or it is as it was
+// (a cell that takes no typing, a refused value); a result longer than the property allows
+// keeps its first characters, as a paste does.
+std::string TessalySession::ReplaceAllCheck(const Action& a, const Texts& texts) {
+    for (const auto& [element, was, max] : texts) {
+        std::string now;
+        if (!Doc().GetNodeText(element, now) || now == was)
+            continue;
+        const std::string replaced = model::ReplacedAll(was, a.text, a.text2);
+        const auto characters = [](const std::string& s) {
+            return static_cast<long>(QString::fromStdString(s).toUcs4().size());
+        };
+        if (now == replaced ||
+            (replaced.starts_with(now) && characters(now) == max && characters(replaced) > max))
+            continue;
+        return "[replace-all other than replacing once] " + PathText(element) + ": \"" + was +
+               "\" became \"" + now + "\", not \"" + replaced + "\"";
+    }
     return {};
 }
 
