@@ -38,9 +38,9 @@ namespace {
 // Whether a stored cell holds only what the view writes into a node's cells, none of which
 // changes the cell's height.
 bool OnlyValueAndLooks(const CGXStyle& cell) {
-    constexpr std::uint32_t kAllowed = (1u << GX_VALUE) | (1u << GX_INTERIOR) |
-                                       (1u << GX_ENABLED) | (1u << GX_ITEMDATA) |
-                                       (1u << GX_USERATTRIBUTES) | (1u << GX_TEXTCOLOR);
+    constexpr std::uint32_t kAllowed = (1u << GX_VALUE) | (1u << GX_INTERIOR) | (1u << GX_ENABLED) |
+                                       (1u << GX_ITEMDATA) | (1u << GX_USERATTRIBUTES) |
+                                       (1u << GX_TEXTCOLOR);
     if ((cell.GetIncludeMask() & ~kAllowed) != 0)
         return false;
     if (!cell.GetIncludeUserAttributes())
