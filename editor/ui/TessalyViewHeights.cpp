@@ -28,6 +28,7 @@
 #include "grid/controls/CGXTabbedComboBox.h"
 #include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/core/CGXDIB.h"
+#include "grid/core/CGXData.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXUserAttribute.h"
 
@@ -140,6 +141,12 @@ void CTessalyView::LearnFitColumns(const CGXRange& rows) {
             continue;
         }
         if (!SizesTheValue(*control, style))
+            continue;
+        // A cell without a value of its own shows none: its column and the standard style
+        // give none either.
+        CGXStyle column;
+        GetStyleRowCol(0, col, column, gxCopy, gxRowColStyle);
+        if (column.GetIncludeValue() || GetStandardStyle().GetIncludeValue())
             continue;
         // The text rectangle of the cell (or of a block as wide) the fit wraps the text in.
         const fw::Rect cell{0, 0, CalcSumOfColWidths(col, col), CalcSumOfRowHeights(row, row)};
