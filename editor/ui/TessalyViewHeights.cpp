@@ -142,11 +142,15 @@ void CTessalyView::LearnFitColumns(const CGXRange& rows) {
         }
         if (!SizesTheValue(*control, style))
             continue;
-        // A cell without a value of its own shows none: its column and the standard style
-        // give none either.
-        CGXStyle column;
+        // A cell without a value of its own shows no text: its column, the table and the
+        // standard style give none either (or an empty one).
+        CGXStyle column, table;
         GetStyleRowCol(0, col, column, gxCopy, gxRowColStyle);
-        if (column.GetIncludeValue() || GetStandardStyle().GetIncludeValue())
+        GetStyleRowCol(0, 0, table, gxCopy, gxRowColStyle);
+        const auto givesText = [](const CGXStyle& style) {
+            return style.GetIncludeValue() && !style.GetValue().empty();
+        };
+        if (givesText(column) || givesText(table) || givesText(GetStandardStyle()))
             continue;
         // The text rectangle of the cell (or of a block as wide) the fit wraps the text in.
         const fw::Rect cell{0, 0, CalcSumOfColWidths(col, col), CalcSumOfRowHeights(row, row)};
