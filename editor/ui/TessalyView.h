@@ -147,6 +147,12 @@ public:
     // them: the bars are sized again as those rows are written.
     void UpdateScrollbars(bool redraw = true, bool onlyWhenChanged = false) override;
     CGXRange* GetCoveredCellsRowCol(ROWCOL row, ROWCOL col, CGXRange& range) override;
+    // Fitting a node's rows needs no measure of most of its cells: the view writes no look
+    // that changes a height, so a column's cells whose text is one short line are alike (see
+    // TessalyViewHeights.cpp). Only the columns that can merge have their spans worked out;
+    // what is known of the columns is learnt there, as each fit starts.
+    std::optional<std::size_t> RowFitHeightClass(ROWCOL row, ROWCOL col) override;
+    void UpdateSpansBeforeFit(const CGXRange& range) override;
     bool MoveCurrentCell(int direction, unsigned count = 1, bool moveFlag = true) override;
 
     // ---- Reading the grid (tests and the commands) ----------------------------------------
@@ -181,6 +187,30 @@ public:
     void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override;
 
 private:
+    // What the fitting of rows knows of a column's cells for a column width (TessalyViewHeights).
+    struct FitColumn {
+        bool alike = false;  // cells with a one-line text (any text, with `anyText`) are
+        bool anyText = false;
+        size_t shortText = 0;  // at most this many characters is one line unmeasured
+        int inner = 0;         // the width of the text rectangle
+        size_t font = 0;       // in fitFonts_
+    };
+    // Learnt anew as each fit starts (UpdateSpansBeforeFit), for the rows of its range.
+    void LearnFitColumns(const CGXRange& rows);
+    // The width of a text in a font of fitFonts_, as the fit measures it.
+    int FitTextWidth(size_t font, std::string_view text);
+    std::vector<FitColumn> fitColumns_;
+    // The fonts the columns show their texts in (a style naming each), the widest character
+    // of each and the widths of the texts measured in it, at the zoom they were measured at.
+    struct FitFont {
+        std::optional<std::uint64_t> record;
+        std::unique_ptr<CGXStyle> style;
+        int widest = 0;
+        std::unordered_map<std::string, int> widths;
+    };
+    std::vector<FitFont> fitFonts_;
+    int fitFontsZoom_ = 0;
+
     struct PathStep;
     using PathSteps = std::vector<PathStep>;
 

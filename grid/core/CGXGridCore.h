@@ -1146,6 +1146,16 @@ public:
     bool UpdateSpannedCellsWithin(const CGXRange& range);
     // The cells span evaluation may read while UpdateSpannedCellsWithin runs; null otherwise.
     const CGXRange* GetSpanBound() const { return m_spanBound.IsValid() ? &m_spanBound : nullptr; }
+    // Before row heights are fitted to a range: its merged and floated spans brought up to
+    // date (UpdateSpannedCellsWithin). A grid that knows which of its cells can never span
+    // may work out only those that can.
+    virtual void UpdateSpansBeforeFit(const CGXRange& range) { UpdateSpannedCellsWithin(range); }
+    // While row heights are fitted: cells of one class (the same number) need the same height,
+    // so that a fit measures one of them and gives the others its height. None: the cell is
+    // measured. A grid that knows which of its cells are alike says so; by default none are.
+    virtual std::optional<std::size_t> RowFitHeightClass(ROWCOL /*row*/, ROWCOL /*col*/) {
+        return std::nullopt;
+    }
     // After a change of styles: the merged and floated spans of the range's cells on screen
     // (the others wait, in the delayed modes, until they are shown).
     void ReevaluateSpans(const CGXRange& range);

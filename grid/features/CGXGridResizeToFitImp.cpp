@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -146,10 +147,7 @@ public:
                     continue;
                 needed = std::max(needed, *asked);
             } else if (crossShown_[j - crossFirst_]) {
-                if (heights_)
-                    heights_->Unspanned(row, col);
-                const fw::Size s = Measure(grid_, dc_, row, col, rows_, scratch_);
-                needed = std::max(needed, rows_ ? s.cy : s.cx);
+                needed = std::max(needed, CellNeeded(row, col, true));
             }
             // The clock is read every few cells: a cell takes far less than a progress step,
             // and reading it for each was a good part of fitting a large table.
@@ -184,12 +182,34 @@ private:
         if ((rows_ ? grid_->CalcSumOfColWidths(block.left, block.right)
                    : grid_->CalcSumOfRowHeights(block.top, block.bottom)) <= 0)
             return std::nullopt;
-        const fw::Size s = Measure(grid_, dc_, block.top, block.left, rows_, scratch_);
+        // A block one column wide wraps its text at that column's width, as its own cell
+        // would: it is alike in height to the cells its top one is alike to.
+        const int size =
+            CellNeeded(block.top, block.left, block.left == block.right && rows_, false);
         // None before it when it starts here, and then i - 1 must not be asked for (at 0 it
         // wraps to the last index).
         const ROWCOL start = rows_ ? block.top : block.left;
         const int before = i > start ? Sum(start, i - 1) : 0;
-        return (rows_ ? s.cy : s.cx) - before;
+        return size - before;
+    }
+
+    // What one cell (a block's top left one) needs across the line: the height a cell of its
+    // class was measured at in this fit, else its own measure. `unspanned` tells the size
+    // feature that the cell is neither covered nor merged.
+    int CellNeeded(ROWCOL row, ROWCOL col, bool alike, bool unspanned = true) {
+        std::optional<std::size_t> kind;
+        if (alike && rows_)
+            kind = grid_->RowFitHeightClass(row, col);
+        if (kind)
+            if (auto known = classHeights_.find(*kind); known != classHeights_.end())
+                return known->second;
+        if (heights_ && unspanned)
+            heights_->Unspanned(row, col);
+        const fw::Size s = Measure(grid_, dc_, row, col, rows_, scratch_);
+        const int size = rows_ ? s.cy : s.cx;
+        if (kind)
+            classHeights_.emplace(*kind, size);
+        return size;
     }
 
     CGXGridCore* grid_;
@@ -200,6 +220,8 @@ private:
     std::vector<bool> crossShown_;
     std::optional<CGXCalcSizeImp::HeightFit> heights_;
     CGXStyle scratch_;
+    // The height each class of alike cells was measured at.
+    std::unordered_map<std::size_t, int> classHeights_;
     unsigned sinceCheck_ = kCellsPerProgressCheck - 1;
 };
 
@@ -225,7 +247,7 @@ bool Fit(CGXGridCore* grid, const CGXRange& given, unsigned flags, bool rows) {
     // the range are worked out first, also where nothing has been painted yet. No cell outside
     // it is read (a grid that writes its rows when first read would write them all).
     if (range.top <= range.bottom && range.left <= range.right)
-        grid->UpdateSpannedCellsWithin(range);
+        grid->UpdateSpansBeforeFit(range);
     const fw::Rect area = FitArea(grid);
     const int extent = rows ? area.Height() : area.Width();
     const ROWCOL frozen = rows ? grid->GetFrozenRows() : grid->GetFrozenCols();
