@@ -140,10 +140,7 @@ GXEngineCell* GXCopyCell(GXCellList& list, const GXEngineCell& src) {
     uint32_t slotBits = cell->flags & (0x3Fu << 9);
     cell->row = src.row;
     cell->col = src.col;
-    cell->number = src.number;
-    cell->text = src.text;
-    cell->error = src.error;
-    cell->errorContext = src.errorContext;
+    cell->copyValue(src);
     if (src.formula) {
         cell->formula = GXFormula::Compact(*src.formula);
     }

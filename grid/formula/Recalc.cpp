@@ -202,22 +202,17 @@ bool StoreResult(GXEngineCell& cell, const GXValue& v) {
     if (same) {
         return false;
     }
-    // A cell holds a text only with a text value and an error context only with an error
-    // value: a number replacing a number leaves the record's later fields, often in another
-    // cache line, untouched.
-    bool wasText = cell.isText();
-    bool wasError = cell.valueKind() == GX_VAL_ERROR;
-    cell.setValueKind(kind);
-    cell.number = kind == GX_VAL_NUMBER ? v.number : 0;
-    if (cell.isText()) {
-        cell.text = v.text;
-    } else if (wasText) {
-        cell.text.reset();
+    if (kind == GX_VAL_LONG_TEXT || kind == GX_VAL_SHORT_TEXT) {
+        cell.setTextValue(v.text);
+    } else {
+        cell.setValueKind(kind);
+        if (kind == GX_VAL_NUMBER) {
+            cell.number = v.number;
+        } else if (kind == GX_VAL_ERROR) {
+            cell.errorContext = v.context;
+        }
     }
     cell.error = kind == GX_VAL_ERROR ? v.error : 0;
-    if (kind == GX_VAL_ERROR || wasError) {
-        cell.errorContext = kind == GX_VAL_ERROR ? v.context : nullptr;
-    }
     cell.set(GX_CF_CHANGED);
     return true;
 }

@@ -181,7 +181,7 @@ TEST_F(RecalcTest, AChangeArrivesThroughAnyOfAFormulasReferences) {
         {"=A1+A2+Third", "A3", "13", "23"},
         {"=Third+A1+A2+A4", "A4", "16", "26"},
         {"=SUM(A1:A2)+A4+Third+A3", "A2", "21", "31"},
-        // More references than a formula keeps beside its nodes, the changed one last.
+        // More references than a formula's dependency list holds in itself, the changed one last.
         {"=A1+A2+A3+A1+A4", "A4", "17", "27"},
         {"=Third+A1+A2+A4+A1+Third", "A3", "28", "48"},
     };
