@@ -16,6 +16,7 @@
 
 #include "bench/common/Rounds.h"
 #include "bench/formula_common/FormulaBenchKit.h"
+#include "grid/formula/EngineArena.h"
 #include "grid/formula/Parser.h"
 #include "grid/formula/Recalc.h"
 
@@ -24,8 +25,9 @@ using namespace formula_bench;
 
 namespace {
 
+// The general heap's and the engine arena's bytes in use.
 size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    return mallinfo2().uordblks + GXArenaBytesInUse();
 }
 
 // A sheet of one shape and size, built once and recalculated in every round.

@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "grid/formula/EngineArena.h"
 #include "grid/formula/EngineCell.h"
 
 namespace formula {
 
 struct GXCellList;
+struct GXCellBlock;
+
+// Cell blocks come from the engine's arena, in the order a growing sheet needs them.
+using GXBlockList = std::list<GXCellBlock, GXArenaAllocator<GXCellBlock>>;
 
 // How many linked cells each row (or column) holds, for the bounding range. Counts are kept in
 // pages of 256 keys: a sheet of a million rows adds about four bytes a row, where a tree node
@@ -50,7 +55,7 @@ struct GXCellBlock {
     uint32_t used = 0;  // bit i = slot i
     bool freedWhileDeferred = false;
     GXCellList* owner = nullptr;
-    std::list<GXCellBlock>::iterator self;
+    GXBlockList::iterator self;
 
     bool full() const { return used == 0xFFFFFFFFu; }
 };
@@ -61,7 +66,7 @@ inline GXCellBlock& GXBlockOf(const GXEngineCell& cell) {
 }
 
 struct GXCellList {
-    std::list<GXCellBlock> blocks;
+    GXBlockList blocks;
     int count = 0;
     bool deferred = false;
     bool dirty = false;
@@ -202,7 +207,7 @@ public:
 
 private:
     GXCellList& list_;
-    std::list<GXCellBlock>::iterator block_;
+    GXBlockList::iterator block_;
     int slot_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/formula/EngineArena.h"
 #include "grid/formula/RangeRef.h"
 
 namespace formula {
@@ -370,6 +371,19 @@ struct GXFormula {
     int16_t root = -1;
     int16_t constraint = -1;
     int16_t attached = -1;
+
+private:
+    // The nodes a formula made by Compact has room for in its own block; none for any other.
+    // A copy is a formula of its own, made elsewhere: it takes no room from its source.
+    struct Room {
+        static constexpr uint16_t kNone = 0xFFFF;
+        uint16_t nodes = kNone;
+        Room() = default;
+        Room(const Room&) {}
+        Room& operator=(const Room&) { return *this; }
+    } room_;
+
+public:
     // Code that edits nodes in place calls dependencies.Forget().
     mutable GXDependencyList dependencies;
     GXNodeArray nodes;
@@ -386,17 +400,27 @@ struct GXFormula {
                            std::make_move_iterator(f.nodes.end()));
     }
 
-    // Every formula, compact or not, is freed by the unsized delete: a compact one is larger
-    // than the type says.
+    // A compact formula lives in the engine's arena, in a block larger than the type says;
+    // deleting a formula finds out which it is before it is destroyed.
     static void* operator new(size_t size) { return ::operator new(size); }
     static void operator delete(void* at) { ::operator delete(at); }
+    static void operator delete(GXFormula* at, std::destroying_delete_t) {
+        const uint16_t room = at->room_.nodes;
+        at->~GXFormula();
+        if (room == Room::kNone) {
+            ::operator delete(at);
+        } else {
+            GXArenaFree(at, sizeof(GXFormula) + room * sizeof(GXExprNode));
+        }
+    }
 
 private:
     template <typename It>
     static std::unique_ptr<GXFormula> MakeCompact(const GXFormula& f, It first, It last) {
         size_t n = f.nodes.size();
-        void* block = ::operator new(sizeof(GXFormula) + n * sizeof(GXExprNode));
+        void* block = GXArenaAllocate(sizeof(GXFormula) + n * sizeof(GXExprNode));
         std::unique_ptr<GXFormula> out(::new (block) GXFormula());
+        out->room_.nodes = static_cast<uint16_t>(n);
         out->root = f.root;
         out->constraint = f.constraint;
         out->attached = f.attached;
