@@ -47,15 +47,18 @@ private:
 };
 
 // The cells come first, so that a cell finds its block from its slot without a pointer of its
-// own; their styles lie beside them, out of the records a recalculation streams through.
+// own. Their styles lie apart, in an array the block makes when a cell of it first gets one:
+// the blocks of a large sheet lie side by side, and a pass streaming through their records
+// would stream through the styles' bytes as well.
 struct GXCellBlock {
     static constexpr int kSlots = 32;
+    using Styles = std::array<std::unique_ptr<GXCellStyle>, kSlots>;
     std::array<GXEngineCell, kSlots> cells;
-    std::array<std::unique_ptr<GXCellStyle>, kSlots> styles;
     uint32_t used = 0;  // bit i = slot i
     bool freedWhileDeferred = false;
     GXCellList* owner = nullptr;
     GXBlockList::iterator self;
+    std::unique_ptr<Styles> styles;  // by slot; null while no cell of the block has one
 
     bool full() const { return used == 0xFFFFFFFFu; }
 };

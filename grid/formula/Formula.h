@@ -310,10 +310,10 @@ static_assert(sizeof(GXNodeArray) == 16);
 
 // The references of a formula that recalculation follows, listed once as the indexes of their
 // nodes and kept with the formula. A pass reads a formula's nodes to evaluate it anyway; an
-// index is two bytes where a copy of the reference took sixteen, and a formula small enough to
-// evaluate fits in fewer cache lines. A node read through the list is always the formula's
-// current one, so a name redefined or a reference rewritten in place needs no new list. Up to
-// four indexes lie in the list itself, more in an array of their own that takes the same bytes.
+// index takes two bytes where a copy of the reference took sixteen, and the formula fewer cache
+// lines. A node read through the list is always the formula's current one, so a name redefined
+// or a reference rewritten in place needs no new list. Up to four indexes lie in the list
+// itself, more in an array of their own that takes the same bytes.
 // A copy starts unlisted (its nodes may be edited before it is used).
 class GXDependencyList {
 public:
