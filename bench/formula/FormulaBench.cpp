@@ -16,6 +16,7 @@
 
 #include "bench/common/Rounds.h"
 #include "bench/formula_common/FormulaBenchKit.h"
+#include "grid/formula/EngineArena.h"
 #include "grid/formula/Parser.h"
 #include "grid/formula/Recalc.h"
 
@@ -24,8 +25,9 @@ using namespace formula_bench;
 
 namespace {
 
+// The general heap's and the engine arena's bytes in use.
 size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    return mallinfo2().uordblks + GXArenaBytesInUse();
 }
 
 // A sheet of one shape and size, built once and recalculated in every round.
@@ -218,9 +220,28 @@ void ReportRecalc(const Shape& shape, const std::map<std::string, double>& offic
     }
 }
 
+// One shape and size alone, for a profiler: formula_bench --one chain|fanout CELLS RECALCS.
+int RunOne(const char* key, int cells, int recalcs) {
+    const Shape& shape = std::string(key) == kChain.key ? kChain : kFanOut;
+    FreshSheet();
+    Built b = Build(shape, cells);
+    double seconds = Seconds([&] {
+        for (int r = 0; r < recalcs; ++r) {
+            RecalcOnce(b);
+        }
+    });
+    std::printf("%s %d cells: %.4f us/cell, %.0f bytes/cell\n", shape.key, cells,
+                seconds * 1e6 / (static_cast<double>(cells) * recalcs), b.bytesPerCell);
+    GXResetEngineState();
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--one") {
+        return RunOne(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    }
     // LibreOffice loads the three sizes from files in about a minute; IXO_LO_SIZES=0 skips it.
     std::vector<int> officeSizes = {10000, 100000, 1000000};
     if (const char* sizes = std::getenv("IXO_LO_SIZES"); sizes != nullptr && sizes[0] == '0') {

@@ -158,8 +158,11 @@ GXEngineCell* GXGetCellValue(int sheetNo, int row, int col, GXCellValue& value) 
         GXRecomputeCell(*sheet, cell);
     }
     value.kind = cell->valueKind() == GX_VAL_SHORT_TEXT ? GX_VAL_LONG_TEXT : cell->valueKind();
-    value.number = cell->number;
-    value.text = cell->text;
+    if (cell->valueKind() == GX_VAL_NUMBER) {
+        value.number = cell->number;
+    } else if (cell->isText()) {
+        value.text = cell->text;
+    }
     value.error = cell->error;
     return cell;
 }

@@ -31,7 +31,9 @@ GXCellBlock& NewBlock(GXCellList& list) {
 // Keeps the slot, by which the cell finds its block also while freed.
 void ResetCell(GXEngineCell& cell) {
     const uint32_t slotBits = cell.flags & (0x3Fu << 9);
-    GXBlockOf(cell).styles[static_cast<size_t>(cell.slot())].reset();
+    if (auto& styles = GXBlockOf(cell).styles) {
+        (*styles)[static_cast<size_t>(cell.slot())].reset();
+    }
     cell = GXEngineCell{};
     cell.flags = slotBits;
 }
@@ -140,10 +142,7 @@ GXEngineCell* GXCopyCell(GXCellList& list, const GXEngineCell& src) {
     uint32_t slotBits = cell->flags & (0x3Fu << 9);
     cell->row = src.row;
     cell->col = src.col;
-    cell->number = src.number;
-    cell->text = src.text;
-    cell->error = src.error;
-    cell->errorContext = src.errorContext;
+    cell->copyValue(src);
     if (src.formula) {
         cell->formula = GXFormula::Compact(*src.formula);
     }
@@ -161,15 +160,24 @@ GXEngineCell* GXCloneCell(GXCellList& list, const GXEngineCell& src) {
 }
 
 GXCellStyle* GXEngineCell::style() const {
-    return GXBlockOf(*this).styles[static_cast<size_t>(slot())].get();
+    const auto& styles = GXBlockOf(*this).styles;
+    return styles ? (*styles)[static_cast<size_t>(slot())].get() : nullptr;
 }
 
 std::unique_ptr<GXCellStyle> GXTakeStyle(GXEngineCell& cell) {
-    return std::move(GXBlockOf(cell).styles[static_cast<size_t>(cell.slot())]);
+    auto& styles = GXBlockOf(cell).styles;
+    return styles ? std::move((*styles)[static_cast<size_t>(cell.slot())]) : nullptr;
 }
 
 void GXSetCellStyle(GXEngineCell& cell, std::unique_ptr<GXCellStyle> style) {
-    GXBlockOf(cell).styles[static_cast<size_t>(cell.slot())] = std::move(style);
+    auto& styles = GXBlockOf(cell).styles;
+    if (!styles) {
+        if (!style) {
+            return;
+        }
+        styles = std::make_unique<GXCellBlock::Styles>();
+    }
+    (*styles)[static_cast<size_t>(cell.slot())] = std::move(style);
 }
 
 int GXDeferLists(GXEngineSheet& sheet, int mask) {

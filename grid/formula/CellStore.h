@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "grid/formula/EngineArena.h"
 #include "grid/formula/EngineCell.h"
 
 namespace formula {
 
 struct GXCellList;
+struct GXCellBlock;
+
+// Cell blocks come from the engine's arena, in the order a growing sheet needs them.
+using GXBlockList = std::list<GXCellBlock, GXArenaAllocator<GXCellBlock>>;
 
 // How many linked cells each row (or column) holds, for the bounding range. Counts are kept in
 // pages of 256 keys: a sheet of a million rows adds about four bytes a row, where a tree node
@@ -42,15 +47,18 @@ private:
 };
 
 // The cells come first, so that a cell finds its block from its slot without a pointer of its
-// own; their styles lie beside them, out of the records a recalculation streams through.
+// own. Their styles lie apart, in an array the block makes when a cell of it first gets one:
+// the blocks of a large sheet lie side by side, and a pass streaming through their records
+// would stream through the styles' bytes as well.
 struct GXCellBlock {
     static constexpr int kSlots = 32;
+    using Styles = std::array<std::unique_ptr<GXCellStyle>, kSlots>;
     std::array<GXEngineCell, kSlots> cells;
-    std::array<std::unique_ptr<GXCellStyle>, kSlots> styles;
     uint32_t used = 0;  // bit i = slot i
     bool freedWhileDeferred = false;
     GXCellList* owner = nullptr;
-    std::list<GXCellBlock>::iterator self;
+    GXBlockList::iterator self;
+    std::unique_ptr<Styles> styles;  // by slot; null while no cell of the block has one
 
     bool full() const { return used == 0xFFFFFFFFu; }
 };
@@ -61,7 +69,7 @@ inline GXCellBlock& GXBlockOf(const GXEngineCell& cell) {
 }
 
 struct GXCellList {
-    std::list<GXCellBlock> blocks;
+    GXBlockList blocks;
     int count = 0;
     bool deferred = false;
     bool dirty = false;
@@ -202,7 +210,7 @@ public:
 
 private:
     GXCellList& list_;
-    std::list<GXCellBlock>::iterator block_;
+    GXBlockList::iterator block_;
     int slot_ = 0;
 };
 

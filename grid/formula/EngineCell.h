@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "grid/formula/Formula.h"
 
@@ -48,11 +50,29 @@ enum GXCellFlag : uint32_t {
 
 struct GXCellBlock;
 
-// The fields a recalculation pass reads for every formula come first and together. A record
-// fills one cache line and starts one: a pass over a large sheet reads and writes back every
-// record of its formulas, and each byte saved here is a byte less to stream per formula. The
-// grid's style, which no pass reads, and the block, which the slot names, are kept apart.
-struct alignas(64) GXEngineCell {
+// A cell's text value, held by the cell (see GXEngineCell): reads as the text, or as an empty
+// text when there is none.
+class GXCellText {
+public:
+    const std::string& str() const {
+        static const std::string kEmpty;
+        return text_ != nullptr ? *text_ : kEmpty;
+    }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return str().empty(); }
+    bool operator==(std::string_view other) const { return str() == other; }
+
+private:
+    friend struct GXEngineCell;
+    std::string* text_;
+};
+
+// The fields a recalculation pass reads for every formula come first and together, and a
+// record takes 48 bytes: a pass over a large sheet reads and writes back every record of its
+// formulas, and each byte saved here is a byte less to stream per formula. A value is a
+// number, a text or an error's context, never two of them, so the three share their bytes;
+// the grid's style, which no pass reads, and the block, which the slot names, are kept apart.
+struct GXEngineCell {
     uint32_t flags = 0;
     uint32_t stamp = 0;
     std::unique_ptr<GXFormula> formula;
@@ -60,10 +80,39 @@ struct alignas(64) GXEngineCell {
     int col = 0;
     uint32_t visit = 0;  // the recalculation walk that listed this cell last
     int error = 0;
-    double number = 0;
-    GXEngineCell* next = nullptr;        // hash chain
-    const char* errorContext = nullptr;  // static text naming where the error arose, or null
-    GXBoxedText text;  // a text value, out of line: most cells hold numbers or formulas
+    // By the value kind: the number, the text (owned by the cell), the error's context (static
+    // text naming where the error arose, or null); zero for the other kinds. Changing the value
+    // kind clears it, so a value's payload is stored after its kind.
+    union {
+        double number = 0;
+        GXCellText text;
+        const char* errorContext;
+    };
+    GXEngineCell* next = nullptr;  // hash chain
+
+    GXEngineCell() = default;
+    GXEngineCell(const GXEngineCell&) = delete;
+    GXEngineCell& operator=(const GXEngineCell&) = delete;
+    // Takes other's contents; other is left empty.
+    GXEngineCell& operator=(GXEngineCell&& other) noexcept {
+        if (this != &other) {
+            ClearPayload();
+            flags = other.flags;
+            stamp = other.stamp;
+            formula = std::move(other.formula);
+            row = other.row;
+            col = other.col;
+            visit = other.visit;
+            error = other.error;
+            // The payload's bits, a text's pointer among them.
+            std::memcpy(static_cast<void*>(&number), &other.number, sizeof number);
+            next = other.next;
+            other.number = 0;
+            other.flags &= ~0xF0u;
+        }
+        return *this;
+    }
+    ~GXEngineCell() { ClearPayload(); }
 
     // The grid's style of the cell, or null.
     GXCellStyle* style() const;
@@ -71,7 +120,12 @@ struct alignas(64) GXEngineCell {
     GXCellKind kind() const { return static_cast<GXCellKind>(flags & 0xF); }
     void setKind(GXCellKind k) { flags = (flags & ~0xFu) | k; }
     GXValueKind valueKind() const { return static_cast<GXValueKind>((flags >> 4) & 0xF); }
-    void setValueKind(GXValueKind v) { flags = (flags & ~0xF0u) | (v << 4); }
+    void setValueKind(GXValueKind v) {
+        if (v != valueKind()) {
+            ClearPayload();
+        }
+        flags = (flags & ~0xF0u) | (v << 4);
+    }
     int slot() const { return static_cast<int>((flags >> 9) & 0x3F); }
     bool has(uint32_t f) const { return (flags & f) != 0; }
     void set(uint32_t f, bool on = true) { flags = on ? (flags | f) : (flags & ~f); }
@@ -81,10 +135,36 @@ struct alignas(64) GXEngineCell {
     }
     // Stores a text value as long or short text by its length.
     void setTextValue(std::string value) {
-        setValueKind(value.size() > 8 ? GX_VAL_LONG_TEXT : GX_VAL_SHORT_TEXT);
-        text = std::move(value);
+        std::string* held = isText() ? text.text_ : nullptr;
+        if (held == nullptr) {
+            held = new std::string(std::move(value));
+        } else {
+            *held = std::move(value);
+        }
+        GXValueKind kind = held->size() > 8 ? GX_VAL_LONG_TEXT : GX_VAL_SHORT_TEXT;
+        flags = (flags & ~0xF0u) | (kind << 4);
+        text.text_ = held;
+    }
+    // The same value (kind, payload and error number) as other's, a text copied.
+    void copyValue(const GXEngineCell& other) {
+        if (other.isText()) {
+            setTextValue(other.text.str());
+        } else {
+            setValueKind(other.valueKind());
+            std::memcpy(static_cast<void*>(&number), &other.number, sizeof number);
+        }
+        error = other.error;
+    }
+
+private:
+    // Frees a text and zeroes the payload.
+    void ClearPayload() {
+        if (isText()) {
+            delete text.text_;
+        }
+        number = 0;
     }
 };
-static_assert(sizeof(GXEngineCell) == 64);
+static_assert(sizeof(GXEngineCell) == 48);
 
 }  // namespace formula

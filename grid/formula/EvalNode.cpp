@@ -354,7 +354,7 @@ GXValue GXEvalNode(const GXExprNode* nodes, int index) {
         case GX_NODE_NUMBER:
             return GXValue::Number(Finite(n.number));
         case GX_NODE_STRING:
-            return GXValue::String(n.text.str());
+            return GXValue::String(n.text());
         case GX_NODE_CELL:
             return GXValue::Cell(n.ref);
         case GX_NODE_RANGE:

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/formula/EngineArena.h"
 #include "grid/formula/RangeRef.h"
 
 namespace formula {
@@ -112,9 +113,10 @@ private:
     std::unique_ptr<std::string> text_;
 };
 
-// One node of a compiled formula: 32 bytes, so that a pass over a large sheet streams half as
-// many cache lines of nodes. The payload fields serve one kind each and share their bytes; a
-// reader asks for the field of the node's kind only (a number node has no name).
+// One node of a compiled formula: 24 bytes, so that a pass over a large sheet streams fewer
+// cache lines of nodes. The payload fields serve one kind each and share their bytes; a reader
+// asks for the field of the node's kind only (a number node has no name). A string literal's
+// text is among them, owned by the node while it is of that kind.
 struct GXExprNode {
     GXNodeKind kind = GX_NODE_OPERATOR;
     uint8_t flags = 0;
@@ -134,12 +136,62 @@ struct GXExprNode {
             int16_t prevLink;     // argument link: previous link or the call
             uint16_t conversion;  // argument link: descriptor's conversion
         };
+        std::string* literal;  // string literal (null: empty); use text() and setText()
     };
-    GXBoxedText text;  // string literal
+
+    GXExprNode() = default;
+    GXExprNode(const GXExprNode& other) { CopyFrom(other); }
+    GXExprNode(GXExprNode&& other) noexcept { TakeFrom(other); }
+    GXExprNode& operator=(const GXExprNode& other) {
+        if (this != &other) {
+            FreeText();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    GXExprNode& operator=(GXExprNode&& other) noexcept {
+        if (this != &other) {
+            FreeText();
+            TakeFrom(other);
+        }
+        return *this;
+    }
+    ~GXExprNode() { FreeText(); }
 
     bool named() const { return kind == GX_NODE_NAMED_CELL || kind == GX_NODE_NAMED_RANGE; }
+
+    // A string literal's text; empty for any other node.
+    const std::string& text() const {
+        static const std::string kEmpty;
+        return kind == GX_NODE_STRING && literal != nullptr ? *literal : kEmpty;
+    }
+    // Gives a string literal node its text; the node is of that kind already.
+    void setText(std::string value) {
+        FreeText();
+        literal = new std::string(std::move(value));
+    }
+
+private:
+    void FreeText() {
+        if (kind == GX_NODE_STRING) {
+            delete literal;
+            literal = nullptr;
+        }
+    }
+    void CopyFrom(const GXExprNode& other) {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof *this);
+        if (other.kind == GX_NODE_STRING && other.literal != nullptr) {
+            literal = new std::string(*other.literal);
+        }
+    }
+    void TakeFrom(GXExprNode& other) {
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof *this);
+        if (other.kind == GX_NODE_STRING) {
+            other.literal = nullptr;
+        }
+    }
 };
-static_assert(sizeof(GXExprNode) == 32);
+static_assert(sizeof(GXExprNode) == 24);
 
 // The nodes of a formula, with the part of a vector's interface the engine uses. A formula
 // made for a cell (GXFormula::Compact) holds them in its own allocation, right after its
@@ -256,37 +308,13 @@ private:
 };
 static_assert(sizeof(GXNodeArray) == 16);
 
-// A reference recalculation follows: a cell or range, or a defined name whose reference is
-// read at each use, so redefining the name needs no new list. 16 bytes: a name's pointer takes
-// the place of the reference it stands for, and the fourth word tells which is held.
-class GXDependencyRef {
-public:
-    GXDependencyRef() = default;
-    explicit GXDependencyRef(const GXRangeRef& ref) : ref_(ref) {}
-    explicit GXDependencyRef(const GXRangeName* name) : named_(1) {
-        std::memcpy(static_cast<void*>(&ref_), &name, sizeof name);
-    }
-
-    const GXRangeRef& current() const {
-        if (named_ == 0) {
-            return ref_;
-        }
-        const GXRangeName* name;
-        std::memcpy(&name, static_cast<const void*>(&ref_), sizeof name);
-        return name->ref;
-    }
-
-private:
-    static_assert(sizeof(GXRangeRef) >= sizeof(const GXRangeName*));
-    GXRangeRef ref_{};
-    uint32_t named_ = 0;
-};
-static_assert(sizeof(GXDependencyRef) == 16);
-
-// The references of a formula that recalculation follows, listed once from its nodes and kept
-// with the formula: a pass over a large sheet then reads a few bytes per formula instead of
-// every node. Up to two lie in the list itself, more in an array of their own that takes the
-// same bytes. A copy starts unlisted (its nodes may be edited before it is used).
+// The references of a formula that recalculation follows, listed once as the indexes of their
+// nodes and kept with the formula. A pass reads a formula's nodes to evaluate it anyway; an
+// index takes two bytes where a copy of the reference took sixteen, and the formula fewer cache
+// lines. A node read through the list is always the formula's current one, so a name redefined
+// or a reference rewritten in place needs no new list. Up to four indexes lie in the list
+// itself, more in an array of their own that takes the same bytes.
+// A copy starts unlisted (its nodes may be edited before it is used).
 class GXDependencyList {
 public:
     GXDependencyList() : more_(nullptr) {}
@@ -304,36 +332,37 @@ public:
         if (count_ > kInline) {
             delete[] more_;
         }
+        more_ = nullptr;
         listed_ = false;
         plain_ = false;
         count_ = 0;
     }
-    void Assign(const std::vector<GXDependencyRef>& refs, bool plain) {
+    void Assign(const std::vector<int16_t>& nodes, bool plain) {
         Forget();
-        GXDependencyRef* to = inline_;
-        if (refs.size() > kInline) {
-            more_ = new GXDependencyRef[refs.size()];
+        int16_t* to = inline_;
+        if (nodes.size() > kInline) {
+            more_ = new int16_t[nodes.size()];
             to = more_;
         }
-        count_ = static_cast<uint32_t>(refs.size());
+        count_ = static_cast<uint16_t>(nodes.size());
         plain_ = plain;
-        std::copy(refs.begin(), refs.end(), to);
+        std::copy(nodes.begin(), nodes.end(), to);
         listed_ = true;
     }
-    const GXDependencyRef* begin() const { return count_ <= kInline ? inline_ : more_; }
-    const GXDependencyRef* end() const { return begin() + count_; }
+    const int16_t* begin() const { return count_ <= kInline ? inline_ : more_; }
+    const int16_t* end() const { return begin() + count_; }
 
 private:
-    static constexpr uint32_t kInline = 2;
+    static constexpr uint16_t kInline = 4;
     bool listed_ = false;
     bool plain_ = false;
-    uint32_t count_ = 0;
+    uint16_t count_ = 0;
     union {
-        GXDependencyRef inline_[kInline];
-        GXDependencyRef* more_;  // owned while count_ > kInline
+        int16_t inline_[kInline];
+        int16_t* more_;  // owned while count_ > kInline
     };
 };
-static_assert(sizeof(GXDependencyList) == 40);
+static_assert(sizeof(GXDependencyList) == 16);
 
 // What a recalculation pass reads of every formula (the root, the reference list and where the
 // nodes are) lies together in its first 64 bytes; a formula made by Compact has its nodes
@@ -342,6 +371,19 @@ struct GXFormula {
     int16_t root = -1;
     int16_t constraint = -1;
     int16_t attached = -1;
+
+private:
+    // The nodes a formula made by Compact has room for in its own block; none for any other.
+    // A copy is a formula of its own, made elsewhere: it takes no room from its source.
+    struct Room {
+        static constexpr uint16_t kNone = 0xFFFF;
+        uint16_t nodes = kNone;
+        Room() = default;
+        Room(const Room&) {}
+        Room& operator=(const Room&) { return *this; }
+    } room_;
+
+public:
     // Code that edits nodes in place calls dependencies.Forget().
     mutable GXDependencyList dependencies;
     GXNodeArray nodes;
@@ -358,17 +400,27 @@ struct GXFormula {
                            std::make_move_iterator(f.nodes.end()));
     }
 
-    // Every formula, compact or not, is freed by the unsized delete: a compact one is larger
-    // than the type says.
+    // A compact formula lives in the engine's arena, in a block larger than the type says;
+    // deleting a formula finds out which it is before it is destroyed.
     static void* operator new(size_t size) { return ::operator new(size); }
     static void operator delete(void* at) { ::operator delete(at); }
+    static void operator delete(GXFormula* at, std::destroying_delete_t) {
+        const uint16_t room = at->room_.nodes;
+        at->~GXFormula();
+        if (room == Room::kNone) {
+            ::operator delete(at);
+        } else {
+            GXArenaFree(at, sizeof(GXFormula) + room * sizeof(GXExprNode));
+        }
+    }
 
 private:
     template <typename It>
     static std::unique_ptr<GXFormula> MakeCompact(const GXFormula& f, It first, It last) {
         size_t n = f.nodes.size();
-        void* block = ::operator new(sizeof(GXFormula) + n * sizeof(GXExprNode));
+        void* block = GXArenaAllocate(sizeof(GXFormula) + n * sizeof(GXExprNode));
         std::unique_ptr<GXFormula> out(::new (block) GXFormula());
+        out->room_.nodes = static_cast<uint16_t>(n);
         out->root = f.root;
         out->constraint = f.constraint;
         out->attached = f.attached;
@@ -379,6 +431,6 @@ private:
     }
 };
 static_assert(sizeof(GXFormula) % alignof(GXExprNode) == 0);
-static_assert(sizeof(GXFormula) == 72);
+static_assert(sizeof(GXFormula) == 48);
 
 }  // namespace formula

@@ -295,7 +295,7 @@ int16_t Parser::Primary() {
             }
             ++pos_;
             int16_t n = NewNode(GX_NODE_STRING);
-            nodes_[n].text = std::move(*decoded);
+            nodes_[n].setText(std::move(*decoded));
             return n;
         }
         case GX_TOK_NUMBER: {

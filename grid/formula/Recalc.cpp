@@ -52,10 +52,10 @@ bool IsPlainFormula(const GXFormula& f) {
     return true;
 }
 
-// Lists the formula's references outside its constraint and not marked as no dependency.
+// Lists the formula's reference nodes outside its constraint and not marked as no dependency.
 void ListDependencies(const GXFormula& f) {
     thread_local std::vector<bool> constraint;
-    thread_local std::vector<GXDependencyRef> refs;
+    thread_local std::vector<int16_t> refs;
     refs.clear();
     bool hasConstraint = f.constraint >= 0;
     if (hasConstraint) {
@@ -67,17 +67,15 @@ void ListDependencies(const GXFormula& f) {
         if ((hasConstraint && constraint[i]) || (n.flags & GX_NODE_NOT_DEPENDENCY)) {
             continue;
         }
-        if (n.kind == GX_NODE_CELL || n.kind == GX_NODE_RANGE) {
-            refs.emplace_back(n.ref);
-        } else if ((n.kind == GX_NODE_NAMED_CELL || n.kind == GX_NODE_NAMED_RANGE) && n.name) {
-            refs.emplace_back(n.name);
+        if (n.kind == GX_NODE_CELL || n.kind == GX_NODE_RANGE ||
+            ((n.kind == GX_NODE_NAMED_CELL || n.kind == GX_NODE_NAMED_RANGE) && n.name)) {
+            refs.push_back(static_cast<int16_t>(i));
         }
     }
     f.dependencies.Assign(refs, IsPlainFormula(f));
 }
 
-// Calls visit(range) for every reference the formula depends on. Runs for every formula of
-// every pass: the list is made once per formula and read from then on.
+// The formula's dependencies, listed once per formula and read by every pass from then on.
 const GXDependencyList& Dependencies(const GXFormula& f) {
     if (!f.dependencies.listed()) {
         ListDependencies(f);
@@ -85,10 +83,32 @@ const GXDependencyList& Dependencies(const GXFormula& f) {
     return f.dependencies;
 }
 
+// What a listed node refers to now: a name's present reference; null for a node that no longer
+// refers to cells (a reference that a move made the error literal).
+const GXRangeRef* ReferenceOf(const GXFormula& f, int16_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= f.nodes.size()) {
+        return nullptr;
+    }
+    const GXExprNode& n = f.nodes[static_cast<size_t>(index)];
+    switch (n.kind) {
+        case GX_NODE_CELL:
+        case GX_NODE_RANGE:
+            return &n.ref;
+        case GX_NODE_NAMED_CELL:
+        case GX_NODE_NAMED_RANGE:
+            return n.name ? &n.name->ref : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+// Calls visit(range) for every reference the formula depends on.
 template <typename Visit>
 void ForEachReference(const GXFormula& f, Visit visit) {
-    for (const GXDependencyRef& d : Dependencies(f)) {
-        visit(d.current());
+    for (int16_t index : Dependencies(f)) {
+        if (const GXRangeRef* ref = ReferenceOf(f, index)) {
+            visit(*ref);
+        }
     }
 }
 
@@ -122,13 +142,15 @@ struct Frame {
 };
 
 bool InChangedRanges(const GXEngineSheet& sheet, const GXEngineCell& cell) {
-    const GXDependencyList& refs = Dependencies(*cell.formula);
+    const GXFormula& f = *cell.formula;
+    const GXDependencyList& refs = Dependencies(f);
     for (const GXRangeRef& changed : sheet.changedRanges) {
         if (changed.contains(cell.row, cell.col)) {
             return true;
         }
-        for (const GXDependencyRef& d : refs) {
-            if (GXRangesIntersect(d.current(), changed)) {
+        for (int16_t index : refs) {
+            const GXRangeRef* ref = ReferenceOf(f, index);
+            if (ref != nullptr && GXRangesIntersect(*ref, changed)) {
                 return true;
             }
         }
@@ -180,22 +202,17 @@ bool StoreResult(GXEngineCell& cell, const GXValue& v) {
     if (same) {
         return false;
     }
-    // A cell holds a text only with a text value and an error context only with an error
-    // value: a number replacing a number leaves the record's later fields, often in another
-    // cache line, untouched.
-    bool wasText = cell.isText();
-    bool wasError = cell.valueKind() == GX_VAL_ERROR;
-    cell.setValueKind(kind);
-    cell.number = kind == GX_VAL_NUMBER ? v.number : 0;
-    if (cell.isText()) {
-        cell.text = v.text;
-    } else if (wasText) {
-        cell.text.reset();
+    if (kind == GX_VAL_LONG_TEXT || kind == GX_VAL_SHORT_TEXT) {
+        cell.setTextValue(v.text);
+    } else {
+        cell.setValueKind(kind);
+        if (kind == GX_VAL_NUMBER) {
+            cell.number = v.number;
+        } else if (kind == GX_VAL_ERROR) {
+            cell.errorContext = v.context;
+        }
     }
     cell.error = kind == GX_VAL_ERROR ? v.error : 0;
-    if (kind == GX_VAL_ERROR || wasError) {
-        cell.errorContext = kind == GX_VAL_ERROR ? v.context : nullptr;
-    }
     cell.set(GX_CF_CHANGED);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "grid/formula/CellStore.h"
+#include "grid/formula/EngineArena.h"
 
 namespace formula::test {
 namespace {
@@ -146,6 +148,27 @@ TEST_F(CellStoreTest, CopiesOwnTheirFormula) {
     EXPECT_NE(copy->formula.get(), src->formula.get());
     GXFreeCell(copy);
     EXPECT_EQ(GXCountCells(Sheet(), GX_LIST_FORMULAS), 1);
+}
+
+TEST_F(CellStoreTest, ACopyOwnsItsTextAndEveryCellGivesItsMemoryBack) {
+    const size_t before = GXArenaBytesInUse();
+    int other = GXCreateSheet();
+    GXEngineSheet& second = *GXGetSheet(other);
+    for (int row = 1; row <= 100; ++row) {
+        // Formulas of many sizes, some with string literals.
+        std::string text = "=B" + std::to_string(row);
+        for (int i = 0; i < row % 7; ++i) {
+            text += "+\"abcdefghijk\"&C" + std::to_string(i + 1);
+        }
+        ASSERT_EQ(GXSetFormula(other, row, 0, text), 1) << text;
+    }
+    GXSetText(other, 1, 1, "a text longer than eight bytes");
+    GXEngineCell* copy = GXCopyCell(second.values, *GXFindCell(second, 1, 1));
+    GXRemoveCell(second, GXFindCell(second, 1, 1));
+    EXPECT_EQ(copy->text.str(), "a text longer than eight bytes");
+    GXFreeCell(copy);
+    GXDestroySheet(other);
+    EXPECT_EQ(GXArenaBytesInUse(), before);
 }
 
 // A style that shows every number as its own name.

@@ -173,10 +173,17 @@ TEST_F(RecalcTest, AChangeArrivesThroughAnyOfAFormulasReferences) {
         const char* second;
     };
     const Case cases[] = {
-        {"=A1*2", "A1", "20", "40"},           {"=Third*2", "A3", "20", "40"},
-        {"=A4+Third", "A3", "14", "24"},       {"=Third+A4", "A4", "13", "23"},
-        {"=A1+A2+A3+A4", "A4", "16", "26"},    {"=A1+A2+Third", "A3", "13", "23"},
-        {"=Third+A1+A2+A4", "A4", "16", "26"}, {"=SUM(A1:A2)+A4+Third+A3", "A2", "21", "31"},
+        {"=A1*2", "A1", "20", "40"},
+        {"=Third*2", "A3", "20", "40"},
+        {"=A4+Third", "A3", "14", "24"},
+        {"=Third+A4", "A4", "13", "23"},
+        {"=A1+A2+A3+A4", "A4", "16", "26"},
+        {"=A1+A2+Third", "A3", "13", "23"},
+        {"=Third+A1+A2+A4", "A4", "16", "26"},
+        {"=SUM(A1:A2)+A4+Third+A3", "A2", "21", "31"},
+        // More references than a formula's dependency list holds in itself, the changed one last.
+        {"=A1+A2+A3+A1+A4", "A4", "17", "27"},
+        {"=Third+A1+A2+A4+A1+Third", "A3", "28", "48"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
