@@ -390,6 +390,10 @@ bool CGXRichEditCtrl::ConvertControlTextToValue(std::string& text, ROWCOL row, R
     return true;
 }
 
+bool CGXRichEditCtrl::HoldsValue(const std::string& value, ROWCOL, ROWCOL, const CGXStyle&) {
+    return value.empty() || value.front() == '{' || GXRichPlainText(value) == value;
+}
+
 CGXControl::TextValue CGXRichEditCtrl::ControlTextToValue(ROWCOL row, ROWCOL col,
                                                           const std::string& text,
                                                           const CGXStyle& style,

@@ -98,6 +98,10 @@ public:
     // wrapped.
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
+    // A document ("{" as this control writes them), or a plain text that reads as itself: one
+    // with a line break would lose it, read as a document (a raw line end is no text there).
+    bool HoldsValue(const std::string& value, ROWCOL row, ROWCOL col,
+                    const CGXStyle& style) override;
     void GetSelectedText(std::string& text) override;
 
     // The clipboard carries the document's formats in the "Rich Text Format" format next to

@@ -576,6 +576,15 @@ bool FitValueToCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
     bool fits = !control || fitsControl();
     if (fits && control) {
         const bool held = control->HoldsValue(value, row, col, cell);
+        // A value the control does not hold goes in as typing it would, where the control shows
+        // what that gives as the value itself (a plain text with a line break in a rich text
+        // cell); else as what it reads back from what it shows.
+        if (!held) {
+            std::string typed = value, shown;
+            if (control->ConvertControlTextToValue(typed, row, col, &cell) &&
+                control->GetControlText(shown, row, col, &typed, cell) && shown == value)
+                back = typed;
+        }
         fits = !control->RefusesNumberOutsideValidRange(held ? value : back, cell);
         if (fits && !held)
             pasted.SetValue(back);
@@ -606,15 +615,20 @@ bool FitValuesToTheirCells(CGXGridCore* grid, const CGXRange& block,
             // gave it (a control, a list, a length) is gone, and the row's, column's and
             // table's styles speak again (a drop-down list column's cell that an earlier paste
             // made an edit becomes that list again).
-            fits = FitValueToCell(grid, row, col, *pasted, *cell);
-            cell->Free();
-            grid->GetStyleRowCol(row, col, *cell, gxCopy, 0);
-            cell->SetIncludeValue(false);
-            if (fits && !cell->IsEmpty()) {
-                *cell = *pasted;
-                grid->ComposeOverCellStyle(row, col, cell.get());
+            // The value goes in as the cell that is left takes it.
+            std::unique_ptr<CGXStyle> after = grid->CreateStyle();
+            grid->GetStyleRowCol(row, col, *after, gxCopy, 0);
+            after->SetIncludeValue(false);
+            if (after->IsEmpty()) {
                 fits = FitValueToCell(grid, row, col, *pasted, *cell);
+            } else {
+                *after = *pasted;
+                fits = FitValueToCell(grid, row, col, *after, *cell);
+                *after = *pasted;
+                grid->ComposeOverCellStyle(row, col, after.get());
+                fits = fits && FitValueToCell(grid, row, col, *pasted, *after);
             }
+            grid->RecycleStyle(std::move(after));
         }
         grid->RecycleStyle(std::move(cell));
         if (!fits)

@@ -349,6 +349,32 @@ TEST_F(TypedInputKept, ACopiedValueMustSuitTheCellAsThePasteLeavesIt) {
     }
 }
 
+// A plain cell copied onto a cell of a rich text column (Ctrl+C, Ctrl+V): a rich text cell holds
+// a document, and a plain text reads as one only without a line end (a raw line end is no text
+// in a document). A text with a line break goes in as typing it would, its line end a
+// paragraph's, and the cell shows both lines; a one-line text goes in as it is.
+TEST_F(TypedInputKept, ACopiedTextWithALineBreakGoesIntoARichTextCellAsTyped) {
+    struct Case {
+        const char* copied;
+        const char* stored;
+    };
+    const Case cases[] = {{"two\nlines", "{two\\par lines}"}, {"one line", "one line"}};
+    const CGXStyle rich = Rich();
+    wnd_->SetStyleRange(CGXRange().SetCols(4, 4), &rich);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied);
+        Put(2, 2, CGXStyle(), c.copied);
+        Put(3, 4, CGXStyle(), "{old}");
+        wnd_->SetCurrentCell(2, 2);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        wnd_->SetCurrentCell(3, 4);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        wnd_->SetCurrentCell(5, 3);
+        EXPECT_EQ(Stored(3, 4), c.stored);
+        EXPECT_EQ(Shown(3, 4), c.copied);
+    }
+}
+
 // A whole row cut (its styles on the clipboard) and pasted one column to the right: each
 // pasted value lands in the next column's control. A masked cell holds only the input
 // characters its mask shows for the value, so it stores what it shows ("3.5" shows as 3_-__ and
