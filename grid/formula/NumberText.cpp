@@ -8,6 +8,10 @@
 namespace formula {
 
 std::string GXFormatNumber(double value) {
+    // Zero is written "0" whatever its sign: a product with a negative factor is -0, and a
+    // sheet showed "-0" or "0" for one formula by the order its inputs came in.
+    if (value == 0)
+        value = 0;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 14);
     return std::string(buf, res.ptr);

@@ -6,7 +6,7 @@
 
 namespace formula {
 
-// printf's "%.14g" in the C locale.
+// printf's "%.14g" in the C locale, zero written "0" whatever its sign.
 std::string GXFormatNumber(double value);
 // The C decimal conversion in the C locale: leading white space, an optional sign and the
 // longest decimal number that follows; 0 when none. `used` receives the characters consumed.

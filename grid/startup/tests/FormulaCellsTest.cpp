@@ -306,4 +306,23 @@ TEST_F(FormulaCells, APastedTextTheSheetRefusesIsToldAndChangesNothing) {
     }
 }
 
+// A product of zero and a negative number is zero with a sign: the cell shows "0" however its
+// inputs came (typed before the formula, after it, pasted), as a fresh sheet shows it.
+TEST_F(FormulaCells, AZeroWithASignShowsAsZero) {
+    Enter(1, 1, "-2.5");
+    Enter(3, 2, "=A1*0");
+    EXPECT_EQ(Cell(3, 2).second, "0");
+    Enter(1, 1, "3.5");
+    EXPECT_EQ(Cell(3, 2).second, "0");
+    Enter(2, 4, "-2.5");
+    wnd_->SetCurrentCell(2, 4);
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    wnd_->SetCurrentCell(1, 1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Cell(1, 1).second, "-2.5");
+    EXPECT_EQ(Cell(3, 2).second, "0");
+    Enter(4, 1, "=-0");
+    EXPECT_EQ(Cell(4, 1).second, "0");
+}
+
 }  // namespace formula_cells
