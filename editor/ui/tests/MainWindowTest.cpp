@@ -1148,29 +1148,10 @@ TEST_F(MainWindow, RowsAfterARebuildAreAsHighAsTheirCellsMeasureAlone) {
         AddDocNode(AddSimNode(n, n % 3 != 0), n % 2 ? "Kolt_4_Port_Node" : "Kolt_2_Port_Node");
     View().RebuildGrid();
     CTessalyView& view = View();
-    const auto measured = [&](ROWCOL row) {
-        fw::ClientContext dc(view);
-        view.OnGridPrepareDC(&dc);
-        int needed = 0;
-        for (ROWCOL col = 0; col <= view.GetColCount(); ++col) {
-            CGXRange block(row, col);
-            const bool covered = view.GetCoveredCellsRowCol(row, col, block);
-            if (covered ? (row != block.bottom || col != block.left) : view.GetColWidth(col) <= 0)
-                continue;
-            const CGXStyle& style = view.LookupStyleRowCol(block.top, block.left);
-            CGXControl* control = view.GetRegisteredControl(style.GetControl());
-            const int above = row > block.top ? view.CalcSumOfRowHeights(block.top, row - 1) : 0;
-            needed = std::max(needed, control->CalcSize(dc, block.top, block.left, style,
-                                                        &view.GetStandardStyle(), true)
-                                              .cy -
-                                          above);
-        }
-        return needed;
-    };
     const auto expectFitted = [&](const char* when) {
         ASSERT_GT(view.GetRowCount(), 10u);
         for (ROWCOL row = 0; row <= view.GetRowCount(); ++row)
-            EXPECT_EQ(view.GetRowHeight(row), measured(row)) << when << ", row " << row;
+            EXPECT_EQ(view.GetRowHeight(row), MeasuredAlone(row)) << when << ", row " << row;
     };
     expectFitted("rebuilt");
     const ROWCOL row = RowOfNode(2);

@@ -18,29 +18,6 @@ namespace {
 
 class NodeRowHeights : public TessalyFixture {
 protected:
-    // The most the shown cells of the row need, each measured alone through its control (a
-    // covered block at its last row, less the rows above it).
-    int MeasuredAlone(ROWCOL row) {
-        CTessalyView& view = View();
-        fw::ClientContext dc(view);
-        view.OnGridPrepareDC(&dc);
-        int needed = 0;
-        for (ROWCOL col = 0; col <= view.GetColCount(); ++col) {
-            CGXRange block(row, col);
-            const bool covered = view.GetCoveredCellsRowCol(row, col, block);
-            if (covered ? (row != block.bottom || col != block.left) : view.GetColWidth(col) <= 0)
-                continue;
-            const CGXStyle style = view.LookupStyleRowCol(block.top, block.left);
-            CGXControl* control = view.GetRegisteredControl(style.GetControl());
-            const int above = row > block.top ? view.CalcSumOfRowHeights(block.top, row - 1) : 0;
-            needed = std::max(needed, control->CalcSize(dc, block.top, block.left, style,
-                                                        &view.GetStandardStyle(), true)
-                                              .cy -
-                                          above);
-        }
-        return needed;
-    }
-
     // The line height of a font of the given size (0: the column's own) as the window's
     // context gives it: the font's height and its external leading.
     int LineHeight(ROWCOL col, double points) {

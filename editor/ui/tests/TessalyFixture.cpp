@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 
 #include "editor/document/Bootp.h"
@@ -12,7 +13,9 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/TessalyResources.h"
 #include "framework/app/Application.h"
+#include "framework/drawing/PaintContext.h"
 #include "framework/persist/Profile.h"
+#include "grid/controls/CGXControl.h"
 #include "nodestatus/NS2Packet.h"
 #include "platform/Logger.h"
 #include "platform/NetAdapter.h"
@@ -127,6 +130,27 @@ ROWCOL TessalyFixture::RowOfNode(int n) {
             return row;
     }
     return 0;
+}
+
+int TessalyFixture::MeasuredAlone(ROWCOL row) {
+    CTessalyView& view = View();
+    fw::ClientContext dc(view);
+    view.OnGridPrepareDC(&dc);
+    int needed = 0;
+    for (ROWCOL col = 0; col <= view.GetColCount(); ++col) {
+        CGXRange block(row, col);
+        const bool covered = view.GetCoveredCellsRowCol(row, col, block);
+        if (covered ? (row != block.bottom || col != block.left) : view.GetColWidth(col) <= 0)
+            continue;
+        const CGXStyle style = view.LookupStyleRowCol(block.top, block.left);
+        CGXControl* control = view.GetRegisteredControl(style.GetControl());
+        const int above = row > block.top ? view.CalcSumOfRowHeights(block.top, row - 1) : 0;
+        needed = std::max(
+            needed,
+            control->CalcSize(dc, block.top, block.left, style, &view.GetStandardStyle(), true).cy -
+                above);
+    }
+    return needed;
 }
 
 std::string TessalyFixture::DocText(xmldom::Node node, std::string_view path) {

@@ -83,6 +83,9 @@ protected:
     xmldom::Node AddDocNode(const SimNode& node, const char* typeName = "Kolt_2_Port_Node");
     // The grid row of the first row of the node with that MAC's last byte; 0 when none.
     ROWCOL RowOfNode(int n);
+    // The most the shown cells of the row need, each measured alone through its control (a
+    // covered block at its last row, less the rows above it): the height a fit must give it.
+    int MeasuredAlone(ROWCOL row);
     std::string Cell(ROWCOL row, int col) {
         return View().GetValueRowCol(row, static_cast<ROWCOL>(col));
     }

@@ -73,6 +73,14 @@ protected:
     void Type(const char* text) {
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
     }
+    // Ctrl+C on one cell, Ctrl+V on another, and the current cell moved away from it.
+    void CopyAndPaste(ROWCOL fromRow, ROWCOL fromCol, ROWCOL toRow, ROWCOL toCol) {
+        wnd_->SetCurrentCell(fromRow, fromCol);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        wnd_->SetCurrentCell(toRow, toCol);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        wnd_->SetCurrentCell(5, 3);
+    }
 };
 
 CGXStyle Mask() {
@@ -335,11 +343,7 @@ TEST_F(TypedInputKept, ACopiedValueMustSuitTheCellAsThePasteLeavesIt) {
         SCOPED_TRACE(c.copied);
         Put(2, 2, CGXStyle(), c.copied);
         Put(3, 4, edit, "green");
-        wnd_->SetCurrentCell(2, 2);
-        Key(Qt::Key_C, Qt::ControlModifier);
-        wnd_->SetCurrentCell(3, 4);
-        Key(Qt::Key_V, Qt::ControlModifier);
-        wnd_->SetCurrentCell(5, 3);
+        CopyAndPaste(2, 2, 3, 4);
         EXPECT_EQ(Stored(3, 4), c.stored);
         EXPECT_EQ(Shown(3, 4), c.stored);
         std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
@@ -365,11 +369,7 @@ TEST_F(TypedInputKept, ACopiedTextWithALineBreakGoesIntoARichTextCellAsTyped) {
         SCOPED_TRACE(c.copied);
         Put(2, 2, CGXStyle(), c.copied);
         Put(3, 4, CGXStyle(), "{old}");
-        wnd_->SetCurrentCell(2, 2);
-        Key(Qt::Key_C, Qt::ControlModifier);
-        wnd_->SetCurrentCell(3, 4);
-        Key(Qt::Key_V, Qt::ControlModifier);
-        wnd_->SetCurrentCell(5, 3);
+        CopyAndPaste(2, 2, 3, 4);
         EXPECT_EQ(Stored(3, 4), c.stored);
         EXPECT_EQ(Shown(3, 4), c.copied);
     }
