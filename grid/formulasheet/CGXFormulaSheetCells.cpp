@@ -53,7 +53,12 @@ GXEngineCell* CGXFormulaSheet::EnsureCell(ROWCOL row, ROWCOL col) {
         return cell;
     if (!InSheet(row, col) || !GXSetText(sheet_, GXEngineRow(row), GXEngineCol(col), ""))
         return nullptr;
-    return FindCell(row, col);
+    // A cell made to hold a style has no value: formulas see it as blank, as an emptied cell,
+    // not as an empty text.
+    GXEngineCell* cell = FindCell(row, col);
+    if (cell)
+        cell->setValueKind(GX_VAL_EMPTY);
+    return cell;
 }
 
 // An empty position that a change fills is put back as an empty cell by undo.

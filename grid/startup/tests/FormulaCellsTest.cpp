@@ -6,6 +6,7 @@
 #include "framework/window/Window.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/controls/CGXEditControl.h"
+#include "grid/controls/CGXPasswordControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/formula/EngineState.h"
@@ -323,6 +324,28 @@ TEST_F(FormulaCells, AZeroWithASignShowsAsZero) {
     EXPECT_EQ(Cell(3, 2).second, "0");
     Enter(4, 1, "=-0");
     EXPECT_EQ(Cell(4, 1).second, "0");
+}
+
+// A cell of another grid whose style names its control (a password cell) cut, and pasted over
+// A5:A6, which B5's "=A5" reads: A5 takes the style without a value and is an empty cell, as
+// one emptied by Delete: the reference is an error (blanks do not count as zero), not an empty
+// text.
+TEST_F(FormulaCells, ACellPastedWithoutAValueIsBlankToTheFormulasReadingIt) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK, fw::IDOK});
+    Enter(5, 2, "=A5");
+    ASSERT_EQ(Cell(5, 2).second, "Error!");
+    CGXStyle password;
+    password.SetControl(static_cast<std::uint16_t>(GX_IDS_CTRL_PASSWORD)).SetValue("secret");
+    other_->SetStyleRange(CGXRange(2, 2), &password);
+    other_->SetFocus();
+    other_->SetCurrentCell(2, 2);
+    QTest::keyClick(other_.get(), Qt::Key_X, Qt::ControlModifier);
+    wnd_->SetFocus();
+    wnd_->SetCurrentCell(5, 1);
+    wnd_->SelectRange(CGXRange(5, 1, 6, 1));
+    QTest::keyClick(wnd_.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Cell(5, 1), std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(Cell(5, 2).second, "Error!");
 }
 
 }  // namespace formula_cells
