@@ -50,10 +50,11 @@ std::string NumberKey(const std::string& s, std::size_t& i) {
 }
 
 // A range as the engine writes it back: from its top left cell to its bottom right one
-// ("A12345..A4" is A4..A12345), each coordinate keeping its own "$".
+// ("A12345..A4" is A4..A12345), each coordinate keeping its own "$", joined by ".." however
+// typed (":", "." and ":." join corners too).
 std::string RangesInOrder(const std::string& s) {
     static const std::regex range(
-        R"((\$?)([A-Za-z]+)(\$?)([0-9]+)(\.\.|:)(\$?)([A-Za-z]+)(\$?)([0-9]+))");
+        R"((\$?)([A-Za-z]+)(\$?)([0-9]+)(\.\.|:\.|:|\.)(\$?)([A-Za-z]+)(\$?)([0-9]+))");
     const auto column = [](std::string letters) {
         long n = 0;
         for (char& c : letters)
@@ -74,7 +75,7 @@ std::string RangesInOrder(const std::string& s) {
         const long r1 = std::atol(m.str(4).c_str()), r2 = std::atol(m.str(9).c_str());
         const bool col1 = c1 <= c2, row1 = r1 <= r2;
         out += (col1 ? m.str(1) + m.str(2) : m.str(6) + m.str(7)) +
-               (row1 ? m.str(3) + m.str(4) : m.str(8) + m.str(9)) + m.str(5) +
+               (row1 ? m.str(3) + m.str(4) : m.str(8) + m.str(9)) + ".." +
                (col1 ? m.str(6) + m.str(7) : m.str(1) + m.str(2)) +
                (row1 ? m.str(8) + m.str(9) : m.str(3) + m.str(4));
     }
