@@ -340,6 +340,37 @@ TEST_F(ResizeHideTest, DoubleClickShowsHiddenNeighboursOrResetsTheWidth) {
     EXPECT_FALSE(Core().IsRowHidden(4));
 }
 
+// A boundary dragged out and back to the default size, then reset by a double click, looks the
+// same after the reset as before it; undo still takes each of the three steps back, in turn, to
+// where nothing was the line's own.
+TEST_F(ResizeHideTest, ALineDraggedBackToTheDefaultAndResetUndoesEveryStep) {
+    const struct {
+        const char* name;
+        bool rows;
+    } cases[] = {{"column 2", false}, {"row 3", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto edge = [&] { return c.rows ? RowEdge(3) : ColEdge(2); };
+        const auto own = [&] { return c.rows ? Core().GetOwnRowHeight(3) : Core().GetOwnColWidth(2); };
+        const QPoint out = c.rows ? QPoint(0, 25) : QPoint(25, 0);
+        const int d = c.rows ? Core().GetDefaultRowHeight() : Core().GetDefaultColWidth();
+        ASSERT_EQ(own(), -1);
+        DragPx(edge(), edge() + out);
+        DragPx(edge(), edge() - out);
+        ASSERT_EQ(own(), d);
+        QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, edge());
+        ASSERT_EQ(own(), -1);
+
+        EXPECT_TRUE(Core().Undo());
+        EXPECT_EQ(own(), d);
+        EXPECT_TRUE(Core().Undo());
+        EXPECT_EQ(own(), d + 25);
+        EXPECT_TRUE(Core().Undo());
+        EXPECT_EQ(own(), -1);
+        EXPECT_EQ(UndoCount(), 0u);
+    }
+}
+
 TEST_F(ResizeHideTest, ShowingAColumnWithAnExplicitWidthStoresTheDefaultFirst) {
     Param().m_bShowHiddenColWithWidth = true;
     Core().HideCols(5, 5);
