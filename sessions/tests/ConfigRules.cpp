@@ -147,9 +147,15 @@ std::string DocumentTextFor(xmldom::Node element, const std::string& shown) {
     if (ixotype == "time_ms" && !shown.empty() &&
         shown.find_first_not_of("0123456789") == std::string::npos)
         return std::to_string(std::strtoul(shown.c_str(), nullptr, 10) * 1000);
+    // An address is written in its three-digit form: "10.0.0.7" is 010.000.000.007.
     if (ixotype == "IPv4")
-        if (auto dotted = CanonicalIPv4(shown))
-            return *dotted;
+        if (auto dotted = CanonicalIPv4(shown)) {
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            std::sscanf(dotted->c_str(), "%u.%u.%u.%u", &a, &b, &c, &d);
+            char text[16];
+            std::snprintf(text, sizeof text, "%03u.%03u.%03u.%03u", a, b, c, d);
+            return text;
+        }
     // A list cell shows its item's name and stores the item's value.
     if (const pugi::xml_attribute list = e.attribute("enum")) {
         const auto& lists = TemplateLists();
