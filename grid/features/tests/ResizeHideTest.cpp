@@ -351,7 +351,9 @@ TEST_F(ResizeHideTest, ALineDraggedBackToTheDefaultAndResetUndoesEveryStep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto edge = [&] { return c.rows ? RowEdge(3) : ColEdge(2); };
-        const auto own = [&] { return c.rows ? Core().GetOwnRowHeight(3) : Core().GetOwnColWidth(2); };
+        const auto own = [&] {
+            return c.rows ? Core().GetOwnRowHeight(3) : Core().GetOwnColWidth(2);
+        };
         const QPoint out = c.rows ? QPoint(0, 25) : QPoint(25, 0);
         const int d = c.rows ? Core().GetDefaultRowHeight() : Core().GetDefaultColWidth();
         ASSERT_EQ(own(), -1);
