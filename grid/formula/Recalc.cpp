@@ -400,21 +400,29 @@ void PrefetchAhead(const std::vector<GXEngineCell*>& order,
     }
 }
 
-// Asks for the memory a few pages ahead of the formulas a walk reads. A sheet's formulas are
-// made one after another and come from the engine's arena in that order, so a walk in list order
+// Asks for the memory a page ahead of the formulas a walk reads. A sheet's formulas are made
+// one after another and come from the engine's arena in that order, so a walk in list order
 // reads them at rising addresses; the processor's own prefetching stops at every page boundary,
-// and on a sheet larger than the caches the walk waited there for memory every few cells. A
-// formula found elsewhere (reused memory, a cell edited later) starts the stream again from
-// there, asking for no more than a few lines at a time.
+// and on a sheet larger than the caches the walk waited there for memory every few cells. Only
+// while the formulas come in rising order, close together: for formulas found elsewhere (reused
+// memory, cells edited later) the memory ahead is of no use.
 class FormulaStream {
 public:
     void Ahead(const GXFormula* f) {
         constexpr uintptr_t kLine = 64;
         constexpr uintptr_t kDistance = 4096;  // bytes ahead of the formula read now
+        constexpr uintptr_t kMostStep = 2048;  // from one formula to the next, a block between
         constexpr uintptr_t kMostLines = 4;    // lines asked for at one formula
-        const uintptr_t target = (reinterpret_cast<uintptr_t>(f) & ~(kLine - 1)) + kDistance;
-        if (target > next_ + kMostLines * kLine || next_ > target + kDistance) {
-            next_ = target - kMostLines * kLine;  // elsewhere: start again from there
+        const auto at = reinterpret_cast<uintptr_t>(f);
+        const bool rising = at > last_ && at - last_ <= kMostStep;
+        last_ = at;
+        const uintptr_t target = (at & ~(kLine - 1)) + kDistance;
+        if (!rising) {
+            next_ = target;
+            return;
+        }
+        if (target > next_ + kMostLines * kLine) {
+            next_ = target - kMostLines * kLine;
         }
         for (; next_ <= target; next_ += kLine) {
             __builtin_prefetch(reinterpret_cast<const void*>(next_));
@@ -422,7 +430,8 @@ public:
     }
 
 private:
-    uintptr_t next_ = 0;
+    uintptr_t last_ = 0;  // the formula read last
+    uintptr_t next_ = 0;  // the first line not asked for
 };
 
 // Clears a listed cell's pass flags, notes this walk in it and marks it stale when the changed
