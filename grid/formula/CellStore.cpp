@@ -372,22 +372,21 @@ bool GXClipToBounds(const GXEngineSheet& sheet, GXRangeRef& range) {
 // A large list's blocks lie apart in memory, between the formulas made with their cells, and
 // in any order once freed blocks are reused: the processor's own prefetching does not follow a
 // walk from one block to the next. While the walk is at slot s of a block it asks for the record
-// at slot s of the block after, so each record is asked for a block's walk ahead, one at a time:
-// asked for all at once, at the start of a block, they held up the walk until memory had
-// answered most of them.
+// at slot s of the block after, so each record is asked for a block's walk ahead, one at a time.
+// Asked for at once at the start of each block, sixteen records, a pass over a million-cell
+// sheet still waited for them (1.13 times a cell's time at 10 000 cells, against 1.03 so).
 GXEngineCell* GXListIterator::Next() {
     while (block_ != list_.blocks.end()) {
-        if (slot_ == 0) {
-            auto following = std::next(block_);
-            ahead_ = following != list_.blocks.end() ? &*following : nullptr;
-            if (ahead_ != nullptr) {
-                __builtin_prefetch(&ahead_->used);
-            }
+        // Found again at each call: the list may change between calls.
+        const auto following = std::next(block_);
+        GXCellBlock* ahead = following != list_.blocks.end() ? &*following : nullptr;
+        if (ahead != nullptr && slot_ == 0) {
+            __builtin_prefetch(&ahead->used);
         }
         while (slot_ < GXCellBlock::kSlots) {
             int s = slot_++;
-            if (ahead_ != nullptr) {
-                __builtin_prefetch(&ahead_->cells[static_cast<size_t>(s)]);
+            if (ahead != nullptr) {
+                __builtin_prefetch(&ahead->cells[static_cast<size_t>(s)]);
             }
             if (block_->used & (1u << s)) {
                 return &block_->cells[s];

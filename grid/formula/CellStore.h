@@ -211,7 +211,6 @@ public:
 private:
     GXCellList& list_;
     GXBlockList::iterator block_;
-    GXCellBlock* ahead_ = nullptr;  // the block after block_, whose records are asked for
     int slot_ = 0;
 };
 
