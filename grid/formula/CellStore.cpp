@@ -369,30 +369,25 @@ bool GXClipToBounds(const GXEngineSheet& sheet, GXRangeRef& range) {
     return true;
 }
 
-namespace {
-
-// A large list's blocks lie apart in memory, between the formulas made with their cells, where
-// the processor's own prefetching does not follow: a walk that waits at each block for its
-// header and then for its first records waits twice per 32 cells on a sheet larger than the
-// caches. Asked for a block ahead, they come in while the walk works on the block before.
-void PrefetchBlock(const GXCellBlock& block) {
-    __builtin_prefetch(&block.used);
-    for (int slot = 0; slot < GXCellBlock::kSlots / 2; ++slot) {
-        __builtin_prefetch(&block.cells[static_cast<size_t>(slot)]);
-    }
-}
-
-}  // namespace
-
+// A large list's blocks lie apart in memory, between the formulas made with their cells, and
+// in any order once freed blocks are reused: the processor's own prefetching does not follow a
+// walk from one block to the next. While the walk is at slot s of a block it asks for the record
+// at slot s of the block after, so each record is asked for a block's walk ahead, one at a time.
+// Asked for at once at the start of each block, sixteen records, a pass over a million-cell
+// sheet still waited for them (1.13 times a cell's time at 10 000 cells, against 1.03 so).
 GXEngineCell* GXListIterator::Next() {
     while (block_ != list_.blocks.end()) {
-        if (slot_ == 0) {
-            if (auto following = std::next(block_); following != list_.blocks.end()) {
-                PrefetchBlock(*following);
-            }
+        // Found again at each call: the list may change between calls.
+        const auto following = std::next(block_);
+        GXCellBlock* ahead = following != list_.blocks.end() ? &*following : nullptr;
+        if (ahead != nullptr && slot_ == 0) {
+            __builtin_prefetch(&ahead->used);
         }
         while (slot_ < GXCellBlock::kSlots) {
             int s = slot_++;
+            if (ahead != nullptr) {
+                __builtin_prefetch(&ahead->cells[static_cast<size_t>(s)]);
+            }
             if (block_->used & (1u << s)) {
                 return &block_->cells[s];
             }

@@ -382,17 +382,6 @@ void PrefetchBytes(const void* at, size_t bytes) {
     }
 }
 
-// Reads the line of the node an evaluation starts at. A prefetch alone left the sweep waiting
-// for it on a sheet larger than the caches: a load that waits here, a few cells ahead of the
-// sweep, overlaps the sweep's work instead (measured: a million-cell chain 0.100 -> 0.086 us a
-// cell, a fan-out 0.140 -> 0.123).
-void TouchRoot(const GXFormula& f) {
-    if (f.root >= 0 && static_cast<size_t>(f.root) < f.nodes.size()) {
-        uint8_t kind = f.nodes[static_cast<size_t>(f.root)].kind;
-        asm volatile("" : : "r"(kind));
-    }
-}
-
 // Each fetch reads only what an earlier one brought in: the cell, then its formula, then the
 // formula's nodes.
 void PrefetchAhead(const std::vector<GXEngineCell*>& order,
@@ -410,6 +399,40 @@ void PrefetchAhead(const std::vector<GXEngineCell*>& order,
         }
     }
 }
+
+// Asks for the memory a page ahead of the formulas a walk reads. A sheet's formulas are made
+// one after another and come from the engine's arena in that order, so a walk in list order
+// reads them at rising addresses; the processor's own prefetching stops at every page boundary,
+// and on a sheet larger than the caches the walk waited there for memory every few cells. Only
+// while the formulas come in rising order, close together: for formulas found elsewhere (reused
+// memory, cells edited later) the memory ahead is of no use.
+class FormulaStream {
+public:
+    void Ahead(const GXFormula* f) {
+        constexpr uintptr_t kLine = 64;
+        constexpr uintptr_t kDistance = 4096;  // bytes ahead of the formula read now
+        constexpr uintptr_t kMostStep = 2048;  // from one formula to the next, a block between
+        constexpr uintptr_t kMostLines = 4;    // lines asked for at one formula
+        const auto at = reinterpret_cast<uintptr_t>(f);
+        const bool rising = at > last_ && at - last_ <= kMostStep;
+        last_ = at;
+        const uintptr_t target = (at & ~(kLine - 1)) + kDistance;
+        if (!rising) {
+            next_ = target;
+            return;
+        }
+        if (target > next_ + kMostLines * kLine) {
+            next_ = target - kMostLines * kLine;
+        }
+        for (; next_ <= target; next_ += kLine) {
+            __builtin_prefetch(reinterpret_cast<const void*>(next_));
+        }
+    }
+
+private:
+    uintptr_t last_ = 0;  // the formula read last
+    uintptr_t next_ = 0;  // the first line not asked for
+};
 
 // Clears a listed cell's pass flags, notes this walk in it and marks it stale when the changed
 // ranges reach it; true when marked.
@@ -436,16 +459,13 @@ void ListAndMarkEach(GXEngineSheet& sheet, std::vector<GXEngineCell*>& order, Ma
         }
     };
     GXListIterator walk(sheet.formulas);
+    FormulaStream stream;
     while (GXEngineCell* cell = walk.Next()) {
         if (!cell->has(GX_CF_LINKED)) {
             continue;
         }
-        // A block's records lie side by side and its walk reads them in memory order; asking
-        // for the record kCellsAhead on keeps them coming in ahead of the walk. Past a block's
-        // end the line asked for is of no use, which costs a fetch and no more.
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) +
-                                                         kCellsAhead * sizeof(GXEngineCell)));
         if (cell->formula) {
+            stream.Ahead(cell->formula.get());
             // A cell's formula has its nodes right after it: the formula and the nodes of a
             // short one come in at once, without waiting to read where they are.
             PrefetchBytes(cell->formula.get(), sizeof(GXFormula) + 4 * sizeof(GXExprNode));
@@ -580,7 +600,6 @@ bool ListMarkAndSweep(Sweep& s, std::vector<GXEngineCell*>& order, size_t& next,
         s.anyStale = s.anyStale || stale;
         if (const GXFormula* f = order[i]->formula.get()) {
             PrefetchBytes(f->nodes.data(), f->nodes.size() * sizeof(GXExprNode));
-            TouchRoot(*f);
         }
         if (i + 1 > static_cast<size_t>(kNodesAhead)) {
             sweepUpTo(i + 1 - kNodesAhead);
