@@ -238,7 +238,11 @@ void CTessalyView::SupplyRows(ROWCOL row) {
     param->EnableUndo(false);
     GXFlagScope locked(param->m_bLockUpdate, true);
     GXFlagScope storing(storingEnabled_, false);
-    for (const size_t i : written) WriteNodeRows(static_cast<int>(i));
+    {
+        // One change of the cell store for all the cells written, not one per cell.
+        CellStoreChange change(this);
+        for (const size_t i : written) WriteNodeRows(static_cast<int>(i));
+    }
     for (size_t k = 0; k < written.size();) {
         size_t run = k;
         while (run + 1 < written.size() && written[run + 1] == written[run] + 1) ++run;
