@@ -789,9 +789,20 @@ CGXControl::TextValue CGXControl::ControlTextToValue(ROWCOL row, ROWCOL col,
         return TextValue::Refused;
     if (m_pGrid->QueryReadOnly() || (style.GetIncludeReadOnly() && style.GetReadOnly()))
         return TextValue::Refused;
-    // The limit counts characters: a character is never cut in the middle.
-    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0)
-        value = GXLeftChars(value, style.GetMaxLength());
+    // The limit counts characters: a character is never cut in the middle. It limits what is
+    // typed: the first characters go in where they are a value the control shows and reads
+    // back as it stands; a list's line is not cut (its first characters are no line of the
+    // list, which choosing the line from the list would not have given either).
+    if (style.GetIncludeMaxLength() && style.GetMaxLength() != 0 &&
+        GXCharCount(value) > style.GetMaxLength()) {
+        const std::string cut = GXLeftChars(value, style.GetMaxLength());
+        std::string shown, back;
+        if (GetControlText(shown, row, col, &cut, style)) {
+            back = shown;
+            if (ConvertControlTextToValue(back, row, col, &style) && back == cut)
+                value = cut;
+        }
+    }
     return TextValue::Store;
 }
 

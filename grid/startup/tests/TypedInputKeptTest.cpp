@@ -166,6 +166,16 @@ TEST_F(TypedInputKept, APasteGoesIntoEachCellAsTypedTextWould) {
         {"progress above its bounds", Progress(), "40", "250", "100", "100"},
         {"drop-down list, a choice", ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST), "green", "BLUE",
          "blue", "blue"},
+        // The length limits typing, not a list's lines: "green", chosen from the list, is
+        // what the cell takes, not its first four characters, which are no line.
+        {"drop-down list, a line past its length",
+         CGXStyle(ChoiceCell(GX_IDS_CTRL_CBS_DROPDOWNLIST)).SetMaxLength(4), "red", "green",
+         "green", "green"},
+        {"list box, a line past its length",
+         CGXStyle(ChoiceCell(GX_IDS_CTRL_LISTBOX)).SetMaxLength(4), "red", "green", "green",
+         "green"},
+        {"edit, a text past its length", CGXStyle().SetControl(GX_IDS_CTRL_EDIT).SetMaxLength(4),
+         "red", "greenish", "gree", "gree"},
         {"radio buttons, a choice", ChoiceCell(GX_IDS_CTRL_RADIOBTN), "1", "Blue", "2", "2"},
         {"check box, unchecked", CheckBox(), "1", "0", "0", "0"},
     };
