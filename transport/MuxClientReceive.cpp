@@ -38,10 +38,15 @@ bool Recreate(MuxKind kind, std::uint8_t appId, ReceiveDirection& d) {
     return true;
 }
 
-// Takes the oldest entry from the client's own queue. Nothing when the queue is not
-// mapped, Travex closed it, or the entry is one Travex keeps (then Travex is asked).
+// Takes the oldest entries from the client's own queue, up to packets.size(), under one
+// hold of its lock: *taken says how many. Nothing (and none taken) when the queue is not
+// mapped, Travex closed it, or the oldest entry is one Travex keeps (then Travex is
+// asked). Taking stops before an entry Travex keeps, and before one whose lengths
+// disagree once others were taken, so that such an entry's answer is the next call's.
 std::optional<XPortStatus> FetchFromQueue(MuxKind kind, MuxClientRegistration& r,
-                                          XPortPacket& packet, bool* more) {
+                                          std::span<XPortPacket> packets, std::size_t* taken,
+                                          bool* more) {
+    *taken = 0;
     MappedQueue& q = kind == MuxKind::Tcp ? r.tcpQueue : r.mcQueue;
     if (!q.queue.Valid() || q.queue.Closed())
         return std::nullopt;
@@ -50,15 +55,25 @@ std::optional<XPortStatus> FetchFromQueue(MuxKind kind, MuxClientRegistration& r
         return std::nullopt;
     if (q.queue.Count() == 0)
         return MUX_E_QUEUE_EMPTY;
-    MuxSharedQueue::Slot front = q.queue.Front();
-    if (front.kept)
-        return std::nullopt;
-    MuxEntryError e = ParseMuxEntry(kind, front.bytes, r.appId, packet);
-    q.queue.PopFront();
+    for (; *taken < packets.size() && q.queue.Count() != 0; ++*taken) {
+        MuxSharedQueue::Slot front = q.queue.Front();
+        if (front.kept)
+            break;
+        XPortPacket& packet = packets[*taken];
+        MuxEntryError e = ParseMuxEntry(kind, front.bytes, r.appId, packet);
+        if (e != MuxEntryError::None && *taken != 0)
+            break;
+        q.queue.PopFront();
+        if (e != MuxEntryError::None) {
+            if (more)
+                *more = q.queue.Count() != 0;
+            return kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
+        }
+    }
+    if (*taken == 0)
+        return std::nullopt;  // the oldest is kept by Travex
     if (more)
         *more = q.queue.Count() != 0;
-    if (e != MuxEntryError::None)
-        return kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
     return MUX_S_OK;
 }
 
@@ -212,15 +227,25 @@ std::optional<XPortStatus> SendDirect(std::uint32_t handle, std::uint32_t timeou
 
 XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection& travex,
                        XPortPacket& packet, bool* more) {
+    std::size_t taken = 0;
+    return FetchEntries(kind, r, travex, std::span<XPortPacket>(&packet, 1), &taken, more);
+}
+
+XPortStatus FetchEntries(MuxKind kind, MuxClientRegistration& r, TravexConnection& travex,
+                         std::span<XPortPacket> packets, std::size_t* taken, bool* more) {
+    *taken = 0;
+    if (packets.empty())
+        return MUX_E_QUEUE_EMPTY;
     ReceiveDirection& d = kind == MuxKind::Tcp ? r.tcp : r.mc;
     const MuxStatus failed = kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
-    // Tried first without a time-out: a timed lock reads the clock, once per packet.
+    // Tried first without a time-out: a timed lock reads the clock.
     std::unique_lock guard(d.guard, std::try_to_lock);
     if (!guard.owns_lock() && !guard.try_lock_for(std::chrono::milliseconds(5000)))
         return failed;
     ForgetGonePeers();
-    if (auto done = FetchFromQueue(kind, r, packet, more))
+    if (auto done = FetchFromQueue(kind, r, packets, taken, more))
         return *done;
+    XPortPacket& packet = packets[0];
     auto get = [&](std::uint32_t* len, std::uint32_t* next, std::string_view name) {
         return kind == MuxKind::Tcp ? travex.TCPGetPacket(r.appId, len, next, name)
                                     : travex.MulticastGetPacket(r.appId, len, next, name);
@@ -265,8 +290,10 @@ XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection&
             *more = next != 0;
         std::span<const std::uint8_t> entry(static_cast<const std::uint8_t*>(d.mapping.Data()),
                                             len);
-        return ParseMuxEntry(kind, entry, r.appId, packet) == MuxEntryError::None ? MUX_S_OK
-                                                                                  : failed;
+        if (ParseMuxEntry(kind, entry, r.appId, packet) != MuxEntryError::None)
+            return failed;
+        *taken = 1;
+        return MUX_S_OK;
     }
     return failed;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,5 +116,10 @@ void ForgetGonePeers();
 // TCPGetPacket / MulticastGetPacket through the direction's mapping (see MuxClient.h).
 XPortStatus FetchEntry(mux::MuxKind kind, MuxClientRegistration& registration,
                        TravexConnection& travex, XPortPacket& packet, bool* more);
+// As FetchEntry, for up to packets.size() entries at once (*taken of them); see
+// MuxClientTcpGetPackets.
+XPortStatus FetchEntries(mux::MuxKind kind, MuxClientRegistration& registration,
+                         TravexConnection& travex, std::span<XPortPacket> packets,
+                         std::size_t* taken, bool* more);
 
 }  // namespace xport::detail
