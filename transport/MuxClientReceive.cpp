@@ -43,37 +43,54 @@ bool Recreate(MuxKind kind, std::uint8_t appId, ReceiveDirection& d) {
 // mapped, Travex closed it, or the oldest entry is one Travex keeps (then Travex is
 // asked). Taking stops before an entry Travex keeps, and before one whose lengths
 // disagree once others were taken, so that such an entry's answer is the next call's.
+// While the lock is held the entries are only copied out: a sender waiting for it sleeps.
 std::optional<XPortStatus> FetchFromQueue(MuxKind kind, MuxClientRegistration& r,
-                                          std::span<XPortPacket> packets, std::size_t* taken,
-                                          bool* more) {
+                                          ReceiveDirection& d, std::span<XPortPacket> packets,
+                                          std::size_t* taken, bool* more) {
     *taken = 0;
     MappedQueue& q = kind == MuxKind::Tcp ? r.tcpQueue : r.mcQueue;
     if (!q.queue.Valid() || q.queue.Closed())
         return std::nullopt;
-    MuxSharedQueue::Lock lock(q.queue);
-    if (!lock.Held() || q.queue.Closed())
-        return std::nullopt;
-    if (q.queue.Count() == 0)
-        return MUX_E_QUEUE_EMPTY;
-    for (; *taken < packets.size() && q.queue.Count() != 0; ++*taken) {
-        MuxSharedQueue::Slot front = q.queue.Front();
-        if (front.kept)
-            break;
-        XPortPacket& packet = packets[*taken];
-        MuxEntryError e = ParseMuxEntry(kind, front.bytes, r.appId, packet);
-        if (e != MuxEntryError::None && *taken != 0)
-            break;
-        q.queue.PopFront();
-        if (e != MuxEntryError::None) {
-            if (more)
-                *more = q.queue.Count() != 0;
-            return kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
+    d.staged.clear();
+    d.stagedEnds.clear();
+    d.staged.reserve(packets.size() * MuxSharedQueue::kInlineBytes);
+    d.stagedEnds.reserve(packets.size());
+    bool broken = false;  // the oldest entry's lengths disagree: it is dropped
+    bool left = false;
+    {
+        MuxSharedQueue::Lock lock(q.queue);
+        if (!lock.Held() || q.queue.Closed())
+            return std::nullopt;
+        if (q.queue.Count() == 0)
+            return MUX_E_QUEUE_EMPTY;
+        while (d.stagedEnds.size() < packets.size() && q.queue.Count() != 0) {
+            MuxSharedQueue::Slot front = q.queue.Front();
+            if (front.kept)
+                break;
+            if (CheckMuxEntry(front.bytes) != MuxEntryError::None) {
+                broken = d.stagedEnds.empty();
+                if (broken)
+                    q.queue.PopFront();
+                break;
+            }
+            d.staged.insert(d.staged.end(), front.bytes.begin(), front.bytes.end());
+            d.stagedEnds.push_back(d.staged.size());
+            q.queue.PopFront();
         }
+        left = q.queue.Count() != 0;
     }
-    if (*taken == 0)
+    if (more && (broken || !d.stagedEnds.empty()))
+        *more = left;
+    if (broken)
+        return kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
+    if (d.stagedEnds.empty())
         return std::nullopt;  // the oldest is kept by Travex
-    if (more)
-        *more = q.queue.Count() != 0;
+    std::size_t begin = 0;
+    for (std::size_t end : d.stagedEnds) {
+        const std::span<const std::uint8_t> entry(d.staged.data() + begin, end - begin);
+        ParseMuxEntry(kind, entry, r.appId, packets[(*taken)++]);  // checked above
+        begin = end;
+    }
     return MUX_S_OK;
 }
 
@@ -89,10 +106,11 @@ bool MappedQueue::Open(MuxKind kind, std::uint8_t appId) {
     return false;
 }
 
-void ForgetGonePeers() {
-    MuxClientProcess& p = Process();
-    std::vector<std::shared_ptr<LocalPeer>> gone;  // let go of outside the lock
-    std::lock_guard g(p.lock);
+namespace {
+
+// ForgetGonePeers under the process's lock; what goes is moved to `gone`, to be let go of
+// outside the lock.
+void ForgetGonePeersLocked(MuxClientProcess& p, std::vector<std::shared_ptr<LocalPeer>>& gone) {
     bool counted = false;
     for (auto& entry : p.registrations) {
         MuxClientRegistration* r = entry.second.get();
@@ -115,12 +133,24 @@ void ForgetGonePeers() {
     }
 }
 
+}  // namespace
+
+void ForgetGonePeers() {
+    MuxClientProcess& p = Process();
+    std::vector<std::shared_ptr<LocalPeer>> gone;  // let go of outside the lock
+    std::lock_guard g(p.lock);
+    ForgetGonePeersLocked(p, gone);
+}
+
 namespace {
 
-// The peer's queue, mapped once and kept while Travex keeps it open.
+// The peer's queue, mapped once and kept while Travex keeps it open; the peers that are
+// gone are let go of first, under the same hold of the process's lock.
 std::shared_ptr<LocalPeer> Peer(std::uint8_t id) {
     MuxClientProcess& p = Process();
+    std::vector<std::shared_ptr<LocalPeer>> gone;  // let go of outside the lock
     std::lock_guard g(p.lock);
+    ForgetGonePeersLocked(p, gone);
     auto& peer = p.peers[id];
     if (peer && !peer->tcpQueue.queue.Closed())
         return peer;
@@ -154,7 +184,6 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
         std::memcpy(header + got, b->data, n);
         got += n;
     }
-    ForgetGonePeers();
     std::shared_ptr<LocalPeer> peer = Peer(header[5]);  // the destination named in the header
     if (!peer)
         return DirectPush::Travex;
@@ -243,7 +272,7 @@ XPortStatus FetchEntries(MuxKind kind, MuxClientRegistration& r, TravexConnectio
     if (!guard.owns_lock() && !guard.try_lock_for(std::chrono::milliseconds(5000)))
         return failed;
     ForgetGonePeers();
-    if (auto done = FetchFromQueue(kind, r, packets, taken, more))
+    if (auto done = FetchFromQueue(kind, r, d, packets, taken, more))
         return *done;
     XPortPacket& packet = packets[0];
     auto get = [&](std::uint32_t* len, std::uint32_t* next, std::string_view name) {

@@ -31,6 +31,11 @@ struct ReceiveDirection {
     std::uint32_t size = 0;
     State state = State::None;
     long counter = 0;
+    // Entries copied out of the client's queue, to be turned into packets once its lock
+    // is let go of, and where each ends (kept from fetch to fetch: no allocation while
+    // the lock, which senders wait for, is held).
+    std::vector<std::uint8_t> staged;
+    std::vector<std::size_t> stagedEnds;
     void Forget() {
         mapping.Close();
         state = State::None;
