@@ -28,9 +28,10 @@ void CXTcpConn::adopt(std::uint32_t handle) {
     channel().port().countTcpUse(+1);
 }
 
+// Read without the lock: the receiving thread asks every connection of its channel for
+// each packet it routes.
 std::uint32_t CXTcpConn::handle() const {
-    std::lock_guard g(lock_);
-    return handle_;
+    return handle_.load();
 }
 
 int CXTcpConn::onReceive(XPortPacket& packet) {
@@ -101,8 +102,7 @@ std::uint32_t CXTcpConn::dropHandle() {
     {
         std::lock_guard g(lock_);
         keepAlive_.reset();
-        h = handle_;
-        handle_ = 0;
+        h = handle_.exchange(0);
     }
     setState(kClosed);
     if (h != 0)

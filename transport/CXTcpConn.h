@@ -48,7 +48,7 @@ private:
     std::uint32_t dropHandle();
 
     mutable std::mutex lock_;
-    std::uint32_t handle_ = 0;
+    std::atomic<std::uint32_t> handle_{0};  // changed under lock_
     // Since when the queue has refused data packets (GetMilliseconds, 0: it does not).
     std::atomic<std::uint32_t> fullSince_{0};
     const std::uint32_t connectTimeout_;
