@@ -63,6 +63,14 @@ XPortStatus CXPort::close() {
         gone.swap(channels_);
     }
     gone.clear();
+    {
+        // What was fetched for channels that are gone now goes with them.
+        std::lock_guard f(fetchLock_);
+        for (std::size_t i = fetchedNext_; i < fetchedEnd_; ++i) fetched_[i] = XPortPacket{};
+        fetchedNext_ = fetchedEnd_ = 0;
+        fetchedSinceProcessed_ = 0;
+        offering_ = false;
+    }
     XPortStatus status = backend_->close(appId_);
     events_ = {};
     return status;

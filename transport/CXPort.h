@@ -21,6 +21,7 @@
 // process's clock (os/Clock.h).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -118,9 +119,10 @@ private:
     // Hands what the channel of the protocol id holds to its callbacks on this thread;
     // what is left goes to its notify thread.
     void deliverHere(std::uint8_t protocolId);
-    // One round of the TCP receiving: at most kPerRound packets, a held one first. `here`:
-    // each routed packet is handed on by this thread before the next is fetched. True
-    // when the round was full and the back end said more wait.
+    // One round of the TCP receiving: at most kPerRound packets, those fetched earlier and
+    // not yet taken first, new ones fetched in one look. `here`: what the round routed is
+    // handed on by this thread at its end. True when the round was full and the back end
+    // said more wait.
     bool tcpRound(bool here);
     bool startThread(std::thread& thread, void (CXPort::*body)());
     void tcpReceiveLoop();
@@ -154,10 +156,18 @@ private:
     // held one is offered again at once instead of after the 10 ms wait (a full queue
     // would otherwise stall a stream for that long each time).
     std::atomic<bool> offering_{false};
-    // Guards fetching and routing TCP packets and the packet a full queue refused, so that
-    // a notify thread standing in for the receiving thread keeps the packets' order.
+    // Guards fetching and routing TCP packets and the packets fetched but not yet taken by
+    // a channel (the first of them refused by a full queue), so that a notify thread
+    // standing in for the receiving thread keeps the packets' order.
     std::mutex fetchLock_;
-    std::optional<XPortPacket> held_;
+    // A round of either receiving thread takes at most kPerRound packets. A TCP round
+    // fetches what it may still route in one look into fetched_; [fetchedNext_,
+    // fetchedEnd_) are still to be routed, the first of them refused once when a round
+    // ended on it.
+    static constexpr int kPerRound = 10;
+    std::array<XPortPacket, kPerRound> fetched_;
+    std::size_t fetchedNext_ = 0;
+    std::size_t fetchedEnd_ = 0;
     // Packets fetched since the TCP processed event was last set by the receiving, and
     // how many make it set again (half the queue: see tcpRound).
     std::uint32_t fetchedSinceProcessed_ = 0;

@@ -9,7 +9,6 @@
 #include "transport/CXPort.h"
 
 namespace {
-constexpr int kPerRound = 10;
 // How long a refused packet waits before it is offered again.
 constexpr std::uint32_t kRetryMs = 10;
 }  // namespace
@@ -45,24 +44,33 @@ bool CXPort::tcpRound(bool here) {
     int channels = 0;
     {
         std::lock_guard f(fetchLock_);
-        for (; taken < kPerRound && more && !closed_; ++taken) {
-            if (!held_) {
-                XPortPacket packet;
-                if (noted(backend_->tcpGetPacket(appId_, packet, more)) != mux::MUX_S_OK) {
+        while (taken < kPerRound && !closed_ && (fetchedNext_ != fetchedEnd_ || more)) {
+            if (fetchedNext_ == fetchedEnd_) {
+                // As many as the round still routes, in one look at the client's queue: a
+                // look costs its locks whether it takes one packet or ten.
+                fetchedNext_ = fetchedEnd_ = 0;
+                std::size_t got = 0;
+                const std::span<XPortPacket> room(fetched_.data(),
+                                                  static_cast<std::size_t>(kPerRound - taken));
+                if (noted(backend_->tcpGetPackets(appId_, room, got, more)) != mux::MUX_S_OK ||
+                    got == 0) {
                     more = false;
                     break;
                 }
-                held_ = std::move(packet);
-                ++fetchedSinceProcessed_;
+                fetchedEnd_ = got;
+                fetchedSinceProcessed_ += static_cast<std::uint32_t>(got);
             }
+            XPortPacket& packet = fetched_[fetchedNext_];
             offering_ = true;
-            const std::uint8_t protocolId = held_->data.empty() ? 0 : held_->data[0];
-            if (route(*held_, here) == CXConn::kLater) {
+            const std::uint8_t protocolId = packet.data.empty() ? 0 : packet.data[0];
+            if (route(packet, here) == CXConn::kLater) {
                 more = false;
                 break;
             }
             offering_ = false;
-            held_.reset();
+            packet = XPortPacket{};
+            ++fetchedNext_;
+            ++taken;
             if (std::find(routedTo, routedTo + channels, protocolId) == routedTo + channels)
                 routedTo[channels++] = protocolId;
         }
@@ -98,7 +106,7 @@ void CXPort::tcpReceiveLoop() {
         bool holding;
         {
             std::lock_guard f(fetchLock_);
-            holding = held_.has_value();
+            holding = fetchedNext_ != fetchedEnd_;
         }
         if (!holding && !fetch) {
             fetch = arrived(events_.tcpArrived, false);
@@ -111,7 +119,7 @@ void CXPort::tcpReceiveLoop() {
         }
         {
             std::lock_guard f(fetchLock_);
-            holding = held_.has_value();
+            holding = fetchedNext_ != fetchedEnd_;
         }
         fetch = arrived(events_.tcpArrived, holding);
     }

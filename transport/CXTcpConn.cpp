@@ -28,41 +28,37 @@ void CXTcpConn::adopt(std::uint32_t handle) {
     channel().port().countTcpUse(+1);
 }
 
+// Read without the lock: the receiving thread asks every connection of its channel for
+// each packet it routes.
 std::uint32_t CXTcpConn::handle() const {
-    std::lock_guard g(lock_);
-    return handle_;
+    return handle_.load();
 }
 
 int CXTcpConn::onReceive(XPortPacket& packet) {
+    const bool whole = packet.length() >= XPORT_HEADER_LENGTH;
+    const std::uint8_t type = whole ? XPortHdrGetType(packet.data.data()) : 0;
     {
+        // One hold of the lock for what every data packet tells the keep-alive.
         std::lock_guard g(lock_);
         keepAlive_.heard(GetMilliseconds());
-    }
-    if (packet.length() < XPORT_HEADER_LENGTH)
-        return kRefused;
-    const std::uint8_t type = XPortHdrGetType(packet.data.data());
-    if (type == XPORT_TCP_DATA) {
-        {
-            std::lock_guard g(lock_);
+        if (whole && type == XPORT_TCP_DATA)
             keepAlive_.dataHeard(*this);
-        }
+    }
+    if (!whole)
+        return kRefused;
+    if (type == XPORT_TCP_DATA) {
         std::uint8_t header[XPORT_HEADER_LENGTH];
         std::copy_n(packet.data.begin(), XPORT_HEADER_LENGTH, header);
         packet.data.erase(packet.data.begin(), packet.data.begin() + XPORT_HEADER_LENGTH);
         if (enqueue(std::move(packet))) {
-            std::lock_guard g(lock_);
             fullSince_ = 0;
             return kTaken;
         }
         // Refused: the packet goes back as it came.
         packet.data.insert(packet.data.begin(), header, header + XPORT_HEADER_LENGTH);
-        bool tooLong;
-        {
-            std::lock_guard g(lock_);
-            if (fullSince_ == 0)
-                fullSince_ = GetMilliseconds() | 1;  // 0 means "not full"
-            tooLong = XPortElapsed(GetMilliseconds(), fullSince_) > kFullQueueMs;
-        }
+        if (fullSince_ == 0)
+            fullSince_ = GetMilliseconds() | 1;  // 0 means "not full"
+        const bool tooLong = XPortElapsed(GetMilliseconds(), fullSince_) > kFullQueueMs;
         if (!tooLong)
             return kLater;
         fail();
@@ -106,8 +102,7 @@ std::uint32_t CXTcpConn::dropHandle() {
     {
         std::lock_guard g(lock_);
         keepAlive_.reset();
-        h = handle_;
-        handle_ = 0;
+        h = handle_.exchange(0);
     }
     setState(kClosed);
     if (h != 0)

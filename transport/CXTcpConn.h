@@ -3,6 +3,7 @@
 // States: 0 connected, 1 connecting, 2 closed, 3 probing (a keep-alive is out).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -47,8 +48,9 @@ private:
     std::uint32_t dropHandle();
 
     mutable std::mutex lock_;
-    std::uint32_t handle_ = 0;
-    std::uint32_t fullSince_ = 0;
+    std::atomic<std::uint32_t> handle_{0};  // changed under lock_
+    // Since when the queue has refused data packets (GetMilliseconds, 0: it does not).
+    std::atomic<std::uint32_t> fullSince_{0};
     const std::uint32_t connectTimeout_;
     const std::uint32_t sendTimeout_;
     CXKeepAlive keepAlive_;  // under lock_

@@ -15,6 +15,16 @@ std::unique_ptr<CXConn> XPortBackend::makeMulticastConnection(CXProtocol& channe
     return std::make_unique<CXMcConn>(channel, queueLimit);
 }
 
+XPortStatus XPortBackend::tcpGetPackets(std::uint8_t appId, std::span<XPortPacket> packets,
+                                        std::size_t& taken, bool& more) {
+    taken = 0;
+    if (packets.empty())
+        return mux::MUX_E_QUEUE_EMPTY;
+    const XPortStatus s = tcpGetPacket(appId, packets[0], more);
+    taken = s == mux::MUX_S_OK ? 1 : 0;
+    return s;
+}
+
 namespace {
 
 class MuxBackend final : public XPortBackend {
@@ -51,6 +61,10 @@ public:
     }
     XPortStatus tcpGetPacket(std::uint8_t appId, XPortPacket& packet, bool& more) override {
         return MuxClientTcpGetPacket(appId, packet, &more);
+    }
+    XPortStatus tcpGetPackets(std::uint8_t appId, std::span<XPortPacket> packets,
+                              std::size_t& taken, bool& more) override {
+        return MuxClientTcpGetPackets(appId, packets, &taken, &more);
     }
     XPortStatus multicastGetPacket(std::uint8_t appId, XPortPacket& packet, bool& more) override {
         return MuxClientMulticastGetPacket(appId, packet, &more);

@@ -10,7 +10,9 @@
 // cannot be reached.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "transport/XPortTypes.h"
 
@@ -42,6 +44,12 @@ XPortStatus MuxClientMulticastSend(std::uint8_t appId, std::uint32_t address, st
 // failure code.
 XPortStatus MuxClientTcpGetPacket(std::uint8_t appId, XPortPacket& packet,
                                   bool* more = nullptr);  // 0x83E80061
+// Up to packets.size() packets at once, in their order (*taken of them, MUX_S_OK when at
+// least one): the entries queued for the client are taken under one hold of their lock.
+// Otherwise as MuxClientTcpGetPacket; an entry whose lengths disagree is answered by
+// itself, in the call that finds it first.
+XPortStatus MuxClientTcpGetPackets(std::uint8_t appId, std::span<XPortPacket> packets,
+                                   std::size_t* taken, bool* more = nullptr);
 XPortStatus MuxClientMulticastGetPacket(std::uint8_t appId, XPortPacket& packet,
                                         bool* more = nullptr);   // 0x83E80064
 XPortStatus MuxClientGetLocalIpAddress(std::uint32_t* address);  // 0x83E80065

@@ -157,6 +157,14 @@ XPortStatus MuxClientTcpGetPacket(std::uint8_t appId, XPortPacket& packet, bool*
     return t && r ? FetchEntry(MuxKind::Tcp, *r, *t, packet, more) : MUX_E_TCP_COPY;
 }
 
+XPortStatus MuxClientTcpGetPackets(std::uint8_t appId, std::span<XPortPacket> packets,
+                                   std::size_t* taken, bool* more) {
+    *taken = 0;
+    auto t = Connection();
+    auto r = Registration(appId);
+    return t && r ? FetchEntries(MuxKind::Tcp, *r, *t, packets, taken, more) : MUX_E_TCP_COPY;
+}
+
 XPortStatus MuxClientMulticastGetPacket(std::uint8_t appId, XPortPacket& packet, bool* more) {
     auto t = Connection();
     auto r = Registration(appId);

@@ -11,15 +11,21 @@ std::uint32_t MaxMuxEntry(MuxKind kind) {
     return kMuxDescriptorSize + (kind == MuxKind::Tcp ? kMuxMaxTcpMessage : kMuxMaxDatagram);
 }
 
-MuxEntryError ParseMuxEntry(MuxKind kind, std::span<const std::uint8_t> entry,
-                            std::uint8_t ownAppId, XPortPacket& packet) {
+MuxEntryError CheckMuxEntry(std::span<const std::uint8_t> entry) {
     if (entry.size() < kMuxDescriptorSize + kXPortHeaderSize)
         return MuxEntryError::Short;
+    if (XPortHdrGetLength(entry.data() + kMuxDescriptorSize) > entry.size() - kMuxDescriptorSize)
+        return MuxEntryError::LengthBeyondEntry;
+    return MuxEntryError::None;
+}
+
+MuxEntryError ParseMuxEntry(MuxKind kind, std::span<const std::uint8_t> entry,
+                            std::uint8_t ownAppId, XPortPacket& packet) {
+    if (const MuxEntryError e = CheckMuxEntry(entry); e != MuxEntryError::None)
+        return e;
     const std::uint8_t* d = entry.data();
     std::span<const std::uint8_t> message = entry.subspan(kMuxDescriptorSize);
     const std::uint32_t length = XPortHdrGetLength(message.data());
-    if (length > message.size())
-        return MuxEntryError::LengthBeyondEntry;
     if (length >= kXPortHeaderSize)
         message = message.first(length);
     bool tcp = kind == MuxKind::Tcp;

@@ -24,6 +24,9 @@ enum class MuxEntryError {
 // The largest entry of each kind a client accepts (descriptor included).
 std::uint32_t MaxMuxEntry(mux::MuxKind kind);
 
+// The lengths' check alone: ParseMuxEntry turns an entry that passes it into a packet.
+MuxEntryError CheckMuxEntry(std::span<const std::uint8_t> entry);
+
 MuxEntryError ParseMuxEntry(mux::MuxKind kind, std::span<const std::uint8_t> entry,
                             std::uint8_t ownAppId, XPortPacket& packet);
 

@@ -38,27 +38,59 @@ bool Recreate(MuxKind kind, std::uint8_t appId, ReceiveDirection& d) {
     return true;
 }
 
-// Takes the oldest entry from the client's own queue. Nothing when the queue is not
-// mapped, Travex closed it, or the entry is one Travex keeps (then Travex is asked).
+// Takes the oldest entries from the client's own queue, up to packets.size(), under one
+// hold of its lock: *taken says how many. Nothing (and none taken) when the queue is not
+// mapped, Travex closed it, or the oldest entry is one Travex keeps (then Travex is
+// asked). Taking stops before an entry Travex keeps, and before one whose lengths
+// disagree once others were taken, so that such an entry's answer is the next call's.
+// While the lock is held the entries are only copied out: a sender waiting for it sleeps.
 std::optional<XPortStatus> FetchFromQueue(MuxKind kind, MuxClientRegistration& r,
-                                          XPortPacket& packet, bool* more) {
+                                          ReceiveDirection& d, std::span<XPortPacket> packets,
+                                          std::size_t* taken, bool* more) {
+    *taken = 0;
     MappedQueue& q = kind == MuxKind::Tcp ? r.tcpQueue : r.mcQueue;
     if (!q.queue.Valid() || q.queue.Closed())
         return std::nullopt;
-    MuxSharedQueue::Lock lock(q.queue);
-    if (!lock.Held() || q.queue.Closed())
-        return std::nullopt;
-    if (q.queue.Count() == 0)
-        return MUX_E_QUEUE_EMPTY;
-    MuxSharedQueue::Slot front = q.queue.Front();
-    if (front.kept)
-        return std::nullopt;
-    MuxEntryError e = ParseMuxEntry(kind, front.bytes, r.appId, packet);
-    q.queue.PopFront();
-    if (more)
-        *more = q.queue.Count() != 0;
-    if (e != MuxEntryError::None)
+    d.staged.clear();
+    d.stagedEnds.clear();
+    d.staged.reserve(packets.size() * MuxSharedQueue::kInlineBytes);
+    d.stagedEnds.reserve(packets.size());
+    bool broken = false;  // the oldest entry's lengths disagree: it is dropped
+    bool left = false;
+    {
+        MuxSharedQueue::Lock lock(q.queue);
+        if (!lock.Held() || q.queue.Closed())
+            return std::nullopt;
+        if (q.queue.Count() == 0)
+            return MUX_E_QUEUE_EMPTY;
+        while (d.stagedEnds.size() < packets.size() && q.queue.Count() != 0) {
+            MuxSharedQueue::Slot front = q.queue.Front();
+            if (front.kept)
+                break;
+            if (CheckMuxEntry(front.bytes) != MuxEntryError::None) {
+                broken = d.stagedEnds.empty();
+                if (broken)
+                    q.queue.PopFront();
+                break;
+            }
+            d.staged.insert(d.staged.end(), front.bytes.begin(), front.bytes.end());
+            d.stagedEnds.push_back(d.staged.size());
+            q.queue.PopFront();
+        }
+        left = q.queue.Count() != 0;
+    }
+    if (more && (broken || !d.stagedEnds.empty()))
+        *more = left;
+    if (broken)
         return kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
+    if (d.stagedEnds.empty())
+        return std::nullopt;  // the oldest is kept by Travex
+    std::size_t begin = 0;
+    for (std::size_t end : d.stagedEnds) {
+        const std::span<const std::uint8_t> entry(d.staged.data() + begin, end - begin);
+        ParseMuxEntry(kind, entry, r.appId, packets[(*taken)++]);  // checked above
+        begin = end;
+    }
     return MUX_S_OK;
 }
 
@@ -74,10 +106,11 @@ bool MappedQueue::Open(MuxKind kind, std::uint8_t appId) {
     return false;
 }
 
-void ForgetGonePeers() {
-    MuxClientProcess& p = Process();
-    std::vector<std::shared_ptr<LocalPeer>> gone;  // let go of outside the lock
-    std::lock_guard g(p.lock);
+namespace {
+
+// ForgetGonePeers under the process's lock; what goes is moved to `gone`, to be let go of
+// outside the lock.
+void ForgetGonePeersLocked(MuxClientProcess& p, std::vector<std::shared_ptr<LocalPeer>>& gone) {
     bool counted = false;
     for (auto& entry : p.registrations) {
         MuxClientRegistration* r = entry.second.get();
@@ -100,12 +133,24 @@ void ForgetGonePeers() {
     }
 }
 
+}  // namespace
+
+void ForgetGonePeers() {
+    MuxClientProcess& p = Process();
+    std::vector<std::shared_ptr<LocalPeer>> gone;  // let go of outside the lock
+    std::lock_guard g(p.lock);
+    ForgetGonePeersLocked(p, gone);
+}
+
 namespace {
 
-// The peer's queue, mapped once and kept while Travex keeps it open.
+// The peer's queue, mapped once and kept while Travex keeps it open; the peers that are
+// gone are let go of first, under the same hold of the process's lock.
 std::shared_ptr<LocalPeer> Peer(std::uint8_t id) {
     MuxClientProcess& p = Process();
+    std::vector<std::shared_ptr<LocalPeer>> gone;  // let go of outside the lock
     std::lock_guard g(p.lock);
+    ForgetGonePeersLocked(p, gone);
     auto& peer = p.peers[id];
     if (peer && !peer->tcpQueue.queue.Closed())
         return peer;
@@ -139,7 +184,6 @@ DirectPush PushDirect(std::uint32_t handle, const XPortBuffer* chain) {
         std::memcpy(header + got, b->data, n);
         got += n;
     }
-    ForgetGonePeers();
     std::shared_ptr<LocalPeer> peer = Peer(header[5]);  // the destination named in the header
     if (!peer)
         return DirectPush::Travex;
@@ -212,15 +256,25 @@ std::optional<XPortStatus> SendDirect(std::uint32_t handle, std::uint32_t timeou
 
 XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection& travex,
                        XPortPacket& packet, bool* more) {
+    std::size_t taken = 0;
+    return FetchEntries(kind, r, travex, std::span<XPortPacket>(&packet, 1), &taken, more);
+}
+
+XPortStatus FetchEntries(MuxKind kind, MuxClientRegistration& r, TravexConnection& travex,
+                         std::span<XPortPacket> packets, std::size_t* taken, bool* more) {
+    *taken = 0;
+    if (packets.empty())
+        return MUX_E_QUEUE_EMPTY;
     ReceiveDirection& d = kind == MuxKind::Tcp ? r.tcp : r.mc;
     const MuxStatus failed = kind == MuxKind::Tcp ? MUX_E_TCP_COPY : MUX_E_MC_COPY;
-    // Tried first without a time-out: a timed lock reads the clock, once per packet.
+    // Tried first without a time-out: a timed lock reads the clock.
     std::unique_lock guard(d.guard, std::try_to_lock);
     if (!guard.owns_lock() && !guard.try_lock_for(std::chrono::milliseconds(5000)))
         return failed;
     ForgetGonePeers();
-    if (auto done = FetchFromQueue(kind, r, packet, more))
+    if (auto done = FetchFromQueue(kind, r, d, packets, taken, more))
         return *done;
+    XPortPacket& packet = packets[0];
     auto get = [&](std::uint32_t* len, std::uint32_t* next, std::string_view name) {
         return kind == MuxKind::Tcp ? travex.TCPGetPacket(r.appId, len, next, name)
                                     : travex.MulticastGetPacket(r.appId, len, next, name);
@@ -265,8 +319,10 @@ XPortStatus FetchEntry(MuxKind kind, MuxClientRegistration& r, TravexConnection&
             *more = next != 0;
         std::span<const std::uint8_t> entry(static_cast<const std::uint8_t*>(d.mapping.Data()),
                                             len);
-        return ParseMuxEntry(kind, entry, r.appId, packet) == MuxEntryError::None ? MUX_S_OK
-                                                                                  : failed;
+        if (ParseMuxEntry(kind, entry, r.appId, packet) != MuxEntryError::None)
+            return failed;
+        *taken = 1;
+        return MUX_S_OK;
     }
     return failed;
 }

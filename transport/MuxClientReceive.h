@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct ReceiveDirection {
     std::uint32_t size = 0;
     State state = State::None;
     long counter = 0;
+    // Entries copied out of the client's queue, to be turned into packets once its lock
+    // is let go of, and where each ends (kept from fetch to fetch: no allocation while
+    // the lock, which senders wait for, is held).
+    std::vector<std::uint8_t> staged;
+    std::vector<std::size_t> stagedEnds;
     void Forget() {
         mapping.Close();
         state = State::None;
@@ -115,5 +121,10 @@ void ForgetGonePeers();
 // TCPGetPacket / MulticastGetPacket through the direction's mapping (see MuxClient.h).
 XPortStatus FetchEntry(mux::MuxKind kind, MuxClientRegistration& registration,
                        TravexConnection& travex, XPortPacket& packet, bool* more);
+// As FetchEntry, for up to packets.size() entries at once (*taken of them); see
+// MuxClientTcpGetPackets.
+XPortStatus FetchEntries(mux::MuxKind kind, MuxClientRegistration& registration,
+                         TravexConnection& travex, std::span<XPortPacket> packets,
+                         std::size_t* taken, bool* more);
 
 }  // namespace xport::detail

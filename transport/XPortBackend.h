@@ -3,8 +3,10 @@
 // answers these itself and may make connections of its own kinds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "transport/XPortTypes.h"
 
@@ -37,6 +39,11 @@ public:
                                       const XPortBuffer* chain) = 0;
     // MUX_S_OK with a packet and whether another one waits; anything else: nothing now.
     virtual XPortStatus tcpGetPacket(std::uint8_t appId, XPortPacket& packet, bool& more) = 0;
+    // Up to packets.size() packets in their order, `taken` of them: MUX_S_OK when at least
+    // one came. A back end that can take several at once for the price of one overrides
+    // this; by default it is one tcpGetPacket.
+    virtual XPortStatus tcpGetPackets(std::uint8_t appId, std::span<XPortPacket> packets,
+                                      std::size_t& taken, bool& more);
     virtual XPortStatus multicastGetPacket(std::uint8_t appId, XPortPacket& packet, bool& more) = 0;
     virtual XPortStatus getLocalIpAddress(std::uint32_t* address) = 0;
     // Whether what the back end reaches is gone for good (Travex ended): asked after a

@@ -55,7 +55,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-constexpr int kStream = 5000;
+constexpr int kStream = 50000;
 constexpr int kPings = 200;
 constexpr std::uint32_t kPayload = 64;
 constexpr std::uint16_t kEchoPort = 36600;

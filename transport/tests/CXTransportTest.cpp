@@ -446,6 +446,47 @@ TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOneAndAtOnceWhen
     port.releaseProtocol(channel);
 }
 
+// Packets taken from the client's queue in one look keep their order behind one that a
+// full connection queue refuses: it and those fetched with it go to the connection in
+// turn, as its user takes packets, and a packet that comes later follows them.
+TEST_F(TransportTest, PacketsFetchedInOneLookKeepTheirOrderBehindARefusedOne) {
+    backend->batches = true;
+    CXProtocol* channel =
+        port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 10000, 5000, 100000, 100000, 1);
+    CXConn* c = channel->createConnection(1);  // a queue of one packet
+    os::Event queued(false, false);
+    c->setNotifyEvent(&queued);
+    c->connect(0xC6120003, 36507, 7);
+    std::uint32_t h = backend->TakeSent()[0].handle;
+    {
+        // All at once, so that one look finds them all.
+        std::lock_guard g(backend->lock);
+        backend->tcpIn.push_back(TcpPacket(h, 2));
+        for (std::uint8_t i = 1; i <= 4; ++i) backend->tcpIn.push_back(TcpPacket(h, 0, {i}));
+    }
+    backend->events.tcpArrived->Set();
+    auto next = [&] {
+        Bytes b;
+        while (!c->receive(b)) {
+            if (queued.Wait(5000) != os::WaitResult::Signaled)
+                return -1;
+        }
+        return static_cast<int>(b[0]);
+    };
+    EXPECT_EQ(next(), 1);
+    EXPECT_EQ(next(), 2);
+    EXPECT_EQ(next(), 3);
+    backend->PushTcp(TcpPacket(h, 0, {5}));
+    EXPECT_EQ(next(), 4);
+    EXPECT_EQ(next(), 5);
+    {
+        std::lock_guard g(backend->lock);
+        EXPECT_EQ(backend->mostInOneLook, 5u);
+    }
+    c->setNotifyEvent(nullptr);
+    port.releaseProtocol(channel);
+}
+
 // A channel with a notify thread whose connections are connected to the fake peer;
 // each connection's callback records what it is handed, and on which thread.
 struct NotifiedChannel {

@@ -4,10 +4,12 @@
 // so with a FakeClock their time-outs pass only when the test moves the time.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,10 @@ public:
     std::multiset<std::pair<std::uint32_t, std::uint16_t>> subscriptions;
     std::uint32_t nextHandle = 0x1100000;
     int tcpFetches = 0;
+    // Set: tcpGetPackets hands out every waiting packet the port has room for in one look,
+    // as the multiplexer client does; the most one look handed out.
+    bool batches = false;
+    std::size_t mostInOneLook = 0;
     ixo::testsupport::Notice fetched;  // after each TCP packet handed out
 
     XPortEvents events{std::make_shared<FakeSignal>(), std::make_shared<FakeSignal>(),
@@ -126,6 +132,26 @@ public:
             tcpIn.pop_front();
             more = !tcpIn.empty();
         }
+        fetched.Notify();
+        return mux::MUX_S_OK;
+    }
+    XPortStatus tcpGetPackets(std::uint8_t app, std::span<XPortPacket> packets, std::size_t& taken,
+                              bool& more) override {
+        if (!batches)
+            return XPortBackend::tcpGetPackets(app, packets, taken, more);
+        taken = 0;
+        {
+            std::lock_guard g(lock);
+            for (; taken < packets.size() && !tcpIn.empty(); ++taken) {
+                ++tcpFetches;
+                packets[taken] = std::move(tcpIn.front());
+                tcpIn.pop_front();
+            }
+            more = !tcpIn.empty();
+            mostInOneLook = std::max(mostInOneLook, taken);
+        }
+        if (taken == 0)
+            return mux::MUX_E_QUEUE_EMPTY;
         fetched.Notify();
         return mux::MUX_S_OK;
     }
