@@ -125,6 +125,38 @@ protected:
     std::shared_ptr<HoldWatch> tcpArrival = std::make_shared<HoldWatch>();
     CXPort port{backend};
     CXChannelSettings settings{10000, 5000, 1000, 1000, 10};
+
+    // A connected connection whose queue holds one packet, its user told of each by `queued`.
+    struct OnePacketQueue {
+        CXProtocol* channel;
+        CXConn* conn;
+        std::uint32_t handle;
+        os::Event queued{false, false};
+        // The first byte of the next packet the user takes, waiting for one; -1 when none
+        // comes.
+        int Next() {
+            Bytes b;
+            while (!conn->receive(b)) {
+                if (queued.Wait(5000) != os::WaitResult::Signaled)
+                    return -1;
+            }
+            return static_cast<int>(b[0]);
+        }
+    };
+    std::unique_ptr<OnePacketQueue> ConnectOnePacketQueue() {
+        auto q = std::make_unique<OnePacketQueue>();
+        q->channel =
+            port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 10000, 5000, 100000, 100000, 1);
+        q->conn = q->channel->createConnection(1);
+        q->conn->setNotifyEvent(&q->queued);
+        q->conn->connect(0xC6120003, 36507, 7);
+        q->handle = backend->TakeSent()[0].handle;
+        return q;
+    }
+    void Release(OnePacketQueue& q) {
+        q.conn->setNotifyEvent(nullptr);
+        port.releaseProtocol(q.channel);
+    }
 };
 
 // The port's threads that wait on the clock while the TCP receiving one holds a refused
@@ -393,27 +425,15 @@ TEST_F(TransportTest, ChannelsAreSharedByProtocolIdAndLiveUntilTheLastRelease) {
 }
 
 TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOneAndAtOnceWhenItsQueueHasRoom) {
-    CXProtocol* channel =
-        port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 10000, 5000, 100000, 100000, 1);
-    CXConn* c = channel->createConnection(1);  // a queue of one packet
-    os::Event queued(false, false);
-    c->setNotifyEvent(&queued);
-    c->connect(0xC6120003, 36507, 7);
-    std::uint32_t h = backend->TakeSent()[0].handle;
+    auto q = ConnectOnePacketQueue();
+    const std::uint32_t h = q->handle;
     backend->PushTcp(TcpPacket(h, 2));
     for (std::uint8_t i = 1; i <= 3; ++i) backend->PushTcp(TcpPacket(h, 0, {i}));
     auto fetches = [&] {
         std::lock_guard g(backend->lock);
         return backend->tcpFetches;
     };
-    auto next = [&] {
-        Bytes b;
-        while (!c->receive(b)) {
-            if (queued.Wait(5000) != os::WaitResult::Signaled)
-                return -1;
-        }
-        return static_cast<int>(b[0]);
-    };
+    auto next = [&] { return q->Next(); };
     // Waits until the receiving thread holds a refused packet after `seen` holding waits,
     // with its wait on the clock, so that moving the clock ends that wait.
     auto awaitHolding = [&](int seen) {
@@ -442,8 +462,7 @@ TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOneAndAtOnceWhen
     EXPECT_EQ(next(), 2);
     EXPECT_EQ(next(), 3);
     EXPECT_EQ(fetches(), 4);
-    c->setNotifyEvent(nullptr);
-    port.releaseProtocol(channel);
+    Release(*q);
 }
 
 // Packets taken from the client's queue in one look keep their order behind one that a
@@ -451,13 +470,8 @@ TEST_F(TransportTest, RefusedTcpPacketIsOfferedAgainBeforeAnyNewOneAndAtOnceWhen
 // turn, as its user takes packets, and a packet that comes later follows them.
 TEST_F(TransportTest, PacketsFetchedInOneLookKeepTheirOrderBehindARefusedOne) {
     backend->batches = true;
-    CXProtocol* channel =
-        port.createProtocol(9, 0xFFFF, nullptr, nullptr, true, 10000, 5000, 100000, 100000, 1);
-    CXConn* c = channel->createConnection(1);  // a queue of one packet
-    os::Event queued(false, false);
-    c->setNotifyEvent(&queued);
-    c->connect(0xC6120003, 36507, 7);
-    std::uint32_t h = backend->TakeSent()[0].handle;
+    auto q = ConnectOnePacketQueue();
+    const std::uint32_t h = q->handle;
     {
         // All at once, so that one look finds them all.
         std::lock_guard g(backend->lock);
@@ -465,14 +479,7 @@ TEST_F(TransportTest, PacketsFetchedInOneLookKeepTheirOrderBehindARefusedOne) {
         for (std::uint8_t i = 1; i <= 4; ++i) backend->tcpIn.push_back(TcpPacket(h, 0, {i}));
     }
     backend->events.tcpArrived->Set();
-    auto next = [&] {
-        Bytes b;
-        while (!c->receive(b)) {
-            if (queued.Wait(5000) != os::WaitResult::Signaled)
-                return -1;
-        }
-        return static_cast<int>(b[0]);
-    };
+    auto next = [&] { return q->Next(); };
     EXPECT_EQ(next(), 1);
     EXPECT_EQ(next(), 2);
     EXPECT_EQ(next(), 3);
@@ -483,8 +490,7 @@ TEST_F(TransportTest, PacketsFetchedInOneLookKeepTheirOrderBehindARefusedOne) {
         std::lock_guard g(backend->lock);
         EXPECT_EQ(backend->mostInOneLook, 5u);
     }
-    c->setNotifyEvent(nullptr);
-    port.releaseProtocol(channel);
+    Release(*q);
 }
 
 // A channel with a notify thread whose connections are connected to the fake peer;
