@@ -33,7 +33,9 @@ using ixo::testsupport::NetHosts;
 using ixo::testsupport::RunShell;
 
 constexpr size_t kImageSize = 4 * 1024 * 1024;
-constexpr int kRounds = 24;
+// A round's ratio swings widely (one transfer's wakes land on busy or idle processors): at 24
+// rounds the median moved 1.33-1.56 between runs on a quiet machine, at 72 within 2 %.
+constexpr int kRounds = 72;
 
 class QuietHost : public CAddressServer {
 public:
