@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <memory>
 #include <thread>
+#include <vector>
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/IPAddress.h"
@@ -296,21 +298,42 @@ void CTessalyView::WriteHeader() {
     for (const ColumnEntry& entry : columns_) highest = std::max(highest, entry.column);
     SetColCount(highest);
     lastCol_ = highest;
+    // The titles of a header row go into the grid in one store (each store of its own
+    // recomposed the grid's cached styles and worked the row's spans out again). A title
+    // written twice into one cell (two entries of one column and depth) keeps the later one,
+    // as stores one after the other would.
+    const ROWCOL width = std::max<ROWCOL>(highest, 1);
+    std::vector<std::vector<std::unique_ptr<CGXStyle>>> titles(headerRows_ + 1);
     for (const ColumnEntry& entry : columns_) {
         if (entry.column == 0)
             continue;
-        SetValueRange(CGXRange(entry.depth, entry.column),
-                      view_names::Blanks(view_names::LastSegment(entry.path)));
+        std::vector<std::unique_ptr<CGXStyle>>& row = titles[entry.depth];
+        if (row.empty())
+            row.resize(width);
+        std::unique_ptr<CGXStyle>& cell = row[entry.column - 1];
+        if (!cell)
+            cell = CreateStyle();
+        cell->SetValue(view_names::Blanks(view_names::LastSegment(entry.path)));
+    }
+    // Which cells of the header hold a title (the styles go to the grid, which keeps them).
+    std::vector<std::vector<bool>> titled(headerRows_ + 1);
+    for (ROWCOL row = 0; row <= headerRows_; ++row) {
+        titled[row].assign(width + 1, false);
+        for (ROWCOL col = 1; col <= highest && col <= titles[row].size(); ++col)
+            titled[row][col] = titles[row][col - 1] != nullptr;
+        if (!titles[row].empty())
+            SetStyleRange(CGXRange(row, 1, row, width), nullptr, gxOverride, gxValueStore,
+                          &titles[row]);
     }
     // Each title is stretched over the empty titles to its right in its row.
     for (ROWCOL row = 0; row <= headerRows_; ++row) {
         for (ROWCOL col = 1; col <= highest;) {
-            if (GetValueRowCol(row, col).empty()) {
+            if (!titled[row][col]) {
                 ++col;
                 continue;
             }
             ROWCOL end = col;
-            while (end + 1 <= highest && GetValueRowCol(row, end + 1).empty()) ++end;
+            while (end + 1 <= highest && !titled[row][end + 1]) ++end;
             if (end > col && row < headerRows_) {
                 SetCoveredCellsRowCol(row, col, row, end);
                 // A group's title stands at the left of its columns, above its first ones: in
