@@ -1,6 +1,8 @@
 // CTessalyDoc: construction, the template, and opening and saving configurations.
 #include "editor/document/TessalyDoc.h"
 
+#include <atomic>
+
 #include "editor/document/ConfigData.h"
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -37,6 +39,8 @@ CTessalyDoc::CTessalyDoc(std::filesystem::path dataDir) : dataDir_(std::move(dat
 CTessalyDoc::~CTessalyDoc() = default;
 
 void CTessalyDoc::LoadTemplate() {
+    static std::atomic<std::uint64_t> loads{0};
+    templateId_ = ++loads;
     xmldom::LoadResult loaded = template_.Load(dataDir_ / kTemplateFile);
     if (!loaded) {
         CErrorHandler::GetInstance()->ReportText(

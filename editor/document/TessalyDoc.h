@@ -60,6 +60,10 @@ public:
     void SetPathName(std::string pathName) { pathName_ = std::move(pathName); }
     const std::filesystem::path& GetDataDir() const { return dataDir_; }
     bool HasTemplate() const { return static_cast<bool>(templateRoot_); }
+    // Names the template this document loaded: no other load, of this document or any other,
+    // is given the same number. What is worked out from the template alone can be kept under
+    // it, as a document keeps its template from its creation on.
+    std::uint64_t TemplateId() const { return templateId_; }
     const xmldom::Document& GetTemplateDocument() const { return template_; }
     const xmldom::Document& GetConfigDocument() const { return config_; }
 
@@ -291,6 +295,7 @@ private:
     xmldom::Node templateVPorts_;
     xmldom::Node currentView_;
     int propertyTreeDepth_ = -1;
+    std::uint64_t templateId_ = 0;
 
     xmldom::Document config_;
     xmldom::Node configNodes_;

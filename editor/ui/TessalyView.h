@@ -382,6 +382,27 @@ private:
     std::vector<int> entryOfColumn_;  // by grid column, -1 for none
     // While the columns are made: each column's style from column 1 on (null: none).
     std::vector<std::unique_ptr<CGXStyle>> columnStyles_;
+    // The styles the row headers' column took while the columns were made, in order.
+    std::vector<CGXStyle> rowHeaderStyles_;
+    // What the walk over the template's properties made, for the next rebuild of the same
+    // template in the same address mode (BuildColumns).
+    struct ColumnsMade {
+        std::uint64_t templateId = 0;  // 0: none made yet
+        bool networkAddressMode = false;
+        std::string rangeMessage;
+        std::vector<ColumnEntry> columns;
+        std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byPath;
+        std::vector<int> entryOfColumn;
+        std::unordered_map<int, int> portColumns[2];
+        int firstPortCol[2] = {-1, -1};
+        int lastPortCol[2] = {-1, -1};
+        int directionCol = -1;
+        ROWCOL colCount = 0;
+        ROWCOL headerRows = 0;
+        std::vector<std::unique_ptr<CGXStyle>> columnStyles;
+        std::vector<CGXStyle> rowHeaderStyles;
+    };
+    ColumnsMade columnsMade_;
     ROWCOL colCount_ = 0;
     ROWCOL lastCol_ = 100;
     ROWCOL headerRows_ = 0;

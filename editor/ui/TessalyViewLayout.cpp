@@ -104,22 +104,66 @@ void CTessalyView::GreyEmptyCells(ROWCOL from, ROWCOL to) {
 
 void CTessalyView::BuildColumns() {
     CTessalyDoc* doc = Doc();
-    columns_.clear();
-    byPath_.clear();
     pathSteps_.assign(1, PathStep{});  // the node itself: its children's paths are ".name"
-    entryOfColumn_.assign(kMaxColumns + 1, -1);
-    portColumns_[0].clear();
-    portColumns_[1].clear();
-    firstPortCol_[0] = firstPortCol_[1] = lastPortCol_[0] = lastPortCol_[1] = -1;
-    directionCol_ = -1;
-    colCount_ = 0;
-    headerRows_ = 0;
     rangeMessage_ = LoadEditorString(IDS_OUT_OF_RANGE);
-    columnStyles_.clear();
-    xmldom::Node group;
-    while (doc->GetNextPropertyGroup(group)) {
-        if (AddColumns(group, "", 0) && !view_names::HasElementChildren(group))
-            ++colCount_;
+    // The walk over the template's properties reads the template, the address mode (which
+    // makes some properties read-only) and the range message, and nothing else: what it made
+    // for the same three is made again as it was.
+    ColumnsMade& made = columnsMade_;
+    if (made.templateId != 0 && made.templateId == doc->TemplateId() &&
+        made.networkAddressMode == doc->IsNetworkAddressMode() &&
+        made.rangeMessage == rangeMessage_) {
+        columns_ = made.columns;
+        byPath_ = made.byPath;
+        entryOfColumn_ = made.entryOfColumn;
+        for (int kind = 0; kind < 2; ++kind) {
+            portColumns_[kind] = made.portColumns[kind];
+            firstPortCol_[kind] = made.firstPortCol[kind];
+            lastPortCol_[kind] = made.lastPortCol[kind];
+        }
+        directionCol_ = made.directionCol;
+        colCount_ = made.colCount;
+        headerRows_ = made.headerRows;
+        for (const CGXStyle& style : made.rowHeaderStyles)
+            SetStyleRange(CGXRange().SetCols(0, 0), &style, gxOverride, 0, 0);
+        columnStyles_.clear();
+        for (const std::unique_ptr<CGXStyle>& style : made.columnStyles)
+            columnStyles_.push_back(style ? std::make_unique<CGXStyle>(*style) : nullptr);
+    } else {
+        columns_.clear();
+        byPath_.clear();
+        entryOfColumn_.assign(kMaxColumns + 1, -1);
+        portColumns_[0].clear();
+        portColumns_[1].clear();
+        firstPortCol_[0] = firstPortCol_[1] = lastPortCol_[0] = lastPortCol_[1] = -1;
+        directionCol_ = -1;
+        colCount_ = 0;
+        headerRows_ = 0;
+        columnStyles_.clear();
+        rowHeaderStyles_.clear();
+        xmldom::Node group;
+        while (doc->GetNextPropertyGroup(group)) {
+            if (AddColumns(group, "", 0) && !view_names::HasElementChildren(group))
+                ++colCount_;
+        }
+        made.templateId = doc->TemplateId();
+        made.networkAddressMode = doc->IsNetworkAddressMode();
+        made.rangeMessage = rangeMessage_;
+        made.columns = columns_;
+        made.byPath = byPath_;
+        made.entryOfColumn = entryOfColumn_;
+        for (int kind = 0; kind < 2; ++kind) {
+            made.portColumns[kind] = portColumns_[kind];
+            made.firstPortCol[kind] = firstPortCol_[kind];
+            made.lastPortCol[kind] = lastPortCol_[kind];
+        }
+        made.directionCol = directionCol_;
+        made.colCount = colCount_;
+        made.headerRows = headerRows_;
+        made.rowHeaderStyles = rowHeaderStyles_;
+        made.columnStyles.clear();
+        for (const std::unique_ptr<CGXStyle>& style : columnStyles_)
+            made.columnStyles.push_back(style ? std::make_unique<CGXStyle>(*style) : nullptr);
     }
     StoreColumnStyles();
     WriteHeader();
@@ -268,6 +312,7 @@ void CTessalyView::AddColumnStyle(ROWCOL col, const CGXStyle& style) {
     // Column 0 (the row headers) takes its style at once; the others wait for the one store
     // of all columns.
     if (col == 0) {
+        rowHeaderStyles_.push_back(style);
         SetStyleRange(CGXRange().SetCols(0, 0), &style, gxOverride, 0, 0);
         return;
     }
