@@ -127,7 +127,7 @@ bool CTessalyDoc::SetNodeAddress(Node node, const VavMacAddress& mac, uint32_t i
 
 bool CTessalyDoc::SetNodeOnlineIp(Node node, uint32_t ip) {
     Node property = xmldom::ResolvePath(node, kOnlineIp);
-    return property && xmldom::ElementOf(property).SetText(CIPAddress(ip).GetText());
+    return property && xmldom::ElementOf(property).SetText(CIPAddress::Format(ip));
 }
 
 bool CTessalyDoc::SetNodeEdmxMulticastIp(Node node, std::string_view address) {

@@ -2,8 +2,8 @@
 // properties, their headers and widths.
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include "editor/document/EditorStrings.h"

@@ -112,6 +112,11 @@ void CTessalyView::StoreStatusOfNodes(std::span<const NodeRows> nodes) {
             if (const pugi::xml_node value = first.first_child())
                 __builtin_prefetch(value.internal_object());
         }
+    // Off line the facade knows no node (StatusOfNode): every node's address is none.
+    if (!CKoltInterface::GetInstance()->IsConnected()) {
+        for (const NodeRows& node : nodes) doc->SetNodeOnlineIp(node.node, 0);
+        return;
+    }
     for (const NodeRows& node : nodes) {
         StatusOfNode(node.node, online, text, &address);
         doc->SetNodeOnlineIp(node.node, address.GetValue());

@@ -1,12 +1,17 @@
 // The node grid's columns: each column's cells take the control and look its property's type,
 // enumeration, bounds and flags call for, as the grid shows them after a rebuild and after a
 // second one.
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <pugixml.hpp>
 #include <string>
+#include <utility>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/TessalyDoc.h"
 #include "editor/ui/NumEditControl.h"
+#include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
 #include "grid/controls/CGXCheckBox.h"
 #include "grid/controls/CGXControl.h"
@@ -99,6 +104,107 @@ TEST_F(NodeGridColumns, EachColumnTakesTheControlAndLookOfItsProperty) {
         // The template has columns of every kind.
         for (const int count : kinds) {
             EXPECT_GT(count, 0);
+        }
+    }
+}
+
+// The header as the template's Properties tree lays it out, read with pugixml: each shown
+// property's title (its name with blanks for "_") in the row of its depth, at the column the
+// walk gives it (a group shares its column with its first shown leaf; a leaf, or a childless
+// top-level group, moves the walk to the next column). Titles in column 0 are not shown.
+struct HeaderModel {
+    std::map<std::pair<ROWCOL, ROWCOL>, std::string> titles;  // (row, column) -> title
+    ROWCOL rows = 0;                                          // the last header row
+    ROWCOL columns = 0;                                       // the last titled column
+};
+
+HeaderModel ModelHeader() {
+    pugi::xml_document file;
+    EXPECT_TRUE(file.load_file((std::filesystem::path(IXO_DATA_DIR) / "template.cfg").c_str()));
+    HeaderModel model;
+    ROWCOL column = 0;
+    auto hasElements = [](pugi::xml_node node) {
+        return static_cast<bool>(
+            node.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }));
+    };
+    auto walk = [&](auto& self, pugi::xml_node element, ROWCOL depth) -> bool {
+        const std::string hidden = element.attribute("hidden").as_string();
+        const bool shown = hidden != "Y" && hidden != "y";
+        if (shown) {
+            std::string title = element.name();
+            std::replace(title.begin(), title.end(), '_', ' ');
+            model.rows = std::max(model.rows, depth);
+            if (column != 0) {
+                model.titles[{depth, column}] = title;
+                model.columns = std::max(model.columns, column);
+            }
+        }
+        for (pugi::xml_node child : element.children())
+            if (child.type() == pugi::node_element && self(self, child, depth + 1) &&
+                !hasElements(child))
+                ++column;
+        return shown;
+    };
+    for (pugi::xml_node group : file.child("Template").child("Properties").children())
+        if (group.type() == pugi::node_element && walk(walk, group, 0) && !hasElements(group))
+            ++column;
+    return model;
+}
+
+// The header's titles, and each title above the last header row stretched over the untitled
+// cells to its right, after a rebuild and after the further rebuilds an open of another
+// configuration does.
+TEST_F(NodeGridColumns, TheHeaderHoldsTheTemplatesTitlesStretchedToTheNext) {
+    Start();
+    AddDocNode(AddSimNode(2), "Kolt_8_Port_Node");
+    const HeaderModel model = ModelHeader();
+    ASSERT_GT(model.rows, 0u);
+    CTessalyView& view = View();
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        SCOPED_TRACE(rebuild);
+        view.RebuildGrid();
+        ASSERT_EQ(view.HeaderRows(), model.rows);
+        ASSERT_EQ(view.GetColCount(), model.columns);
+        for (ROWCOL row = 0; row <= model.rows; ++row) {
+            for (ROWCOL col = 1; col <= model.columns; ++col) {
+                SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+                const auto title = model.titles.find({row, col});
+                EXPECT_EQ(view.GetValueRowCol(row, col),
+                          title == model.titles.end() ? "" : title->second);
+                if (title == model.titles.end())
+                    continue;
+                ROWCOL end = col;
+                while (end < model.columns && !model.titles.contains({row, end + 1})) ++end;
+                CGXRange covered;
+                const bool spans = row < model.rows && end > col;
+                ASSERT_EQ(view.GetCoveredCellsRowCol(row, col, covered) != nullptr, spans);
+                if (spans) {
+                    EXPECT_EQ(covered.top, row);
+                    EXPECT_EQ(covered.bottom, row);
+                    EXPECT_EQ(covered.left, col);
+                    EXPECT_EQ(covered.right, end);
+                }
+            }
+        }
+    }
+}
+
+// A property the template marks edit="N" write="Y" (a node's address) is read-only, and open
+// in network-address mode: each change of the mode rebuilds the columns for it.
+TEST_F(NodeGridColumns, TheAddressModeOpensAndClosesTheAddressColumns) {
+    Start();
+    AddDocNode(AddSimNode(2));
+    View().RebuildGrid();
+    Frame().SetPasswordGate([] { return true; });
+    for (const bool mode : {false, true, false, true}) {
+        SCOPED_TRACE(mode);
+        if (Doc().IsNetworkAddressMode() != mode)
+            Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+        ASSERT_EQ(Doc().IsNetworkAddressMode(), mode);
+        for (const char* path : {".Node_Properties.IP_Address", ".Node_Properties.Subnet_Mask"}) {
+            const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
+            ASSERT_NE(entry, nullptr) << path;
+            EXPECT_EQ(entry->readOnly, !mode) << path;
         }
     }
 }
