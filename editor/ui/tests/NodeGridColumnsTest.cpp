@@ -3,6 +3,7 @@
 // second one.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <pugixml.hpp>
 #include <string>
@@ -207,6 +208,37 @@ TEST_F(NodeGridColumns, TheAddressModeOpensAndClosesTheAddressColumns) {
             EXPECT_EQ(entry->readOnly, !mode) << path;
         }
     }
+}
+
+// Off line no node has an address: a configuration saved with the nodes' addresses of a past
+// session opens with every node's address none, in the document (as saved again, read with
+// pugixml) and in the grid's status column.
+TEST_F(NodeGridColumns, OffLineAnOpenedConfigurationsNodesHaveNoAddress) {
+    Start();
+    pugi::xml_document demo;
+    ASSERT_TRUE(demo.load_file((std::filesystem::path(IXO_DATA_DIR) / "Demo.wov").c_str()));
+    int nodes = 0;
+    for (pugi::xml_node node : demo.child("Network").child("Nodes").children()) {
+        pugi::xml_node ip = node.child("Online_IP");
+        ASSERT_TRUE(ip) << node.name();
+        ip.text().set("010.000.000.007");
+        ++nodes;
+    }
+    ASSERT_GT(nodes, 1);
+    const std::filesystem::path opened = dir_.Path() / "Past session.wov";
+    ASSERT_TRUE(demo.save_file(opened.c_str()));
+    ASSERT_NE(App().OpenDocumentFile(opened.string()), nullptr);
+    const std::filesystem::path saved = dir_.Path() / "Saved.wov";
+    ASSERT_TRUE(Doc().OnSaveDocument(saved));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file(saved.c_str()));
+    int read = 0;
+    for (pugi::xml_node node : file.child("Network").child("Nodes").children()) {
+        EXPECT_STREQ(node.child("Online_IP").text().as_string(), "000.000.000.000") << read;
+        ++read;
+    }
+    EXPECT_EQ(read, nodes);
+    EXPECT_EQ(View().GetValueRowCol(View().HeaderRows() + 1, 2), "0.0.0.0");
 }
 
 }  // namespace
