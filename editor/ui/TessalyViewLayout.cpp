@@ -356,8 +356,10 @@ void CTessalyView::WriteHeader() {
         if (row.empty())
             row.resize(width);
         std::unique_ptr<CGXStyle>& cell = row[entry.column - 1];
+        // A new style, not one the grid recycled: the cell keeps the style it is given, and a
+        // recycled one carries the unused attributes of its past cell.
         if (!cell)
-            cell = CreateStyle();
+            cell = std::make_unique<CGXStyle>();
         cell->SetValue(view_names::Blanks(view_names::LastSegment(entry.path)));
     }
     // Which cells of the header hold a title (the styles go to the grid, which keeps them).
