@@ -454,7 +454,7 @@ private:
     std::vector<std::pair<std::string, ROWCOL>> rowsOfType_;
     // After a sort, each node's rows by node index (empty until the grid is sorted).
     std::vector<std::vector<ROWCOL>> rowsAfterSort_;
-    ROWCOL placeLimit_ = 0;               // while a counted node is written: its rows (0: no limit)
+    ROWCOL placeLimit_ = 0;  // while a counted node is written: its rows (0: no limit)
     // The places the count of a supply found for the nodes it is about to write, for their
     // write in the same supply: the walk is not made twice. Nothing between the two changes a
     // node or the columns, and they are dropped as the supply ends (a node written later walks
@@ -473,7 +473,7 @@ private:
     std::vector<CountedPlaces> countedPlaces_;  // the first placesCounted_ hold this supply's
     size_t placesCounted_ = 0;
     size_t recordFrom_ = 0, recordTo_ = 0;  // the nodes whose places a count keeps
-    CGXUserAttributeMap nodeAttributes_;  // the node index of the cells being placed
+    CGXUserAttributeMap nodeAttributes_;    // the node index of the cells being placed
     int nodeAttributesIndex_ = -1;
     // The template's "edit" attribute by template place, kept while the document's template
     // stays: the same few properties repeat on every node. The parents of properties are numbered
