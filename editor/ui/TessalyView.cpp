@@ -708,7 +708,7 @@ void CTessalyView::PlaceCell(xmldom::Node element, xmldom::Node property, const 
         style.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, value);
     if (entry.rule.type == PROPERTY_TIME_MS)
         value = MillisecondsToSecondsText(value);
-    style.SetValue(value);
+    style.SetValue(std::move(value));
     std::optional<std::string> uncached;
     const std::optional<std::string>* edit = CachedTemplateEdit(element);
     if (edit) {

@@ -202,11 +202,16 @@ private:
     std::vector<FitColumn> fitColumns_;
     // The fonts the columns show their texts in (a style naming each), the widest character
     // of each and the widths of the texts measured in it, at the zoom they were measured at.
+    // Finds string keys by any text, without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     struct FitFont {
         std::optional<std::uint64_t> record;
         std::unique_ptr<CGXStyle> style;
         int widest = 0;
-        std::unordered_map<std::string, int> widths;
+        std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
     };
     std::vector<FitFont> fitFonts_;
     int fitFontsZoom_ = 0;
@@ -372,12 +377,6 @@ private:
     void OnClearConfiguration();
     void OnSarnKolt();
     void OnQuillon();
-
-    // Finds string keys by any text, without making a string of it.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
 
     std::vector<ColumnEntry> columns_;
     std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byPath_;
