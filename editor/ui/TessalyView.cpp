@@ -213,9 +213,17 @@ void CTessalyView::SupplyRows(ROWCOL row) {
         return end;
     };
     int index = NodeIndexByRows(row);
+    // Whatever returns, the places counted here are not kept for a later supply.
+    struct DropPlaces {
+        CTessalyView* view;
+        ~DropPlaces() { view->placesCounted_ = view->recordFrom_ = view->recordTo_ = 0; }
+    } drop{this};
     if (index >= 0) {
-        // Counting may lay out the rows again: the node at the row is then found anew.
-        CountNodesThrough(reach(static_cast<size_t>(index)) - 1);
+        // Counting may lay out the rows again: the node at the row is then found anew (the
+        // nodes are the same, in the same order).
+        recordFrom_ = static_cast<size_t>(index);
+        recordTo_ = reach(recordFrom_);
+        CountNodesThrough(recordTo_ - 1);
         index = NodeIndexByRows(row);
     }
     CGXData* data = GetData();
@@ -547,7 +555,7 @@ void CTessalyView::CountNodesThrough(size_t index) {
     }
     while (countedNodes_ <= index && countedNodes_ < nodeRows_.size()) {
         const NodeRows& node = nodeRows_[countedNodes_];
-        if (CountNodeRows(node.node, pathSteps_) != node.rows) {
+        if (CountNode(countedNodes_) != node.rows) {
             CountRemainingNodes();
             return;
         }
@@ -632,12 +640,41 @@ ROWCOL CTessalyView::CountNodeRows(xmldom::Node node, PathSteps& steps) const {
     return rows;
 }
 
+ROWCOL CTessalyView::CountNode(size_t index) {
+    const xmldom::Node node = nodeRows_[index].node;
+    if (index < recordFrom_ || index >= recordTo_)
+        return CountNodeRows(node, pathSteps_);
+    if (placesCounted_ == countedPlaces_.size())
+        countedPlaces_.emplace_back();
+    CountedPlaces& counted = countedPlaces_[placesCounted_++];
+    counted.index = index;
+    counted.node = node;
+    counted.places.clear();
+    ROWCOL rows = 1;
+    auto record = [&](xmldom::Node element, xmldom::Node property, const ColumnEntry& entry,
+                      ROWCOL slot) {
+        rows = std::max(rows, slot + 1);
+        counted.places.push_back(Placement{element, property, &entry, slot});
+    };
+    WalkNode(node, pathSteps_, record);
+    return rows;
+}
+
 ROWCOL CTessalyView::FillNode(xmldom::Node node, int index, ROWCOL firstRow) {
     placedEdits_.clear();
     placedFirstRow_ = firstRow;
     placingDoc_ = Doc();
     WriteRowHeader(firstRow, index, node);
     ROWCOL rows = 1;
+    // Counted just before in the same supply: the places as the walk gave them, in its order.
+    for (size_t k = 0; k < placesCounted_; ++k) {
+        const CountedPlaces& counted = countedPlaces_[k];
+        if (counted.index != static_cast<size_t>(index) || counted.node != node)
+            continue;
+        for (const Placement& p : counted.places)
+            PlaceCell(p.element, p.property, *p.entry, index, firstRow, p.slot, rows);
+        return rows;
+    }
     auto place = [&](xmldom::Node element, xmldom::Node property, const ColumnEntry& entry,
                      ROWCOL slot) {
         PlaceCell(element, property, entry, index, firstRow, slot, rows);
@@ -671,7 +708,7 @@ void CTessalyView::PlaceCell(xmldom::Node element, xmldom::Node property, const 
         style.SetUserAttribute(GX_IDS_UA_DOCUMENT_VALUE, value);
     if (entry.rule.type == PROPERTY_TIME_MS)
         value = MillisecondsToSecondsText(value);
-    style.SetValue(value);
+    style.SetValue(std::move(value));
     std::optional<std::string> uncached;
     const std::optional<std::string>* edit = CachedTemplateEdit(element);
     if (edit) {
@@ -726,12 +763,14 @@ namespace {
 // element name holds the separator).
 std::string_view StepOf(xmldom::Node element, std::string& buffer) {
     std::string_view step = element.Name();
-    // Most elements carry no attributes at all: no search by name for them.
-    if (!element.Raw().first_attribute())
-        return step;
-    if (const pugi::xml_attribute instance = element.Raw().attribute("instance")) {
-        buffer.assign(step).append(1, '\x1e').append(instance.value());
-        return buffer;
+    // A property's attributes are its few own ones: each name is passed over by its first
+    // letter, without comparing it whole.
+    for (pugi::xml_attribute a = element.Raw().first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] == 'i' && std::strcmp(name, "instance") == 0) {
+            buffer.assign(step).append(1, '\x1e').append(a.value());
+            return buffer;
+        }
     }
     return step;
 }

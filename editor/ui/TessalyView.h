@@ -202,11 +202,16 @@ private:
     std::vector<FitColumn> fitColumns_;
     // The fonts the columns show their texts in (a style naming each), the widest character
     // of each and the widths of the texts measured in it, at the zoom they were measured at.
+    // Finds string keys by any text, without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     struct FitFont {
         std::optional<std::uint64_t> record;
         std::unique_ptr<CGXStyle> style;
         int widest = 0;
-        std::unordered_map<std::string, int> widths;
+        std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
     };
     std::vector<FitFont> fitFonts_;
     int fitFontsZoom_ = 0;
@@ -229,6 +234,8 @@ private:
     ROWCOL FillNode(xmldom::Node node, int index, ROWCOL firstRow);
     // The rows a node's cells take, found as FillNode places them, without placing them.
     ROWCOL CountNodeRows(xmldom::Node node, PathSteps& steps) const;
+    // The rows of the node at `index`, its places kept for its write while a supply counts.
+    ROWCOL CountNode(size_t index);
     struct NodeRows;
     std::vector<ROWCOL> CountRowsOfNodes(const std::vector<xmldom::Node>& nodes);
     // The rows each node takes when it has the groups of its type in the template (a node of
@@ -371,12 +378,6 @@ private:
     void OnSarnKolt();
     void OnQuillon();
 
-    // Finds string keys by any text, without making a string of it.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
     std::vector<ColumnEntry> columns_;
     std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> byPath_;
     std::vector<int> entryOfColumn_;  // by grid column, -1 for none
@@ -473,8 +474,26 @@ private:
     std::vector<std::pair<std::string, ROWCOL>> rowsOfType_;
     // After a sort, each node's rows by node index (empty until the grid is sorted).
     std::vector<std::vector<ROWCOL>> rowsAfterSort_;
-    ROWCOL placeLimit_ = 0;               // while a counted node is written: its rows (0: no limit)
-    CGXUserAttributeMap nodeAttributes_;  // the node index of the cells being placed
+    ROWCOL placeLimit_ = 0;  // while a counted node is written: its rows (0: no limit)
+    // The places the count of a supply found for the nodes it is about to write, for their
+    // write in the same supply: the walk is not made twice. Nothing between the two changes a
+    // node or the columns, and they are dropped as the supply ends (a node written later walks
+    // again). The lists are kept for the next supply to fill anew, at most one per node a
+    // supply writes.
+    struct Placement {
+        xmldom::Node element, property;
+        const ColumnEntry* entry;
+        ROWCOL slot;
+    };
+    struct CountedPlaces {
+        size_t index = 0;
+        xmldom::Node node;
+        std::vector<Placement> places;
+    };
+    std::vector<CountedPlaces> countedPlaces_;  // the first placesCounted_ hold this supply's
+    size_t placesCounted_ = 0;
+    size_t recordFrom_ = 0, recordTo_ = 0;  // the nodes whose places a count keeps
+    CGXUserAttributeMap nodeAttributes_;    // the node index of the cells being placed
     int nodeAttributesIndex_ = -1;
     // The template's "edit" attribute by template place, kept while the document's template
     // stays: the same few properties repeat on every node. The parents of properties are numbered

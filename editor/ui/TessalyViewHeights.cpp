@@ -167,8 +167,7 @@ void CTessalyView::LearnFitColumns(const CGXRange& rows) {
 
 int CTessalyView::FitTextWidth(size_t index, std::string_view text) {
     FitFont& font = fitFonts_[index];
-    std::string key(text);
-    if (auto known = font.widths.find(key); known != font.widths.end())
+    if (auto known = font.widths.find(text); known != font.widths.end())
         return known->second;
     // Measured as the fit measures a one-line text: in the font, on a context prepared as
     // its own.
@@ -182,7 +181,7 @@ int CTessalyView::FitTextWidth(size_t index, std::string_view text) {
     constexpr size_t kMostTexts = 4096;
     if (font.widths.size() >= kMostTexts)
         font.widths.clear();
-    font.widths.emplace(std::move(key), width);
+    font.widths.emplace(std::string(text), width);
     return width;
 }
 
