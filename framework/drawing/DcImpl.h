@@ -131,6 +131,7 @@ struct DeviceContext::Impl {
             QRgb background = 0;
             QPoint at;
             QImage block;
+            std::vector<QRgb> backgroundRow;  // the background, a block's width of it
         };
         struct TextPixels {
             int dpiX = 0, dpiY = 0;
@@ -173,7 +174,20 @@ struct DeviceContext::Impl {
     void ClipChanged() {
         clipApplied = false;
         visibleBounds.reset();
+        visible.reset();
     }
+    // The visible region, kept until the clip or the surface changes.
+    std::optional<std::pair<QRect, QRegion>> visible;
+    const QRegion& Visible() {
+        const QRect bounds = Bounds();
+        if (!visible || visible->first != bounds)
+            visible.emplace(bounds, VisibleRegion());
+        return visible->second;
+    }
+    // Fills a device rectangle of an opaque image of its own with an opaque colour by writing
+    // its pixels, as the painter's fill would but without its set-up, which cost more than
+    // the fill for a cell's background or line; FALSE (nothing done) on any other surface.
+    bool FillOpaqueImage(const QRect& r, QRgb pixel);
     // The painter prepared for a fill: clip applied, composition reset; null when invisible.
     QPainter* PainterForDrawing();
     // The painter's state changed after PainterForDrawing: the next one sets it again.

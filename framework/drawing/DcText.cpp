@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace fw {
@@ -261,6 +262,7 @@ Rendered RenderText(DeviceContext::Impl::RealizedFont& font, const QImage& like,
         return r;
     r.at = ink.topLeft() - origin;
     r.block = over.copy(ink);
+    r.backgroundRow.assign(static_cast<std::size_t>(ink.width()), bgPixel);
     return r;
 }
 
@@ -269,21 +271,25 @@ Rendered RenderText(DeviceContext::Impl::RealizedFont& font, const QImage& like,
 bool PutRendered(QImage& image, const QRegion& clip, QPoint at, const Rendered& r) {
     const QRect target(at + r.at, r.block.size());
     const QRegion visible = clip.intersected(target);
+    const uchar* const bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    auto pixels = [&](const QRect& part, int y) {
+        return reinterpret_cast<const QRgb*>(bits + y * stride) + part.left();
+    };
     for (const QRect& part : visible) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = part.left(); x <= part.right(); ++x)
-                if (row[x] != r.background)
-                    return false;
-        }
+        const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            if (std::memcmp(pixels(part, y), r.backgroundRow.data(), bytes) != 0)
+                return false;
     }
+    uchar* const writable = image.bits();
     for (const QRect& part : visible) {
+        const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const auto* from =
                 reinterpret_cast<const QRgb*>(r.block.constScanLine(y - target.top())) +
                 (part.left() - target.left());
-            auto* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + part.left();
-            std::copy(from, from + part.width(), to);
+            std::memcpy(writable + y * stride + part.left() * qsizetype(sizeof(QRgb)), from, bytes);
         }
     }
     return true;
