@@ -147,7 +147,7 @@ struct DeviceContext::Impl {
     };
     static constexpr std::size_t kRealizedFonts = 16;
     static constexpr std::size_t kAdvancesPerFont = 4096;
-    static constexpr std::size_t kTextPixelBytesPerFont = 8u << 20;
+    static constexpr std::size_t kTextPixelBytesPerFont = 4u << 20;
     static constexpr std::size_t kRenderingsPerText = 4;
 
     mutable std::optional<QFont> realized;  // cache of the selected font on this device
