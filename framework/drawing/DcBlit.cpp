@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <vector>
 
 namespace fw {
@@ -136,6 +137,10 @@ void DeviceContext::Impl::Rop2Fill(const QRect& rect, ColorRef color, int rop2) 
     if (rop2 == R2_NOTCOPYPEN)
         color = ~color & 0xFFFFFF, rop2 = R2_COPYPEN;
     if (rop2 == R2_COPYPEN) {
+        if (HasSurface() && FillOpaqueImage(rect, ToQColor(Surface(color)).rgb())) {
+            MarkDirty(rect);
+            return;
+        }
         if (QPainter* p = PainterForDrawing()) {
             p->fillRect(rect, ToQColor(Surface(color)));
             MarkDirty(rect);
@@ -178,9 +183,39 @@ const QBrush& TileBrush(const std::array<std::uint8_t, 8>& rows, std::uint32_t o
 
 }  // namespace
 
+bool DeviceContext::Impl::FillOpaqueImage(const QRect& r, QRgb pixel) {
+    // Written beside the painter: only an image of its own, not shared with a copy.
+    if (!IsImage() || image->format() != QImage::Format_RGB32 || !image->isDetached())
+        return false;
+    // A row of 32-bit pixels is a row of wide characters here: the C library's fill of them
+    // stores many at a time.
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    auto fill = [&](const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
+            std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pixel),
+                         static_cast<std::size_t>(part.width()));
+        }
+    };
+    const QRegion& v = Visible();
+    if (v.rectCount() == 1) {
+        fill(v.boundingRect().intersected(r));
+    } else {
+        for (const QRect& part : v.intersected(r)) fill(part);
+    }
+    return true;
+}
+
 void DeviceContext::Impl::FillDevice(const QRect& r, const Brush& b) {
     if (r.isEmpty() || b.style == BS_NULL)
         return;
+    if (b.style == BS_SOLID && HasSurface() &&
+        FillOpaqueImage(r, ToQColor(Surface(b.color)).rgb())) {
+        MarkDirty(r);
+        return;
+    }
     QPainter* p = PainterForDrawing();
     if (!p)
         return;

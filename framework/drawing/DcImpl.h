@@ -66,6 +66,7 @@ struct DeviceContext::Impl {
 
     std::optional<QPainter> painter;
     bool clipApplied = false;  // the painter carries the current clip
+    QRegion appliedClip;       // the clip it carries, device pixels, while clipApplied
     // The painter is in the state a fill starts from (composition, no antialiasing, no
     // brush, brush origin and transform as begun), and has no pen: set by PainterForDrawing,
     // cleared by whatever changes that state after it. A paint fills and writes cell after
@@ -117,6 +118,27 @@ struct DeviceContext::Impl {
             std::array<int, 128> advance64{};  // in 1/64 pixel, the shaper's unit
         };
         std::optional<PlainGlyphs> plainMeasured, plainDrawn;
+        // Texts drawn in it onto an opaque image, kept as the pixels they came out as over a
+        // background of one colour, per pen and background colour. A window's paint draws
+        // the same texts over the same cell colours again and again, and blending their
+        // glyphs was most of what drawing them cost. Alpha-blending a glyph depends on nothing
+        // but its coverage, the pen and the pixel under it, and a glyph placed whole pixels
+        // further comes out the same: where every pixel the text can touch is the background,
+        // the kept pixels are what drawing would give. `at` is where the block's top-left lies
+        // from the text's baseline origin; a null block: the text's ink could not be bounded.
+        struct Rendered {
+            QRgb pen = 0;
+            QRgb background = 0;
+            QPoint at;
+            QImage block;
+            std::vector<QRgb> backgroundRow;  // the background, a block's width of it
+        };
+        struct TextPixels {
+            int dpiX = 0, dpiY = 0;
+            std::vector<Rendered> rendered;  // empty: drawn once only
+        };
+        QHash<QString, TextPixels> pixels;
+        std::size_t pixelBytes = 0;  // of the blocks kept in `pixels`
         // Its ascent and descent in device pixels (-1: not asked yet). Every text drawn
         // places itself by them, and asking the metrics again each time cost more than the
         // placing.
@@ -125,6 +147,8 @@ struct DeviceContext::Impl {
     };
     static constexpr std::size_t kRealizedFonts = 16;
     static constexpr std::size_t kAdvancesPerFont = 4096;
+    static constexpr std::size_t kTextPixelBytesPerFont = 4u << 20;
+    static constexpr std::size_t kRenderingsPerText = 4;
 
     mutable std::optional<QFont> realized;  // cache of the selected font on this device
     // The realized font of `realized`, shared with the thread's other contexts; it lives on
@@ -150,7 +174,20 @@ struct DeviceContext::Impl {
     void ClipChanged() {
         clipApplied = false;
         visibleBounds.reset();
+        visible.reset();
     }
+    // The visible region, kept until the clip or the surface changes.
+    std::optional<std::pair<QRect, QRegion>> visible;
+    const QRegion& Visible() {
+        const QRect bounds = Bounds();
+        if (!visible || visible->first != bounds)
+            visible.emplace(bounds, VisibleRegion());
+        return visible->second;
+    }
+    // Fills a device rectangle of an opaque image of its own with an opaque colour by writing
+    // its pixels, as the painter's fill would but without its set-up, which cost more than
+    // the fill for a cell's background or line; FALSE (nothing done) on any other surface.
+    bool FillOpaqueImage(const QRect& r, QRgb pixel);
     // The painter prepared for a fill: clip applied, composition reset; null when invisible.
     QPainter* PainterForDrawing();
     // The painter's state changed after PainterForDrawing: the next one sets it again.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace fw {
@@ -172,19 +173,13 @@ bool DrawPlain(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPaintDevic
 }
 
 // Draws a text with its baseline's left end at `at`, in the painter's pen and the realized
-// font. A text of plain characters is drawn from their glyphs. A text drawn before on a device of
-// this resolution is drawn from the glyphs it was shaped into then; one drawn the first time is
-// drawn as text and only noted, since shaping it for keeping costs more than drawing it (a scroll
-// draws many texts once). A font with lines through or under its text is always drawn as text: its
-// lines follow the text.
-void DrawShaped(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPoint at, const QString& s) {
+// font, from glyphs: a text of plain characters from their glyphs, one drawn before on a device
+// of this resolution from the glyphs it was shaped into then; one drawn the first time is drawn
+// as text and only noted, since shaping it for keeping costs more than drawing it (a scroll
+// draws many texts once).
+void DrawGlyphs(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPaintDevice* device,
+                int dpiX, int dpiY, QPoint at, const QString& s) {
     const QFont& f = font.qfont;
-    QPaintDevice* device = p.device();
-    if (f.underline() || f.strikeOut() || f.overline() || !device) {
-        p.drawText(at, s);
-        return;
-    }
-    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
     if (DrawPlain(p, font, device, dpiX, dpiY, at, s))
         return;
     auto it = font.shaped.find(s);
@@ -206,6 +201,165 @@ void DrawShaped(QPainter& p, DeviceContext::Impl::RealizedFont& font, QPoint at,
     }
     const QPointF origin(at.x(), at.y() - it->ascent);
     for (const QGlyphRun& run : it->runs) p.drawGlyphRun(origin, run);
+}
+
+using Rendered = DeviceContext::Impl::RealizedFont::Rendered;
+
+// The text drawn in `pen` over `background` on an image like `like`, cut to the pixels its
+// glyphs can touch. Drawn a second time over the colour farthest from the pen in each channel,
+// so that the faintest coverage shows; what either changed, one pixel wider for the fringe of
+// the smoothing, is the block. A text whose ink reaches the edge of the room given gets no
+// block (drawn as always).
+Rendered RenderText(DeviceContext::Impl::RealizedFont& font, const QImage& like, int dpiX, int dpiY,
+                    int width, const QString& s, QRgb pen, QRgb background) {
+    Rendered r;
+    r.pen = pen;
+    r.background = background;
+    const int line = std::max(1, font.ascent + font.descent);
+    const int room = line + 4;
+    const QSize size(width + 2 * room, line + 2 * room);
+    const QPoint origin(room, room + font.ascent);
+    const QRgb far =
+        qRgb(qRed(pen) < 128 ? 255 : 0, qGreen(pen) < 128 ? 255 : 0, qBlue(pen) < 128 ? 255 : 0);
+    auto draw = [&](QRgb under) {
+        QImage image(size, like.format());
+        image.setDotsPerMeterX(like.dotsPerMeterX());
+        image.setDotsPerMeterY(like.dotsPerMeterY());
+        image.fill(under);
+        QPainter p(&image);
+        p.setFont(font.qfont);
+        p.setPen(QColor::fromRgb(pen));
+        DrawGlyphs(p, font, &image, dpiX, dpiY, origin, s);
+        p.end();
+        return image;
+    };
+    const QImage over = draw(background);
+    const QImage farOver = draw(far);
+    const QRgb bgPixel = over.pixel(0, 0);
+    const QRgb farPixel = farOver.pixel(0, 0);
+    int left = size.width(), right = -1, top = size.height(), bottom = -1;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(over.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(farOver.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            if (a[x] != bgPixel || b[x] != farPixel) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        // Nothing shows: an empty block at the origin.
+        r.at = QPoint(0, 0);
+        r.block = QImage(QSize(0, 0), like.format());
+        return r;
+    }
+    const QRect ink = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1);
+    if (ink.left() <= 0 || ink.top() <= 0 || ink.right() >= size.width() - 1 ||
+        ink.bottom() >= size.height() - 1)
+        return r;
+    r.at = ink.topLeft() - origin;
+    r.block = over.copy(ink);
+    r.backgroundRow.assign(static_cast<std::size_t>(ink.width()), bgPixel);
+    return r;
+}
+
+// Puts a kept block where the text goes, when every visible pixel under it is the background
+// it was drawn over; FALSE (nothing changed) when one is not.
+bool PutRendered(QImage& image, const QRegion& clip, QPoint at, const Rendered& r) {
+    const QRect target(at + r.at, r.block.size());
+    const QRegion visible = clip.intersected(target);
+    const uchar* const bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    auto pixels = [&](const QRect& part, int y) {
+        return reinterpret_cast<const QRgb*>(bits + y * stride) + part.left();
+    };
+    for (const QRect& part : visible) {
+        const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            if (std::memcmp(pixels(part, y), r.backgroundRow.data(), bytes) != 0)
+                return false;
+    }
+    uchar* const writable = image.bits();
+    for (const QRect& part : visible) {
+        const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const auto* from =
+                reinterpret_cast<const QRgb*>(r.block.constScanLine(y - target.top())) +
+                (part.left() - target.left());
+            std::memcpy(writable + y * stride + part.left() * qsizetype(sizeof(QRgb)), from, bytes);
+        }
+    }
+    return true;
+}
+
+// Draws a text with its baseline's left end at `at`, in `pen` (the painter's) and the
+// realized font; `width` is its advance. Over one colour on an opaque image, a text drawn
+// before in that pen over that colour is put from the pixels it came out as. A font with
+// lines through or under its text is always drawn as text: its lines follow the text.
+void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::RealizedFont& font,
+                QPoint at, const QString& s, QRgb pen, int width) {
+    const QFont& f = font.qfont;
+    QPaintDevice* device = p.device();
+    if (f.underline() || f.strikeOut() || f.overline() || !device) {
+        p.drawText(at, s);
+        return;
+    }
+    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    QImage* image = d.IsImage() ? d.image : nullptr;
+    // Written to beside the painter: only an image of its own, not shared with a copy.
+    if (!image || image->format() != QImage::Format_RGB32 || !image->isDetached() ||
+        !d.clipApplied || s.isEmpty() || width <= 0 || font.ascent < 0) {
+        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+        return;
+    }
+    auto it = font.pixels.find(s);
+    if (it == font.pixels.end() || it->dpiX != dpiX || it->dpiY != dpiY) {
+        // Drawn once only: a scroll draws many texts never drawn again.
+        if (it != font.pixels.end())
+            font.pixels.erase(it);
+        if (font.pixels.size() >= static_cast<qsizetype>(DeviceContext::Impl::kAdvancesPerFont))
+            font.pixels.clear();
+        font.pixels.insert(s, {dpiX, dpiY, {}});
+        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+        return;
+    }
+    // The colour under the text: the first visible pixel of where its ink may go.
+    const QRegion& clip = d.appliedClip;
+    std::optional<QRgb> under;
+    const int line = font.ascent + font.descent;
+    const QRect room(at.x(), at.y() - font.ascent, width, std::max(1, line));
+    for (const QRect& part : clip.intersected(room)) {
+        under = image->pixel(part.topLeft());
+        break;
+    }
+    if (!under) {
+        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+        return;
+    }
+    std::vector<Rendered>& kept = it->rendered;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Rendered& r) {
+        return r.pen == pen && r.background == *under;
+    });
+    if (found == kept.end()) {
+        if (kept.size() >= DeviceContext::Impl::kRenderingsPerText) {
+            DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+            return;
+        }
+        if (font.pixelBytes >= DeviceContext::Impl::kTextPixelBytesPerFont) {
+            font.pixels.clear();
+            font.pixelBytes = 0;
+            DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+            return;
+        }
+        kept.push_back(RenderText(font, *image, dpiX, dpiY, width, s, pen, *under));
+        font.pixelBytes += static_cast<std::size_t>(kept.back().block.sizeInBytes());
+        found = kept.end() - 1;
+    }
+    if (found->block.isNull() || !PutRendered(*image, clip, at, *found))
+        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
 }
 
 }  // namespace
@@ -236,7 +390,8 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
         p->setFont(font);
         d.painterFont = d.current;
     }
-    p->setPen(ToQColor(d.Surface(d.st.textColor)));
+    const QColor pen = ToQColor(d.Surface(d.st.textColor));
+    p->setPen(pen);
     d.PainterPenChanged();
     int baseline = topLeft.y() + realized.ascent;
     if (tabWidth > 0 && s.contains(u'\t')) {
@@ -253,7 +408,7 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
             from = tab + 1;
         }
     } else {
-        DrawShaped(*p, realized, QPoint(topLeft.x(), baseline), Plain(s));
+        DrawShaped(d, *p, realized, QPoint(topLeft.x(), baseline), Plain(s), pen.rgb(), width);
     }
     if (underline >= 0 && underline < s.size()) {
         int x0 =

@@ -105,7 +105,8 @@ QPainter* DeviceContext::Impl::PainterForDrawing() {
     if (!p)
         return nullptr;
     if (!clipApplied) {
-        p->setClipRegion(VisibleRegion());
+        appliedClip = VisibleRegion();
+        p->setClipRegion(appliedClip);
         clipApplied = true;
     }
     if (!painterPlain) {

@@ -315,6 +315,74 @@ TEST(TextOut, ATextDrawnAgainShowsWhatQtDrawsForIt) {
     }
 }
 
+// A text drawn again and again, as every paint of a window draws its cells, shows what Qt
+// draws for it over what lies under it: over one colour in several pens, over a line crossing
+// it, clipped by a rectangle cutting through it, and moved by whole pixels from draw to draw.
+TEST(TextOut, ATextDrawnOverAndOverShowsWhatQtDrawsOverWhatIsUnderIt) {
+    struct Under {
+        const char* name;
+        QRgb background;
+        ColorRef pen;
+        bool line;  // a vertical line of another colour through the text
+        bool clip;  // a clip rectangle cutting through the text
+    };
+    const Under cases[] = {
+        {"black on white", 0xFFFFFFFF, Rgb(0, 0, 0), false, false},
+        {"black on grey", 0xFFC0C0C0, Rgb(0, 0, 0), false, false},
+        {"white on dark blue", 0xFF000080, Rgb(255, 255, 255), false, false},
+        {"red on yellow", 0xFFFFFF00, Rgb(200, 0, 0), false, false},
+        {"a line through it", 0xFFFFFFFF, Rgb(0, 0, 0), true, false},
+        {"clipped", 0xFFC0C0C0, Rgb(0, 0, 0), false, true},
+    };
+    const std::string texts[] = {"HTP (highest takes precedence)", "000.000.000.000", "Jy fi Wg",
+                                 "7"};
+    for (const Under& under : cases) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(testing::Message() << under.name << ": " << text);
+            auto canvas = [&] {
+                QImage img(420, 60, QImage::Format_RGB32);
+                img.fill(under.background);
+                return img;
+            };
+            for (int time = 1; time <= 4; ++time) {
+                SCOPED_TRACE(time);
+                const QPoint at(10 + 7 * time, 30 + time);
+                const QRect cut(at.x() + 9, 0, 40, 60);
+                const QRect line(at.x() + 5, 0, 1, 60);
+                QImage want = canvas();
+                QImage got = canvas();
+                for (QImage* img : {&want, &got})
+                    if (under.line)
+                        QPainter(img).fillRect(line, QColor(0, 128, 0));
+                {
+                    QImage scratch = canvas();
+                    DeviceContext dc(&scratch);
+                    dc.SelectFont(TestFont());
+                    QPainter p(&want);
+                    if (under.clip)
+                        p.setClipRect(cut);
+                    p.setFont(dc.RealizedFont());
+                    p.setPen(QColor(RedOf(under.pen), GreenOf(under.pen), BlueOf(under.pen)));
+                    p.drawText(at, QString::fromStdString(text));
+                }
+                {
+                    DeviceContext dc(&got);
+                    dc.SelectFont(TestFont());
+                    dc.SetBkMode(TRANSPARENT);
+                    dc.SetTextColor(under.pen);
+                    dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+                    if (under.clip)
+                        dc.IntersectClipRect(
+                            {cut.left(), cut.top(), cut.right() + 1, cut.bottom() + 1});
+                    dc.TextOut(at.x(), at.y(), text);
+                    dc.Flush();
+                }
+                EXPECT_EQ(got, want);
+            }
+        }
+    }
+}
+
 TEST(TextOut, TextsInTurnInTwoFontsEachShowInTheirOwn) {
     // One context switching fonts between texts, as a paint does from cell to cell, draws
     // what a fresh context draws for each text in its font.
