@@ -315,13 +315,21 @@ void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::Realiz
         DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
         return;
     }
+    // The count of bytes kept goes with the blocks: what is let go is counted off.
+    auto forgetAll = [&font] {
+        font.pixels.clear();
+        font.pixelBytes = 0;
+    };
     auto it = font.pixels.find(s);
     if (it == font.pixels.end() || it->dpiX != dpiX || it->dpiY != dpiY) {
         // Drawn once only: a scroll draws many texts never drawn again.
-        if (it != font.pixels.end())
+        if (it != font.pixels.end()) {
+            for (const Rendered& r : it->rendered)
+                font.pixelBytes -= static_cast<std::size_t>(r.block.sizeInBytes());
             font.pixels.erase(it);
+        }
         if (font.pixels.size() >= static_cast<qsizetype>(DeviceContext::Impl::kAdvancesPerFont))
-            font.pixels.clear();
+            forgetAll();
         font.pixels.insert(s, {dpiX, dpiY, {}});
         DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
         return;
@@ -349,8 +357,7 @@ void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::Realiz
             return;
         }
         if (font.pixelBytes >= DeviceContext::Impl::kTextPixelBytesPerFont) {
-            font.pixels.clear();
-            font.pixelBytes = 0;
+            forgetAll();
             DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
             return;
         }
