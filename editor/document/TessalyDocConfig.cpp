@@ -127,7 +127,17 @@ bool CTessalyDoc::SetNodeAddress(Node node, const VavMacAddress& mac, uint32_t i
 
 bool CTessalyDoc::SetNodeOnlineIp(Node node, uint32_t ip) {
     Node property = xmldom::ResolvePath(node, kOnlineIp);
-    return property && xmldom::ElementOf(property).SetText(CIPAddress::Format(ip));
+    if (!property)
+        return false;
+    const std::string text = CIPAddress::Format(ip);
+    // The status of every node is stored at each open and refresh, and mostly finds the
+    // address already there (off line, every node's is none): a property whose only content
+    // is that text (one plain text node) is left as it is, which is what writing it again
+    // would leave.
+    if (property.Raw().type() == pugi::node_pcdata && !property.NextSibling() &&
+        property.Value() == text)
+        return true;
+    return xmldom::ElementOf(property).SetText(text);
 }
 
 bool CTessalyDoc::SetNodeEdmxMulticastIp(Node node, std::string_view address) {
