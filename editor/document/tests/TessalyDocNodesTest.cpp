@@ -323,6 +323,11 @@ TEST_F(NodesTest, TheOnLineAddressLeavesItsPropertyHoldingJustTheAddressText) {
              p.append_child(pugi::node_comment).set_value("seen");
          }},
         {"nothing", [](pugi::xml_node) {}},
+        {"another address, the property the node's last child",
+         [](pugi::xml_node p) {
+             p.append_child(pugi::node_pcdata).set_value("010.000.000.001");
+             p.parent().append_move(p);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
