@@ -65,7 +65,7 @@ void CTessalyView::RebuildGrid() {
     // header row's titles are drawn in the header font.
     SetFrozenRows(2, 2);
     BuildColumns();
-    // No rows are greyed ahead of the nodes: FillRows cuts the grid to the nodes' rows, and
+    // No rows are greyed ahead of the nodes: FillRows sets the grid to the nodes' rows, and
     // each node's rows take their grey (or white) as they are written, cell by cell.
     FillRows();
     ApplyColumnVisibility();
