@@ -1,6 +1,7 @@
 // CTessalyDoc: queries and edits of the configuration's nodes, ports and vPorts, and
 // the element-level steps the views and dialogs use.
 #include <charconv>
+#include <cstring>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -126,8 +127,25 @@ bool CTessalyDoc::SetNodeAddress(Node node, const VavMacAddress& mac, uint32_t i
 }
 
 bool CTessalyDoc::SetNodeOnlineIp(Node node, uint32_t ip) {
-    Node property = xmldom::ResolvePath(node, kOnlineIp);
-    return property && xmldom::ElementOf(property).SetText(CIPAddress::Format(ip));
+    // A node made from the template holds the property as its first child: taken from there
+    // as the path's walk would find it, without the walk (every node's at each open).
+    Node property;
+    if (const pugi::xml_node first = node.Raw().first_child();
+        first.type() == pugi::node_element && std::strcmp(first.name(), "Online_IP") == 0)
+        property = first.first_child() ? Node(first.first_child()) : Node(first);
+    else
+        property = xmldom::ResolvePath(node, kOnlineIp);
+    if (!property)
+        return false;
+    const std::string text = CIPAddress::Format(ip);
+    // The status of every node is stored at each open and refresh, and mostly finds the
+    // address already there (off line, every node's is none): a property whose only content
+    // is that text (one plain text node) is left as it is, which is what writing it again
+    // would leave.
+    if (property.Raw().type() == pugi::node_pcdata && !property.NextSibling() &&
+        property.Value() == text)
+        return true;
+    return xmldom::ElementOf(property).SetText(text);
 }
 
 bool CTessalyDoc::SetNodeEdmxMulticastIp(Node node, std::string_view address) {

@@ -54,7 +54,10 @@ void CTessalyView::RebuildGrid() {
     rowsAfterSort_.clear();
     elements_.clear();
     SetRowCount(0);
-    SetRowCount(20);
+    // The header's rows alone until the nodes are laid out: the column styles and titles
+    // stored meanwhile work their spans out over these rows only, not over empty rows that
+    // FillRows makes node rows (pending, their spans worked out as they are written).
+    SetRowCount(2);
     SetColCount(100);
     lastRow_ = 0;
     lastCol_ = 100;
@@ -62,7 +65,7 @@ void CTessalyView::RebuildGrid() {
     // header row's titles are drawn in the header font.
     SetFrozenRows(2, 2);
     BuildColumns();
-    // No rows are greyed ahead of the nodes: FillRows cuts the grid to the nodes' rows, and
+    // No rows are greyed ahead of the nodes: FillRows sets the grid to the nodes' rows, and
     // each node's rows take their grey (or white) as they are written, cell by cell.
     FillRows();
     ApplyColumnVisibility();
@@ -165,6 +168,9 @@ void CTessalyView::BuildColumns() {
         for (const std::unique_ptr<CGXStyle>& style : columnStyles_)
             made.columnStyles.push_back(style ? std::make_unique<CGXStyle>(*style) : nullptr);
     }
+    // A template of deeper groups has more header rows than the two the rebuild starts with.
+    if (GetRowCount() < headerRows_)
+        SetRowCount(headerRows_);
     StoreColumnStyles();
     WriteHeader();
     // The column that shows each grid column, and the input ports' AIP column (the last

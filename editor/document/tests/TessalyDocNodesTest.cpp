@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <pugixml.hpp>
+
 #include "editor/document/EditorStrings.h"
 #include "editor/document/tests/DocTestSupport.h"
 
@@ -298,6 +301,52 @@ TEST_F(NodesTest, AddressesAndTheOnLineAddress) {
     ASSERT_TRUE(doc->DeleteNode(b));
     EXPECT_EQ(doc->GetNodeCount(), 1);
     EXPECT_FALSE(doc->DeleteNode(port));
+}
+
+TEST_F(NodesTest, TheOnLineAddressLeavesItsPropertyHoldingJustTheAddressText) {
+    // Whatever the property held, it holds the address as one plain text afterwards, read
+    // back through pugixml (the form the saved file takes).
+    struct Case {
+        const char* name;
+        std::function<void(pugi::xml_node)> fill;
+    };
+    const Case cases[] = {
+        {"the same text",
+         [](pugi::xml_node p) { p.append_child(pugi::node_pcdata).set_value("000.000.000.000"); }},
+        {"another address",
+         [](pugi::xml_node p) { p.append_child(pugi::node_pcdata).set_value("010.000.000.001"); }},
+        {"the same text as CDATA",
+         [](pugi::xml_node p) { p.append_child(pugi::node_cdata).set_value("000.000.000.000"); }},
+        {"the same text and a comment",
+         [](pugi::xml_node p) {
+             p.append_child(pugi::node_pcdata).set_value("000.000.000.000");
+             p.append_child(pugi::node_comment).set_value("seen");
+         }},
+        {"nothing", [](pugi::xml_node) {}},
+        {"another address, the property the node's last child",
+         [](pugi::xml_node p) {
+             p.append_child(pugi::node_pcdata).set_value("010.000.000.001");
+             p.parent().append_move(p);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = NewDocument();
+        Node node;
+        ASSERT_TRUE(doc->AddNode("Kolt_1_Port_Node", &node));
+        pugi::xml_node property = node.Raw().child("Online_IP");
+        ASSERT_TRUE(property);
+        while (property.first_child()) property.remove_child(property.first_child());
+        c.fill(property);
+        doc->SetModifiedFlag(false);
+        ASSERT_TRUE(doc->SetNodeOnlineIp(node, 0));
+        EXPECT_FALSE(doc->IsModified());
+        const pugi::xml_node only = property.first_child();
+        ASSERT_TRUE(only);
+        EXPECT_EQ(only.type(), pugi::node_pcdata);
+        EXPECT_STREQ(only.value(), "000.000.000.000");
+        EXPECT_FALSE(only.next_sibling());
+    }
 }
 
 TEST_F(NodesTest, ATextTooLongForTheDocumentIsRefusedWithAnError) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <pugixml.hpp>
 #include <string>
@@ -119,9 +121,9 @@ struct HeaderModel {
     ROWCOL columns = 0;                                       // the last titled column
 };
 
-HeaderModel ModelHeader() {
+HeaderModel ModelHeader(const std::filesystem::path& data) {
     pugi::xml_document file;
-    EXPECT_TRUE(file.load_file((std::filesystem::path(IXO_DATA_DIR) / "template.cfg").c_str()));
+    EXPECT_TRUE(file.load_file((data / "template.cfg").c_str()));
     HeaderModel model;
     ROWCOL column = 0;
     auto hasElements = [](pugi::xml_node node) {
@@ -155,12 +157,8 @@ HeaderModel ModelHeader() {
 // The header's titles, and each title above the last header row stretched over the untitled
 // cells to its right, after a rebuild and after the further rebuilds an open of another
 // configuration does.
-TEST_F(NodeGridColumns, TheHeaderHoldsTheTemplatesTitlesStretchedToTheNext) {
-    Start();
-    AddDocNode(AddSimNode(2), "Kolt_8_Port_Node");
-    const HeaderModel model = ModelHeader();
+void ExpectHeaderOfModel(CTessalyView& view, const HeaderModel& model) {
     ASSERT_GT(model.rows, 0u);
-    CTessalyView& view = View();
     for (int rebuild = 0; rebuild < 2; ++rebuild) {
         SCOPED_TRACE(rebuild);
         view.RebuildGrid();
@@ -188,6 +186,35 @@ TEST_F(NodeGridColumns, TheHeaderHoldsTheTemplatesTitlesStretchedToTheNext) {
             }
         }
     }
+}
+
+TEST_F(NodeGridColumns, TheHeaderHoldsTheTemplatesTitlesStretchedToTheNext) {
+    Start();
+    AddDocNode(AddSimNode(2), "Kolt_8_Port_Node");
+    ExpectHeaderOfModel(View(), ModelHeader(IXO_DATA_DIR));
+}
+
+// A template whose groups go deeper than the shipped one's has a header row more.
+TEST_F(NodeGridColumns, ADeeperTemplateHasAHeaderRowMore) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir_.Path() / "data";
+    fs::copy(IXO_DATA_DIR, data, fs::copy_options::recursive);
+    std::string text;
+    {
+        std::ifstream in(data / "template.cfg", std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t end = text.find("</Properties>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end,
+                "<Deep_Group><Level_One><Level_Two><Level_Three dt:dt=\"ui1\"/>"
+                "<Other_Three dt:dt=\"ui1\"/></Level_Two></Level_One></Deep_Group>");
+    std::ofstream(data / "template.cfg", std::ios::binary) << text;
+    Start({"/nologo"}, data);
+    AddDocNode(AddSimNode(2), "Kolt_8_Port_Node");
+    const HeaderModel model = ModelHeader(data);
+    ASSERT_EQ(model.rows, 3u);
+    ExpectHeaderOfModel(View(), model);
 }
 
 // A property the template marks edit="N" write="Y" (a node's address) is read-only, and open
