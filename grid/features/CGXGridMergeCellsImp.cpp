@@ -133,11 +133,21 @@ bool CGXGridMergeCellsImp::CanMergeCells(const CGXStyle& a, const CGXStyle& b) {
 
 bool CGXGridMergeCellsImp::CanPair(CGXGridCore* grid, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2,
                                    int direction) {
+    // A covered cell merges with nothing (but in the delayed mode, which takes hidden cells in
+    // first): that is asked before a style is composed, which the cells of a covering under
+    // its top one would be for nothing, as none of them is drawn.
+    const CGXGridParam* param = grid->GetParam();
+    const bool coverFirst = param && !Delayed(*param);
+    CGXRange covering;
+    if (coverFirst && grid->GetCoveredCellsRowCol(r1, c1, covering))
+        return false;
     // The second lookup may compose and cache afresh, dropping the first cell's cached style:
     // the first is kept as a copy, once it can merge at all (most cells cannot).
     const CGXStyle& first = grid->LookupStyleRowCol(r1, c1);
     if (!CanMergeCell(grid, grid->GetRegisteredControl(first.GetControl()), r1, c1, first,
                       direction))
+        return false;
+    if (coverFirst && grid->GetCoveredCellsRowCol(r2, c2, covering))
         return false;
     const CGXStyle a = first;
     const CGXStyle& b = grid->LookupStyleRowCol(r2, c2);
