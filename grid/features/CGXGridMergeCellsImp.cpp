@@ -8,6 +8,7 @@
 #include "grid/features/CGXSpanCellPools.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -27,9 +28,12 @@ CGXDelayedRangePool* MergeDelayPool(CGXGridCore* grid) {
 
 CGXSpanCellPool* MergePool(CGXGridCore* grid, int direction) {
     CGXGridParam* param = grid->GetParam();
-    return param ? dynamic_cast<CGXSpanCellPool*>(
-                       param->m_apSpanCellPools[direction == 0 ? 0 : 1].get())
-                 : nullptr;
+    CGXOwnedObject* pool = param ? param->m_apSpanCellPools[direction == 0 ? 0 : 1].get() : nullptr;
+    // Asked for every cell a fit or a paint looks at: a pool made as a span pool (as this
+    // feature makes them) is told by its type alone, without the cast's search.
+    if (pool && typeid(*pool) == typeid(CGXSpanCellPool))
+        return static_cast<CGXSpanCellPool*>(pool);
+    return dynamic_cast<CGXSpanCellPool*>(pool);
 }
 
 struct Run {
@@ -361,9 +365,13 @@ bool CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL 
 
 void CGXGridMergeCellsImp::DelayMergeCells(CGXGridCore* grid, const CGXRange& range,
                                            ROWCOL rowLimit, ROWCOL colLimit) {
+    // Every store of a cell passes here: outside the delayed mode nothing waits, and the pool
+    // is not looked for.
     CGXGridParam* param = grid->GetParam();
+    if (!param || !Delayed(*param))
+        return;
     CGXDelayedRangePool* pool = MergeDelayPool(grid);
-    if (!param || !Delayed(*param) || !pool)
+    if (!pool)
         return;
     const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
     if (range.IsValid() && rows > 0 && cols > 0) {
