@@ -763,16 +763,13 @@ namespace {
 // element name holds the separator).
 std::string_view StepOf(xmldom::Node element, std::string& buffer) {
     std::string_view step = element.Name();
-    // A property's attributes are its few own ones: each name is passed over by its first
-    // letter, without comparing it whole.
-    for (pugi::xml_attribute a = element.Raw().first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (name[0] == 'i' && std::strcmp(name, "instance") == 0) {
-            buffer.assign(step).append(1, '\x1e').append(a.value());
-            return buffer;
-        }
-    }
-    return step;
+    // The first attribute of the name, found by the document's own search (one call, where a
+    // walk over a property's several attributes from here costs a call for each step).
+    const pugi::xml_attribute instance = element.Raw().attribute("instance");
+    if (!instance)
+        return step;
+    buffer.assign(step).append(1, '\x1e').append(instance.value());
+    return buffer;
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ CGXUserAttributeMap& CGXUserAttributeMap::operator=(CGXUserAttributeMap&& other)
     return *this;
 }
 
-const CGXUserAttributeMap::List& CGXUserAttributeMap::Items() const {
+const CGXUserAttributeMap::List& CGXUserAttributeMap::EmptyItems() {
     static const List empty;
-    return list_ ? *list_ : empty;
+    return empty;
 }
 
 CGXUserAttributeMap::List& CGXUserAttributeMap::Own() {

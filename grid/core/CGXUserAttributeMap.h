@@ -52,7 +52,9 @@ private:
     using List = std::vector<Entry>;
     // Replaces the entry of the attribute's id, or inserts it in id order.
     void Put(Entry attribute);
-    const List& Items() const;
+    // Read for each attribute asked of a cell: inline, with the empty list's out of line.
+    const List& Items() const { return list_ ? *list_ : EmptyItems(); }
+    static const List& EmptyItems();
     // The list to change: this map's own (copied first while shared).
     List& Own();
     std::shared_ptr<List> list_;  // null: empty; shared by copies, never changed while shared

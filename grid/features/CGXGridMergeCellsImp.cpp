@@ -8,6 +8,7 @@
 #include "grid/features/CGXSpanCellPools.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -27,9 +28,12 @@ CGXDelayedRangePool* MergeDelayPool(CGXGridCore* grid) {
 
 CGXSpanCellPool* MergePool(CGXGridCore* grid, int direction) {
     CGXGridParam* param = grid->GetParam();
-    return param ? dynamic_cast<CGXSpanCellPool*>(
-                       param->m_apSpanCellPools[direction == 0 ? 0 : 1].get())
-                 : nullptr;
+    CGXOwnedObject* pool = param ? param->m_apSpanCellPools[direction == 0 ? 0 : 1].get() : nullptr;
+    // Asked for every cell a fit or a paint looks at: a pool made as a span pool (as this
+    // feature makes them) is told by its type alone, without the cast's search.
+    if (pool && typeid(*pool) == typeid(CGXSpanCellPool))
+        return static_cast<CGXSpanCellPool*>(pool);
+    return dynamic_cast<CGXSpanCellPool*>(pool);
 }
 
 struct Run {
@@ -133,11 +137,21 @@ bool CGXGridMergeCellsImp::CanMergeCells(const CGXStyle& a, const CGXStyle& b) {
 
 bool CGXGridMergeCellsImp::CanPair(CGXGridCore* grid, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2,
                                    int direction) {
+    // A covered cell merges with nothing (but in the delayed mode, which takes hidden cells in
+    // first): that is asked before a style is composed, which the cells of a covering under
+    // its top one would be for nothing, as none of them is drawn.
+    const CGXGridParam* param = grid->GetParam();
+    const bool coverFirst = param && !Delayed(*param);
+    CGXRange covering;
+    if (coverFirst && grid->GetCoveredCellsRowCol(r1, c1, covering))
+        return false;
     // The second lookup may compose and cache afresh, dropping the first cell's cached style:
     // the first is kept as a copy, once it can merge at all (most cells cannot).
     const CGXStyle& first = grid->LookupStyleRowCol(r1, c1);
     if (!CanMergeCell(grid, grid->GetRegisteredControl(first.GetControl()), r1, c1, first,
                       direction))
+        return false;
+    if (coverFirst && grid->GetCoveredCellsRowCol(r2, c2, covering))
         return false;
     const CGXStyle a = first;
     const CGXStyle& b = grid->LookupStyleRowCol(r2, c2);
@@ -351,9 +365,13 @@ bool CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* grid, ROWCOL top, ROWCOL 
 
 void CGXGridMergeCellsImp::DelayMergeCells(CGXGridCore* grid, const CGXRange& range,
                                            ROWCOL rowLimit, ROWCOL colLimit) {
+    // Every store of a cell passes here: outside the delayed mode nothing waits, and the pool
+    // is not looked for.
     CGXGridParam* param = grid->GetParam();
+    if (!param || !Delayed(*param))
+        return;
     CGXDelayedRangePool* pool = MergeDelayPool(grid);
-    if (!param || !Delayed(*param) || !pool)
+    if (!pool)
         return;
     const ROWCOL rows = grid->GetRowCount(), cols = grid->GetColCount();
     if (range.IsValid() && rows > 0 && cols > 0) {

@@ -193,6 +193,19 @@ TEST_F(MergeCellsTest, WithoutCompareByValueOnlyEqualStylesMerge) {
     EXPECT_EQ(MergeOf(3, 1, 0), "-");
 }
 
+// A covered cell merges with no neighbour, above or below it: equal values down a column make
+// runs only on either side of a covering.
+TEST_F(MergeCellsTest, ACoveringSplitsTheRunsOfEqualCells) {
+    Merge(CGXRange().SetTable(), 2 | 4);
+    for (ROWCOL r = 1; r <= 6; ++r) Set(r, 2, "Zone");
+    wnd_->SetCoveredCellsRowCol(3, 2, 4, 2, 0);
+    Paint();
+    EXPECT_EQ(MergeOf(1, 2, 1), "1,2-2,2");
+    EXPECT_EQ(MergeOf(3, 2, 1), "-");
+    EXPECT_EQ(MergeOf(4, 2, 1), "-");
+    EXPECT_EQ(MergeOf(5, 2, 1), "5,2-6,2");
+}
+
 // The delayed mode passes over hidden rows and columns: the cells on either side of a hidden
 // line are neighbours, and a run that joins them takes the hidden cells in. Evaluated on
 // display, a hidden line still splits the runs.
