@@ -73,9 +73,6 @@ struct DeviceContext::Impl {
     // cell, and setting that state again for each cost more than many of the fills.
     bool painterPlain = false;
     bool painterPenless = false;
-    // The bounds of the visible region and of the surface they were taken on, kept until the
-    // clip changes: every drawing call marks what it changed within them.
-    std::optional<std::pair<QRect, QRect>> visibleBounds;
     std::optional<QRegion> baseClip;
     QRect dirty;
     std::function<void(const QRect&)> onFlush;
@@ -173,10 +170,10 @@ struct DeviceContext::Impl {
     QRegion VisibleRegion() const;  // surface ∩ base clip ∩ selected clip
     void ClipChanged() {
         clipApplied = false;
-        visibleBounds.reset();
         visible.reset();
     }
-    // The visible region, kept until the clip or the surface changes.
+    // The visible region, kept until the clip or the surface changes: every drawing call marks
+    // what it changed within its bounds.
     std::optional<std::pair<QRect, QRegion>> visible;
     const QRegion& Visible() {
         const QRect bounds = Bounds();

@@ -295,24 +295,27 @@ bool PutRendered(QImage& image, const QRegion& clip, QPoint at, const Rendered& 
     return true;
 }
 
-// Draws a text with its baseline's left end at `at`, in `pen` (the painter's) and the
-// realized font; `width` is its advance. Over one colour on an opaque image, a text drawn
-// before in that pen over that colour is put from the pixels it came out as. A font with
-// lines through or under its text is always drawn as text: its lines follow the text.
-void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::RealizedFont& font,
-                QPoint at, const QString& s, QRgb pen, int width) {
+// Draws a text with its baseline's left end at `at`, in `pen` and the realized font; `width`
+// is its advance. `ready` gives the painter with the clip, the font and the pen set. Over one
+// colour on an opaque image, a text drawn before in that pen over that colour is put from the
+// pixels it came out as, without the painter. A font with lines through or under its text is
+// always drawn as text: its lines follow the text.
+template <typename Ready>
+void DrawShaped(DeviceContext::Impl& d, QPaintDevice* device, Ready&& ready,
+                DeviceContext::Impl::RealizedFont& font, QPoint at, const QString& s, QRgb pen,
+                int width) {
     const QFont& f = font.qfont;
-    QPaintDevice* device = p.device();
     if (f.underline() || f.strikeOut() || f.overline() || !device) {
-        p.drawText(at, s);
+        ready().drawText(at, s);
         return;
     }
     const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    auto drawGlyphs = [&] { DrawGlyphs(ready(), font, device, dpiX, dpiY, at, s); };
     QImage* image = d.IsImage() ? d.image : nullptr;
     // Written to beside the painter: only an image of its own, not shared with a copy.
-    if (!image || image->format() != QImage::Format_RGB32 || !image->isDetached() ||
-        !d.clipApplied || s.isEmpty() || width <= 0 || font.ascent < 0) {
-        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+    if (!image || image->format() != QImage::Format_RGB32 || !image->isDetached() || s.isEmpty() ||
+        width <= 0 || font.ascent < 0) {
+        drawGlyphs();
         return;
     }
     // The count of bytes kept goes with the blocks: what is let go is counted off.
@@ -331,11 +334,12 @@ void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::Realiz
         if (font.pixels.size() >= static_cast<qsizetype>(DeviceContext::Impl::kAdvancesPerFont))
             forgetAll();
         font.pixels.insert(s, {dpiX, dpiY, {}});
-        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+        drawGlyphs();
         return;
     }
-    // The colour under the text: the first visible pixel of where its ink may go.
-    const QRegion& clip = d.appliedClip;
+    // The colour under the text: the first visible pixel of where its ink may go. The visible
+    // region is the one the painter is clipped to when it draws.
+    const QRegion& clip = d.Visible();
     std::optional<QRgb> under;
     const int line = font.ascent + font.descent;
     const QRect room(at.x(), at.y() - font.ascent, width, std::max(1, line));
@@ -344,7 +348,7 @@ void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::Realiz
         break;
     }
     if (!under) {
-        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+        drawGlyphs();
         return;
     }
     std::vector<Rendered>& kept = it->rendered;
@@ -353,12 +357,12 @@ void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::Realiz
     });
     if (found == kept.end()) {
         if (kept.size() >= DeviceContext::Impl::kRenderingsPerText) {
-            DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+            drawGlyphs();
             return;
         }
         if (font.pixelBytes >= DeviceContext::Impl::kTextPixelBytesPerFont) {
             forgetAll();
-            DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+            drawGlyphs();
             return;
         }
         kept.push_back(RenderText(font, *image, dpiX, dpiY, width, s, pen, *under));
@@ -366,7 +370,7 @@ void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::Realiz
         found = kept.end() - 1;
     }
     if (found->block.isNull() || !PutRendered(*image, clip, at, *found))
-        DrawGlyphs(p, font, device, dpiX, dpiY, at, s);
+        drawGlyphs();
 }
 
 }  // namespace
@@ -376,7 +380,10 @@ void DrawShaped(DeviceContext::Impl& d, QPainter& p, DeviceContext::Impl::Realiz
 // caller that measured the run already (no tabs to expand) passes its width.
 static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, int tabWidth,
                     int underline, bool fill, int knownWidth = -1) {
-    QPainter* p = d.PainterForDrawing();
+    // The painter's clip, font and pen are set only for what it draws: most texts of a paint
+    // are put from their kept pixels, and setting the clip of a text clipped to its cell
+    // cost more than putting them.
+    QPainter* p = d.Painter();
     if (!p)
         return;
     const QFont& font = d.Font();
@@ -391,15 +398,23 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
     int width =
         knownWidth >= 0 && tabWidth <= 0 ? knownWidth : text::MeasureTabbed(s, measure, tabWidth);
     QRect cell(topLeft, QSize(width, realized.ascent + realized.descent));
-    if (fill)
-        p->fillRect(cell, ToQColor(d.Surface(d.st.bkColor)));
-    if (d.painterFont != d.current) {
-        p->setFont(font);
-        d.painterFont = d.current;
-    }
     const QColor pen = ToQColor(d.Surface(d.st.textColor));
-    p->setPen(pen);
-    d.PainterPenChanged();
+    bool prepared = false;
+    auto ready = [&]() -> QPainter& {
+        if (!prepared) {
+            d.PainterForDrawing();
+            if (d.painterFont != d.current) {
+                p->setFont(font);
+                d.painterFont = d.current;
+            }
+            p->setPen(pen);
+            d.PainterPenChanged();
+            prepared = true;
+        }
+        return *p;
+    };
+    if (fill)
+        ready().fillRect(cell, ToQColor(d.Surface(d.st.bkColor)));
     int baseline = topLeft.y() + realized.ascent;
     if (tabWidth > 0 && s.contains(u'\t')) {
         int x = 0;
@@ -407,7 +422,7 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
         while (from <= s.size()) {
             qsizetype tab = s.indexOf(u'\t', from);
             QString part = s.mid(from, (tab < 0 ? s.size() : tab) - from);
-            p->drawText(QPoint(topLeft.x() + x, baseline), part);
+            ready().drawText(QPoint(topLeft.x() + x, baseline), part);
             x += measure(part);
             if (tab < 0)
                 break;
@@ -415,14 +430,15 @@ static void DrawRun(DeviceContext::Impl& d, QPoint topLeft, const QString& s, in
             from = tab + 1;
         }
     } else {
-        DrawShaped(d, *p, realized, QPoint(topLeft.x(), baseline), Plain(s), pen.rgb(), width);
+        DrawShaped(d, p->device(), ready, realized, QPoint(topLeft.x(), baseline), Plain(s),
+                   pen.rgb(), width);
     }
     if (underline >= 0 && underline < s.size()) {
         int x0 =
             topLeft.x() + text::MeasureTabbed(QStringView(s).left(underline), measure, tabWidth);
         int w = measure(QStringView(s).mid(underline, 1));
-        p->fillRect(QRect(x0, baseline + 1, std::max(1, w), 1),
-                    ToQColor(d.Surface(d.st.textColor)));
+        ready().fillRect(QRect(x0, baseline + 1, std::max(1, w), 1),
+                         ToQColor(d.Surface(d.st.textColor)));
     }
     d.MarkDirty(cell);
 }

@@ -85,13 +85,23 @@ void DeviceContext::Impl::EndPainter() {
 void DeviceContext::Impl::MarkDirty(const QRect& r) {
     if (kind != Kind::Image)
         return;
-    const QRect bounds = Bounds();
-    if (!visibleBounds || visibleBounds->first != bounds)
-        visibleBounds.emplace(bounds, VisibleRegion().boundingRect());
-    dirty |= r.intersected(visibleBounds->second);
+    dirty |= r.intersected(Visible().boundingRect());
 }
 
 QRegion DeviceContext::Impl::VisibleRegion() const {
+    // A paint clips each cell to its rectangle within the window's: rectangles meet as
+    // rectangles, without the region arithmetic.
+    auto single = [](const std::optional<QRegion>& clip) {
+        return !clip || clip->rectCount() == 1;
+    };
+    if (single(baseClip) && single(st.clip)) {
+        QRect r = Bounds();
+        if (baseClip)
+            r &= baseClip->boundingRect();
+        if (st.clip)
+            r &= st.clip->boundingRect();
+        return QRegion(r);
+    }
     QRegion v(Bounds());
     if (baseClip)
         v &= *baseClip;

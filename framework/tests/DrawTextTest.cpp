@@ -317,26 +317,31 @@ TEST(TextOut, ATextDrawnAgainShowsWhatQtDrawsForIt) {
 
 // A text drawn again and again, as every paint of a window draws its cells, shows what Qt
 // draws for it over what lies under it: over one colour in several pens, over a line crossing
-// it, clipped by a rectangle cutting through it, and moved by whole pixels from draw to draw.
+// it, clipped by a rectangle cutting through it, with its box filled in the colour under it
+// first, and moved by whole pixels from draw to draw.
 TEST(TextOut, ATextDrawnOverAndOverShowsWhatQtDrawsOverWhatIsUnderIt) {
     struct Under {
         const char* name;
         QRgb background;
         ColorRef pen;
-        bool line;  // a vertical line of another colour through the text
-        bool clip;  // a clip rectangle cutting through the text
+        bool line;    // a vertical line of another colour through the text
+        bool clip;    // a clip rectangle cutting through the text
+        bool opaque;  // the text's box filled in the background's colour before its glyphs
     };
     const Under cases[] = {
-        {"black on white", 0xFFFFFFFF, Rgb(0, 0, 0), false, false},
-        {"black on grey", 0xFFC0C0C0, Rgb(0, 0, 0), false, false},
-        {"white on dark blue", 0xFF000080, Rgb(255, 255, 255), false, false},
-        {"red on yellow", 0xFFFFFF00, Rgb(200, 0, 0), false, false},
-        {"a line through it", 0xFFFFFFFF, Rgb(0, 0, 0), true, false},
-        {"clipped", 0xFFC0C0C0, Rgb(0, 0, 0), false, true},
+        {"black on white", 0xFFFFFFFF, Rgb(0, 0, 0), false, false, false},
+        {"black on grey", 0xFFC0C0C0, Rgb(0, 0, 0), false, false, false},
+        {"white on dark blue", 0xFF000080, Rgb(255, 255, 255), false, false, false},
+        {"red on yellow", 0xFFFFFF00, Rgb(200, 0, 0), false, false, false},
+        {"a line through it", 0xFFFFFFFF, Rgb(0, 0, 0), true, false, false},
+        {"clipped", 0xFFC0C0C0, Rgb(0, 0, 0), false, true, false},
+        {"opaque", 0xFFC0C0C0, Rgb(0, 0, 0), false, false, true},
+        {"opaque and clipped", 0xFF000080, Rgb(255, 255, 255), false, true, true},
     };
-    const std::string texts[] = {"HTP (highest takes precedence)", "000.000.000.000", "Jy fi Wg",
-                                 "7"};
     for (const Under& under : cases) {
+        // The case's name is a text no case drew before: its first draw is of glyphs.
+        const std::string texts[] = {"HTP (highest takes precedence)", "000.000.000.000",
+                                     "Jy fi Wg", "7", under.name};
         for (const std::string& text : texts) {
             SCOPED_TRACE(testing::Message() << under.name << ": " << text);
             auto canvas = [&] {
@@ -368,7 +373,9 @@ TEST(TextOut, ATextDrawnOverAndOverShowsWhatQtDrawsOverWhatIsUnderIt) {
                 {
                     DeviceContext dc(&got);
                     dc.SelectFont(TestFont());
-                    dc.SetBkMode(TRANSPARENT);
+                    dc.SetBkMode(under.opaque ? OPAQUE : TRANSPARENT);
+                    dc.SetBkColor(Rgb(qRed(under.background), qGreen(under.background),
+                                      qBlue(under.background)));
                     dc.SetTextColor(under.pen);
                     dc.SetTextAlign(TA_LEFT | TA_BASELINE);
                     if (under.clip)
