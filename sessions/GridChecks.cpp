@@ -117,11 +117,12 @@ std::string WithoutErrorReferences(const std::string& text) {
 
 std::string GridSession::Checks(const Action& a, const Before (&before)[2], const Table& was) {
     // A double click is two clicks: a refused edit is told of at each (a real box would take
-    // the second click). A find the user stopped asks first and then says that it found
-    // nothing, after the click that starts it told of an edit its cell refused.
-    const int allowed = a.kind == ActionKind::DoubleClick ? 2
-                        : a.kind == ActionKind::LongFind  ? 3
-                                                          : 1;
+    // the second click); so is the double click on a column's edge that fits its width. A find
+    // the user stopped asks first and then says that it found nothing, after the click that
+    // starts it told of an edit its cell refused.
+    const bool doubleClick =
+        a.kind == ActionKind::DoubleClick || (a.kind == ActionKind::ColResize && a.row2 == 0);
+    const int allowed = doubleClick ? 2 : a.kind == ActionKind::LongFind ? 3 : 1;
     if (boxes_ > allowed && !Skipped("boxes"))
         return "[several message boxes for one action] " + std::to_string(boxes_) +
                " boxes, last \"" + lastBox_ + "\"";
