@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -54,6 +55,50 @@ TEST(UserAttribute, KindsAndTextForms) {
     EXPECT_EQ(CGXUserAttribute("").GetKind(), CGXUserAttribute::kShortText);
     EXPECT_EQ(CGXUserAttribute(" 42abc").GetLongValue(), 42);
     EXPECT_EQ(CGXUserAttribute("3.5x").GetDoubleValue(), 3.5);
+}
+
+// A number formatting of an application's own, which reads numbers as the library's does.
+class OwnNumberFormatting : public CGXNumberFormattingImp {};
+
+TEST(UserAttribute, IntegerTextsAreStoredAsTheNumberReadingStoresThem) {
+    InstallNumberFormattingImp();
+    const std::string_view texts[] = {
+        "0", "7", "-7", "42", "-0", "00", "007", "-007", "+5", "+0", " 5", "5 ", "- 5", "--5",
+        "1234567890123", "-1234567890123", "9999999999999", "12345678901234", "99999999999999",
+        "100000000000000000000000", "1000", "-1000", "2147483648", "-2147483649", "4294967296",
+        "1.5", "1.0", "-0.5", "1e3", "1,000", "(5)", "$5", "5-", "12a", "a12", "-", "", "0x10",
+        std::string_view("12\0" "3", 4)};
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    CGXNumberFormattingImp* const library = state.m_pNumberFormattingImp;
+    OwnNumberFormatting own;
+    auto attribute = [](std::string_view text, bool view) {
+        CGXUserAttribute a;
+        if (view)
+            a = CGXUserAttribute(text);
+        else
+            a.SetValue(std::string(text).c_str());
+        a.m_nId = 9;
+        return a;
+    };
+    for (const std::string_view text : texts) {
+        for (const bool view : {false, true}) {
+            CGXUserAttribute mine = attribute(text, view);
+            state.m_pNumberFormattingImp = &own;
+            CGXUserAttribute read = attribute(text, view);
+            state.m_pNumberFormattingImp = library;
+            EXPECT_EQ(mine.GetKind(), read.GetKind()) << text;
+            EXPECT_EQ(mine.GetValue(), read.GetValue()) << text;
+            EXPECT_EQ(Store(mine), Store(read)) << text;
+            EXPECT_EQ(mine.m_nId, 9) << text;
+        }
+    }
+    // What the reading makes of them, worked out by hand.
+    EXPECT_EQ(CGXUserAttribute("-1234567890123").GetKind(), CGXUserAttribute::kDouble);
+    EXPECT_EQ(CGXUserAttribute("-1234567890123").GetDoubleValue(), -1234567890123.0);
+    EXPECT_EQ(CGXUserAttribute("12345678901234").GetKind(), CGXUserAttribute::kLongText);
+    EXPECT_EQ(CGXUserAttribute("007").GetKind(), CGXUserAttribute::kShortText);
+    EXPECT_EQ(CGXUserAttribute("0").GetDoubleValue(), 0.0);
+    EXPECT_FALSE(std::signbit(CGXUserAttribute("0").GetDoubleValue()));
 }
 
 TEST(UserAttribute, Equality) {
