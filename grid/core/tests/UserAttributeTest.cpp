@@ -62,12 +62,47 @@ class OwnNumberFormatting : public CGXNumberFormattingImp {};
 
 TEST(UserAttribute, IntegerTextsAreStoredAsTheNumberReadingStoresThem) {
     InstallNumberFormattingImp();
-    const std::string_view texts[] = {
-        "0", "7", "-7", "42", "-0", "00", "007", "-007", "+5", "+0", " 5", "5 ", "- 5", "--5",
-        "1234567890123", "-1234567890123", "9999999999999", "12345678901234", "99999999999999",
-        "100000000000000000000000", "1000", "-1000", "2147483648", "-2147483649", "4294967296",
-        "1.5", "1.0", "-0.5", "1e3", "1,000", "(5)", "$5", "5-", "12a", "a12", "-", "", "0x10",
-        std::string_view("12\0" "3", 4)};
+    const std::string_view texts[] = {"0",
+                                      "7",
+                                      "-7",
+                                      "42",
+                                      "-0",
+                                      "00",
+                                      "007",
+                                      "-007",
+                                      "+5",
+                                      "+0",
+                                      " 5",
+                                      "5 ",
+                                      "- 5",
+                                      "--5",
+                                      "1234567890123",
+                                      "-1234567890123",
+                                      "9999999999999",
+                                      "12345678901234",
+                                      "99999999999999",
+                                      "100000000000000000000000",
+                                      "1000",
+                                      "-1000",
+                                      "2147483648",
+                                      "-2147483649",
+                                      "4294967296",
+                                      "1.5",
+                                      "1.0",
+                                      "-0.5",
+                                      "1e3",
+                                      "1,000",
+                                      "(5)",
+                                      "$5",
+                                      "5-",
+                                      "12a",
+                                      "a12",
+                                      "-",
+                                      "",
+                                      "0x10",
+                                      std::string_view("12\0"
+                                                       "3",
+                                                       4)};
     GX_LIBRARY_STATE& state = GXGetLibraryState();
     CGXNumberFormattingImp* const library = state.m_pNumberFormattingImp;
     OwnNumberFormatting own;
