@@ -2,12 +2,16 @@
 
 #include "framework/persist/Archive.h"
 #include "grid/core/CGXDrawingAndFormatting.h"
+#include "grid/core/CGXNumberFormattingImp.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/core/GXNumberText.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <typeinfo>
 
 const fw::RuntimeClass CGXAbstractUserAttribute::kClass{"CGXAbstractUserAttribute", 1,
                                                         &fw::Serializable::kClass, nullptr};
@@ -81,6 +85,37 @@ long ToLong(double d) {
     return static_cast<long>(d);
 }
 
+// A text that is a plain integer: an optional minus, then "0" or a digit 1 to 9 and at most
+// 12 more, nothing else. The library's own number reading takes such a text as that integer,
+// exactly (it is below 2^53), and "%.13g" prints the integer back as the same text: it is a
+// number, found without reading and printing it. "-0" (a negative zero), leading zeros, a
+// plus, blanks and longer digit strings are left to the reading and the printing.
+std::optional<double> PlainInteger(std::string_view t) {
+    const bool negative = !t.empty() && t.front() == '-';
+    const std::string_view digits = negative ? t.substr(1) : t;
+    if (digits.empty() || digits.size() > 13 || (digits.front() == '0' && digits.size() > 1) ||
+        (negative && digits == "0"))
+        return std::nullopt;
+    std::int64_t v = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return static_cast<double>(negative ? -v : v);
+}
+
+// Whether numbers are read by the library's own classes: another number formatting, or a
+// drawing-and-formatting class of its own, may read a plain integer otherwise.
+bool ReadsNumbersAsTheLibrary() {
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    const CGXNumberFormattingImp* imp = state.m_pNumberFormattingImp;
+    if (!imp || typeid(*imp) != typeid(CGXNumberFormattingImp))
+        return false;
+    const CGXDrawingAndFormatting& drawing = CGXDrawingAndFormatting::GetInstance();
+    return typeid(drawing) == typeid(CGXDrawingAndFormatting);
+}
+
 }  // namespace
 
 CGXUserAttribute::CGXUserAttribute(std::uint32_t value) : kind_(kDWord) {
@@ -95,7 +130,7 @@ CGXUserAttribute::CGXUserAttribute(std::string_view text) {
     if (text.empty())
         kind_ = kShortText;
     else
-        SetValue(std::string(text).c_str());
+        SetFromText(text.substr(0, text.find('\0')));  // as a C string of it reads
 }
 
 CGXUserAttribute CGXUserAttribute::FromDouble(double value) {
@@ -127,23 +162,33 @@ void CGXUserAttribute::SetText(std::string_view text) {
 }
 
 CGXAbstractUserAttribute& CGXUserAttribute::SetValue(const char* text) {
-    const std::string_view t = text ? std::string_view(text) : std::string_view();
+    SetFromText(text ? std::string_view(text) : std::string_view());
+    return *this;
+}
+
+void CGXUserAttribute::SetFromText(std::string_view t) {
     text_.clear();
     value_ = {};
     if (t.empty()) {
         kind_ = kEmpty;
-        return *this;
+        return;
     }
     double d = 0;
-    if (CGXDrawingAndFormatting::GetInstance().ParseNumber(t, &d) &&
-        GXFormatDouble('g', 13, d) == t) {
+    bool number = false;
+    if (const std::optional<double> plain = PlainInteger(t); plain && ReadsNumbersAsTheLibrary()) {
+        d = *plain;
+        number = true;
+    } else {
+        number = CGXDrawingAndFormatting::GetInstance().ParseNumber(t, &d) &&
+                 GXFormatDouble('g', 13, d) == t;
+    }
+    if (number) {
         const std::uint16_t id = m_nId;
         *this = FromDouble(d);
         m_nId = id;
-        return *this;
+        return;
     }
     SetText(t);
-    return *this;
 }
 
 std::string CGXUserAttribute::GetValue() const {

@@ -76,6 +76,7 @@ public:
     Kind GetKind() const { return kind_; }
 
 private:
+    void SetFromText(std::string_view text);  // SetValue, from a view of the text
     void SetText(std::string_view text);
     std::uint64_t Bits() const;
 

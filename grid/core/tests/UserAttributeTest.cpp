@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -54,6 +55,84 @@ TEST(UserAttribute, KindsAndTextForms) {
     EXPECT_EQ(CGXUserAttribute("").GetKind(), CGXUserAttribute::kShortText);
     EXPECT_EQ(CGXUserAttribute(" 42abc").GetLongValue(), 42);
     EXPECT_EQ(CGXUserAttribute("3.5x").GetDoubleValue(), 3.5);
+}
+
+// A number formatting of an application's own, which reads numbers as the library's does.
+class OwnNumberFormatting : public CGXNumberFormattingImp {};
+
+TEST(UserAttribute, IntegerTextsAreStoredAsTheNumberReadingStoresThem) {
+    InstallNumberFormattingImp();
+    using namespace std::string_view_literals;
+    const std::string_view texts[] = {"0"sv,
+                                      "7"sv,
+                                      "-7"sv,
+                                      "42"sv,
+                                      "-0"sv,
+                                      "00"sv,
+                                      "007"sv,
+                                      "-007"sv,
+                                      "+5"sv,
+                                      "+0"sv,
+                                      " 5"sv,
+                                      "5 "sv,
+                                      "- 5"sv,
+                                      "--5"sv,
+                                      "1234567890123"sv,
+                                      "-1234567890123"sv,
+                                      "9999999999999"sv,
+                                      "12345678901234"sv,
+                                      "99999999999999"sv,
+                                      "100000000000000000000000"sv,
+                                      "1000"sv,
+                                      "-1000"sv,
+                                      "2147483648"sv,
+                                      "-2147483649"sv,
+                                      "4294967296"sv,
+                                      "1.5"sv,
+                                      "1.0"sv,
+                                      "-0.5"sv,
+                                      "1e3"sv,
+                                      "1,000"sv,
+                                      "(5)"sv,
+                                      "$5"sv,
+                                      "5-"sv,
+                                      "12a"sv,
+                                      "a12"sv,
+                                      "-"sv,
+                                      ""sv,
+                                      "0x10"sv,
+                                      "12\0003"sv};
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    CGXNumberFormattingImp* const library = state.m_pNumberFormattingImp;
+    OwnNumberFormatting own;
+    auto attribute = [](std::string_view text, bool view) {
+        CGXUserAttribute a;
+        if (view)
+            a = CGXUserAttribute(text);
+        else
+            a.SetValue(std::string(text).c_str());
+        a.m_nId = 9;
+        return a;
+    };
+    for (const std::string_view text : texts) {
+        for (const bool view : {false, true}) {
+            CGXUserAttribute mine = attribute(text, view);
+            state.m_pNumberFormattingImp = &own;
+            CGXUserAttribute read = attribute(text, view);
+            state.m_pNumberFormattingImp = library;
+            EXPECT_EQ(mine.GetKind(), read.GetKind()) << text;
+            EXPECT_EQ(mine.GetValue(), read.GetValue()) << text;
+            EXPECT_EQ(Store(mine), Store(read)) << text;
+            EXPECT_EQ(mine.m_nId, 9) << text;
+        }
+    }
+    // What the reading makes of them, worked out by hand.
+    EXPECT_EQ(CGXUserAttribute("-1234567890123").GetKind(), CGXUserAttribute::kDouble);
+    EXPECT_EQ(CGXUserAttribute("-1234567890123").GetDoubleValue(), -1234567890123.0);
+    EXPECT_EQ(CGXUserAttribute("12345678901234").GetKind(), CGXUserAttribute::kLongText);
+    EXPECT_EQ(CGXUserAttribute("007").GetKind(), CGXUserAttribute::kShortText);
+    EXPECT_EQ(CGXUserAttribute("0").GetDoubleValue(), 0.0);
+    EXPECT_FALSE(std::signbit(CGXUserAttribute("0").GetDoubleValue()));
 }
 
 TEST(UserAttribute, Equality) {
