@@ -850,20 +850,11 @@ TEST_F(MainWindow, TheFramedCellShowsItsOwnNameAfterKeyMoves) {
 // none, and the log says so once, however often the grid is rebuilt.
 TEST_F(MainWindow, PropertiesPastTheLastColumnAreLeftOutAndLoggedOnce) {
     namespace fs = std::filesystem;
-    const fs::path data = dir_.Path() / "data";
-    fs::copy(IXO_DATA_DIR, data, fs::copy_options::recursive);
-    std::string text;
-    {
-        std::ifstream in(data / "template.cfg", std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
     std::string extra = "<Extra_Properties>";
     for (int i = 0; i < 120; ++i) extra += "<P" + std::to_string(i) + " dt:dt=\"ui1\"/>";
     extra += "</Extra_Properties>";
-    const size_t end = text.find("</Properties>");
-    ASSERT_NE(end, std::string::npos);
-    text.insert(end, extra);
-    std::ofstream(data / "template.cfg", std::ios::binary) << text;
+    const fs::path data = DataWithMoreProperties(extra);
+    ASSERT_FALSE(data.empty());
 
     const fs::path log = dir_.Path() / "tessaly.log";
     ASSERT_TRUE(GetLogger()->Open(log.c_str()));

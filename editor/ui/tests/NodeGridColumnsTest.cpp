@@ -196,20 +196,10 @@ TEST_F(NodeGridColumns, TheHeaderHoldsTheTemplatesTitlesStretchedToTheNext) {
 
 // A template whose groups go deeper than the shipped one's has a header row more.
 TEST_F(NodeGridColumns, ADeeperTemplateHasAHeaderRowMore) {
-    namespace fs = std::filesystem;
-    const fs::path data = dir_.Path() / "data";
-    fs::copy(IXO_DATA_DIR, data, fs::copy_options::recursive);
-    std::string text;
-    {
-        std::ifstream in(data / "template.cfg", std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const size_t end = text.find("</Properties>");
-    ASSERT_NE(end, std::string::npos);
-    text.insert(end,
-                "<Deep_Group><Level_One><Level_Two><Level_Three dt:dt=\"ui1\"/>"
-                "<Other_Three dt:dt=\"ui1\"/></Level_Two></Level_One></Deep_Group>");
-    std::ofstream(data / "template.cfg", std::ios::binary) << text;
+    const std::filesystem::path data = DataWithMoreProperties(
+        "<Deep_Group><Level_One><Level_Two><Level_Three dt:dt=\"ui1\"/>"
+        "<Other_Three dt:dt=\"ui1\"/></Level_Two></Level_One></Deep_Group>");
+    ASSERT_FALSE(data.empty());
     Start({"/nologo"}, data);
     AddDocNode(AddSimNode(2), "Kolt_8_Port_Node");
     const HeaderModel model = ModelHeader(data);

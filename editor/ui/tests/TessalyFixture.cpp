@@ -5,6 +5,8 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "editor/document/Bootp.h"
 #include "editor/document/ConfigData.h"
@@ -81,6 +83,25 @@ TessalyFixture::~TessalyFixture() {
     EditorHost::SetRccLink(nullptr);
     CErrorHandler::SetLogPath(std::nullopt);
     CConfigData::DeleteInstance();
+}
+
+std::filesystem::path TessalyFixture::DataWithMoreProperties(std::string_view properties) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir_.Path() / "data";
+    std::error_code error;
+    fs::copy(IXO_DATA_DIR, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             error);
+    std::string text;
+    {
+        std::ifstream in(data / "template.cfg", std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t end = text.find("</Properties>");
+    if (error || end == std::string::npos)
+        return {};
+    text.insert(end, properties);
+    std::ofstream(data / "template.cfg", std::ios::binary) << text;
+    return data;
 }
 
 void TessalyFixture::Start(std::vector<std::string> args, std::filesystem::path dataDir) {

@@ -71,6 +71,9 @@ protected:
     // or another one.
     void Start(std::vector<std::string> args = {"/nologo"},
                std::filesystem::path dataDir = IXO_DATA_DIR);
+    // A copy of the program's data folder in the test's folder, its template's properties
+    // ending with `properties` (elements of the template's form); empty when it cannot be made.
+    std::filesystem::path DataWithMoreProperties(std::string_view properties);
     CTessalyApp& App() { return *app_; }
     CMainFrame& Frame() { return *app_->MainFrame(); }
     CTessalyView& View() { return *Frame().ActiveTessalyView(); }
