@@ -1,7 +1,6 @@
 // CTessalyDoc: queries and edits of the configuration's nodes, ports and vPorts, and
 // the element-level steps the views and dialogs use.
 #include <charconv>
-#include <cstring>
 
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -131,7 +130,7 @@ bool CTessalyDoc::SetNodeOnlineIp(Node node, uint32_t ip) {
     // as the path's walk would find it, without the walk (every node's at each open).
     Node property;
     if (const pugi::xml_node first = node.Raw().first_child();
-        first.type() == pugi::node_element && std::strcmp(first.name(), "Online_IP") == 0)
+        first.type() == pugi::node_element && first.name() == kOnlineIp.substr(1))
         property = first.first_child() ? Node(first.first_child()) : Node(first);
     else
         property = xmldom::ResolvePath(node, kOnlineIp);

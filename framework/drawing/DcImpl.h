@@ -65,8 +65,7 @@ struct DeviceContext::Impl {
     std::vector<State> saved;
 
     std::optional<QPainter> painter;
-    bool clipApplied = false;  // the painter carries the current clip
-    QRegion appliedClip;       // the clip it carries, device pixels, while clipApplied
+    bool clipApplied = false;  // the painter carries the current clip (Visible())
     // The painter is in the state a fill starts from (composition, no antialiasing, no
     // brush, brush origin and transform as begun), and has no pen: set by PainterForDrawing,
     // cleared by whatever changes that state after it. A paint fills and writes cell after

@@ -115,8 +115,7 @@ QPainter* DeviceContext::Impl::PainterForDrawing() {
     if (!p)
         return nullptr;
     if (!clipApplied) {
-        appliedClip = VisibleRegion();
-        p->setClipRegion(appliedClip);
+        p->setClipRegion(Visible());
         clipApplied = true;
     }
     if (!painterPlain) {
