@@ -164,6 +164,28 @@ protected:
         ASSERT_TRUE(Fetch(MuxKind::Tcp, id, e));
         EXPECT_EQ(Message(e), marker);
     }
+    // `count` connections to client `id`'s point on `port`, the i-th from `from(i)`, each
+    // accepted by the engine, in the order they were opened. They go in batches that the
+    // point's backlog of 20 holds, and the last of each batch carries a message that is
+    // taken from the client's queue: the accept queue is first come first served, so every
+    // one before it was accepted too. Opened back to back faster than the engine accepts,
+    // a connection beyond the backlog has its handshake dropped and sent again a second
+    // later (or not in time for `TcpFrom`), and is accepted out of its order.
+    template <typename From>
+    std::vector<MuxSocket> Accepted(int count, std::uint16_t port, std::uint8_t id, From from) {
+        constexpr int kBatch = 16;
+        std::vector<MuxSocket> opened;
+        for (int i = 0; i < count; ++i) {
+            opened.push_back(TcpFrom(from(i), port, 2000));
+            if (!opened.back().Valid()) {
+                ADD_FAILURE() << "connection " << i << " was not made";
+                return {};
+            }
+            if (i % kBatch == kBatch - 1 || i == count - 1)
+                RoundTrip(opened.back(), id);
+        }
+        return opened;
+    }
     Bytes Message(const Bytes& entry) {
         return Bytes(entry.begin() + kMuxDescriptorSize, entry.end());
     }
@@ -330,11 +352,11 @@ TEST_F(MuxEngineNetTest, ClientThatDoesNotFetchLosesTheConnection) {
     EXPECT_TRUE(ClosedByPeer(s, 3000));
 }
 
-// One host opens more connections than the table has entries and sends nothing. Once they
-// have been silent for the limit, on the engine's clock, a new caller takes the entry of
-// one of them and is answered (it need not wait that long: the host holds the most); the
-// one connection of another host, which keeps talking, keeps its entry, and the host is
-// logged once.
+// One host opens more connections than the table has entries and sends nothing once they
+// are accepted (a few carry the message that shows they were). Once they have been silent for the
+// limit, on the engine's clock, a new caller takes the entry of one of them and is answered (it
+// need not wait that long: the host holds the most); the one connection of another host, which
+// keeps talking, keeps its entry, and the host is logged once.
 TEST_F(MuxEngineNetTest, HeldConnectionsGiveTheirEntriesToANewCallerOnceSilent) {
     os::FakeClock clock(1000);
     std::uint8_t a = Start();
@@ -342,14 +364,8 @@ TEST_F(MuxEngineNetTest, HeldConnectionsGiveTheirEntriesToANewCallerOnceSilent) 
     constexpr std::uint32_t kHolder = kPeer, kCaller = 0x7F000003;
     MuxSocket talker = TcpFrom(kLocal, port, 2000);
     RoundTrip(talker, a);
-    std::vector<MuxSocket> held;
-    for (int i = 0; i < MuxTcpManager::kEntries - 2; ++i) {
-        held.push_back(TcpFrom(kHolder, port, 2000));
-        ASSERT_TRUE(held.back().Valid()) << i;
-    }
-    // The last entry: once its message is read, every connection before it was accepted.
-    held.push_back(TcpFrom(kHolder, port, 2000));
-    RoundTrip(held.back(), a);
+    std::vector<MuxSocket> held =
+        Accepted(MuxTcpManager::kEntries - 1, port, a, [&](int) { return kHolder; });
     ASSERT_EQ(engine.Tcp()->ConnectionCount(), MuxTcpManager::kEntries);
     // More of them wait to be accepted, filling the point's backlog.
     std::vector<MuxSocket> waiting;
@@ -503,21 +519,17 @@ TEST_P(MuxDripTest, ACallerIsServedWhileHeldConnectionsDrip) {
     os::FakeClock clock(1000);
     std::uint8_t a = Start();
     const std::uint16_t port = PointPort(a);
-    std::vector<MuxSocket> held;
-    for (std::uint32_t i = 0; i < MuxTcpManager::kEntries; ++i) {
-        held.push_back(TcpFrom(drip.oneHost ? kPeer : kPeer + i, port, 2000));
-        ASSERT_TRUE(held.back().Valid()) << i;
-    }
+    std::vector<MuxSocket> held = Accepted(MuxTcpManager::kEntries, port, a, [&](int i) {
+        return drip.oneHost ? kPeer : kPeer + static_cast<std::uint32_t>(i);
+    });
     // The engine has read what was sent before a message of the last connection reaches
-    // the client: every connection was accepted, and each round of drips was read on the
-    // clock's time of that round.
+    // the client: each round of drips was read on the clock's time of that round.
     const Bytes marker = Packet(a, 16);
     Bytes e;
     auto sync = [&] {
         Write(held.back(), marker);
         ASSERT_TRUE(FetchMessage(a, marker, e));
     };
-    sync();
     ASSERT_EQ(engine.Tcp()->ConnectionCount(), MuxTcpManager::kEntries);
     for (int round = 0; round < 4; ++round) {
         for (const MuxSocket& s : held) Write(s, Packet(a, 12, drip.major));
