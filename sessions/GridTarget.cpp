@@ -134,6 +134,18 @@ std::vector<int> LimitedColumns() {
     return out;
 }
 
+// The text columns that take a pasted text only in part (a maximum length: where the cut falls
+// in a character of several bytes) or a number only in their valid range: a text or a number
+// another program gave lands there as often as in any list.
+std::vector<int> CuttingOrRangedColumns() {
+    std::vector<int> out;
+    const std::vector<Column>& columns = GridColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].cell.maxLength > 0 || columns[i].cell.kind == model::Kind::Ranged)
+            out.push_back(static_cast<int>(i) + 1);
+    return out;
+}
+
 bool SetsClipboard(const Action& a) {
     return a.kind == ActionKind::OutsideText || a.kind == ActionKind::ClipEmpty ||
            a.kind == ActionKind::ClipHtml || IsKey(a, {"Ctrl+C", "Ctrl+X"}) ||
@@ -254,6 +266,7 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
             {{2, next},
              {1, CellAction(ActionKind::Click, bodyRow, bodyCol)},
              {1, CellAction(ActionKind::Click, bodyRow, gen::elementOf(PasteTargetColumns()))},
+             {1, CellAction(ActionKind::Click, bodyRow, gen::elementOf(CuttingOrRangedColumns()))},
              {2, paste}});
     if (clickedAfterClip)
         return gen::weightedOneOf<Action>({{1, next}, {1, paste}});
