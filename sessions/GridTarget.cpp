@@ -110,40 +110,38 @@ rc::Gen<std::string> Keys() {
 
 }  // namespace
 
+// The columns (numbered from 1) whose cells `holds`.
+template <typename Holds>
+std::vector<int> ColumnsWhose(Holds holds) {
+    std::vector<int> out;
+    const std::vector<Column>& columns = GridColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (holds(columns[i].cell))
+            out.push_back(static_cast<int>(i) + 1);
+    return out;
+}
+
 // The columns whose cells take a pasted text only in part or not at all: a maximum length, a
 // list of lines, a valid range. A paste from another program lands there often.
 std::vector<int> PasteTargetColumns() {
-    std::vector<int> out;
-    const std::vector<Column>& columns = GridColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const model::Cell& c = columns[i].cell;
-        if (c.maxLength > 0 || c.kind == model::Kind::ListBox || c.kind == model::Kind::DropList ||
-            c.kind == model::Kind::CheckList || c.kind == model::Kind::Ranged)
-            out.push_back(static_cast<int>(i) + 1);
-    }
-    return out;
+    return ColumnsWhose([](const model::Cell& c) {
+        return c.maxLength > 0 || c.kind == model::Kind::ListBox ||
+               c.kind == model::Kind::DropList || c.kind == model::Kind::CheckList ||
+               c.kind == model::Kind::Ranged;
+    });
 }
 
 // The columns whose cells keep a text only up to a maximum length.
 std::vector<int> LimitedColumns() {
-    std::vector<int> out;
-    const std::vector<Column>& columns = GridColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].cell.maxLength > 0)
-            out.push_back(static_cast<int>(i) + 1);
-    return out;
+    return ColumnsWhose([](const model::Cell& c) { return c.maxLength > 0; });
 }
 
 // The text columns that take a pasted text only in part (a maximum length: where the cut falls
 // in a character of several bytes) or a number only in their valid range: a text or a number
 // another program gave lands there as often as in any list.
 std::vector<int> CuttingOrRangedColumns() {
-    std::vector<int> out;
-    const std::vector<Column>& columns = GridColumns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].cell.maxLength > 0 || columns[i].cell.kind == model::Kind::Ranged)
-            out.push_back(static_cast<int>(i) + 1);
-    return out;
+    return ColumnsWhose(
+        [](const model::Cell& c) { return c.maxLength > 0 || c.kind == model::Kind::Ranged; });
 }
 
 bool SetsClipboard(const Action& a) {
