@@ -93,16 +93,25 @@ TEST_F(BootptabTest, WriteGoesThroughTempFileKeepsBackupAndReadsBack) {
     ASSERT_EQ(ReadBootptab(path, tables, reporter), BootptabError::kNone);
     tables.CreateSegment(Ip(10, 101, 50, 0), Ip(10, 101, 50, 1));
     tables.AddNode(Ip(10, 101, 50, 102), {0x02, 0x49, 0x58, 0, 0, 2});
+    // A node whose image is not in the TFTP directory yet keeps its file name: once the
+    // image is put there, the node boots it.
+    tables.AddNode(Ip(10, 101, 50, 103), {0x02, 0x49, 0x58, 0, 0, 3}, "dmxnode.bin");
     ASSERT_TRUE(WriteBootptab(path, tables, reporter));
     EXPECT_EQ(ReadFile(path + ".bak"), "node1: ha=00.D0.11.00.0A.00:ip=10.101.50.101\n");
     EXPECT_FALSE(fs::exists((dir / "bootptab.tmp").string()));
     const std::string written = ReadFile(path);
     EXPECT_EQ(written, BootptabText(tables));
+    EXPECT_NE(written.find("node3: ha=02.49.58.00.00.03:ip=10.101.50.103:bf=dmxnode.bin\n"),
+              std::string::npos);
 
     AddressTables again{reporter, [](const std::string&) { return false; }};
     again.Configure({Ip(10, 101, 50, 1), Ip(255, 255, 255, 0), 0, Ip(10, 101, 50, 101), 150});
     ASSERT_EQ(ReadBootptab(path, again, reporter), BootptabError::kNone);
     EXPECT_EQ(BootptabText(again), written);
+    auto missing = again.FindByAddress(Ip(10, 101, 50, 103));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->bootFile, "dmxnode.bin");
+    EXPECT_EQ(missing->bootFileState, kBootFileMissing);
 }
 
 TEST(BootpCfgTest, EachKeyAndItsValueForm) {

@@ -200,6 +200,7 @@ TEST_F(MuxEngineNetTest, DatagramsFromTheNetworkReachEverySubscriberOnce) {
     MuxSocket peer = Udp(kPeer), self = Udp(kLocal);
     SendTo(self, Packet(0, 20));     // from the local address: own traffic, dropped
     SendTo(peer, Packet(0, 21, 2));  // another generation: dropped
+    SendTo(peer, Packet(0, 23, 4));  // a newer one too
     SendTo(peer, Bytes(40000, 3));   // larger than any datagram we carry: dropped
     SendTo(peer, Bytes{9, 0, 3});    // no whole header: dropped
     Bytes good = Packet(0, 22);
@@ -220,10 +221,10 @@ TEST_F(MuxEngineNetTest, DatagramsFromTheNetworkReachEverySubscriberOnce) {
     std::uint32_t l = 0, n = 0;
     EXPECT_EQ(engine.MulticastGetPacket(a, &l, &n, " "), MUX_E_QUEUE_EMPTY);
     // Each stranger counted once, by its reason; our own datagram is not a drop.
-    EXPECT_EQ(engine.Drops().Of(MuxDrop::OtherVersion), 1u);
+    EXPECT_EQ(engine.Drops().Of(MuxDrop::OtherVersion), 2u);
     EXPECT_EQ(engine.Drops().Of(MuxDrop::DatagramTooLarge), 1u);
     EXPECT_EQ(engine.Drops().Of(MuxDrop::DatagramTooShort), 1u);
-    EXPECT_EQ(engine.Drops().Total(), 3u);
+    EXPECT_EQ(engine.Drops().Total(), 4u);
 }
 
 TEST_F(MuxEngineNetTest, ClientSendGoesOnTheNetwork) {
@@ -318,11 +319,13 @@ TEST_F(MuxEngineNetTest, BadStreamsLoseTheirConnection) {
         Write(s, bad);
         EXPECT_TRUE(ClosedByPeer(s, 2000));
     }
-    // A version-2 message is dropped, and the stream goes on.
+    // Messages of another network generation, older or newer, are dropped, and the stream
+    // goes on.
     MuxSocket s = Tcp(kLocal, port);
-    Bytes v2 = Packet(a, 20, 2), v3 = Packet(a, 21);
-    v2.insert(v2.end(), v3.begin(), v3.end());
-    Write(s, v2);
+    Bytes stream = Packet(a, 20, 2), v4 = Packet(a, 22, 4), v3 = Packet(a, 21);
+    stream.insert(stream.end(), v4.begin(), v4.end());
+    stream.insert(stream.end(), v3.begin(), v3.end());
+    Write(s, stream);
     Bytes e;
     ASSERT_TRUE(Fetch(MuxKind::Tcp, a, e));
     EXPECT_EQ(Message(e), Packet(a, 21));

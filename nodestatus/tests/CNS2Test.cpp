@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "nodestatus/fakes/FakeNS2Transport.h"
 #include "os/FakeClock.h"
@@ -65,6 +68,7 @@ std::vector<uint8_t> Packet(const char* mac, uint8_t app, uint32_t session, uint
 
 class CNS2Test : public ::testing::Test {
 protected:
+    explicit CNS2Test(int mode = NS2_MODE_MEMBER) : engine(mode) {}
     void TearDown() override { StopEngine(); }
     // The first report goes out 1 ms after the start.
     void Start() {
@@ -93,6 +97,21 @@ protected:
             return;
         }
         Settle();
+        if (engine.CopyOwnNode().GetStatusWord() & NS2_STATUS_RELAY_CAPABLE) {
+            // A relay-capable engine sends nothing while it stops, but still paces its
+            // five final relays 100 ms apart.
+            std::atomic<bool> stopped{false};
+            std::thread stopper([&] {
+                engine.Stop();
+                stopped = true;
+            });
+            while (!stopped) {
+                if (fakeNow.AwaitSleepers(1, std::chrono::milliseconds(20)))
+                    fakeNow += 100;
+            }
+            stopper.join();
+            return;
+        }
         const size_t before = transport.SentPackets().size();
         std::thread stopper([&] { engine.Stop(); });
         for (size_t i = 1; i < 5; ++i) {
@@ -242,6 +261,66 @@ TEST_F(CNS2Test, LongFormCarriesTheRegisteredVersions) {
     EXPECT_EQ(heard.GetProtocolVersionMap().at(8), (NS2ProtocolVersion{3, 1, 2}));
     EXPECT_EQ(heard.GetVersionMap().at(11), (NS2ComponentVersion{4, 0, 14, 0, 0, 0}));
     EXPECT_EQ(heard.GetName(), "Tessaly");
+}
+
+class CNS2RelayTest : public CNS2Test {
+protected:
+    CNS2RelayTest() : CNS2Test(NS2_MODE_RELAY_CAPABLE) {}
+    // The records relayed by unicast to `to`, in the order they went out.
+    std::vector<std::vector<uint8_t>> RelayedTo(uint32_t to, const std::vector<uint8_t>& mac) {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& s : transport.SentPackets()) {
+            if (s.address == to && s.port == NS2_PORT && s.bytes.size() >= 36 &&
+                std::equal(mac.begin(), mac.end(), s.bytes.begin() + 14))
+                out.push_back(s.bytes);
+        }
+        return out;
+    }
+};
+
+// A member outside the group learns of the others only from the relaying member: each
+// record it relays says 600000 ms while the member is on line (so that the receiver keeps
+// it between relays) and 0 once it has gone.
+TEST_F(CNS2RelayTest, RelayedRecordsCarryTheRelayIntervalThenZero) {
+    const uint32_t outsideIp = 0xC6120009, memberIp = 0xC612000A;
+    CNS2Node outside(VavMacAddress("00:11:22:33:44:01"), 1);
+    outside.SetIpAddress(outsideIp);
+    outside.SetSessionId(7);
+    outside.SetReportInterval(1500);
+    outside.SetStatusWord(NS2_STATUS_RELAY_NEEDED);
+    std::array<uint8_t, NS2_MAX_PACKET> b{};
+    const std::vector<uint8_t> fromOutside(
+        b.begin(), b.begin() + NS2BuildPacket(outside, NS2Form::Regular, 3, 1, b));
+    const std::vector<uint8_t> memberMac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x02};
+    Start();
+    transport.Push(fromOutside);
+    transport.Push(Packet("00:11:22:33:44:02", 5, 9, 1500, NS2Form::Regular, memberIp));
+    ASSERT_TRUE(WaitFor([&] { return !RelayedTo(outsideIp, memberMac).empty(); }));
+    const std::vector<uint8_t> first = RelayedTo(outsideIp, memberMac).front();
+    EXPECT_EQ(first[1], 1);  // long form
+    EXPECT_EQ(first[4], 5);  // the member's own application id
+    EXPECT_EQ(std::vector<uint8_t>(first.begin() + 20, first.begin() + 32),
+              (std::vector<uint8_t>{0x0A, 0x00, 0x12, 0xC6,     // its address
+                                    0x09, 0x00, 0x00, 0x00,     // its session
+                                    0xC0, 0x27, 0x09, 0x00}));  // 600000
+
+    // The member falls silent while the outside member keeps reporting; 4500 ms after its
+    // last packet the next sweep takes it off line and its next relay says so.
+    for (int second = 1; second <= 7; ++second) {
+        MoveBy(1000);
+        transport.Push(fromOutside);
+    }
+    Settle();
+    const auto relayed = RelayedTo(outsideIp, memberMac);
+    const auto gone = std::find_if(relayed.begin(), relayed.end(), [](const auto& p) {
+        return p[28] == 0 && p[29] == 0 && p[30] == 0 && p[31] == 0;
+    });
+    ASSERT_NE(gone, relayed.end());
+    EXPECT_EQ((*gone)[1], 0);  // regular form
+    EXPECT_EQ(gone->size(), 36u);
+    for (auto p = relayed.begin(); p != gone; ++p)
+        EXPECT_EQ(std::vector<uint8_t>(p->begin() + 28, p->begin() + 32),
+                  (std::vector<uint8_t>{0xC0, 0x27, 0x09, 0x00}));
 }
 
 TEST_F(CNS2Test, StopSendsFinalStatusFiveTimesAndLeaves) {

@@ -131,6 +131,11 @@ TEST_F(EngineTest, PollsTheGroupThenServesClientsWithAnEchoedOriginate) {
     EXPECT_EQ(b[3], 0xEC);  // 2^-20 s
     const auto echoed = NtpEncodeTimestamp(12345.678);
     EXPECT_TRUE(std::equal(echoed.begin(), echoed.end(), b.begin() + 24));
+    // Receive and transmit time: 2024-01-01 00:00:03 UTC counted from 1900 (1704067203 s
+    // since 1970 plus the 70 years to 1970, 2208988800 s), whole seconds on the frozen clock.
+    const std::vector<uint8_t> at2024 = {0xE9, 0x3C, 0x7F, 0x03, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 32, b.begin() + 40), at2024);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 40, b.begin() + 48), at2024);
     NtpPacketFields decoded;
     ASSERT_EQ(NtpDecode(b, Ntp(), decoded), NtpPacketError::None);
     EXPECT_DOUBLE_EQ(decoded.transmitTime, Ntp());

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "os/Clock.h"
@@ -105,6 +107,49 @@ protected:
     CUdpSocket peer;
     std::uint16_t sessionPort = 0;
 };
+
+// The kernel's own list of the groups this namespace has joined, read independently of
+// the socket that joined them: whether 236.1.0.2 (as /proc prints it, 020001EC) is held.
+bool NodeStatusGroupHeld() {
+    std::ifstream igmp("/proc/net/igmp");
+    std::string line;
+    while (std::getline(igmp, line)) {
+        if (line.find("020001EC") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Stellan's node status joins its group through a multicast connection of the back end.
+// A group and port joined twice stay joined until the second leave.
+TEST(CUdpMulticastTest, TwoJoinsNeedTwoLeaves) {
+    IXO_REQUIRE_NETNS();
+    CXPort port{std::make_shared<CUdpBackend>()};
+    std::uint8_t app = 0;
+    ASSERT_FALSE(XPortFailed(port.open(&app, 1, 6107, 10, 10)));
+    CXProtocol* channel = port.createMulticastProtocol(8, true);
+    ASSERT_NE(channel, nullptr);
+    CXConn* connection = channel->createConnection(10);
+    ASSERT_NE(connection, nullptr);
+    constexpr std::uint32_t kGroup = 0xEC010002;  // 236.1.0.2
+    ASSERT_FALSE(NodeStatusGroupHeld());
+
+    ASSERT_TRUE(connection->join(kGroup, 6107));
+    ASSERT_TRUE(connection->join(kGroup, 6107));
+    EXPECT_EQ(connection->getState(), 2u);
+    EXPECT_TRUE(NodeStatusGroupHeld());
+    ASSERT_TRUE(connection->leave(kGroup, 6107));
+    EXPECT_EQ(connection->getState(), 1u);
+    EXPECT_TRUE(connection->isSubscribed(kGroup, 6107));
+    EXPECT_TRUE(NodeStatusGroupHeld());
+    ASSERT_TRUE(connection->leave(kGroup, 6107));
+    EXPECT_EQ(connection->getState(), 0u);
+    EXPECT_FALSE(connection->isSubscribed(kGroup, 6107));
+    EXPECT_FALSE(NodeStatusGroupHeld());
+
+    channel->destroyConnection(connection);
+    port.releaseProtocol(channel);
+}
 
 TEST_F(CUdpSessionTest, CarriesDataBothWaysAndDropsWhatItsHeaderDoesNotVouchFor) {
     Connected();
