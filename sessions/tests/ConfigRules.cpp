@@ -270,6 +270,11 @@ std::string PortsFollowTheirVPorts(xmldom::Node configRoot) {
                     fault = std::string(port.name()) + " follows vPort " + id + " (" +
                             it->second.first + ", " + it->second.second + " channels) but holds " +
                             LeafText(port, "EDMX_Start") + ", " + LeafText(port, "EDMX_Channels");
+                // An input port that takes a vPort's range takes it from its first DMX channel.
+                else if (id != "0" && it != ranges.end() && port.child("DMX_Start") &&
+                         LeafText(port, "DMX_Start") != "1")
+                    fault = std::string(port.name()) + " follows vPort " + id +
+                            " but its DMX start is " + LeafText(port, "DMX_Start") + ", not 1";
                 continue;
             }
             walk(c);
@@ -278,6 +283,38 @@ std::string PortsFollowTheirVPorts(xmldom::Node configRoot) {
     if (nodes)
         walk(nodes);
     return fault;
+}
+
+std::set<std::string> SharedMacAddresses(const std::string& xml) {
+    pugi::xml_document doc;
+    if (!doc.load_string(xml.c_str()))
+        return {};
+    std::map<std::string, int> holders;
+    const pugi::xml_node nodes = Find(doc.document_element(), "Nodes");
+    for (pugi::xml_node node = nodes.first_child(); node; node = node.next_sibling()) {
+        const pugi::xml_node mac = Find(node, "MAC_Address");
+        // Six bytes, each written in hexadecimal however many digits, between ":" or "-".
+        unsigned bytes[6] = {};
+        char separator[5] = {};
+        const std::string text = mac.text().get();
+        if (std::sscanf(text.c_str(), "%x%c%x%c%x%c%x%c%x%c%x", &bytes[0], &separator[0], &bytes[1],
+                        &separator[1], &bytes[2], &separator[2], &bytes[3], &separator[3],
+                        &bytes[4], &separator[4], &bytes[5]) != 11)
+            continue;
+        std::string key;
+        for (unsigned b : bytes) {
+            char two[4];
+            std::snprintf(two, sizeof two, "%02x", b & 0xFF);
+            key += (key.empty() ? "" : ":") + std::string(two);
+        }
+        if (key != "00:00:00:00:00:00")
+            ++holders[key];
+    }
+    std::set<std::string> shared;
+    for (const auto& [mac, count] : holders)
+        if (count > 1)
+            shared.insert(mac);
+    return shared;
 }
 
 }  // namespace sessions

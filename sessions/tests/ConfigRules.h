@@ -27,7 +27,11 @@ bool SameValue(xmldom::Node element, const std::string& typed, const std::string
 // as nothing, nor as 0, and an address must read as one).
 bool EmptyRefused(xmldom::Node element);
 // The first port that follows a vPort (its "vPort" other than 0, naming a vPort of the
-// configuration) whose EDMX start or channel count is not its vPort's; "" when none.
+// configuration) whose EDMX start or channel count is not its vPort's, or, for an input port,
+// whose DMX start is not 1; "" when none.
 std::string PortsFollowTheirVPorts(xmldom::Node configRoot);
+// The MAC addresses (other than 0:0:0:0:0:0) that more than one configured node holds: one
+// node on the network bound to several nodes of the configuration.
+std::set<std::string> SharedMacAddresses(const std::string& xml);
 
 }  // namespace sessions

@@ -23,9 +23,12 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace sessions {
@@ -254,6 +257,71 @@ void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
     }
 }
 
+// A stored AIP patch read as the node reads it: 16 numbers a DMX channel, 0 for an empty slot;
+// each channel's addresses as the dialog's list shows them, ascending and joined by ", ". A
+// text that is not a patch is loaded as an empty one: every row empty.
+std::vector<std::string> StoredRows(const std::string& text) {
+    constexpr size_t kChannels = 512, kSlots = 16;
+    std::vector<std::vector<unsigned long>> channels(kChannels);
+    std::vector<unsigned long> numbers;
+    std::istringstream in(text);
+    bool patch = !text.empty() && text.back() != ',';
+    for (std::string piece; patch && std::getline(in, piece, ',');) {
+        patch = !piece.empty() && piece.size() <= 5 &&
+                piece.find_first_not_of("0123456789") == std::string::npos &&
+                std::strtoul(piece.c_str(), nullptr, 10) <= 32767;
+        numbers.push_back(std::strtoul(piece.c_str(), nullptr, 10));
+    }
+    // An address fed by one channel only: read again on a later channel, it moves there.
+    std::map<unsigned long, size_t> owner;
+    if (patch && numbers.size() == kChannels * kSlots)
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (numbers[i] == 0)
+                continue;
+            if (auto o = owner.find(numbers[i]); o != owner.end())
+                std::erase(channels[o->second], numbers[i]);
+            owner[numbers[i]] = i / kSlots;
+            channels[i / kSlots].push_back(numbers[i]);
+        }
+    std::vector<std::string> rows;
+    for (auto& c : channels) {
+        std::sort(c.begin(), c.end());
+        std::string row;
+        for (unsigned long a : c) row += (row.empty() ? "" : ", ") + std::to_string(a);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The port whose patch the dialog has loaded: the node and port the combo boxes show.
+xmldom::Node LoadedAipPort(CAIPConfig& dlg) {
+    auto* nodes = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_AIP_NODE)->focusProxy());
+    auto* ports = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_AIP_PORT)->focusProxy());
+    if (!dlg.IsLoaded() || !nodes || !ports)
+        return {};
+    for (const AipNodeEntry& node : dlg.NodeEntries())
+        if (node.comboIndex == nodes->currentIndex())
+            for (const AipPortEntry& port : node.ports)
+                if (port.comboIndex == ports->currentIndex())
+                    return port.element;
+    return {};
+}
+
+// Exit keeps the patch the user sees: the port's stored patch, read as the node reads it,
+// holds on each DMX channel the addresses its row showed as the dialog closed.
+void CheckAipExit(const std::vector<std::string>& shown, xmldom::Node port) {
+    const xmldom::Node stored =
+        port.ChildElement("DMX_Input_Port_Properties").ChildElement("AIP_Patch");
+    if (!stored)
+        return;
+    const std::vector<std::string> rows = StoredRows(stored.Text());
+    for (size_t c = 0; c < shown.size() && c < rows.size(); ++c)
+        if (shown[c] != rows[c])
+            return Fault("[aip: Exit stored other than the patch shown] DMX " +
+                         std::to_string(c + 1) + " showed \"" + shown[c] + "\", the port holds \"" +
+                         rows[c] + "\"");
+}
+
 void AipStep(CAIPConfig& dlg, const std::vector<std::string>& w) {
     const std::string what = Word(w, 0);
     if (what == "node") {
@@ -293,7 +361,16 @@ void AipStep(CAIPConfig& dlg, const std::vector<std::string>& w) {
                                   Click(d, Word(w, 3) == "ok" ? fw::IDOK : fw::IDCANCEL);
                               });
     } else if (what == "exit") {
+        const xmldom::Node port = LoadedAipPort(dlg);
+        std::vector<std::string> shown;
+        auto* list = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(IDC_AIP_LIST)->focusProxy());
+        for (int i = 0; port && list && i < list->topLevelItemCount(); ++i)
+            shown.push_back(list->topLevelItem(i)->text(1).toStdString());
+        QPointer<CAIPConfig> alive(&dlg);
         Click(dlg, fw::IDOK);
+        // With the focus in a patch field, Exit patches and the dialog stays.
+        if (port && alive && alive->Result() == fw::IDOK)
+            CheckAipExit(shown, port);
     } else if (what == "escape") {
         QTest::keyClick(&dlg, Qt::Key_Escape);
     }
@@ -453,6 +530,15 @@ rc::Gen<Action> DialogAction() {
         gen::element<std::string>("patch", "patch", "unpatch", "clear", "revert"),
         gen::map(gen::pair(text, gen::element<std::string>("ok", "cancel")),
                  [](auto p) { return "onetoone " + p.first + " " + p.second; }),
+        // Ranges a user patches (DMX 10 to 12 from EDMX 100) beside ones the dialog refuses.
+        gen::map(gen::tuple(gen::element<std::string>("1", "10", "300", "512", "0"),
+                            gen::element<std::string>("12", "300", "512", "1", "513"),
+                            gen::element<std::string>("100", "2/1", "1", "0", "x"),
+                            gen::element<std::string>("ok", "ok", "cancel")),
+                 [](auto t) {
+                     return "range " + std::get<0>(t) + " " + std::get<1>(t) + " " +
+                            std::get<2>(t) + " " + std::get<3>(t);
+                 }),
         gen::map(gen::tuple(text, text, text, gen::element<std::string>("ok", "cancel")),
                  [](auto t) {
                      return "range " + std::get<0>(t) + " " + std::get<1>(t) + " " +
@@ -492,7 +578,16 @@ rc::Gen<Action> DialogAction() {
     };
     return gen::oneOf(
         dialog("vports", script(vportStep, gen::element<std::string>("ok", "cancel"))),
-        dialog("aip", script(aipStep, gen::element<std::string>("exit", "escape"))),
+        // Most AIP scripts begin where the user begins: a node and its port picked.
+        dialog("aip",
+               gen::map(
+                   gen::pair(gen::inRange(0, 4),
+                             script(aipStep, gen::element<std::string>("exit", "exit", "escape"))),
+                   [](auto p) {
+                       return p.first == 3
+                                  ? p.second
+                                  : "node " + std::to_string(p.first) + ";port 0;" + p.second;
+                   })),
         dialog("password", script(passwordStep, gen::element<std::string>("ok", "cancel"))),
         dialog("bind", script(bindStep, gen::just(std::string("close")))));
 }

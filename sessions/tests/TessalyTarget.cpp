@@ -210,6 +210,10 @@ private:
     bool saveOnExit_ = false;
     bool forceAnswer_ = false;
     int saves_ = 0;
+    // The file the configuration was last saved to, as the harness named it in the file
+    // dialog (not as the program says); before the action, and whether the action asked.
+    std::string savedTo_, savedToBefore_;
+    bool askedForFile_ = false;
     int prints_ = 0;
     DialogRun dialog_;
     std::string lastBox_;
@@ -297,8 +301,9 @@ TessalySession::TessalySession() {
     // Save As and the first Save of a new configuration ask for a file: a new one each time.
     fileHook_ = fw::SetFileDialogHook(
         [this](const fw::FileDialogRequest&) -> std::optional<std::optional<std::string>> {
-            return std::optional<std::string>(
-                (dir_.Path() / ("saved-" + std::to_string(++saves_) + ".wov")).string());
+            askedForFile_ = true;
+            savedTo_ = (dir_.Path() / ("saved-" + std::to_string(++saves_) + ".wov")).string();
+            return std::optional<std::string>(savedTo_);
         });
     // A print dialog (the vPort table's Print, reached by the keys as well as the button)
     // prints to a file, as a user without a printer does.
@@ -520,7 +525,14 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
         !f.empty() && !Skipped("vports"))
         return "[port does not hold its vPort's range] " + f;
     if (a.kind == ActionKind::Save && !Skipped("saved")) {
-        const std::string path = Frame().ActiveTessalyDocument()->GetPathName();
+        // A file named that the save did not write: the configuration keeps its old file.
+        if (askedForFile_ && !std::filesystem::exists(savedTo_))
+            savedTo_ = savedToBefore_;
+        // Once saved, a configuration is saved to its file again without asking.
+        else if (a.text == "save" && askedForFile_ && !savedToBefore_.empty())
+            return "[Save asked for a file name again] the configuration was saved to " +
+                   savedToBefore_;
+        const std::string path = savedTo_;
         // A save that told of an edit it could not store wrote nothing: the file is as it was
         // and the document keeps its changes (the edit itself is checked above).
         if (path.empty() || (boxes_ > 0 && Doc().IsModified()))
@@ -834,6 +846,13 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
 std::string TessalySession::DialogCheck(const Action& a, const std::string& pictureBefore) {
     if (!dialog_.fault.empty())
         return dialog_.fault;
+    // Binding moves a network node's binding: it is never bound to two configured nodes.
+    if (a.text == "bind") {
+        const std::set<std::string> before = SharedMacAddresses(pictureBefore);
+        for (const std::string& mac : SharedMacAddresses(Picture()))
+            if (!before.count(mac))
+                return "[bind left a network node bound to two configured nodes] " + mac;
+    }
     const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
     if (!dialog_.opened || !cancelled)
         return {};
@@ -1159,6 +1178,8 @@ void TessalySession::Perform(const Action& a) {
             break;
         case ActionKind::Save:
             // As a user picks it from the File menu.
+            askedForFile_ = false;
+            savedToBefore_ = savedTo_;
             App().RunIdle();
             if (QAction* act = Frame().MenuAction(a.text == "save-as" ? fw::ID_FILE_SAVE_AS
                                                                       : fw::ID_FILE_SAVE);

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -341,6 +342,99 @@ TEST_F(AipDialog, BulkOperationsThroughTheirDialogs) {
     });
     EXPECT_EQ(StoredPatch(Port(three_, 0)), "");
     EXPECT_EQ(StoredPatch(Port(two_, 0)), Stored({{1, 5}, {2, 600}}));
+}
+
+// Each bulk operation alone, then Exit: the port stores the patch the operation made (16
+// numbers a channel, as the node reads them), and the document is marked changed.
+TEST_F(AipDialog, ABulkOperationAloneIsStoredByExit) {
+    std::vector<int> numbers(8192, 0);
+    for (int dmx = 1; dmx <= 512; ++dmx) numbers[static_cast<size_t>((dmx - 1) * 16)] = 512 + dmx;
+    std::string oneToOneText;
+    for (int v : numbers) oneToOneText += (oneToOneText.empty() ? "" : ",") + std::to_string(v);
+    const struct {
+        const char* what;
+        int node;  // combo line of the node; its first port is loaded
+        std::function<void(CAIPConfig&)> operation;
+        std::string stored;
+    } cases[] = {
+        {"range patch of DMX 10 to 12 from EDMX 100", 1,
+         [&](CAIPConfig& dlg) {
+             QTimer::singleShot(0, [&] {
+                 auto* range = ShownDialog<CRangePatchDlg>();
+                 ASSERT_NE(range, nullptr);
+                 Type(*range, IDC_RANGE_DMX_START, "10");
+                 Type(*range, IDC_RANGE_DMX_END, "12");
+                 Type(*range, IDC_RANGE_EDMX, "100");
+                 fw::ScopedMessageBoxAnswers sure({fw::IDOK});
+                 QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Return);
+             });
+             Click(dlg, IDC_AIP_RANGE);
+         },
+         Stored({{10, 100}, {11, 101}, {12, 102}})},
+        {"one to one patch from 2/1", 1,
+         [&](CAIPConfig& dlg) {
+             QTimer::singleShot(0, [&] {
+                 auto* one = ShownDialog<COneToOnePatchDlg>();
+                 ASSERT_NE(one, nullptr);
+                 Type(*one, IDC_ONE_TO_ONE_EDMX, "2/1");
+                 fw::ScopedMessageBoxAnswers sure({fw::IDOK});
+                 QTest::keyClick(Line(*one, IDC_ONE_TO_ONE_EDMX), Qt::Key_Return);
+             });
+             Click(dlg, IDC_AIP_ONE_TO_ONE);
+         },
+         oneToOneText},
+        {"copy from Node 2 port 1", 1,
+         [&](CAIPConfig& dlg) {
+             QTimer::singleShot(0, [&] {
+                 auto* copy = ShownDialog<CCopyFromPort>();
+                 ASSERT_NE(copy, nullptr);
+                 auto* nodes =
+                     qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_NODE)->focusProxy());
+                 nodes->setFocus();
+                 QTest::keyClick(nodes, Qt::Key_Home);
+                 auto* ports =
+                     qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_PORT)->focusProxy());
+                 ports->setFocus();
+                 QTest::keyClick(ports, Qt::Key_Home);
+                 Click(*copy, fw::IDOK);
+             });
+             Click(dlg, IDC_AIP_COPY_FROM_PORT);
+         },
+         Stored({{1, 5}, {2, 600}})},
+        {"clear patch", 0,
+         [&](CAIPConfig& dlg) {
+             fw::ScopedMessageBoxAnswers sure({fw::IDOK});
+             Click(dlg, IDC_AIP_CLEAR);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Doc().SetAipPatch(Port(two_, 0), Stored({{1, 5}, {2, 600}})));
+        ASSERT_TRUE(Doc().SetAipPatch(Port(three_, 0), ""));
+        Doc().SetModifiedFlag(false);
+        RunAip([&](CAIPConfig& dlg) {
+            Pick(dlg, IDC_AIP_NODE, c.node);
+            Pick(dlg, IDC_AIP_PORT, 0);
+            ASSERT_TRUE(dlg.IsLoaded());
+            c.operation(dlg);
+            // Exit clicked: the focus goes to the button, out of the patch fields.
+            dlg.GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
+            Click(dlg, fw::IDOK);
+            EXPECT_EQ(dlg.Result(), fw::IDOK);
+        });
+        // Told by the first number that differs: the texts are 8192 numbers long.
+        const std::string stored = StoredPatch(Port(c.node == 0 ? two_ : three_, 0));
+        const size_t at = static_cast<size_t>(
+            std::mismatch(stored.begin(), stored.end(), c.stored.begin(), c.stored.end()).first -
+            stored.begin());
+        EXPECT_EQ(stored.size() == c.stored.size() && at == stored.size() ? "" : "differs",
+                  std::string())
+            << "stored " << stored.size() << " characters, expected " << c.stored.size()
+            << "; first difference at " << at << ": \"" << stored.substr(at, 20) << "\" for \""
+            << c.stored.substr(std::min(at, c.stored.size()), 20) << "\"";
+        EXPECT_TRUE(Doc().IsModified());
+    }
 }
 
 // The editing controls wait for a port: a node alone enables none of them, so the bulk

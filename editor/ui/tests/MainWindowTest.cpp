@@ -946,6 +946,27 @@ TEST_F(MainWindow, SavingOverAReadOnlyFileAsksFirst) {
     EXPECT_TRUE(none.asked.empty());
 }
 
+// A save that writes no file (its folder is gone) says so and leaves the changes unsaved: the
+// question to save still comes when the user leaves, so nothing is lost unasked.
+TEST_F(MainWindow, ASaveThatWritesNoFileLeavesTheChangesToAskAbout) {
+    Start();
+    CTessalyDocument* doc = Frame().ActiveTessalyDocument();
+    const std::filesystem::path path = dir_.Path() / "gone" / "Show.wov";
+    xmldom::Node added;
+    ASSERT_TRUE(Doc().AddNode("Kolt_2_Port_Node", &added));
+    {
+        fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+        EXPECT_FALSE(doc->DoSave(path.string()));
+        EXPECT_EQ(told.asked.size(), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(Doc().IsModified());
+    fw::ScopedMessageBoxAnswers question({fw::IDCANCEL});
+    EXPECT_FALSE(doc->SaveModified());
+    ASSERT_EQ(question.asked.size(), 1u);
+    EXPECT_EQ(question.asked[0].type & fw::MB_TYPEMASK, fw::MB_YESNOCANCEL);
+}
+
 TEST_F(MainWindow, FileOpenProposesTheDataFolder) {
     EXPECT_EQ(CTessalyApp::ProposedOpenName(""), "*.wov");
     EXPECT_EQ(CTessalyApp::ProposedOpenName("/home/light"), "/home/light/*.wov");

@@ -672,6 +672,58 @@ TEST_F(NodeGridEditing, HiddenColumnsStayHiddenAndRowsKeepTheirHeight) {
     EXPECT_EQ(View().GetRowHeight(row), height);
 }
 
+// In a view that hides some of a node's editable properties (Versions hides the status
+// interval and the panel lock between Location and the software version), a range of cells
+// pasted over another node changes only what the user sees; one node's whole rows pasted over
+// another's carry the hidden properties too.
+TEST_F(NodeGridEditing, ARangePasteSkipsHiddenColumnsAndWholeRowsCarryThem) {
+    Start();
+    std::map<std::string, xmldom::Node> nodes = NamedNodes();
+    const char* kInterval = ".Node_Properties.Status_Interval";
+    const char* kLock = ".Node_Properties.Panel_Lock";
+    SetText(nodes["Charlie"], kInterval, "4000");
+    SetText(nodes["Charlie"], kLock, "1");
+    View().RebuildGrid();
+    Frame().ExecuteCommand(ID_VIEW_FIRST + 5);  // Versions
+    QApplication::processEvents();
+    const ROWCOL location = Column(kLocation);
+    ASSERT_TRUE(View().IsColHidden(Column(kInterval)));
+    ASSERT_TRUE(View().IsColHidden(Column(kLock)));
+    const ROWCOL software = Column(".Node_Properties.Software_Version");
+    ASSERT_LT(Column(kLock), software);
+    const auto click = [this](ROWCOL row, ROWCOL col, Qt::KeyboardModifiers keys) {
+        View().ScrollCellInView(row, col == 0 ? 1 : col);
+        QApplication::processEvents();
+        QTest::mouseClick(&View(), Qt::LeftButton, keys, Centre(row, col));
+        QApplication::processEvents();
+    };
+    View().SetFocus();
+    // Charlie's Location to its software version, over Bravo's.
+    click(RowOfNode(5), location, Qt::NoModifier);
+    click(RowOfNode(5), software, Qt::ShiftModifier);
+    QTest::keyClick(KeyTarget(), Qt::Key_C, Qt::ControlModifier);
+    click(RowOfNode(3), location, Qt::NoModifier);
+    {
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(DocText(nodes["Bravo"], kLocation), "at Charlie");
+    EXPECT_EQ(DocText(nodes["Bravo"], kInterval), "1500");
+    EXPECT_EQ(DocText(nodes["Bravo"], kLock), "0");
+    // Charlie's row over Bravo's: the whole node, hidden properties with it.
+    click(RowOfNode(5), 0, Qt::NoModifier);
+    QTest::keyClick(KeyTarget(), Qt::Key_C, Qt::ControlModifier);
+    click(RowOfNode(3), 0, Qt::NoModifier);
+    {
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+        QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(DocText(nodes["Bravo"], kInterval), "4000");
+    EXPECT_EQ(DocText(nodes["Bravo"], kLock), "1");
+}
+
 // A group's title stands at the left of the columns it spans, where it is seen in a window
 // 1000 pixels wide: the "Node Properties" band spans thirteen columns, far wider than that.
 TEST_F(NodeGridEditing, AGroupTitleStandsAtTheLeftOfItsColumns) {
@@ -1189,6 +1241,10 @@ TEST_F(NodeGridEditing, PortRowRulesKeepTheRangeConsistent) {
           {"DD_EDMX_Start", "769"},
           {"DD_EDMX_End", "1024"}}},
         {"DD", "0", {{"EDMX_Channels", "512"}, {"EDMX_End", "1024"}}},
+        // Choosing vPort 1 gives the port its range, from the port's first DMX channel.
+        {"vPort",
+         "1",
+         {{"DMX_Start", "1"}, {"EDMX_Start", "1"}, {"EDMX_Channels", "512"}, {"EDMX_End", "512"}}},
         // Near the top of the EDMX space the count is cut to what is left.
         {"EDMX_Start", "32500", {{"EDMX_Channels", "268"}, {"EDMX_End", "32767"}}},
         // A count typed past the top is cut to what is left, in the cell as in the document.
