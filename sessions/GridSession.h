@@ -111,6 +111,7 @@ private:
     std::string LeftCellCheck(const Action& a, const Before& b);
     std::string LeftMainCell(const Action& a, const Before& b, const std::string& stored);
     std::string HiddenEditCheck(const Action& a, const Before& b);
+    std::string ReplacedColumnCheck(const Action& a, const Before& b, const Table& was);
     std::string ReadOnlyCheck(const Action& a, const Table& was);
     std::string PastedCellCheck(const Action& a, const Before& b, const Table& was);
     std::string StoredValuesCheck(const Table& was);
