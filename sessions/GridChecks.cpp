@@ -158,6 +158,8 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
         return f;
     if (std::string f = ReplacedColumnCheck(a, before[0], was); !f.empty() && !Skipped("replaced"))
         return f;
+    if (std::string f = RedoCheck(a, before[0], was); !f.empty() && !Skipped("redo"))
+        return f;
     if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
         return f;
     if (std::string f = PastedCellCheck(a, before[0], was); !f.empty() && !Skipped("pasted"))
@@ -339,6 +341,42 @@ std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, c
                    old.value + "\", now \"" + table_[r][col].value + "\", not \"" + want +
                    "\" (replacing from row " + std::to_string(row) + ")";
     }
+    return {};
+}
+
+// A change of the main grid other than an undo leaves nothing to redo: a redo right after it
+// changes no cell (but the one whose open edit it stores first). Only an undo that changed the
+// grid gives a redo something to bring back.
+std::string GridSession::RedoCheck(const Action& a, const Before& b, const Table& was) {
+    const bool menu = a.kind == ActionKind::Menu;
+    const bool undo = IsKey(a, {"Ctrl+Z", "Alt+Backspace"}) || (menu && a.text == "Undo");
+    const bool redo = IsKey(a, {"Ctrl+Y", "Ctrl+Backspace"}) || (menu && a.text == "Redo");
+    const bool main = ActiveGrid() == wnd_.get();
+    const auto changed = [&](bool skipEdit) -> std::optional<std::pair<std::size_t, std::size_t>> {
+        if (table_.size() != was.size())
+            return std::pair<std::size_t, std::size_t>(0, 0);
+        for (std::size_t r = 1; r < was.size(); ++r)
+            for (std::size_t c = 1; c < was[r].size() && c < table_[r].size(); ++c)
+                if (table_[r][c].value != was[r][c].value &&
+                    !(skipEdit && r == b.row && c == b.col && (b.active || b.modified)))
+                    return std::pair(r, c);
+        return std::nullopt;
+    };
+    if (redo && main && !redoable_) {
+        if (const auto at = changed(true)) {
+            if (at->first == 0)
+                return "[redo after a new change changed the rows]";
+            return "[redo after a new change changed a cell] column " +
+                   ColName(wnd_.get(), static_cast<ROWCOL>(at->second)) + " row " +
+                   std::to_string(at->first) + ": held \"" + was[at->first][at->second].value +
+                   "\", now \"" + table_[at->first][at->second].value + "\"";
+        }
+        return {};
+    }
+    if (undo && main && changed(false))
+        redoable_ = true;
+    else if (!redo && changed(false))
+        redoable_ = false;
     return {};
 }
 
