@@ -113,6 +113,26 @@ std::string WithoutErrorReferences(const std::string& text) {
     return out;
 }
 
+// Undo while the edited cell holds typing takes back that typing and nothing else: every other
+// cell keeps what it held, and no row comes or goes. `b`: the main grid's edit before.
+template <typename ColName>
+std::string UndoneTypingCheck(const Action& a, const GridSession::Before& b, const Table& was,
+                              const Table& now, ColName colName) {
+    if (!IsKey(a, {"Ctrl+Z", "Alt+Backspace"}) || !b.focused || !b.active || !b.modified)
+        return {};
+    if (now.size() != was.size())
+        return "[undoing typing changed the rows] " + std::to_string(was.size() - 1) +
+               " rows before, " + std::to_string(now.size() - 1) + " after";
+    for (std::size_t r = 1; r < was.size(); ++r)
+        for (std::size_t c = 1; c < was[r].size() && c < now[r].size(); ++c)
+            if ((r != b.row || c != b.col) && now[r][c].value != was[r][c].value)
+                return "[undoing typing changed another cell] column " +
+                       colName(static_cast<ROWCOL>(c)) + " row " + std::to_string(r) + ": held \"" +
+                       was[r][c].value + "\", now \"" + now[r][c].value +
+                       "\" (the typing was in row " + std::to_string(b.row) + ")";
+    return {};
+}
+
 }  // namespace
 
 std::string GridSession::Checks(const Action& a, const Before (&before)[2], const Table& was) {
@@ -132,6 +152,14 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
     for (const Before& b : before)
         if (std::string f = LeftCellCheck(a, b); !f.empty() && !Skipped("left"))
             return f;
+    if (std::string f = UndoneTypingCheck(a, before[0], was, table_,
+                                          [&](ROWCOL c) { return ColName(wnd_.get(), c); });
+        !f.empty() && !Skipped("undo"))
+        return f;
+    if (std::string f = ReplacedColumnCheck(a, before[0], was); !f.empty() && !Skipped("replaced"))
+        return f;
+    if (std::string f = RedoCheck(a, before[0], was); !f.empty() && !Skipped("redo"))
+        return f;
     if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
         return f;
     if (std::string f = PastedCellCheck(a, before[0], was); !f.empty() && !Skipped("pasted"))
@@ -284,6 +312,73 @@ bool OnlyLeaves(const Action& a, const GridSession::Before& b) {
 }
 
 }  // namespace
+
+// A replace-all in the main grid replaces, in the current cell's column, every occurrence in the
+// plain text cells from the current row to the last, as the model replaces it, and leaves the
+// rows above as they were. Cells whose control turns the text into another value, a limit or a
+// valid range may cut or refuse, and the current cell's open edit (checked as the edit it is)
+// are left to the other checks.
+std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, const Table& was) {
+    ROWCOL row = 0, col = 0;
+    if (a.kind != ActionKind::ReplaceAll || ActiveGrid() != wnd_.get() || boxes_ > 0 ||
+        !wnd_->GetCurrentCell(row, col) || col == 0 || table_.size() != was.size())
+        return {};
+    for (ROWCOL r = 1; r < was.size(); ++r) {
+        if ((r == b.row && col == b.col && (b.active || b.modified)) || col >= was[r].size() ||
+            col >= table_[r].size())
+            continue;
+        const CellInfo& old = was[r][col];
+        const std::optional<Column> kind = KindOf(r, col);
+        if (!kind || kind->cell.kind != model::Kind::Text || kind->cell.maxLength > 0 ||
+            kind->cell.validLow || kind->cell.validHigh || old.readOnly ||
+            old.control != table_[r][col].control)
+            continue;
+        const std::string want =
+            r < row ? old.value : model::ReplacedAll(old.value, a.text, a.text2);
+        if (table_[r][col].value != want)
+            return "[replace-all left a cell other than replaced] column " +
+                   ColName(wnd_.get(), col) + " row " + std::to_string(r) + ": held \"" +
+                   old.value + "\", now \"" + table_[r][col].value + "\", not \"" + want +
+                   "\" (replacing from row " + std::to_string(row) + ")";
+    }
+    return {};
+}
+
+// A change of the main grid other than an undo leaves nothing to redo: a redo right after it
+// changes no cell (but the one whose open edit it stores first). Only an undo that changed the
+// grid gives a redo something to bring back.
+std::string GridSession::RedoCheck(const Action& a, const Before& b, const Table& was) {
+    const bool menu = a.kind == ActionKind::Menu;
+    const bool undo = IsKey(a, {"Ctrl+Z", "Alt+Backspace"}) || (menu && a.text == "Undo");
+    const bool redo = IsKey(a, {"Ctrl+Y", "Ctrl+Backspace"}) || (menu && a.text == "Redo");
+    const bool main = ActiveGrid() == wnd_.get();
+    const auto changed = [&](bool skipEdit) -> std::optional<std::pair<std::size_t, std::size_t>> {
+        if (table_.size() != was.size())
+            return std::pair<std::size_t, std::size_t>(0, 0);
+        for (std::size_t r = 1; r < was.size(); ++r)
+            for (std::size_t c = 1; c < was[r].size() && c < table_[r].size(); ++c)
+                if (table_[r][c].value != was[r][c].value &&
+                    !(skipEdit && r == b.row && c == b.col && (b.active || b.modified)))
+                    return std::pair(r, c);
+        return std::nullopt;
+    };
+    if (redo && main && !redoable_) {
+        if (const auto at = changed(true)) {
+            if (at->first == 0)
+                return "[redo after a new change changed the rows]";
+            return "[redo after a new change changed a cell] column " +
+                   ColName(wnd_.get(), static_cast<ROWCOL>(at->second)) + " row " +
+                   std::to_string(at->first) + ": held \"" + was[at->first][at->second].value +
+                   "\", now \"" + table_[at->first][at->second].value + "\"";
+        }
+        return {};
+    }
+    if (undo && main && changed(false))
+        redoable_ = true;
+    else if (!redo && changed(false))
+        redoable_ = false;
+    return {};
+}
 
 // A control that says it holds a change while it shows no edit (the typing was undone, the
 // window is gone) holds nothing the user sees: leaving the cell keeps its value.

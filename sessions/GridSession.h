@@ -111,6 +111,8 @@ private:
     std::string LeftCellCheck(const Action& a, const Before& b);
     std::string LeftMainCell(const Action& a, const Before& b, const std::string& stored);
     std::string HiddenEditCheck(const Action& a, const Before& b);
+    std::string ReplacedColumnCheck(const Action& a, const Before& b, const Table& was);
+    std::string RedoCheck(const Action& a, const Before& b, const Table& was);
     std::string ReadOnlyCheck(const Action& a, const Table& was);
     std::string PastedCellCheck(const Action& a, const Before& b, const Table& was);
     std::string StoredValuesCheck(const Table& was);
@@ -160,6 +162,8 @@ private:
     std::string lastBox_;
     std::string first_;
     Table table_;
+    // An undo changed the main grid since its last change of another kind: a redo may change it.
+    bool redoable_ = false;
     // Every character that reached the grid from outside: typed, pasted or there at the start.
     std::set<char32_t> typed_;
     // Every value a rich-text cell has held: a styles paste brings a cell's own stored value as

@@ -145,6 +145,26 @@ TEST_F(FormulaGrid, TypedNumbersAndFormulasComputeAndErrorsExplainThemselves) {
     image.save(QString(FORMULASHEET_BUILD_DIR) + "/grid_formulasheet_typing.png");
 }
 
+// A formula the sheet cannot read is not stored: the cell keeps what it held, the box says why
+// once, and the cell stays current with what was typed still in its editor, to be mended.
+TEST_F(FormulaGrid, AFormulaTheSheetRefusesStaysTypedInItsCell) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    Enter(4, 1, "3");
+    Enter(4, 1, "=1+");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text.rfind("Cell A4: ERROR: ", 0), 0u) << boxes.asked[0].text;
+    EXPECT_EQ(sheet_->GetFormulaText(4, 1), "3");
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(wnd_->GetCurrentCell(row, col));
+    EXPECT_EQ(std::pair(row, col), std::pair(ROWCOL{4}, ROWCOL{1}));
+    CGXControl* control = wnd_->GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->IsActive());
+    std::string typed;
+    control->GetCurrentText(typed);
+    EXPECT_EQ(typed, "=1+");
+}
+
 // The grid's own copy, cut and paste keys: a copied formula lands with its references moved as
 // far as the cell moved; a cut and pasted one keeps them.
 TEST_F(FormulaGrid, CopyAndPasteKeepFormulaReferencesRelative) {
