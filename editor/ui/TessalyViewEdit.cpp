@@ -787,6 +787,9 @@ bool CTessalyView::CopyTextToClipboard(const CGXRangeList& list) {
 }
 
 bool CTessalyView::Undo() {
+    // A step puts back each of a node's rows: what it tells (an address another node holds)
+    // is told once, as the action that made the step told it.
+    OneReport report(*this);
     GXFlagScope restoring(restoring_, true);
     return CGXGridCore::Undo();
 }
@@ -816,6 +819,7 @@ bool CTessalyView::Redo() {
         if (control && control->IsActive() && !TransferCurrentCell(true))
             return false;
     }
+    OneReport report(*this);  // told once, as Undo tells
     GXFlagScope restoring(restoring_, true);
     return CGXGridCore::Redo();
 }

@@ -1211,6 +1211,49 @@ TEST_F(StatusIntervals, DeleteOrPasteRefusedInManyNodesIsToldOnce) {
     }
 }
 
+// Undo and redo that put back an address another node holds say so once, as the paste that
+// first stored it did, not once for each of the node's rows the step puts back. (Found by
+// the randomized sessions: a redo of such a paste into a node of two rows showed four boxes.)
+TEST_F(StatusIntervals, UndoOrRedoOfASharedAddressTellsItOnce) {
+    static constexpr const char* kAddress = ".Node_Properties.IP_Address";
+    OpenAddresses();
+    ASSERT_NO_FATAL_FAILURE(Hold({"1000", "1000", "1000"}));
+    const std::vector<std::string> own = Held(kAddress);
+    const std::string shared =
+        "The address 010.000.000.002 is already the address of the node \"Node 2\". Two nodes "
+        "with one address cannot both be reached: give one of them another address.";
+    // Into the node of two rows, from its address cell, by Ctrl+V.
+    auto paste = [&](const char* text) {
+        QApplication::clipboard()->setText(text);
+        View().SetCurrentCell(RowOfNode(3), Column(kAddress));
+        Press(Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> told;
+        const char* third;  // the node's address afterwards
+    } steps[] = {
+        {"paste", [&] { paste("10.0.0.2"); }, {shared}, "010.000.000.002"},
+        {"undo", [&] { Press(Qt::Key_Z, Qt::ControlModifier); }, {}, own[1].c_str()},
+        {"redo", [&] { Press(Qt::Key_Y, Qt::ControlModifier); }, {shared}, "010.000.000.002"},
+        {"paste of its own", [&] { paste("10.0.0.9"); }, {}, "010.000.000.009"},
+        {"undo back to the shared one",
+         [&] { Press(Qt::Key_Z, Qt::ControlModifier); },
+         {shared},
+         "010.000.000.002"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK, fw::IDOK, fw::IDOK});
+        step.act();
+        std::vector<std::string> texts;
+        for (const auto& box : told.asked) texts.push_back(box.text);
+        EXPECT_EQ(texts, step.told);
+        EXPECT_EQ(Held(kAddress)[1], step.third);
+    }
+}
+
 }  // namespace
 }  // namespace tessaly::test
 
