@@ -124,6 +124,20 @@ protected:
     void Click(fw::Dialog& dlg, unsigned id) {
         QTest::mouseClick(dlg.GetDlgItem(id)->focusProxy(), Qt::LeftButton);
     }
+    // Range Patch clicked, the range typed into its dialog and Enter pressed in the EDMX edit
+    // (its question answered OK).
+    void RangePatch(CAIPConfig& dlg, const char* dmxStart, const char* dmxEnd, const char* edmx) {
+        QTimer::singleShot(0, [&] {
+            auto* range = ShownDialog<CRangePatchDlg>();
+            ASSERT_NE(range, nullptr);
+            Type(*range, IDC_RANGE_DMX_START, dmxStart);
+            Type(*range, IDC_RANGE_DMX_END, dmxEnd);
+            Type(*range, IDC_RANGE_EDMX, edmx);
+            fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+            QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Return);
+        });
+        Click(dlg, IDC_AIP_RANGE);
+    }
     std::string Row(CAIPConfig& dlg, int dmx) {
         auto* tree = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(IDC_AIP_LIST)->focusProxy());
         return tree->topLevelItem(dmx - 1)->text(1).toStdString();
@@ -278,16 +292,7 @@ TEST_F(AipDialog, BulkOperationsThroughTheirDialogs) {
         EXPECT_EQ(dlg.StatusText(), "One to One Patch successful.");
         EXPECT_EQ(Row(dlg, 1), "513");
         EXPECT_EQ(Row(dlg, 512), "1024");
-        QTimer::singleShot(0, [&] {
-            auto* range = ShownDialog<CRangePatchDlg>();
-            ASSERT_NE(range, nullptr);
-            Type(*range, IDC_RANGE_DMX_START, "10");
-            Type(*range, IDC_RANGE_DMX_END, "20");
-            Type(*range, IDC_RANGE_EDMX, "0");
-            fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
-            QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Return);
-        });
-        Click(dlg, IDC_AIP_RANGE);
+        RangePatch(dlg, "10", "20", "0");
         EXPECT_EQ(dlg.FreeText(), "Channels Free: 11");
         EXPECT_EQ(Row(dlg, 9), "521");
         EXPECT_EQ(Row(dlg, 10), "");
@@ -358,18 +363,7 @@ TEST_F(AipDialog, ABulkOperationAloneIsStoredByExit) {
         std::string stored;
     } cases[] = {
         {"range patch of DMX 10 to 12 from EDMX 100", 1,
-         [&](CAIPConfig& dlg) {
-             QTimer::singleShot(0, [&] {
-                 auto* range = ShownDialog<CRangePatchDlg>();
-                 ASSERT_NE(range, nullptr);
-                 Type(*range, IDC_RANGE_DMX_START, "10");
-                 Type(*range, IDC_RANGE_DMX_END, "12");
-                 Type(*range, IDC_RANGE_EDMX, "100");
-                 fw::ScopedMessageBoxAnswers sure({fw::IDOK});
-                 QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Return);
-             });
-             Click(dlg, IDC_AIP_RANGE);
-         },
+         [&](CAIPConfig& dlg) { RangePatch(dlg, "10", "12", "100"); },
          Stored({{10, 100}, {11, 101}, {12, 102}})},
         {"one to one patch from 2/1", 1,
          [&](CAIPConfig& dlg) {
