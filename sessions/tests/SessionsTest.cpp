@@ -285,17 +285,24 @@ void Replay(sessions::Target& target) {
 
 // Each fault the sessions found and that has been mended keeps its minimal list in
 // sessions/tests/found/ (grid-*.txt against the grid window, tessaly-*.txt against Tessaly):
-// every invariant holds through each of them.
-TEST(SessionsFound, EveryMendedFaultsListHoldsEveryInvariant) {
+// every invariant holds through each of them. The lists are replayed in a few shards (every
+// fourth list in each), so that the suite runs them side by side: one after another they take
+// minutes under the sanitizers.
+class SessionsFound : public ::testing::TestWithParam<size_t> {};
+
+constexpr size_t kFoundShards = 4;
+
+TEST_P(SessionsFound, EveryMendedFaultsListHoldsEveryInvariant) {
     sessions::GridTarget grid;
     sessions::TessalyTarget tessaly;
     std::vector<std::filesystem::path> lists;
     for (const auto& entry : std::filesystem::directory_iterator(SESSIONS_FOUND_DIR))
         if (entry.path().extension() == ".txt")
             lists.push_back(entry.path());
-    ASSERT_FALSE(lists.empty());
+    ASSERT_GE(lists.size(), kFoundShards);
     std::sort(lists.begin(), lists.end());
-    for (const std::filesystem::path& list : lists) {
+    for (size_t i = GetParam(); i < lists.size(); i += kFoundShards) {
+        const std::filesystem::path& list = lists[i];
         const std::vector<Action> actions = sessions::ReadActions(list.string());
         ASSERT_FALSE(actions.empty()) << list;
         const bool isTessaly = list.filename().string().rfind("tessaly-", 0) == 0;
@@ -304,6 +311,8 @@ TEST(SessionsFound, EveryMendedFaultsListHoldsEveryInvariant) {
         EXPECT_TRUE(out.ok) << list.filename() << ": " << out.fault;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SessionsFound, ::testing::Range<size_t>(0, kFoundShards));
 
 // Found by the sessions: a node's rows copied and pasted onto themselves (a double click on
 // the row header selects them) left a cell with a tie to its element read back from the
