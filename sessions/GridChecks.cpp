@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace sessions {
 
@@ -113,6 +115,21 @@ std::string WithoutErrorReferences(const std::string& text) {
     return out;
 }
 
+// The first cell, row by row, whose value differs between the two tables, apart from the cell
+// at `skipRow`, `skipCol` (row 0: none); {0, 0} when rows came or went.
+std::optional<std::pair<std::size_t, std::size_t>> FirstChangedCell(const Table& was,
+                                                                    const Table& now,
+                                                                    std::size_t skipRow,
+                                                                    std::size_t skipCol) {
+    if (now.size() != was.size())
+        return std::pair<std::size_t, std::size_t>(0, 0);
+    for (std::size_t r = 1; r < was.size(); ++r)
+        for (std::size_t c = 1; c < was[r].size() && c < now[r].size(); ++c)
+            if ((r != skipRow || c != skipCol) && now[r][c].value != was[r][c].value)
+                return std::pair(r, c);
+    return std::nullopt;
+}
+
 // Undo while the edited cell holds typing takes back that typing and nothing else: every other
 // cell keeps what it held, and no row comes or goes. `b`: the main grid's edit before.
 template <typename ColName>
@@ -120,17 +137,16 @@ std::string UndoneTypingCheck(const Action& a, const GridSession::Before& b, con
                               const Table& now, ColName colName) {
     if (!IsKey(a, {"Ctrl+Z", "Alt+Backspace"}) || !b.focused || !b.active || !b.modified)
         return {};
-    if (now.size() != was.size())
+    const auto at = FirstChangedCell(was, now, b.row, b.col);
+    if (!at)
+        return {};
+    if (at->first == 0)
         return "[undoing typing changed the rows] " + std::to_string(was.size() - 1) +
                " rows before, " + std::to_string(now.size() - 1) + " after";
-    for (std::size_t r = 1; r < was.size(); ++r)
-        for (std::size_t c = 1; c < was[r].size() && c < now[r].size(); ++c)
-            if ((r != b.row || c != b.col) && now[r][c].value != was[r][c].value)
-                return "[undoing typing changed another cell] column " +
-                       colName(static_cast<ROWCOL>(c)) + " row " + std::to_string(r) + ": held \"" +
-                       was[r][c].value + "\", now \"" + now[r][c].value +
-                       "\" (the typing was in row " + std::to_string(b.row) + ")";
-    return {};
+    const auto [r, c] = *at;
+    return "[undoing typing changed another cell] column " + colName(static_cast<ROWCOL>(c)) +
+           " row " + std::to_string(r) + ": held \"" + was[r][c].value + "\", now \"" +
+           now[r][c].value + "\" (the typing was in row " + std::to_string(b.row) + ")";
 }
 
 }  // namespace
@@ -352,15 +368,9 @@ std::string GridSession::RedoCheck(const Action& a, const Before& b, const Table
     const bool undo = IsKey(a, {"Ctrl+Z", "Alt+Backspace"}) || (menu && a.text == "Undo");
     const bool redo = IsKey(a, {"Ctrl+Y", "Ctrl+Backspace"}) || (menu && a.text == "Redo");
     const bool main = ActiveGrid() == wnd_.get();
-    const auto changed = [&](bool skipEdit) -> std::optional<std::pair<std::size_t, std::size_t>> {
-        if (table_.size() != was.size())
-            return std::pair<std::size_t, std::size_t>(0, 0);
-        for (std::size_t r = 1; r < was.size(); ++r)
-            for (std::size_t c = 1; c < was[r].size() && c < table_[r].size(); ++c)
-                if (table_[r][c].value != was[r][c].value &&
-                    !(skipEdit && r == b.row && c == b.col && (b.active || b.modified)))
-                    return std::pair(r, c);
-        return std::nullopt;
+    const auto changed = [&](bool skipEdit) {
+        const bool edit = skipEdit && (b.active || b.modified);
+        return FirstChangedCell(was, table_, edit ? b.row : 0, edit ? b.col : 0);
     };
     if (redo && main && !redoable_) {
         if (const auto at = changed(true)) {
