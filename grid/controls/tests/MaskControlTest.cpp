@@ -91,6 +91,12 @@ TEST_F(MaskEdit, TypingSkipsLiteralsAndStoresTheTypedCharacters) {
     mask_->GetCurrentText(shown);
     EXPECT_EQ(shown, "987-__");
     QTest::keyClicks(Focus(), "54");
+    // Insert mode with every position filled: a typed character has no room and nothing
+    // moves off the end.
+    QTest::keyClick(Focus(), Qt::Key_Home);
+    QTest::keyClicks(Focus(), "1");
+    mask_->GetCurrentText(shown);
+    EXPECT_EQ(shown, "987-54");
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "98754");
 }
