@@ -132,6 +132,21 @@ TEST_F(FormulaUndoRecalc, AFormulaFollowsARowMovedIntoItsRange) {
     EXPECT_EQ(Shown(1, 2), "3");
 }
 
+// A sum over a column of formulas: B1 =A2*1 and B2 =A1*2 are summed by C1 =SUM(B1:B2). A1
+// typed over changes B2 alone, the second cell of the range: the sum follows it, 2 + 2 = 4
+// before and 2 + 10 = 12 after.
+TEST_F(FormulaUndoRecalc, ASumFollowsAFormulaInsideItsRange) {
+    Enter(1, 1, "1");
+    Enter(2, 1, "2");
+    Enter(1, 2, "=A2*1");
+    Enter(2, 2, "=A1*2");
+    Enter(1, 3, "=SUM(B1:B2)");
+    ASSERT_EQ(Shown(1, 3), "4");
+    Enter(1, 1, "5");
+    ASSERT_EQ(Shown(2, 2), "10");
+    EXPECT_EQ(Shown(1, 3), "12");
+}
+
 // A2 typed "=B2+1" while B2 is =A2+B1: the two formulas close a cycle. The focus leaving the
 // grid stores the edit: the cell, still current, shows what the recalculation gave it, as it
 // does when Enter stores it, never the sum its formula had before the cycle was found.

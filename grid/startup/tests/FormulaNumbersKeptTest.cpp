@@ -1,0 +1,75 @@
+// A grid whose cell store computes, with the library started as a program starts it: a formula
+// typed with numbers of many digits is given back for editing with every digit typed, so that
+// opening it again shows what was typed and storing it again keeps what it computes.
+#include "grid/core/CGXGridWnd.h"
+#include "grid/formula/EngineState.h"
+#include "grid/formulasheet/CGXFormulaSheet.h"
+#include "grid/startup/tests/StartedGrid.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <string>
+#include <utility>
+
+// Named, not anonymous: the test files of a folder are built together.
+namespace formula_numbers_kept {
+
+class FormulaNumbersKept : public started_grid::StartedGrid {
+protected:
+    void SetUp() override {
+        formula::GXResetEngineState();
+        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
+        started_grid::GridShape shape;
+        shape.dataClass = &CGXFormulaSheet::kClass;
+        shape.colWidth = 100;  // every column in view: a click lands where it aims
+        StartGrid(shape);
+        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
+        ASSERT_NE(sheet_, nullptr);
+    }
+    void TearDown() override {
+        started_grid::StartedGrid::TearDown();
+        formula::GXResetEngineState();
+    }
+    void Enter(ROWCOL row, ROWCOL col, const std::string& text) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+        for (char c : text) QTest::keyClick(Focus(), c);
+        Key(Qt::Key_Return);
+    }
+    // What editing the cell starts from, and what it shows.
+    std::pair<std::string, std::string> Cell(ROWCOL row, ROWCOL col) {
+        return {sheet_->GetFormulaText(row, col), sheet_->GetValueText(row, col)};
+    }
+
+    CGXFormulaSheet* sheet_ = nullptr;
+};
+
+// A1 holds 2. Each formula is typed into B1, and then typed again into B2 exactly as editing
+// B1 shows it: both give what was typed back and show the result reckoned by hand. Numbers
+// are written back with up to 14 significant digits, none lost below that.
+TEST_F(FormulaNumbersKept, ATypedFormulaKeepsEveryDigitOfItsNumbers) {
+    struct Case {
+        const char* typed;
+        const char* shown;  // 2 put through the formula
+    };
+    const Case cases[] = {
+        {"=A1*1.23456789", "2.46913578"},
+        {"=A1+1234567", "1234569"},
+        {"=A1*100000000", "200000000"},
+        {"=A1-0.00012345678", "1.99987654322"},
+    };
+    Enter(1, 1, "2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::pair<std::string, std::string> want(c.typed, c.shown);
+        Enter(1, 2, c.typed);
+        EXPECT_EQ(Cell(1, 2), want);
+        Enter(2, 2, sheet_->GetFormulaText(1, 2));
+        EXPECT_EQ(Cell(2, 2), want) << "typed again as editing showed it";
+    }
+}
+
+}  // namespace formula_numbers_kept
