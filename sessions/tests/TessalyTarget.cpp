@@ -182,6 +182,7 @@ private:
     std::string ShownIsDocument();
     std::string NowhereToStore(ROWCOL row, ROWCOL col);
     std::string SavedFileCheck(const std::filesystem::path& path, const Edit& before);
+    std::string UncountedChangeCheck();
     std::string DialogCheck(const Action& a, const std::string& pictureBefore);
     Doubling DoublingAhead(const Action& a, const Edit& before);
     std::string DoublingCheck(const Doubling& d);
@@ -540,8 +541,29 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
         if (std::string f = SavedFileCheck(path, before); !f.empty())
             return f;
     }
+    if (std::string f = UncountedChangeCheck(); !f.empty() && !Skipped("uncounted"))
+        return f;
     if (a.kind == ActionKind::Dialog && !Skipped("dialogs"))
         return DialogCheck(a, pictureBefore);
+    return {};
+}
+
+// A configuration that says it has no changes holds what its file holds: a change it does not
+// count is not asked about when the user leaves, and is lost.
+std::string TessalySession::UncountedChangeCheck() {
+    // The configuration's own flag: leaving asks by it.
+    const fw::Document* doc = Frame().ActiveTessalyDocument();
+    if (doc == nullptr || Doc().IsModified() || doc->GetPathName().empty())
+        return {};
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(doc->GetPathName(), ignored))
+        return {};
+    SavedFile file;
+    if (!file.Load(doc->GetPathName()))
+        return "[the configuration's file does not read as XML] " + file.Error();
+    if (std::string f = file.DifferenceFrom(Doc().GetConfigDocument().DocumentElement());
+        !f.empty())
+        return "[a change the configuration does not count: leaving would not ask to save it] " + f;
     return {};
 }
 

@@ -4,6 +4,8 @@
 // boxes, and a screenshot.
 #include <QAction>
 
+#include <algorithm>
+
 #include "editor/document/NodeCommand.h"
 #include "framework/base/CommandIds.h"
 #include "framework/controls/Button.h"
@@ -71,6 +73,28 @@ TEST_F(VersionToolDlgTest, ListsDevicesInSixColumnsWithImagesAndCounters) {
     EXPECT_EQ(Line(IDC_STATUS_LINE2), "All devices use the current network version.");
 }
 
+// Two applications of one device announce the device's name and address each under an
+// application id of its own: each is an entry, and one falling silent leaves the other.
+TEST_F(VersionToolDlgTest, TwoApplicationsOfOneDeviceAreTwoEntries) {
+    Open();
+    Found(Device("Gateway A", 0x0A000001, true, true, 9));
+    Found(Device("Gateway A", 0x0A000001, true, true, 52));
+    ASSERT_EQ(List().GetItemCount(), 2);
+    Texts ids = Column(2);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (Texts{"52", "9"}));
+    EXPECT_EQ(Line(IDC_STATUS_LINE1), "There are 2 devices on-line.");
+
+    Found(Device("Gateway A", 0x0A000001, false, true, 52));  // this one's entry alone
+    ASSERT_EQ(List().GetItemCount(), 2);
+    EXPECT_EQ(dialog->OlderCount(), 1);
+
+    Lost(Device("Gateway A", 0x0A000001, true, true, 9));
+    ASSERT_EQ(List().GetItemCount(), 1);
+    EXPECT_EQ(Column(2), (Texts{"52"}));
+    EXPECT_EQ(List().GetItemImage(0), 2);
+    EXPECT_EQ(Line(IDC_STATUS_LINE1), "There are 1 devices on-line.");
+}
 TEST_F(VersionToolDlgTest, SortsByEachColumnBothWays) {
     Open();
     DeviceEvent a = Device("node10", 0x0A000002, true, true, 52);

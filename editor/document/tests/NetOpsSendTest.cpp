@@ -97,6 +97,21 @@ TEST_F(NetOpsSendTest, OutputsAreRestoredWhenALaterPassFails) {
     sink_.QueueAnswer(ANSWER_ABORT);
     EXPECT_FALSE(doc_->SendConfig(element));
     EXPECT_EQ(node.stub.Calls(), (Calls{expected[0]}));
+
+    // A patch whose middle slice the node refuses is not sent, though its last slice would
+    // have been taken: nothing after the refused slice, outputs back, no save, a question.
+    SetText(element, ".DMX_Port_Properties.DMX_Input_Port_Properties.AIP_Patch",
+            CountingPatch(1200));
+    node.stub.ClearCalls();
+    node.stub.FailCall(11, 0x80A10005);  // the slice from index 501
+    sink_.Clear();
+    sink_.QueueAnswer(ANSWER_ABORT);
+    EXPECT_FALSE(doc_->SendConfig(element));
+    Calls refused(expected.begin(), expected.begin() + 11);
+    refused.insert(refused.end(), {"setProp DMXPort 1 isPortEnabled=bool: true",
+                                   "setProp DMXPort 2 isPortEnabled=bool: true"});
+    EXPECT_EQ(node.stub.Calls(), refused);
+    EXPECT_EQ(sink_.Questions().size(), 1u);
 }
 
 TEST_F(NetOpsSendTest, SilentNodeIsAskedAboutAndRetryRepeatsIt) {

@@ -57,6 +57,17 @@ TEST_F(NodeStatusFacadeTest, OnlyConfigurableNodesAreCountedListedAndPosted) {
     ASSERT_TRUE(status.GetNodeIp(VavMacAddress("02:00:00:00:00:02"), found));
     EXPECT_EQ(found.GetText(), "010.000.000.017");
     EXPECT_FALSE(status.GetNodeIp(VavMacAddress("02:00:00:00:00:08"), found));
+
+    // Members that are not configurable restarting (each goes off line and comes back)
+    // leave the count of configurable nodes as it was and never reach the frame.
+    ip = 0x0A000010;
+    for (const Member& m : members) {
+        if (!m.configurable)
+            status.Feed(StatusPacket(m.type, m.mac, ip, m.networkMajor, 8));
+        ++ip;
+    }
+    EXPECT_EQ(status.GetConfigurableCount(), 3);
+    EXPECT_EQ(frame_.Posts(), expectedPosts);
 }
 
 TEST_F(NodeStatusFacadeTest, RestartChangeAndOfflineReports) {

@@ -191,11 +191,20 @@ TEST_F(NodeCommands, DeleteNodeAsksWithItsCaptionAndDeletesTheSelectedNodes) {
     EXPECT_EQ(asked[0].text, fw::LoadString(IDS_CONFIRM_DELETE));
     EXPECT_EQ(asked[0].caption, fw::LoadString(IDS_CONFIRM_DELETE_TITLE));
     EXPECT_EQ(Doc().GetNodeCount(), 3);
+    // Saved just before, the configuration has the deletion as its only change: leaving asks
+    // to save it.
+    CTessalyDocument* doc = Frame().ActiveTessalyDocument();
+    ASSERT_TRUE(doc->DoSave((dir_.Path() / "Show.wov").string()));
+    ASSERT_FALSE(doc->IsModified());
     Run(ID_EDIT_DELETE_NODE, fw::IDYES);
     EXPECT_EQ(Doc().GetNodeCount(), 1);
     EXPECT_EQ(RowOfNode(2), 0u);
     EXPECT_EQ(RowOfNode(4), 0u);
     EXPECT_NE(RowOfNode(3), 0u);
+    EXPECT_TRUE(doc->IsModified());
+    fw::ScopedMessageBoxAnswers question({fw::IDCANCEL});
+    EXPECT_FALSE(doc->SaveModified());
+    EXPECT_EQ(question.asked.size(), 1u);
 }
 
 // The selection walk: rows of one node selected twice over give the node once; nodes apart in
