@@ -22,6 +22,23 @@ TEST(FormulaTextTest, EscapesControlAndHighBytes) {
         {"\x7f", "\\177"},
         {"\xa0", "\\240"},
         {"\xa1\xff", "\xa1\xff"},
+        // Bytes 128-160 are escaped where they stand alone, not inside a UTF-8 letter, which
+        // stays whole (escaping its bytes broke the letter when the formula was edited); the
+        // characters U+0080-U+00A0 are escaped byte by byte.
+        {"Gr\xc3\xb6\xc3\x9f"
+         "e",
+         "Gr\xc3\xb6\xc3\x9f"
+         "e"},                                       // Größe
+        {"5 \xe2\x82\xac", "5 \xe2\x82\xac"},        // 5 €
+        {"\xf0\x9f\x8e\xad!", "\xf0\x9f\x8e\xad!"},  // an emoji
+        {"a\xc2\xa0"
+         "b",
+         "a\\302\\240b"},            // a no-break space
+        {"\xc2\x85", "\\302\\205"},  // a C1 control
+        {"\x9f", "\\237"},
+        {"\xf0\x9f\x8e", "\xf0\\237\\216"},  // an emoji cut short
+        {"\xe0\x80\x80", "\xe0\\200\\200"},  // an overlong form
+        {"\xed\xa0\x80", "\xed\\240\\200"},  // a surrogate's form
     };
     for (const auto& [raw, escaped] : cases) {
         EXPECT_EQ(GXEscapeText(raw, true), escaped);

@@ -1,6 +1,7 @@
 // A grid whose cell store computes, with the library started as a program starts it: a formula
-// typed with numbers of many digits is given back for editing with every digit typed, so that
-// opening it again shows what was typed and storing it again keeps what it computes.
+// typed with numbers of many digits, or with texts in any script, is given back for editing as
+// it was typed, so that opening it again shows what was typed and storing it again keeps what
+// it computes.
 #include "grid/core/CGXGridWnd.h"
 #include "grid/formula/EngineState.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
@@ -11,6 +12,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 // Named, not anonymous: the test files of a folder are built together.
 namespace formula_numbers_kept {
@@ -36,8 +38,20 @@ protected:
         QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         QApplication::processEvents();
-        for (char c : text) QTest::keyClick(Focus(), c);
+        Type(text);
         Key(Qt::Key_Return);
+    }
+    // Each character as a key of its own; a character outside the basic plane comes as one
+    // key event, as an input method sends it.
+    void Type(const std::string& text) {
+        const QString s = QString::fromStdString(text);
+        for (qsizetype i = 0; i < s.size();) {
+            const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, s.mid(i, n),
+                                Qt::NoModifier);
+            QApplication::processEvents();
+            i += n;
+        }
     }
     // What editing the cell starts from, and what it shows.
     std::pair<std::string, std::string> Cell(ROWCOL row, ROWCOL col) {
@@ -70,6 +84,40 @@ TEST_F(FormulaNumbersKept, ATypedFormulaKeepsEveryDigitOfItsNumbers) {
         Enter(2, 2, sheet_->GetFormulaText(1, 2));
         EXPECT_EQ(Cell(2, 2), want) << "typed again as editing showed it";
     }
+}
+
+// A1 holds 2. A formula whose texts hold letters of several bytes is given back for editing
+// as typed, and editing it further (F2, End, one more text joined on) keeps every letter: the
+// result is the typed texts joined, worked out by hand.
+TEST_F(FormulaNumbersKept, ATypedFormulaKeepsEveryLetterOfItsTexts) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"=\"Größe\"", "Größe"},                        // ß is C3 9F
+        {"=\"5 €\"", "5 €"},                            // € is E2 82 AC
+        {"=\"\U0001F3AD Bühne\"", "\U0001F3AD Bühne"},  // F0 9F 8E AD
+    };
+    started_grid::Boxes boxes;
+    Enter(1, 1, "2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Enter(1, 2, c.typed);
+        EXPECT_EQ(Cell(1, 2), std::make_pair(std::string(c.typed), std::string(c.shown)));
+        // Opened again for editing, the text goes on from its end.
+        const fw::Rect r = wnd_->CalcRectFromRowCol(1, 2);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+        Key(Qt::Key_F2);
+        Key(Qt::Key_End);
+        Type("&\"!\"");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Cell(1, 2),
+                  std::make_pair(std::string(c.typed) + "&\"!\"", std::string(c.shown) + "!"));
+    }
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{});
 }
 
 }  // namespace formula_numbers_kept
