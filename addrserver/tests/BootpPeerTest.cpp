@@ -60,6 +60,29 @@ TEST_F(BootpPeerTest, OptionFilesAreHonoured) {
               std::string::npos);
 }
 
+// A node addressed beside the ones read from bootptab keeps its address across a restart
+// of the server: another node that asks then is given a different one.
+TEST_F(BootpPeerTest, NewAddressOutlivesARestartBesideTheReadOnes) {
+    Image(1000, "ionode.bin");
+    WriteFile(tftpDir + "/bootptab", "node1: ha=02.49.58.00.00.21:ip=198.18.0.77\n");
+    ASSERT_EQ(StartServer(1), 0u);
+    EXPECT_EQ(Ask("02:49:58:00:00:31", "ionode.bin"),
+              "yiaddr=198.18.0.101 siaddr=198.18.0.2 file=\\ionode.bin mask=255.255.255.0 "
+              "router=198.18.0.1");
+    server.Stop();
+    const std::string saved = ReadFile(tftpDir + "/bootptab");
+    EXPECT_NE(saved.find("ha=02.49.58.00.00.21:ip=198.18.0.77\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("ha=02.49.58.00.00.31:ip=198.18.0.101\n"), std::string::npos) << saved;
+
+    ASSERT_EQ(StartServer(1), 0u);
+    EXPECT_EQ(Ask("02:49:58:00:00:32", "ionode.bin"),
+              "yiaddr=198.18.0.102 siaddr=198.18.0.2 file=\\ionode.bin mask=255.255.255.0 "
+              "router=198.18.0.1");
+    EXPECT_EQ(Ask("02:49:58:00:00:31", "ionode.bin"),
+              "yiaddr=198.18.0.101 siaddr=198.18.0.2 file=\\ionode.bin mask=255.255.255.0 "
+              "router=198.18.0.1");
+}
+
 // dhclient asks without a boot file: a node known with its image is answered by BOOTP,
 // an unknown one is not, and is given no address it never receives.
 TEST_F(BootpPeerTest, DhclientIsAnsweredOnlyWhenABootFileIsKnown) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "multiplexer/MuxEngine.h"
@@ -597,6 +598,52 @@ TEST_F(MuxEngineNetTest, OpenedConnectionCarriesBothWaysAndClosesWithItsClient) 
     EXPECT_EQ(os::GetBe16(e.data() + 4), ntohs(at.sin_port));
     engine.shutdown(a);  // the client goes: its connection is closed
     EXPECT_TRUE(ClosedByPeer(peer, 2000));
+}
+
+// Messages of the largest size, back to back to a peer with a small receive window, fill
+// the socket's send buffer: each send reports success only once every byte of its message
+// is on its way, and the peer gets the stream whole and in order.
+TEST_F(MuxEngineNetTest, LargestMessagesBackToBackGoOutWhole) {
+    std::uint8_t a = Start();
+    MuxSocket listener = MuxSocket::Open(SOCK_STREAM);
+    sockaddr_in at = SocketAddress(kPeer, 0);
+    listener.SetInt(SOL_SOCKET, SO_RCVBUF, 4096);  // inherited by the accepted connection
+    ASSERT_EQ(bind(listener.Fd(), reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    listen(listener.Fd(), 1);
+    socklen_t len = sizeof at;
+    getsockname(listener.Fd(), reinterpret_cast<sockaddr*>(&at), &len);
+    std::uint32_t conn = 0;
+    ASSERT_EQ(engine.TCPOpen(a, kPeer, ntohs(at.sin_port), 9, 2000, &conn), 0);
+    MuxSocket peer(accept(listener.Fd(), nullptr, nullptr));
+    Bytes stream;
+    std::vector<Bytes> messages;
+    for (std::uint8_t m = 0; m < 12; ++m) {  // beyond the largest send buffer the system grows
+        Bytes big = Packet(9, kMuxMaxTcpMessage);
+        for (std::size_t i = 12; i < big.size(); ++i)
+            big[i] = static_cast<std::uint8_t>(m * 61 + (i >> 9));
+        stream.insert(stream.end(), big.begin(), big.end());
+        messages.push_back(std::move(big));
+    }
+    // The first message waits in the engine's socket, unread; the peer then reads while the
+    // engine writes the others behind it, until it has the whole stream or the stream has
+    // been silent for 2 s.
+    EXPECT_EQ(engine.TCPSendBuffer(conn, 5000, kMuxMaxTcpMessage, Fill(messages[0])), MUX_S_OK);
+    Bytes got;
+    std::thread reader([&] {
+        Bytes chunk(1 << 16);
+        pollfd p{peer.Fd(), POLLIN, 0};
+        while (got.size() < stream.size() && poll(&p, 1, 2000) == 1) {
+            const ssize_t n = recv(peer.Fd(), chunk.data(), chunk.size(), 0);
+            if (n <= 0)
+                break;
+            got.insert(got.end(), chunk.begin(), chunk.begin() + n);
+        }
+    });
+    for (std::size_t m = 1; m < messages.size(); ++m)
+        EXPECT_EQ(engine.TCPSendBuffer(conn, 5000, kMuxMaxTcpMessage, Fill(messages[m])), MUX_S_OK);
+    reader.join();
+    EXPECT_EQ(got.size(), stream.size());
+    EXPECT_TRUE(got == stream);
 }
 
 TEST_F(MuxEngineNetTest, AClosedConnectionsHandleIsNotGivenToTheNextConnection) {

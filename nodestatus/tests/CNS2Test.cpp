@@ -170,6 +170,22 @@ TEST_F(CNS2Test, MemberExpiresThreeIntervalsAfterItsLastPacket) {
     EXPECT_TRUE(engine.CopyNodes()[0].WasSeenOffline());
 }
 
+// Each member expires by its own interval, whatever the order it was first heard in: a
+// member that went away is reported off line while a slower one heard later lives on.
+TEST_F(CNS2Test, EachMemberExpiresByItsOwnInterval) {
+    Start();
+    Settle();                                                  // sweeps at 101000, 102000, ...
+    transport.Push(Packet("00:11:22:33:44:55", 1, 7, 1500));   // expires at 104500
+    transport.Push(Packet("00:11:22:33:44:66", 1, 7, 30000));  // at 190000
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 2; }));
+    MoveTo(105500);
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 3; }));
+    const Event gone = engine.Events()[2];
+    EXPECT_FALSE(gone.online);
+    EXPECT_EQ(gone.mac, "00:11:22:33:44:55");
+    EXPECT_EQ(engine.GetOnlineCount(), 1);
+}
+
 TEST_F(CNS2Test, RestartIsReportedOffThenOnAndChangesAsUpdates) {
     Start();
     transport.Push(Packet("00:11:22:33:44:55", 1, 7, 1500));

@@ -197,6 +197,24 @@ TEST_F(EngineTest, StepsOnThreeAgreeingAnswersOfItsSourceAndSaysSo) {
                            "NTP: clock stepped by +100.061 s, source 198.18.0.2 (stratum 5)"});
 }
 
+// The clock moves by the agreed offset to the microsecond, forwards and backwards, also
+// where the offset's fraction of a second is larger than the clock's own.
+TEST_F(EngineTest, StepMovesTheClockByTheOffsetInBothDirections) {
+    for (double ahead : {100.05, -100.05, -1.7, 2.5}) {
+        now_ = stepped_ = 0;  // each case from a whole second
+        Make(10);
+        const int before = clock_.Steps();
+        Advance(0);
+        for (int i = 0; i < 3; ++i) {
+            Answer(kSource, 5, ahead);
+            NextPoll();
+        }
+        ASSERT_EQ(clock_.Steps() - before, 1) << ahead;
+        // ((T2 - T1) + (T3 - T4)) / 2 with T2 = T1 + ahead + 0.01, T3 = T2 + 0.001, T4 = T1.
+        EXPECT_NEAR(clock_.LastStep(), ahead + 0.0105, 1e-6) << ahead;
+    }
+}
+
 // One datagram from a stranger, or answers that do not agree, move no clock.
 TEST_F(EngineTest, NoStepWithoutTheAgreementOfTheSource) {
     struct Case {
