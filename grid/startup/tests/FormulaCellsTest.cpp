@@ -23,24 +23,17 @@
 // Named, not anonymous: the test files of a folder are built together.
 namespace formula_cells {
 
-class FormulaCells : public started_grid::StartedGrid {
+class FormulaCells : public started_grid::StartedFormulaGrid {
 protected:
     void SetUp() override {
-        formula::GXResetEngineState();
-        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
         host_.Create(nullptr, {0, 0, 700, 260}, 0, fw::WS_VISIBLE);
-        started_grid::GridShape shape;
-        shape.dataClass = &CGXFormulaSheet::kClass;
-        StartGrid(shape, &host_);
+        StartFormulaGrid({}, &host_);
         other_ = started_grid::OtherGridBeside(host_);
         wnd_->SetFocus();
-        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
-        ASSERT_NE(sheet_, nullptr);
     }
     void TearDown() override {
         other_.reset();
-        started_grid::StartedGrid::TearDown();
-        formula::GXResetEngineState();
+        started_grid::StartedFormulaGrid::TearDown();
     }
     void Type(const char* text) {
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
@@ -63,7 +56,6 @@ protected:
 
     fw::Window host_;  // outlives both grids, its children
     std::unique_ptr<CGXGridWnd> other_;
-    CGXFormulaSheet* sheet_ = nullptr;
 };
 
 // Delete in a cell, Ctrl+Z, Ctrl+R, Ctrl+Z: the cell comes back as it was typed each time.

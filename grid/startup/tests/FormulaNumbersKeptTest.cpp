@@ -17,48 +17,25 @@
 // Named, not anonymous: the test files of a folder are built together.
 namespace formula_numbers_kept {
 
-class FormulaNumbersKept : public started_grid::StartedGrid {
+class FormulaNumbersKept : public started_grid::StartedFormulaGrid {
 protected:
     void SetUp() override {
-        formula::GXResetEngineState();
-        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
         started_grid::GridShape shape;
-        shape.dataClass = &CGXFormulaSheet::kClass;
         shape.colWidth = 100;  // every column in view: a click lands where it aims
-        StartGrid(shape);
-        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
-        ASSERT_NE(sheet_, nullptr);
-    }
-    void TearDown() override {
-        started_grid::StartedGrid::TearDown();
-        formula::GXResetEngineState();
+        StartFormulaGrid(shape);
     }
     void Enter(ROWCOL row, ROWCOL col, const std::string& text) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
         QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         QApplication::processEvents();
-        Type(text);
+        TypeText(text);
         Key(Qt::Key_Return);
-    }
-    // Each character as a key of its own; a character outside the basic plane comes as one
-    // key event, as an input method sends it.
-    void Type(const std::string& text) {
-        const QString s = QString::fromStdString(text);
-        for (qsizetype i = 0; i < s.size();) {
-            const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, s.mid(i, n),
-                                Qt::NoModifier);
-            QApplication::processEvents();
-            i += n;
-        }
     }
     // What editing the cell starts from, and what it shows.
     std::pair<std::string, std::string> Cell(ROWCOL row, ROWCOL col) {
         return {sheet_->GetFormulaText(row, col), sheet_->GetValueText(row, col)};
     }
-
-    CGXFormulaSheet* sheet_ = nullptr;
 };
 
 // A1 holds 2. Each formula is typed into B1, and then typed again into B2 exactly as editing
@@ -112,7 +89,7 @@ TEST_F(FormulaNumbersKept, ATypedFormulaKeepsEveryLetterOfItsTexts) {
         QApplication::processEvents();
         Key(Qt::Key_F2);
         Key(Qt::Key_End);
-        Type("&\"!\"");
+        TypeText("&\"!\"");
         Key(Qt::Key_Return);
         EXPECT_EQ(Cell(1, 2),
                   std::make_pair(std::string(c.typed) + "&\"!\"", std::string(c.shown) + "!"));

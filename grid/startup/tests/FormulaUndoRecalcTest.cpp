@@ -20,19 +20,12 @@
 // Named, not anonymous: the test files of a folder are built together.
 namespace formula_undo_recalc {
 
-class FormulaUndoRecalc : public started_grid::StartedGrid {
+class FormulaUndoRecalc : public started_grid::StartedFormulaGrid {
 protected:
     void SetUp() override {
-        formula::GXResetEngineState();
-        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
         started_grid::GridShape shape;
-        shape.dataClass = &CGXFormulaSheet::kClass;
         shape.colWidth = 100;  // every column in view: a click lands where it aims
-        StartGrid(shape);
-    }
-    void TearDown() override {
-        started_grid::StartedGrid::TearDown();
-        formula::GXResetEngineState();
+        StartFormulaGrid(shape);
     }
     void Click(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);

@@ -53,18 +53,7 @@ protected:
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         QApplication::processEvents();
     }
-    // Each character as a key of its own; a character outside the basic plane comes as one
-    // key event, as an input method sends it.
-    void Type(const char* text) {
-        const QString s = QString::fromUtf8(text);
-        for (qsizetype i = 0; i < s.size();) {
-            const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, s.mid(i, n),
-                                Qt::NoModifier);
-            QApplication::processEvents();
-            i += n;
-        }
-    }
+    void Type(const std::string& text) { TypeText(text); }
     std::string Editing() {
         std::string text;
         if (CGXControl* control = wnd_->GetCurrentCellControl())

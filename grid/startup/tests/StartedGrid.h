@@ -9,6 +9,8 @@
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
+#include "grid/formula/EngineState.h"
+#include "grid/formulasheet/CGXFormulaSheet.h"
 #include "grid/startup/GXLibraryStartup.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,18 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         return focus ? focus : wnd_.get();
     }
+    // Each character of the UTF-8 text as a key of its own where the keyboard's keys go; a
+    // character outside the basic plane comes as one key event, as an input method sends it.
+    void TypeText(const std::string& text) {
+        const QString s = QString::fromStdString(text);
+        for (qsizetype i = 0; i < s.size();) {
+            const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, s.mid(i, n),
+                                Qt::NoModifier);
+            QApplication::processEvents();
+            i += n;
+        }
+    }
     // A key pressed and released where the keyboard's keys go, and what it caused handled.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Focus(), key, modifiers);
@@ -98,6 +112,26 @@ public:
 
 private:
     fw::MessageBoxHook previous_;
+};
+
+// A started grid whose cell store computes, with the default worksheet functions; the formula
+// engine's state is reset before and after each test.
+class StartedFormulaGrid : public StartedGrid {
+protected:
+    void StartFormulaGrid(GridShape shape = {}, fw::Window* host = nullptr) {
+        formula::GXResetEngineState();
+        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
+        shape.dataClass = &CGXFormulaSheet::kClass;
+        StartGrid(shape, host);
+        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
+        ASSERT_NE(sheet_, nullptr);
+    }
+    void TearDown() override {
+        StartedGrid::TearDown();
+        formula::GXResetEngineState();
+    }
+
+    CGXFormulaSheet* sheet_ = nullptr;
 };
 
 // A second grid of four rows and two columns beside the started one, in the same window (the
