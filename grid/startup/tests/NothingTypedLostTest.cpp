@@ -53,7 +53,6 @@ protected:
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         QApplication::processEvents();
     }
-    void Type(const std::string& text) { TypeText(text); }
     std::string Editing() {
         std::string text;
         if (CGXControl* control = wnd_->GetCurrentCellControl())
@@ -98,7 +97,7 @@ TEST_F(NothingTypedLost, AnAmountCellWithoutAStyleOfItsOwnTakesUndoAndAStylesPas
     const CGXStyle money = Money();
     wnd_->SetStyleRange(CGXRange().SetCols(2, 2), &money, gxOverride, 0, 0);
     ClickCell(1, 2);
-    Type("5");
+    TypeText("5");
     Key(Qt::Key_Return);
     EXPECT_EQ(Stored(1, 2), "5.00");
     Key(Qt::Key_Z, Qt::ControlModifier);
@@ -128,7 +127,7 @@ TEST_F(NothingTypedLost, APasteOfNothingThroughTheGridWindowKeepsTheTyping) {
     wnd_->SetCurrentCell(5, 3);
     Key(Qt::Key_C, Qt::ControlModifier);
     ClickCell(2, 1);
-    Type(".");
+    TypeText(".");
     wnd_->SetFocus();
     QApplication::processEvents();
     QTest::keyClick(wnd_.get(), Qt::Key_V, Qt::ControlModifier);
@@ -150,10 +149,10 @@ TEST_F(NothingTypedLost, UndoOfTypingLeavesTheStoredTextToEdit) {
         SCOPED_TRACE(id);
         Put(2, 1, Control(id), "-");
         ClickCell(2, 1);
-        Type(".");
+        TypeText(".");
         Key(Qt::Key_Z, Qt::ControlModifier);
         Key(Qt::Key_Home);
-        Type("x");
+        TypeText("x");
         Key(Qt::Key_Return);
         EXPECT_EQ(Stored(2, 1), "x-");
     }
@@ -296,7 +295,7 @@ TEST_F(NothingTypedLost, AnActiveCheckBoxOrRadioButtonLeavesAReadOnlyValueUnderD
         Put(2, 1, style, "1");
         ClickCell(3, 1);
         Key(Qt::Key_Up);
-        Type(" ");
+        TypeText(" ");
         Key(Qt::Key_Delete);
         Key(Qt::Key_Down);
         EXPECT_EQ(Stored(2, 1), "1");
@@ -400,7 +399,7 @@ TEST_F(NothingTypedLost, DigitsTypedAfterDeleteFillAMaskFromItsStart) {
         Key(Qt::Key_Delete);
         if (home)
             Key(Qt::Key_Home);
-        Type("987");
+        TypeText("987");
         Key(Qt::Key_Return);
         EXPECT_EQ(Stored(2, 1), "987");
     }
@@ -436,12 +435,12 @@ TEST_F(NothingTypedLost, ACellWithoutALimitEditsItsWholeTextAfterALimitedOne) {
     Put(2, 1, limited, "-7");
     Put(2, 2, Control(GX_IDS_CTRL_EDIT), "=A1+1");
     ClickCell(2, 1);
-    Type("1-.");
+    TypeText("1-.");
     ClickCell(2, 2);
     Key(Qt::Key_F2);
     EXPECT_EQ(Editing(), "=A1+1");
     Key(Qt::Key_End);
-    Type("0");
+    TypeText("0");
     Key(Qt::Key_Return);
     EXPECT_EQ(Stored(2, 2), "=A1+10");
     EXPECT_EQ(Stored(2, 1), "1-.");
@@ -484,7 +483,7 @@ TEST_F(NothingTypedLost, ACellCountsEveryCharacterAsOne) {
             style.SetMaxLength(8);
             Put(2, 1, style, "");
             ClickCell(2, 1);
-            Type(t.typed.c_str());
+            TypeText(t.typed);
             Key(Qt::Key_Return);
             std::unique_ptr<CGXStyle> composed = wnd_->CreateStyle();
             wnd_->ComposeStyleRowCol(2, 1, composed.get());
@@ -502,7 +501,7 @@ TEST_F(NothingTypedLost, ACellCountsEveryCharacterAsOne) {
 TEST_F(NothingTypedLost, BackspaceInAPasswordNeverSplitsACharacter) {
     Put(2, 1, Control(GX_IDS_CTRL_PASSWORD), "");
     ClickCell(2, 1);
-    Type(
+    TypeText(
         "a\xF0\x9F\x98\x80"
         "b");
     Key(Qt::Key_Left);
