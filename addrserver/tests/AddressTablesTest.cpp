@@ -50,6 +50,16 @@ TEST_F(AddressTablesTest, RangeNeverReachesBroadcastAddress) {
     EXPECT_EQ(seg->start + seg->count - 1, Ip(10, 101, 50, 254));
 }
 
+TEST_F(AddressTablesTest, NewAddressSkipsThoseNodeEntriesHold) {
+    // Entries read from the bootptab hold .101 and .103: the next new address steps past
+    // each, so no two nodes are given one address.
+    Configure(Ip(10, 101, 50, 1));
+    ASSERT_TRUE(tables.AddNode(Ip(10, 101, 50, 101), {0x02, 0x49, 0x58, 0x00, 0x00, 0x11}));
+    ASSERT_TRUE(tables.AddNode(Ip(10, 101, 50, 103), {0x02, 0x49, 0x58, 0x00, 0x00, 0x13}));
+    EXPECT_EQ(tables.Assign(kMacA, 0, 0).address, Ip(10, 101, 50, 102));
+    EXPECT_EQ(tables.Assign(kMacB, 0, 0).address, Ip(10, 101, 50, 104));
+}
+
 TEST_F(AddressTablesTest, ExhaustedRangeAnswersNoAddress) {
     Configure(Ip(10, 101, 50, 1), Ip(255, 255, 255, 0), 2);
     EXPECT_EQ(tables.Assign(kMacA, 0, 0).address, Ip(10, 101, 50, 101));
