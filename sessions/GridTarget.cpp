@@ -290,7 +290,15 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
     if (n >= 3 && blockCell(*last) && IsKey(history[n - 2], {"Return"}) && quoted(history[n - 3]))
         return gen::weightedOneOf<Action>(
             {{1, next}, {2, KeyAction(gen::just(std::string("F2")))}});
+    // F2 opens the edit with its whole text selected: End goes to its end first.
     if (n >= 2 && IsKey(*last, {"F2"}) && blockCell(history[n - 2]))
+        return gen::weightedOneOf<Action>(
+            {{1, next}, {2, KeyAction(gen::just(std::string("End")))}});
+    if (last->kind == ActionKind::Type && last->text == "&\"!\"")
+        return gen::weightedOneOf<Action>(
+            {{1, next}, {2, KeyAction(gen::just(std::string("Return")))}});
+    if (n >= 3 && IsKey(*last, {"End"}) && IsKey(history[n - 2], {"F2"}) &&
+        blockCell(history[n - 3]))
         return gen::weightedOneOf<Action>(
             {{1, next}, {2, TextAction(ActionKind::Type, gen::just(std::string("&\"!\"")))}});
     // In the formula block the user often clears or cuts a cell, inputs that formulas follow
