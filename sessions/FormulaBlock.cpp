@@ -2,11 +2,13 @@
 
 #include "grid/core/CGXGridWnd.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
+#include "sessions/BlockEvaluator.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <vector>
 
@@ -37,15 +39,16 @@ bool WholeNumber(const std::string& s, double& v) {
     v = std::strtod(t.c_str(), &end);
     return end && *end == '\0';
 }
-// A number of a formula as the engine writes it back: "0." and "0.50" are the numbers 0 and
-// 0.5. The number's characters from `i` on (digits, one point, an exponent) are taken.
+// A number of a formula as the engine writes it back, with 14 significant digits: "0." and
+// "0.50" are the numbers 0 and 0.5, "123456789012345" is written 1.2345678901234e+14. The number's
+// characters from `i` on (digits, one point, an exponent) are taken.
 std::string NumberKey(const std::string& s, std::size_t& i) {
     const char* start = s.c_str() + i;
     char* end = nullptr;
     const double v = std::strtod(start, &end);
     i += static_cast<std::size_t>(end - start) - 1;
     char text[32];
-    std::snprintf(text, sizeof text, "%.15g", v);
+    std::snprintf(text, sizeof text, "%.14g", v);
     return text;
 }
 
@@ -249,29 +252,86 @@ bool SameInput(const std::string& typed, const std::string& stored) {
     return !typed.empty() && typed[0] == '=' && FormulaKey(typed) == FormulaKey(stored);
 }
 
+FormulaCheckTally& FormulaCheckCounts() {
+    static FormulaCheckTally tally;
+    return tally;
+}
+
+namespace {
+
+// A cell's input as its editing text gives it: a formula, a text after "'", "#N/A" and
+// "Error!" for a value without a formula, nothing for an empty cell; any other text is a
+// number, read from the cell itself (its editing text holds only 14 digits of it).
+BlockInput InputOf(const CGXFormulaSheet& sheet, ROWCOL row, ROWCOL col) {
+    const std::string text = sheet.GetFormulaText(row, col);
+    BlockInput in;
+    if (text.empty())
+        return in;
+    if (text[0] == '=') {
+        in.kind = BlockInput::Kind::Formula;
+        in.text = text;
+    } else if (text[0] == '\'') {
+        in.kind = BlockInput::Kind::Text;
+        in.text = text.substr(1);
+    } else if (text == "#N/A") {
+        in.kind = BlockInput::Kind::NotAvailable;
+    } else if (text == "Error!") {
+        in.kind = BlockInput::Kind::Error;
+    } else {
+        in.kind = BlockInput::Kind::Number;
+        in.number = sheet.GetNumberValue(row, col);
+    }
+    return in;
+}
+
+}  // namespace
+
 std::string StaleFormulaCheck(CGXGridWnd& grid, const CGXFormulaSheet& sheet) {
     const ROWCOL rows = grid.GetRowCount(), cols = grid.GetColCount();
-    // The stored inputs, each put into a sheet that knows nothing of how they came there.
-    // A number's editing text has 14 significant digits, fewer than a number typed may hold:
-    // the fresh sheet takes the number itself, so that a formula reading it computes from
-    // what the cell holds, not from its rounded text.
-    CGXFormulaSheet fresh;
-    for (ROWCOL r = 1; r <= rows; ++r)
-        for (ROWCOL c = 1; c <= cols; ++c)
-            if (const std::string input = sheet.GetFormulaText(r, c); !input.empty()) {
-                fresh.SetFormulaInput(r, c, input);
-                if (ReadAsNumber(input))
-                    fresh.SetNumberValue(r, c, sheet.GetNumberValue(r, c));
-            }
-    fresh.Recalc(true);
+    BlockEvaluator reader(static_cast<int>(rows), static_cast<int>(cols), [&sheet](int r, int c) {
+        return InputOf(sheet, static_cast<ROWCOL>(r), static_cast<ROWCOL>(c));
+    });
+    // What the reader cannot say goes to a sheet of the same engine that knows nothing of how
+    // the inputs came there. A number's editing text has 14 significant digits, fewer than a
+    // number typed may hold: the fresh sheet takes the number itself.
+    std::unique_ptr<CGXFormulaSheet> fresh;
+    const auto afresh = [&](ROWCOL row, ROWCOL col) {
+        if (!fresh) {
+            fresh = std::make_unique<CGXFormulaSheet>();
+            for (ROWCOL r = 1; r <= rows; ++r)
+                for (ROWCOL c = 1; c <= cols; ++c)
+                    if (const std::string input = sheet.GetFormulaText(r, c); !input.empty()) {
+                        fresh->SetFormulaInput(r, c, input);
+                        if (ReadAsNumber(input))
+                            fresh->SetNumberValue(r, c, sheet.GetNumberValue(r, c));
+                    }
+            fresh->Recalc(true);
+        }
+        return fresh->GetValueText(row, col);
+    };
+    FormulaCheckTally& tally = FormulaCheckCounts();
     for (ROWCOL r = 1; r <= rows; ++r)
         for (ROWCOL c = 1; c <= cols; ++c) {
-            const std::string want = fresh.GetValueText(r, c);
             const std::string shown = grid.GetValueRowCol(r, c);
-            if (shown != want)
+            const std::optional<Shown> want =
+                reader.ShownAt(static_cast<int>(r), static_cast<int>(c));
+            const bool formula =
+                !sheet.GetFormulaText(r, c).empty() && sheet.GetFormulaText(r, c)[0] == '=';
+            // A number without a formula may be shown in a format of its cell's own (a date
+            // typed): by value or, when not, as the engine shows it.
+            if (want && (ShowsAs(shown, *want) || want->kind != Shown::Kind::Number || formula)) {
+                ++(formula ? tally.formulasRead : tally.valuesRead);
+                if (!ShowsAs(shown, *want))
+                    return "[formula result other than its formula gives] " + CellName(r, c) +
+                           " \"" + sheet.GetFormulaText(r, c) + "\" shows \"" + shown +
+                           "\", worked out \"" + Describe(*want) + "\"";
+                continue;
+            }
+            ++(formula ? tally.formulasAfresh : tally.valuesAfresh);
+            if (const std::string again = afresh(r, c); shown != again)
                 return "[formula result other than its formula gives] " + CellName(r, c) + " \"" +
                        sheet.GetFormulaText(r, c) + "\" shows \"" + shown +
-                       "\", evaluated afresh \"" + want + "\"";
+                       "\", evaluated afresh \"" + again + "\"";
         }
     return {};
 }

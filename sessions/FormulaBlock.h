@@ -3,6 +3,7 @@
 // formula afresh, in a sheet of its own that has seen nothing of the session.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,17 @@ std::optional<double> ReadAsNumber(const std::string& text);
 // text as a text (the editing text starts with "'").
 bool SameInput(const std::string& typed, const std::string& stored);
 
-// The first cell whose shown result differs from what its formula gives when every stored
-// formula is evaluated afresh, as "[formula result ...] ..."; "" when all agree.
+// The first cell whose shown result differs from what its formula gives, as "[formula result
+// ...] ..."; "" when all agree. What a formula gives is worked out by the sessions' own reader
+// of formulas (BlockEvaluator); a formula outside what it reads is evaluated afresh, in a sheet
+// of its own that has seen nothing of the session.
 std::string StaleFormulaCheck(CGXGridWnd& grid, const CGXFormulaSheet& sheet);
+
+// How many cells the check has judged so far, by the reader or afresh, formulas and values
+// apart: how much still rests on the engine judging itself.
+struct FormulaCheckTally {
+    std::size_t formulasRead = 0, formulasAfresh = 0, valuesRead = 0, valuesAfresh = 0;
+};
+FormulaCheckTally& FormulaCheckCounts();
 
 }  // namespace sessions

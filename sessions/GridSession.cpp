@@ -216,6 +216,8 @@ void GridSession::Trace(const Action& a) {
                          : "-",
                      boxes_, currency_->GetWindowText().c_str());
     }
+    if (boxes_ > 0)
+        std::fprintf(f, "  (last box) \"%s\"\n", OneLine(lastBox_).c_str());
     // IXO_SESSIONS_TRACE_STORE=1: the whole cell store after each action too.
     if (const char* all = std::getenv("IXO_SESSIONS_TRACE_STORE"); all && *all == '1')
         std::fprintf(f, "%s", Dump().c_str());

@@ -3,6 +3,8 @@
 #include "sessions/GridSession.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sessions {
 
@@ -57,7 +59,7 @@ rc::Gen<std::string> ClipboardTexts() {
     // rows; an empty text too.
     const auto blocks = gen::element<std::string>(
         "", "a\tb", "1\t2\r\n3\t4\r\n", "x\ny", "5\r\n", "\t", "red", "one", "two\tthree", "=A1+1",
-        "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9",
+        "=$A$1*2", "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9",
         // Longer than a limited edit takes, with letters of two and four bytes where it cuts.
         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "abc\xf0\x9f\x98\x80x");
     return gen::oneOf(TypedTexts(), blocks, OverLimitTexts());
@@ -268,17 +270,57 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
              {2, paste}});
     if (clickedAfterClip)
         return gen::weightedOneOf<Action>({{1, next}, {1, paste}});
+    // A formula with a quoted text is often edited again: Enter, back to its cell, F2, a
+    // "!" joined to its end, Enter. The text's letters (of two, three and four bytes, a
+    // combining mark) must come back whole for editing and stay so.
+    const std::size_t n = history.size();
+    const auto quoted = [](const Action& a) {
+        return a.kind == ActionKind::Type && a.text.starts_with("=") &&
+               a.text.find('"') != std::string::npos;
+    };
+    const auto blockCell = [](const Action& a) {
+        return a.kind == ActionKind::Click && a.key.empty() && a.row > 0 &&
+               a.col > sessions::Cols();
+    };
+    if (quoted(*last))
+        return gen::weightedOneOf<Action>(
+            {{1, next}, {2, KeyAction(gen::just(std::string("Return")))}});
+    if (n >= 3 && IsKey(*last, {"Return"}) && quoted(history[n - 2]) && blockCell(history[n - 3]))
+        return gen::weightedOneOf<Action>({{1, next}, {2, gen::just(history[n - 3])}});
+    if (n >= 3 && blockCell(*last) && IsKey(history[n - 2], {"Return"}) && quoted(history[n - 3]))
+        return gen::weightedOneOf<Action>(
+            {{1, next}, {2, KeyAction(gen::just(std::string("F2")))}});
+    // F2 opens the edit with its whole text selected: End goes to its end first.
+    if (n >= 2 && IsKey(*last, {"F2"}) && blockCell(history[n - 2]))
+        return gen::weightedOneOf<Action>(
+            {{1, next}, {2, KeyAction(gen::just(std::string("End")))}});
+    if (last->kind == ActionKind::Type && last->text == "&\"!\"")
+        return gen::weightedOneOf<Action>(
+            {{1, next}, {2, KeyAction(gen::just(std::string("Return")))}});
+    if (n >= 3 && IsKey(*last, {"End"}) && IsKey(history[n - 2], {"F2"}) &&
+        blockCell(history[n - 3]))
+        return gen::weightedOneOf<Action>(
+            {{1, next}, {2, TextAction(ActionKind::Type, gen::just(std::string("&\"!\"")))}});
     // In the formula block the user often clears or cuts a cell, inputs that formulas follow
     // among them, and then takes it back (undoable above).
     // A formula typed there is often one the block refuses, with the user moving on at once:
-    // the refusal must leave what was typed in the cell's editor.
-    const auto formulas =
-        gen::element<std::string>("=1+", "=SUM(A1:", "=A1*", "=(2", "=A1*2", "=B2+1");
+    // the refusal must leave what was typed in the cell's editor. The others use absolute
+    // references, quoted texts of letters beyond ASCII, numbers of 12 to 15 digits.
+    const auto refused = gen::element<std::string>("=1+", "=SUM(A1:", "=A1*", "=(2");
+    const auto formulas = gen::element<std::string>(
+        "=A1*2", "=B2+1", "=$A$1+B2", "=A$2*$B1-1", "=SUM($A$1:A3)", "=SUM(A$1:$B2)/2",
+        "=-A1*123456.789012", "=C1/1.00000000000001", "=A2-123456789012345",
+        "=\"Gr\xc3\xb6\xc3\x9f\x65\"", "=\"5 \xe2\x82\xac\"&D1", "=\"\xf0\x9f\x98\x80\"&\"x\"",
+        "=\"e\xcc\x81\"", "=D1&\"\xc3\x9f\"", "=A1<B2", "=\"\xc3\xa4\"==D1");
+    const auto numbers = gen::element<std::string>("123456789012345", "-1234567.89012345",
+                                                   "0.000123456789012", "98765432109.876");
     if (last->kind == ActionKind::Click && last->row > 0 && last->col > sessions::Cols())
         return gen::weightedOneOf<Action>(
             {{3, next},
              {1, TextAction(ActionKind::Type, anyText)},
-             {1, TextAction(ActionKind::Type, formulas)},
+             {1, TextAction(ActionKind::Type, refused)},
+             {2, TextAction(ActionKind::Type, formulas)},
+             {1, TextAction(ActionKind::Type, numbers)},
              {1, KeyAction(gen::element<std::string>("Delete", "Ctrl+X", "Shift+Delete"))},
              {1, TextAction(ActionKind::Menu, gen::element<std::string>("Clear", "Cut"))}});
     // A row of the formula block selected by its header is often dragged by it to another
@@ -336,7 +378,17 @@ std::string GridTarget::Run(const std::vector<Action>& actions,
             return f + "\n  after step " + std::to_string(i + 1) + " (" + ToLine(actions[i]) + ")";
     }
     beforeStep(actions.size());
-    return s.End();
+    std::string fault = s.End();
+    // How many formula-block cells the sessions' own reader judged and how many went to a
+    // fresh sheet, one line a session (IXO_SESSIONS_FORMULA_TALLY=file).
+    if (const char* file = std::getenv("IXO_SESSIONS_FORMULA_TALLY"); file && *file)
+        if (std::FILE* f = std::fopen(file, "a")) {
+            const FormulaCheckTally& t = FormulaCheckCounts();
+            std::fprintf(f, "%zu %zu %zu %zu\n", t.formulasRead, t.formulasAfresh, t.valuesRead,
+                         t.valuesAfresh);
+            std::fclose(f);
+        }
+    return fault;
 }
 
 }  // namespace sessions
