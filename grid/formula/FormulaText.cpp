@@ -101,7 +101,7 @@ void NumberToText(const GXExprNode& n, std::string& out) {
                       static_cast<uint32_t>(static_cast<int32_t>(n.number)));
         out += buf;
     } else {
-        out += GXFormatNumber(n.number);
+        out += GXFormatNumberKept(n.number);
     }
 }
 

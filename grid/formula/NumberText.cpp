@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 
 namespace formula {
@@ -15,6 +16,20 @@ std::string GXFormatNumber(double value) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 14);
     return std::string(buf, res.ptr);
+}
+
+std::string GXFormatNumberKept(double value) {
+    if (value == 0)
+        value = 0;
+    char buf[64];
+    for (int digits = 14;; ++digits) {
+        const auto res =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+        double back = 0;
+        std::from_chars(buf, res.ptr, back);
+        if (back == value || digits == 17 || !std::isfinite(value))
+            return std::string(buf, res.ptr);
+    }
 }
 
 double GXStrToD(std::string_view text, size_t* used) {

@@ -39,8 +39,9 @@ protected:
 };
 
 // A1 holds 2. Each formula is typed into B1, and then typed again into B2 exactly as editing
-// B1 shows it: both give what was typed back and show the result reckoned by hand. Numbers
-// are written back with up to 14 significant digits, none lost below that.
+// B1 shows it: both give what was typed back and show the result reckoned by hand (shown with
+// 14 significant digits). A number of 15 digits is written back whole, though the shown result
+// is rounded: editing the formula must not round what it computes with.
 TEST_F(FormulaNumbersKept, ATypedFormulaKeepsEveryDigitOfItsNumbers) {
     struct Case {
         const char* typed;
@@ -51,6 +52,8 @@ TEST_F(FormulaNumbersKept, ATypedFormulaKeepsEveryDigitOfItsNumbers) {
         {"=A1+1234567", "1234569"},
         {"=A1*100000000", "200000000"},
         {"=A1-0.00012345678", "1.99987654322"},
+        {"=A1*1.23456789012345", "2.4691357802469"},
+        {"=A1+123456789012345", "1.2345678901235e+14"},
     };
     Enter(1, 1, "2");
     for (const Case& c : cases) {
