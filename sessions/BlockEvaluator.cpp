@@ -77,12 +77,10 @@ std::size_t DecodeEscape(const std::string& s, std::size_t i, std::string& out) 
     return i + 1;
 }
 
-// How far a number written with at most 14 significant digits may be from the number the
-// engine holds: half a unit of its 14th digit (a formula's numbers are written that way).
-double LiteralSlack(double v) {
-    if (v == 0 || !std::isfinite(v))
-        return 0;
-    return 0.51 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 13);
+// How far a number of a formula's stored text may be from the number the engine holds: none,
+// the text is written back with as many digits as the number needs.
+double LiteralSlack(double) {
+    return 0;
 }
 
 class Scanner {

@@ -39,16 +39,17 @@ bool WholeNumber(const std::string& s, double& v) {
     v = std::strtod(t.c_str(), &end);
     return end && *end == '\0';
 }
-// A number of a formula as the engine writes it back, with 14 significant digits: "0." and
-// "0.50" are the numbers 0 and 0.5, "123456789012345" is written 1.2345678901234e+14. The number's
-// characters from `i` on (digits, one point, an exponent) are taken.
+// A number of a formula as the engine writes it back, the same number in a form of its own:
+// "0." and "0.50" are the numbers 0 and 0.5, "123456789012345" may be written
+// 1.23456789012345e+14. The number's characters from `i` on (digits, one point, an exponent)
+// are taken.
 std::string NumberKey(const std::string& s, std::size_t& i) {
     const char* start = s.c_str() + i;
     char* end = nullptr;
     const double v = std::strtod(start, &end);
     i += static_cast<std::size_t>(end - start) - 1;
     char text[32];
-    std::snprintf(text, sizeof text, "%.14g", v);
+    std::snprintf(text, sizeof text, "%.17g", v);
     return text;
 }
 
