@@ -5,7 +5,7 @@
 // number; read-only cells under Delete, Cut, a paste, a direct move and a fill; a cell edited
 // after one with a shorter maximum length; Delete in a masked cell; a
 // character outside the basic plane at a cell's maximum length; Replace All over passwords and over
-// letters outside ASCII; and a program's stores beside a rich-text cell.
+// letters outside ASCII and over read-only cells; and a program's stores beside a rich-text cell.
 #include "framework/base/TextCase.h"
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/persist/Clipboard.h"
@@ -630,6 +630,31 @@ TEST_F(FindAndReplace, PasswordsAreNeitherReplacedThroughTheirMaskNorFound) {
     Press(again, fw::IDOK);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot find \"cret\"."});
     EXPECT_EQ(Stored(1, 1), "s3cret");
+}
+
+// Replace All changes the current column from the current row to the last row, as one step:
+// a read-only cell is left as it is, a row above the current one is not searched, and one undo
+// gives every replaced cell its text back; in edit cells and in static ones, whose text the
+// grid replaces without an editor's help.
+TEST_F(FindAndReplace, ReplaceAllLeavesReadOnlyCellsAndUndoesAsOneStep) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    const char* old[] = {"ab0", "ab1", "ab2", "xab", "", "", "", "ab8"};
+    const char* replaced[] = {"ab0", "Z1", "ab2", "xZ", "", "", "", "Z8"};
+    for (const unsigned control : {GX_IDS_CTRL_EDIT, GX_IDS_CTRL_STATIC}) {
+        SCOPED_TRACE(control == GX_IDS_CTRL_EDIT ? "edit" : "static");
+        for (ROWCOL row = 1; row <= 8; ++row) Put(row, 1, Control(control), old[row - 1]);
+        wnd_->SetStyleRange(CGXRange(3, 1), &readOnly);
+        ClickCell(2, 1);
+        Boxes boxes;
+        fw::FindReplaceDialog& d = Dialog("ab", "Z");
+        Press(d, fw::IDC_FR_REPLACEALL);
+        for (ROWCOL row = 1; row <= 8; ++row) EXPECT_EQ(Stored(row, 1), replaced[row - 1]) << row;
+        ClickCell(6, 1);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        for (ROWCOL row = 1; row <= 8; ++row) EXPECT_EQ(Stored(row, 1), old[row - 1]) << row;
+        CGXFindReplaceSettings::Get().dialog.reset();
+    }
 }
 
 // Without match case, Replace All finds what Find Next finds: letters outside ASCII in either
