@@ -40,6 +40,18 @@ bool GXConfirmTooLargeForUndo() {
            fw::IDOK;
 }
 
+// Told once for the whole clear or fill, through the grid's warning (a grid that gathers its
+// warnings into one report gets it there); a warning pending from before waits its turn.
+void GXTellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left) {
+    const std::string earlier = grid->GetWarningText();
+    std::string text = fw::LoadString(left == 1 ? kReadOnlyCellLeft : kReadOnlyCellsLeft);
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(left));
+    grid->SetWarningText(text);
+    grid->ShowWarningText();
+    grid->SetWarningText(earlier);
+}
+
 // --- clearing ------------------------------------------------------------------------------------
 
 namespace {
@@ -60,18 +72,6 @@ bool HasSomethingToClear(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CGXSty
     else
         text = style.GetValue();
     return !text.empty();
-}
-
-// Told once for the whole clear, through the grid's warning (a grid that gathers its
-// warnings into one report gets it there); a warning pending from before waits its turn.
-void TellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left) {
-    const std::string earlier = grid->GetWarningText();
-    std::string text = fw::LoadString(left == 1 ? kReadOnlyCellLeft : kReadOnlyCellsLeft);
-    if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(left));
-    grid->SetWarningText(text);
-    grid->ShowWarningText();
-    grid->SetWarningText(earlier);
 }
 
 // The cells of the list, each range cut to the grid's data cells.
@@ -232,7 +232,7 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
     grid->Recalc(false);
     grid->Redraw(GX_INVALIDATE);
     if (clearer.left() > 0)
-        TellReadOnlyCellsLeft(grid, clearer.left());
+        GXTellReadOnlyCellsLeft(grid, clearer.left());
     return !clearer.stopped();
 }
 

@@ -5,6 +5,8 @@
 #include "grid/core/CGXAbstractFeatures.h"
 #include "grid/core/CGXRange.h"
 
+#include <cstdint>
+
 class CGXGridClearCellsImp : public CGXAbstractGridClearCellsImp {
 public:
     bool CanClear(CGXGridCore* grid) override;
@@ -38,6 +40,9 @@ inline constexpr unsigned kMoveOfReadOnly = 20197;
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 // Whether a cell of the block, within the grid's rows and columns, is read-only.
 bool GXReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block);
+// Tells the user once that `left` read-only cells were left as they were (a pending warning
+// waits its turn).
+void GXTellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left);
 
 // The first row and column after the headers: where whole rows, columns and tables begin.
 ROWCOL GXFirstDataRow(CGXGridCore* grid);

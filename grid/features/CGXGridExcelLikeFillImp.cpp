@@ -8,8 +8,10 @@
 #include "grid/core/CGXStyle.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXCommandFactory.h"
+#include "grid/features/CGXGridCellBlocks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -207,11 +209,18 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
         grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
                              done, gxValueStore, GXSaveCellStyles(grid, done, gxValueStore)),
                          0);
+    // A read-only cell takes no change from the user: the fill passes it by, as a clear does,
+    // and says once how many it left.
+    std::uint64_t left = 0;
     for (ROWCOL i = from; i <= to; ++i) {
         const ROWCOL src = (vertical ? s.top : s.left) + (i - from) % span;
         for (ROWCOL k = cross0; k <= cross1; ++k) {
             const ROWCOL srcRow = vertical ? src : k, srcCol = vertical ? k : src;
             const ROWCOL row = vertical ? i : k, col = vertical ? k : i;
+            if (GXIsReadOnlyCell(grid, row, col)) {
+                ++left;
+                continue;
+            }
             // A store that keeps cells as typed gets the copy as typed input (a number stays
             // a number, a formula moves its references along); another gets the shown text.
             std::string typed;
@@ -233,4 +242,6 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
         }
     }
     grid->RedrawRowCol(done.top, done.left, done.bottom, done.right, GX_INVALIDATE);
+    if (left > 0)
+        GXTellReadOnlyCellsLeft(grid, left);
 }

@@ -216,6 +216,32 @@ TEST_F(DragMoveFillTest, RowsDraggedPastTheLastRowGoToTheEnd) {
 // --- filling by the frame's handle
 // ------------------------------------------------------------------
 
+// A hidden row keeps its hidden state as it moves: rows 2 and 3 dragged onto row 9 pull rows 4
+// to 8 up by two, and the hidden row 8 (hidden by dragging its boundary above its top) is row 6
+// then; undo moves it back to row 8, hidden again.
+TEST_F(DragMoveFillTest, AHiddenRowStaysHiddenWhereAMoveTakesIt) {
+    const fw::Rect header8 = Grid().CalcRectFromRowCol(8, 0);
+    const QPoint edge((header8.left + header8.right) / 2, header8.bottom - 2);
+    Drag(edge, QPoint(edge.x(), header8.top - 10));
+    ASSERT_TRUE(Grid().IsRowHidden(8));
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(2, 0));
+    QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, At(3, 0));
+    Drag(At(2, 0), At(9, 0));
+    EXPECT_EQ(Column(1), "1|4|5|6|7|8|2|3|9|10");
+    std::string hidden;
+    for (ROWCOL r = 1; r <= 10; ++r)
+        if (Grid().IsRowHidden(r))
+            hidden += std::to_string(r) + " ";
+    EXPECT_EQ(hidden, "6 ");
+    ASSERT_TRUE(Grid().Undo());
+    EXPECT_EQ(Column(1), "1|2|3|4|5|6|7|8|9|10");
+    hidden.clear();
+    for (ROWCOL r = 1; r <= 10; ++r)
+        if (Grid().IsRowHidden(r))
+            hidden += std::to_string(r) + " ";
+    EXPECT_EQ(hidden, "8 ");
+}
+
 class FillTest : public DragMoveFillTest {
 protected:
     void SetUp() override {

@@ -2,10 +2,10 @@
 // never stored as something that was not typed, and never ends the program: undo and a styles
 // paste into an amount cell that has no style of its own; a paste of an emptied clipboard; undo
 // of typing in a password cell; a pasted text a list cannot show; an amount too large for a
-// number; read-only cells under Delete, Cut, a paste and a direct move; a cell edited after one
-// with a shorter maximum length; Delete in a masked cell; a
+// number; read-only cells under Delete, Cut, a paste, a direct move and a fill; a cell edited
+// after one with a shorter maximum length; Delete in a masked cell; a
 // character outside the basic plane at a cell's maximum length; Replace All over passwords and over
-// letters outside ASCII; and a program's stores beside a rich-text cell.
+// letters outside ASCII and over read-only cells; and a program's stores beside a rich-text cell.
 #include "framework/base/TextCase.h"
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/persist/Clipboard.h"
@@ -385,6 +385,73 @@ TEST_F(NothingTypedLost, AnEmptyCellPastedOrCutCellsMovedLeaveReadOnlyCellsAlone
     }
 }
 
+// A fill by the selection's handle writes the block again into the cells it is dragged over,
+// as the user's own change of them: a read-only cell among them (by its own, its row's or its
+// column's style) is left as it is and the user told once, whether the fill copies values or
+// whole styles; the other cells are filled, and undo takes the fill back as one step.
+TEST_F(NothingTypedLost, AFillLeavesReadOnlyCellsAndSaysSo) {
+    wnd_->GetParam()->m_bExcelLikeFill = true;
+    wnd_->GetParam()->m_bExcelLikeSelectionFrame = true;
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    const struct {
+        const char* name;
+        CGXRange readOnlyBy;
+        std::vector<std::pair<ROWCOL, ROWCOL>> kept;  // among rows 3 and 4 of columns 1 and 2
+        const char* told;
+    } ways[] = {
+        {"cell", CGXRange(4, 1), {{4, 1}}, kLeftOne},
+        {"row",
+         CGXRange().SetRows(4, 4),
+         {{4, 1}, {4, 2}},
+         "2 read-only cells were left as they were."},
+        {"column",
+         CGXRange().SetCols(2, 2),
+         {{3, 2}, {4, 2}},
+         "2 read-only cells were left as they were."},
+    };
+    const auto Old = [](ROWCOL row, ROWCOL col) {
+        return "v" + std::to_string(row) + std::to_string(col);
+    };
+    for (const unsigned options : {0x01u, 0x02u}) {
+        wnd_->GetParam()->m_wExcelLikeFillFlags = static_cast<std::uint16_t>(options);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (options == 1 ? ", values" : ", styles"));
+            wnd_->SetValueRange(CGXRange(2, 1), "a");
+            wnd_->SetValueRange(CGXRange(2, 2), "b");
+            for (ROWCOL row = 3; row <= 4; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col)
+                    wnd_->SetValueRange(CGXRange(row, col), Old(row, col));
+            wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxOverride, 0, 0);
+            ClickCell(2, 1);
+            QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(2, 2));
+            const fw::Rect corner = wnd_->CalcRectFromRowCol(2, 2);
+            const QPoint handle(corner.right - 2, corner.bottom - 2);
+            Boxes boxes;
+            QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, handle);
+            QTest::mouseMove(wnd_.get(), (handle + Center(4, 2)) / 2);
+            QTest::mouseMove(wnd_.get(), Center(4, 2));
+            QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, Center(4, 2));
+            QApplication::processEvents();
+            for (ROWCOL row = 3; row <= 4; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col) {
+                    const bool kept =
+                        std::count(way.kept.begin(), way.kept.end(), std::make_pair(row, col)) > 0;
+                    EXPECT_EQ(Stored(row, col), kept       ? Old(row, col)
+                                                : col == 1 ? "a"
+                                                           : "b")
+                        << row << "," << col;
+                }
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{way.told});
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            for (ROWCOL row = 3; row <= 4; ++row)
+                for (ROWCOL col = 1; col <= 2; ++col)
+                    EXPECT_EQ(Stored(row, col), Old(row, col)) << row << "," << col;
+            wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxExclude, 0, 0);
+        }
+    }
+}
+
 // --- Delete in a masked cell
 
 // Delete empties a masked cell's editor: the digits typed next fill it from its first
@@ -563,6 +630,31 @@ TEST_F(FindAndReplace, PasswordsAreNeitherReplacedThroughTheirMaskNorFound) {
     Press(again, fw::IDOK);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot find \"cret\"."});
     EXPECT_EQ(Stored(1, 1), "s3cret");
+}
+
+// Replace All changes the current column from the current row to the last row, as one step:
+// a read-only cell is left as it is, a row above the current one is not searched, and one undo
+// gives every replaced cell its text back; in edit cells and in static ones, whose text the
+// grid replaces without an editor's help.
+TEST_F(FindAndReplace, ReplaceAllLeavesReadOnlyCellsAndUndoesAsOneStep) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    const char* old[] = {"ab0", "ab1", "ab2", "xab", "", "", "", "ab8"};
+    const char* replaced[] = {"ab0", "Z1", "ab2", "xZ", "", "", "", "Z8"};
+    for (const unsigned control : {GX_IDS_CTRL_EDIT, GX_IDS_CTRL_STATIC}) {
+        SCOPED_TRACE(control == GX_IDS_CTRL_EDIT ? "edit" : "static");
+        for (ROWCOL row = 1; row <= 8; ++row) Put(row, 1, Control(control), old[row - 1]);
+        wnd_->SetStyleRange(CGXRange(3, 1), &readOnly);
+        ClickCell(2, 1);
+        Boxes boxes;
+        fw::FindReplaceDialog& d = Dialog("ab", "Z");
+        Press(d, fw::IDC_FR_REPLACEALL);
+        for (ROWCOL row = 1; row <= 8; ++row) EXPECT_EQ(Stored(row, 1), replaced[row - 1]) << row;
+        ClickCell(6, 1);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        for (ROWCOL row = 1; row <= 8; ++row) EXPECT_EQ(Stored(row, 1), old[row - 1]) << row;
+        CGXFindReplaceSettings::Get().dialog.reset();
+    }
 }
 
 // Without match case, Replace All finds what Find Next finds: letters outside ASCII in either
