@@ -184,8 +184,9 @@ TEST_F(NodeCommands, DeleteNodeAsksWithItsCaptionAndDeletesTheSelectedNodes) {
     View().SetSelection(nullptr);
     EXPECT_TRUE(Run(ID_EDIT_DELETE_NODE, fw::IDYES).empty());
     EXPECT_EQ(Doc().GetNodeCount(), 3);
+    // Two nodes next to each other in the grid: their rows are one run of selected rows.
     ClickRowHeader(RowOfNode(2));
-    ClickRowHeader(RowOfNode(4) + 1, Qt::ControlModifier);
+    ClickRowHeader(RowOfNode(3) + 1, Qt::ControlModifier);
     std::vector<fw::MessageBoxRequest> asked = Run(ID_EDIT_DELETE_NODE, fw::IDNO);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, fw::LoadString(IDS_CONFIRM_DELETE));
@@ -199,8 +200,8 @@ TEST_F(NodeCommands, DeleteNodeAsksWithItsCaptionAndDeletesTheSelectedNodes) {
     Run(ID_EDIT_DELETE_NODE, fw::IDYES);
     EXPECT_EQ(Doc().GetNodeCount(), 1);
     EXPECT_EQ(RowOfNode(2), 0u);
-    EXPECT_EQ(RowOfNode(4), 0u);
-    EXPECT_NE(RowOfNode(3), 0u);
+    EXPECT_EQ(RowOfNode(3), 0u);
+    EXPECT_NE(RowOfNode(4), 0u);
     EXPECT_TRUE(doc->IsModified());
     fw::ScopedMessageBoxAnswers question({fw::IDCANCEL});
     EXPECT_FALSE(doc->SaveModified());
