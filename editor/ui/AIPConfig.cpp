@@ -171,6 +171,9 @@ void CAIPConfig::BuildNodeList() {
                 doc_->GetPortAipFlag(child, aip) && aip &&
                 doc_->GetPortNumber(child, port.number)) {
                 port.element = child;
+                // Its line in a port combo box: both dialogs list a node's ports in this
+                // order. Copy From Port finds a port by it on a node never listed here.
+                port.comboIndex = static_cast<int>(entry.ports.size());
                 entry.ports.push_back(port);
             }
         }

@@ -259,8 +259,8 @@ void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
 
 // A stored AIP patch read as the node reads it: 16 numbers a DMX channel, 0 for an empty slot;
 // each channel's addresses as the dialog's list shows them, ascending and joined by ", ". A
-// text that is not a patch is loaded as an empty one: every row empty.
-std::vector<std::string> StoredRows(const std::string& text) {
+// text that is not a patch is loaded as an empty one: every row empty (`valid` tells which).
+std::vector<std::string> StoredRows(const std::string& text, bool* valid = nullptr) {
     constexpr size_t kChannels = 512, kSlots = 16;
     std::vector<std::vector<unsigned long>> channels(kChannels);
     std::vector<unsigned long> numbers;
@@ -283,6 +283,8 @@ std::vector<std::string> StoredRows(const std::string& text) {
             owner[numbers[i]] = i / kSlots;
             channels[i / kSlots].push_back(numbers[i]);
         }
+    if (valid)
+        *valid = text.empty() || (patch && numbers.size() == kChannels * kSlots);
     std::vector<std::string> rows;
     for (auto& c : channels) {
         std::sort(c.begin(), c.end());
@@ -322,6 +324,46 @@ void CheckAipExit(const std::vector<std::string>& shown, xmldom::Node port) {
                          rows[c] + "\"");
 }
 
+// The port a Copy From Port dialog has picked, found by what its two combo boxes show: the
+// node's line (name and address) and the port's number. Null while either is not picked.
+xmldom::Node PickedCopySource(CAIPConfig& aip, CCopyFromPort& copy) {
+    auto* nodes = qobject_cast<QComboBox*>(copy.GetDlgItem(IDC_COPY_NODE)->focusProxy());
+    auto* ports = qobject_cast<QComboBox*>(copy.GetDlgItem(IDC_COPY_PORT)->focusProxy());
+    if (!nodes || !ports || nodes->currentIndex() < 0 || ports->currentIndex() < 0)
+        return {};
+    const std::string line = nodes->currentText().toStdString();
+    const std::string number = ports->currentText().toStdString();
+    // Two nodes of one name and address cannot be told apart by what the user sees.
+    xmldom::Node found;
+    for (const AipNodeEntry& node : aip.NodeEntries())
+        if (node.name + " " + node.ip.GetText() == line)
+            for (const AipPortEntry& port : node.ports)
+                if (std::to_string(port.number) == number) {
+                    if (found)
+                        return {};
+                    found = port.element;
+                }
+    return found;
+}
+
+// Copy From Port without Append shows the picked port's stored patch, read as the node reads
+// it, in place of what was there. A stored text that is no patch is refused and told.
+void CheckCopy(CAIPConfig& dlg, xmldom::Node source) {
+    const xmldom::Node stored =
+        source.ChildElement("DMX_Input_Port_Properties").ChildElement("AIP_Patch");
+    bool valid = false;
+    const std::vector<std::string> rows = StoredRows(stored ? stored.Text() : "", &valid);
+    auto* list = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(IDC_AIP_LIST)->focusProxy());
+    if (!valid || !list)
+        return;
+    for (int c = 0; c < list->topLevelItemCount() && c < static_cast<int>(rows.size()); ++c)
+        if (const std::string shown = list->topLevelItem(c)->text(1).toStdString();
+            shown != rows[static_cast<size_t>(c)])
+            return Fault("[aip: Copy From Port did not show the picked port's patch] DMX " +
+                         std::to_string(c + 1) + " shows \"" + shown + "\", the port holds \"" +
+                         rows[static_cast<size_t>(c)] + "\"");
+}
+
 void AipStep(CAIPConfig& dlg, const std::vector<std::string>& w) {
     const std::string what = Word(w, 0);
     if (what == "node") {
@@ -354,12 +396,21 @@ void AipStep(CAIPConfig& dlg, const std::vector<std::string>& w) {
             Click(d, Word(w, 4) == "ok" ? fw::IDOK : fw::IDCANCEL);
         });
     } else if (what == "copy") {
+        xmldom::Node source;
         Nested<CCopyFromPort>(dlg, IDC_AIP_COPY_FROM_PORT, "aip: Copy From Port",
-                              [w](CCopyFromPort& d) {
+                              [w, &dlg, &source](CCopyFromPort& d) {
                                   Pick(d, IDC_COPY_NODE, Number(w, 1));
                                   Pick(d, IDC_COPY_PORT, Number(w, 2));
-                                  Click(d, Word(w, 3) == "ok" ? fw::IDOK : fw::IDCANCEL);
+                                  const bool ok = Word(w, 3) == "ok";
+                                  // OK closes the dialog only with a port picked; Append is left as
+                                  // it opens.
+                                  if (ok && d.GetDlgItem(fw::IDOK)->isEnabled() &&
+                                      d.IsDlgButtonChecked(IDC_COPY_APPEND) != fw::BST_CHECKED)
+                                      source = PickedCopySource(dlg, d);
+                                  Click(d, ok ? fw::IDOK : fw::IDCANCEL);
                               });
+        if (source)
+            CheckCopy(dlg, source);
     } else if (what == "exit") {
         const xmldom::Node port = LoadedAipPort(dlg);
         std::vector<std::string> shown;
@@ -544,11 +595,13 @@ rc::Gen<Action> DialogAction() {
                      return "range " + std::get<0>(t) + " " + std::get<1>(t) + " " +
                             std::get<2>(t) + " " + std::get<3>(t);
                  }),
-        gen::map(gen::tuple(small, gen::inRange(0, 3), gen::element<std::string>("ok", "cancel")),
-                 [](auto t) {
-                     return "copy " + std::to_string(std::get<0>(t)) + " " +
-                            std::to_string(std::get<1>(t)) + " " + std::get<2>(t);
-                 }));
+        // Most nodes have one AIP port: the first port line is the one most often there.
+        gen::map(
+            gen::tuple(small, gen::element(0, 0, 0, 1), gen::element<std::string>("ok", "cancel")),
+            [](auto t) {
+                return "copy " + std::to_string(std::get<0>(t)) + " " +
+                       std::to_string(std::get<1>(t)) + " " + std::get<2>(t);
+            }));
     const auto passwords = gen::element<std::string>("Pelur", "pelur", "x", "Pelur2");
     const auto passwordStep =
         gen::oneOf(gen::map(passwords, [](std::string t) { return "type " + t; }),

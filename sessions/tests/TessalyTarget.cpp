@@ -195,6 +195,15 @@ private:
     using Texts = std::vector<Replacing>;
     Texts ReplaceAllAhead(const Action& a, const Edit& before);
     std::string ReplaceAllCheck(const Action& a, const Texts& texts);
+    // The nodes before a Delete Node (the menu, or Delete with nodes' rows selected), each as
+    // the configuration held it, and which of them the selection names.
+    struct Deletion {
+        std::vector<pugi::xml_node> nodes;
+        std::vector<std::string> texts;  // empty: an open edit may be stored on the way
+        std::set<std::size_t> selected;
+    };
+    Deletion DeletionAhead(const Action& a, const Edit& before);
+    std::string DeletionCheck(const Deletion& d);
 
     QWidget* Focus();
     bool CellPoint(int row, int col, bool button, QPoint& p);
@@ -377,7 +386,18 @@ void TessalySession::ShapePorts(const std::vector<xmldom::Node>& nodes) {
                 set(port, ".Input_Output", "0");
                 if (k % 2 == 0) {
                     set(port, ".DMX_Input_Port_Properties.AIP", "1");
-                    doc.SetAipPatch(port, std::to_string(k % 7 + 1) + ",0,0");
+                    // Every other one holds a patch of its own (a channel near the start
+                    // and the last), the others a text that is no patch.
+                    std::string patch = std::to_string(k % 7 + 1) + ",0,0";
+                    if (k % 4 == 0) {
+                        std::vector<int> numbers(512 * 16, 0);
+                        numbers[static_cast<size_t>(k % 7) * 16] = 100 + k;
+                        numbers[511 * 16] = 200 + k;
+                        patch.clear();
+                        for (int n : numbers)
+                            patch += (patch.empty() ? "" : ",") + std::to_string(n);
+                    }
+                    doc.SetAipPatch(port, patch);
                 }
             }
             if (k % 4 == 1 && last) {
@@ -479,6 +499,7 @@ std::string TessalySession::Do(const Action& a) {
         param->GetUndoList().empty() ? nullptr : param->GetUndoList().front().get();
     const Doubling doubling = DoublingAhead(a, before);
     const Texts replacing = ReplaceAllAhead(a, before);
+    const Deletion deletion = DeletionAhead(a, before);
     boxes_ = 0;
     irreversible_ = false;
     Perform(a);
@@ -488,6 +509,8 @@ std::string TessalySession::Do(const Action& a) {
     if (std::string f = DoublingCheck(doubling); !f.empty() && !Skipped("doubling"))
         return f;
     if (std::string f = ReplaceAllCheck(a, replacing); !f.empty() && !Skipped("replaced"))
+        return f;
+    if (std::string f = DeletionCheck(deletion); !f.empty() && !Skipped("deleted"))
         return f;
     // Delete over cells (not a node's rows) clears them as a step undo takes back.
     const bool deleteWasAStep = IsKey(a, {"Delete"}) && !param->GetUndoList().empty() &&
@@ -860,6 +883,70 @@ std::string TessalySession::SavedFileCheck(const std::filesystem::path& path, co
                    ": the edit showed \"" + before.shown + "\", the file holds \"" +
                    saved.value_or("(none)") + "\"";
     }
+    return {};
+}
+
+namespace {
+
+std::string NodeText(pugi::xml_node node) {
+    std::ostringstream os;
+    node.print(os, "  ", kPictureFormat);
+    return os.str();
+}
+
+}  // namespace
+
+// The nodes a Delete Node is to take: those of the rows selected whole, each row's header
+// showing its node's place among the configuration's nodes (the n-th, counted from 0).
+TessalySession::Deletion TessalySession::DeletionAhead(const Action& a, const Edit& before) {
+    Deletion d;
+    if (!(a.kind == ActionKind::Menu && a.text == "DeleteNode") && !IsKey(a, {"Delete"}))
+        return d;
+    const pugi::xml_node nodes = Doc().GetConfigDocument().DocumentElement().Raw().child("Nodes");
+    for (pugi::xml_node n = nodes.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            d.nodes.push_back(n);
+    std::vector<ROWCOL> rows;
+    View().GetSelectedRows(rows, true, false);
+    for (ROWCOL row : rows) {
+        const std::string header = View().GetValueRowCol(row, 0);
+        char* end = nullptr;
+        const unsigned long index = std::strtoul(header.c_str(), &end, 10);
+        if (!header.empty() && *end == '\0' && index < d.nodes.size())
+            d.selected.insert(index);
+    }
+    if (!before.open)
+        for (pugi::xml_node n : d.nodes) d.texts.push_back(NodeText(n));
+    return d;
+}
+
+// A Delete Node the user said Yes to takes the nodes selected, each once, and no other; the
+// nodes it leaves are as they were.
+std::string TessalySession::DeletionCheck(const Deletion& d) {
+    if (d.nodes.empty() || !irreversible_)
+        return {};
+    std::vector<pugi::xml_node> now;
+    const pugi::xml_node nodes = Doc().GetConfigDocument().DocumentElement().Raw().child("Nodes");
+    for (pugi::xml_node n = nodes.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element)
+            now.push_back(n);
+    std::vector<pugi::xml_node> want;
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < d.nodes.size(); ++i)
+        if (!d.selected.count(i)) {
+            want.push_back(d.nodes[i]);
+            kept.push_back(i);
+        }
+    std::string selected;
+    for (std::size_t i : d.selected) selected += (selected.empty() ? "" : ", ") + std::to_string(i);
+    if (now != want)
+        return "[Delete Node took other nodes than those selected] " +
+               std::to_string(d.nodes.size()) + " nodes, selected " + selected + "; " +
+               std::to_string(now.size()) + " left, " + std::to_string(want.size()) + " should be";
+    for (std::size_t k = 0; k < kept.size() && !d.texts.empty(); ++k)
+        if (const std::string text = NodeText(now[k]); text != d.texts[kept[k]])
+            return "[Delete Node changed a node it left] node " + std::to_string(kept[k]) + "\n" +
+                   Diff(d.texts[kept[k]], text);
     return {};
 }
 

@@ -408,7 +408,12 @@ TEST_F(AipDialog, ABulkOperationAloneIsStoredByExit) {
         ASSERT_TRUE(Doc().SetAipPatch(Port(three_, 0), ""));
         Doc().SetModifiedFlag(false);
         RunAip([&](CAIPConfig& dlg) {
-            Pick(dlg, IDC_AIP_NODE, c.node);
+            // The node's line picked straight, as a click in the list does: the line above it
+            // is never visited, so Copy From Port reaches a node whose ports were never listed.
+            auto* nodes = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_AIP_NODE)->focusProxy());
+            nodes->setFocus();
+            QTest::keyClick(nodes, c.node == 0 ? Qt::Key_Home : Qt::Key_End);
+            ASSERT_EQ(nodes->currentIndex(), c.node);
             Pick(dlg, IDC_AIP_PORT, 0);
             ASSERT_TRUE(dlg.IsLoaded());
             c.operation(dlg);

@@ -184,8 +184,9 @@ TEST_F(NodeCommands, DeleteNodeAsksWithItsCaptionAndDeletesTheSelectedNodes) {
     View().SetSelection(nullptr);
     EXPECT_TRUE(Run(ID_EDIT_DELETE_NODE, fw::IDYES).empty());
     EXPECT_EQ(Doc().GetNodeCount(), 3);
+    // Two nodes next to each other in the grid: their rows are one run of selected rows.
     ClickRowHeader(RowOfNode(2));
-    ClickRowHeader(RowOfNode(4) + 1, Qt::ControlModifier);
+    ClickRowHeader(RowOfNode(3) + 1, Qt::ControlModifier);
     std::vector<fw::MessageBoxRequest> asked = Run(ID_EDIT_DELETE_NODE, fw::IDNO);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, fw::LoadString(IDS_CONFIRM_DELETE));
@@ -199,8 +200,8 @@ TEST_F(NodeCommands, DeleteNodeAsksWithItsCaptionAndDeletesTheSelectedNodes) {
     Run(ID_EDIT_DELETE_NODE, fw::IDYES);
     EXPECT_EQ(Doc().GetNodeCount(), 1);
     EXPECT_EQ(RowOfNode(2), 0u);
-    EXPECT_EQ(RowOfNode(4), 0u);
-    EXPECT_NE(RowOfNode(3), 0u);
+    EXPECT_EQ(RowOfNode(3), 0u);
+    EXPECT_NE(RowOfNode(4), 0u);
     EXPECT_TRUE(doc->IsModified());
     fw::ScopedMessageBoxAnswers question({fw::IDCANCEL});
     EXPECT_FALSE(doc->SaveModified());
@@ -381,6 +382,43 @@ TEST_F(NodeCommands, OptimizeEdmxGivesTheNodesWithInputsTheGroupsInTurn) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "No nodes were changed.");
     EXPECT_EQ(asked[0].caption, "Information");
+}
+
+// A name typed and not yet stored when Send Config is chosen is stored first: the node gets
+// what the cell shows.
+TEST_F(NodeCommands, SendConfigSendsTheNameBeingTyped) {
+    ThreeNodes();
+    const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+    ASSERT_NE(name, nullptr);
+    View().ScrollCellInView(RowOfNode(2), name->column);
+    QApplication::processEvents();
+    const fw::Rect r = View().CalcRectFromRowCol(RowOfNode(2), name->column);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    TypeKeys("Stage Left");
+    Run(ID_NET_SEND_CONFIG, fw::IDYES);  // nothing selected: every node
+    CRccValue sent;
+    Sim(2).model.Get("Node", CRccValue::ofU32(1), "nodeName", sent);
+    ASSERT_NE(sent.getString(), nullptr);
+    EXPECT_EQ(*sent.getString(), "Stage Left");
+}
+
+// The sixteen groups go round: the seventeenth node with an input gets the first one again,
+// on the node as in the configuration.
+TEST_F(NodeCommands, OptimizeEdmxGivesTheSeventeenthNodeTheFirstGroupAgain) {
+    Start();
+    for (int n = 2; n <= 18; ++n) {
+        elements_.push_back(AddDocNode(AddSimNode(n)));
+        MakeInput(elements_.back(), true);
+    }
+    View().RebuildGrid();
+    Run(ID_NET_OPTIMIZE_EDMX, fw::IDOK);
+    EXPECT_EQ(SimMulticast(2), "IPv4: 236.1.0.54");
+    EXPECT_NE(SimMulticast(17), "IPv4: 236.1.0.54");
+    EXPECT_EQ(SimMulticast(18), "IPv4: 236.1.0.54");
+    const char* path = ".Node_Properties.EDMX_Multicast_IP";
+    EXPECT_EQ(DocText(elements_[16], path), DocText(elements_[0], path));
 }
 
 // The splash leaves on its own timer; pointer moves do not take it down, a click on the main

@@ -114,6 +114,11 @@ TEST_F(PatchParameters, RangeChecksEachFieldInTurn) {
             {IDC_RANGE_DMX_END, "10", "DMX End value cannot be less than DMX Start Value.",
              IDC_RANGE_DMX_END},
             {IDC_RANGE_DMX_END, "512", nullptr, 0},
+            // DMX 20 to 512 from 32275 ends on 32767, the last address; one further is refused.
+            {IDC_RANGE_EDMX, "32275", "Are you sure you want to do this range patch?", 0},
+            {IDC_RANGE_EDMX, "32276",
+             "DMX value range is beyond EDMX range.  Please enter lower EDMX Start Address.",
+             IDC_RANGE_EDMX},
             {IDC_RANGE_EDMX, "32300",
              "DMX value range is beyond EDMX range.  Please enter lower EDMX Start Address.",
              IDC_RANGE_EDMX},
@@ -124,7 +129,9 @@ TEST_F(PatchParameters, RangeChecksEachFieldInTurn) {
                 continue;  // a value that stays for the next case (confirmation cancelled)
             ASSERT_FALSE(asked.empty()) << c.text;
             EXPECT_EQ(asked[0].text, c.message) << c.text;
-            EXPECT_EQ(dlg.focusWidget(), Line(dlg, c.focus)) << c.text;
+            if (c.focus) {  // a refusal puts the focus on the field to correct
+                EXPECT_EQ(dlg.focusWidget(), Line(dlg, c.focus)) << c.text;
+            }
         }
         Screenshot(dlg, "tessaly-range-patch");
         // 0 unpatches the range: accepted.
