@@ -270,6 +270,8 @@ std::optional<Column> GridSession::KindOf(ROWCOL row, ROWCOL col) {
         return std::nullopt;
     Column kind = *column;
     kind.cell.maxLength = info.maxLength;
+    kind.cell.format = info.format;
+    kind.cell.places = info.places;
     if (info.validMin.empty() && info.validMax.empty())
         return kind;
     WithValidRange(kind.cell, info.validMin, info.validMax, info.validMessage);
@@ -317,7 +319,9 @@ Table GridSession::TableNow() {
                        s->GetUserAttribute(GX_IDS_UA_VALID_MIN).GetValue(),
                        s->GetUserAttribute(GX_IDS_UA_VALID_MAX).GetValue(),
                        s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue(),
-                       s->GetIncludeMaxLength() ? s->GetMaxLength() : 0u};
+                       s->GetIncludeMaxLength() ? s->GetMaxLength() : 0u,
+                       s->GetIncludeFormat() ? s->GetFormat() : 0u,
+                       s->GetIncludePlaces() ? s->GetPlaces() : 13u};
         }
     return t;
 }
