@@ -129,6 +129,26 @@ TEST_F(EditControl, ANumberTypedUnderAColumnsFormatShowsInThatForm) {
     }
 }
 
+// An amount typed in the form a money cell shows amounts in is the number the grid reads in it,
+// and the cell shows that amount, not one of nothing.
+TEST_F(EditControl, AnAmountTypedInTheMoneyFormShowsAsThatAmount) {
+    CGXStyle column;
+    column.SetFormat(4).SetPlaces(2);
+    Core().SetStyleRange(CGXRange().SetCols(3, 3), &column, gxOverride, 0, nullptr, 0);
+    for (const auto& [typed, shown] :
+         {std::pair{"$1,234.6", "$1,234.60 "}, std::pair{"(1,234.5)", "($1,234.50)"},
+          std::pair{"12,345", "$12,345.00 "}}) {
+        ClickCell(4, 3);
+        Type(typed);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(Core().GetValueRowCol(4, 3), typed);
+        ClickCell(4, 3);
+        std::string text;
+        edit_->GetCurrentText(text);
+        EXPECT_EQ(text, shown);
+    }
+}
+
 TEST_F(EditControl, TabAndArrowsStoreAndMoveAtTheEndsOfTheText) {
     ClickCell(2, 2);
     Type("ab");
