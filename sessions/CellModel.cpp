@@ -348,16 +348,54 @@ bool Producible(const Cell& cell, const std::string& value) {
 
 namespace {
 
+// An amount in a form a money cell shows it in: a debt in parentheses, a money sign, digits in
+// groups of three between commas, a point and decimals ("($1,234.5)", "12,345", "(3)").
+std::optional<double> MoneyForm(const std::string& t) {
+    std::size_t i = 0;
+    const bool debt = t[0] == '(';
+    i += debt ? 1 : 0;
+    i += i < t.size() && t[i] == '$' ? 1 : 0;
+    std::string digits;
+    std::size_t group = 0;
+    bool grouped = false;
+    for (; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == ','); ++i) {
+        if (t[i] == ',') {
+            if (group == 0 || group > 3 || (grouped && group != 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            digits += t[i];
+            ++group;
+        }
+    }
+    if (digits.empty() || (grouped && group != 3))
+        return std::nullopt;
+    if (i < t.size() && t[i] == '.')
+        for (digits += t[i++]; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+            digits += t[i];
+    if (debt && (i + 1 != t.size() || t[i] != ')'))
+        return std::nullopt;
+    if (!debt && i != t.size())
+        return std::nullopt;
+    const double v = std::strtod(digits.c_str(), nullptr);
+    return debt ? -v : v;
+}
+
 // Whether the grid reads a stored text as a number, and which: a plain decimal (blanks before
-// and after it, a sign, digits with at most one point) is one; a text with a character no
-// number holds, or without a digit, is none; a text between the two (group separators,
-// parentheses, a money sign, an exponent, a blank inside) the model leaves open.
+// and after it, a sign, digits with at most one point) or an amount in a money form is one; a
+// text with a character no number holds, or without a digit, is none; a text between the two
+// (an exponent, a blank inside, a separator out of its place) the model leaves open.
 std::optional<bool> StoredNumber(const std::string& value, double& v) {
     if (value.find_first_of("0123456789") == std::string::npos ||
         value.find_first_not_of("0123456789+-.,eE$() ") != std::string::npos)
         return false;
     const std::size_t from = value.find_first_not_of(' ');
     const std::string t = value.substr(from, value.find_last_not_of(' ') + 1 - from);
+    if (const std::optional<double> amount = MoneyForm(t)) {
+        v = *amount;
+        return true;
+    }
     std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
     bool point = false;
     for (; i < t.size(); ++i) {

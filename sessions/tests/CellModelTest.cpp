@@ -171,6 +171,9 @@ TEST(CellModel, WhatAControlShowsForAValue) {
         {money, "1234.5", "1234.5", false},
         {money, " 0.004", "$0.00 ", true},
         {money, "1/2/2020", "1/2/2020", true},  // a text is shown as it is
+        {money, "$1,234.5", "$1,234.50 ", true},
+        {money, "(3)", "($3.00)", true},
+        {money, "12,345", "$12,345.00 ", true},
         {date, "44255", "28.02.2021", true},
         {date, "-1.25", "29.12.1899", true},
         {time, "44197.5", "12:00:00 PM", true},
@@ -184,10 +187,10 @@ TEST(CellModel, WhatAControlShowsForAValue) {
     }
 }
 
-// Where the grid's number reading is the question (separators, parentheses, an exponent), the
-// model of a formatted cell says nothing.
+// Where the grid's number reading is the question (an exponent, a blank inside, a separator out
+// of place, an open parenthesis), the model of a formatted cell says nothing.
 TEST(CellModel, AFormattedCellLeavesOpenWhatMayOrMayNotBeANumber) {
-    for (const char* value : {"$1,234.5", "(3)", "1e3", "1 2", "5-"})
+    for (const char* value : {"1e3", "1 2", "5-", "1,23", "(3", "$-5"})
         EXPECT_FALSE(sessions::model::FormattedText(4, 2, value).has_value()) << value;
 }
 
