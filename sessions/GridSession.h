@@ -97,6 +97,7 @@ private:
     }
     Before Snapshot(CGXGridWnd* g);
     const Column* ColumnAt(CGXGridWnd* g, ROWCOL col);
+    void NumberFormatOf(ROWCOL col, const CGXStyle& own, CellInfo& info);
     std::string ColName(CGXGridWnd* g, ROWCOL col);
     // What a main-grid cell must hold: the model of its control and of its valid range.
     std::optional<Column> KindOf(ROWCOL row, ROWCOL col);
