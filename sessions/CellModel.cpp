@@ -1,10 +1,12 @@
 #include "sessions/CellModel.h"
 
+#include <QDate>
 #include <QString>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -344,9 +346,146 @@ bool Producible(const Cell& cell, const std::string& value) {
     return true;
 }
 
+namespace {
+
+// An amount in a form a money cell shows it in: a debt in parentheses, a money sign, digits in
+// groups of three between commas, a point and decimals ("($1,234.5)", "12,345", "(3)").
+std::optional<double> MoneyForm(const std::string& t) {
+    std::size_t i = 0;
+    const bool debt = t[0] == '(';
+    i += debt ? 1 : 0;
+    i += i < t.size() && t[i] == '$' ? 1 : 0;
+    std::string digits;
+    std::size_t group = 0;
+    bool grouped = false;
+    for (; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == ','); ++i) {
+        if (t[i] == ',') {
+            if (group == 0 || group > 3 || (grouped && group != 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            digits += t[i];
+            ++group;
+        }
+    }
+    if (digits.empty() || (grouped && group != 3))
+        return std::nullopt;
+    if (i < t.size() && t[i] == '.')
+        for (digits += t[i++]; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+            digits += t[i];
+    if (debt && (i + 1 != t.size() || t[i] != ')'))
+        return std::nullopt;
+    if (!debt && i != t.size())
+        return std::nullopt;
+    const double v = std::strtod(digits.c_str(), nullptr);
+    return debt ? -v : v;
+}
+
+// Whether the grid reads a stored text as a number, and which: a plain decimal (blanks before
+// and after it, a sign, digits with at most one point) or an amount in a money form is one; a
+// text with a character no number holds, or without a digit, is none; a text between the two
+// (an exponent, a blank inside, a separator out of its place) the model leaves open.
+std::optional<bool> StoredNumber(const std::string& value, double& v) {
+    if (value.find_first_of("0123456789") == std::string::npos ||
+        value.find_first_not_of("0123456789+-.,eE$() ") != std::string::npos)
+        return false;
+    const std::size_t from = value.find_first_not_of(' ');
+    const std::string t = value.substr(from, value.find_last_not_of(' ') + 1 - from);
+    if (const std::optional<double> amount = MoneyForm(t)) {
+        v = *amount;
+        return true;
+    }
+    std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] == '.' && !point)
+            point = true;
+        else if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+    }
+    v = std::strtod(t.c_str(), nullptr);
+    return std::isfinite(v) ? std::optional<bool>(true) : std::nullopt;
+}
+
+// Fixed-point digits with a comma between each group of three before the point.
+std::string Grouped(double magnitude, unsigned places) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(places), magnitude);
+    const std::string fixed = buf;
+    const std::size_t point = std::min(fixed.find('.'), fixed.size());
+    std::string out;
+    for (std::size_t i = 0; i < point; ++i) {
+        if (i > 0 && (point - i) % 3 == 0)
+            out += ',';
+        out += fixed[i];
+    }
+    return out + fixed.substr(point);
+}
+
+// A date-time number (days since 30 December 1899, the fraction the time of day, to the
+// nearest second) as the pattern's fields; Qt's calendar, not the grid's. Only years 1000 to
+// 9999, where the year has four digits either way.
+std::optional<std::string> DateTimeFields(double v, bool date) {
+    if (!(v > -330000 && v < 2900000))
+        return std::nullopt;
+    double days = std::trunc(v);
+    long long seconds = std::llround(std::fabs(v - days) * 86400);
+    if (seconds == 86400) {
+        seconds = 0;
+        days += v < 0 ? -1 : 1;
+    }
+    const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+    if (d.year() < 1000 || d.year() > 9999)
+        return std::nullopt;
+    char buf[64];
+    const int hour = static_cast<int>(seconds / 3600);
+    if (date)
+        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+    else
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d %s", hour % 12 == 0 ? 12 : hour % 12,
+                      static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60),
+                      hour < 12 ? "AM" : "PM");
+    return std::string(buf);
+}
+
+}  // namespace
+
+std::optional<std::string> FormattedText(unsigned format, unsigned places,
+                                         const std::string& value) {
+    double v = 0;
+    const std::optional<bool> number = StoredNumber(value, v);
+    if (!number)
+        return std::nullopt;
+    if (!*number)
+        return value;  // a text is shown as it is, whatever the format
+    switch (format) {
+        case 4:  // money: "$1,234.50 ", a debt in parentheses
+            return v >= 0 ? "$" + Grouped(v, places) + " " : "($" + Grouped(-v, places) + ")";
+        case 16:  // the date as day, month and year
+            return DateTimeFields(v, true);
+        case 26:  // the time of day on a 12-hour clock, with seconds
+            return DateTimeFields(v, false);
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<bool> Shows(const Cell& cell, const std::string& value, const std::string& current) {
+    // What a control of another kind makes of a format a paste brought, the model leaves open.
+    if (cell.format != 0 && cell.kind != Kind::Text)
+        return std::nullopt;
     switch (cell.kind) {
+        // An edit of a cell with a number format shows the number in that form.
         case Kind::Text:
+            if (cell.format != 0) {
+                const std::optional<std::string> formatted =
+                    FormattedText(cell.format, cell.places, value);
+                if (!formatted)
+                    return std::nullopt;
+                return current == *formatted;
+            }
+            return current == value;
         case Kind::Spin:
         case Kind::Ranged:
         case Kind::TextFit:

@@ -54,6 +54,9 @@ struct Cell {
     // edit it shows in a window is refused when its text's number (letters count 0) lies
     // outside, with the warning in `message`.
     std::optional<double> validLow, validHigh;
+    // The number format of the cell's style (0: none) and its decimal places: an edit that is
+    // not editing shows a stored number in that form.
+    unsigned format = 0, places = 13;
 };
 
 // Whether the cell must keep an edit that shows `shown` open (its validation refuses it).
@@ -66,6 +69,12 @@ bool Producible(const Cell& cell, const std::string& value);
 // Whether a control that is not editing shows `current` for the stored `value`; nothing when
 // the model cannot tell.
 std::optional<bool> Shows(const Cell& cell, const std::string& value, const std::string& current);
+
+// The text a cell of number format `format` with `places` decimals shows for the stored
+// `value`; nothing when the model cannot tell (a text the grid may or may not take as a number,
+// a format the model does not know, a date beyond the years it is sure of).
+std::optional<std::string> FormattedText(unsigned format, unsigned places,
+                                         const std::string& value);
 
 // The plain text of a rich-text document: groups of destinations, control words and their
 // parameters left out, \par and \line as line breaks, \'hh and \uN as their characters.

@@ -73,6 +73,17 @@ void Money(CGXStyle& s) {
 void MaxLen(CGXStyle& s) {
     s.SetMaxLength(4);
 }
+// Edits that show their numbers in a format: money with two places, a date, a time of day (at
+// midnight to begin with, the hour a 12-hour clock writes as 12).
+void MoneyFormat(CGXStyle& s) {
+    s.SetFormat(4).SetPlaces(2);
+}
+void DateFormat(CGXStyle& s) {
+    s.SetFormat(16);
+}
+void TimeFormat(CGXStyle& s) {
+    s.SetFormat(26);
+}
 void Caption(CGXStyle& s) {
     s.SetChoiceList("Push");
 }
@@ -175,6 +186,9 @@ std::vector<Column> MakeColumns() {
         {"arrow header (edit)", kArrowHeader, "arrow", NoExtra, Of(Kind::Text)},
         {"currency plain", GX_IDS_CTRL_CURRENCY, "7", NoExtra, MoneyCell(-1, "")},
         {"edit valid 10 to 20", GX_IDS_CTRL_EDIT, "15", ValidRange, Ranged(10, 20, "10 to 20")},
+        {"edit money", GX_IDS_CTRL_EDIT, "-1234567.5", MoneyFormat, Of(Kind::Text)},
+        {"edit date", GX_IDS_CTRL_EDIT, "44255", DateFormat, Of(Kind::Text)},
+        {"edit time", GX_IDS_CTRL_EDIT, "44197", TimeFormat, Of(Kind::Text)},
     };
 }
 

@@ -272,6 +272,8 @@ std::optional<Column> GridSession::KindOf(ROWCOL row, ROWCOL col) {
         return std::nullopt;
     Column kind = *column;
     kind.cell.maxLength = info.maxLength;
+    kind.cell.format = info.format;
+    kind.cell.places = info.places;
     if (info.validMin.empty() && info.validMax.empty())
         return kind;
     WithValidRange(kind.cell, info.validMin, info.validMax, info.validMessage);
@@ -305,14 +307,33 @@ std::optional<model::Cell> GridSession::FormulaRangeOf(ROWCOL row, ROWCOL col) {
     return cell;
 }
 
+// The number format a cell shows its value in: its own style's where that has one, else its
+// column's as the session set the column up; never the grid's merge of the two, which is what
+// the formatted text checks look at.
+void GridSession::NumberFormatOf(ROWCOL col, const CGXStyle& own, CellInfo& info) {
+    if (const Column* column = ColumnAt(wnd_.get(), col)) {
+        CGXStyle set;
+        column->extra(set);
+        info.format = set.GetIncludeFormat() ? set.GetFormat() : 0u;
+        info.places = set.GetIncludePlaces() ? set.GetPlaces() : 13u;
+    }
+    if (own.GetIncludeFormat())
+        info.format = own.GetFormat();
+    if (own.GetIncludePlaces())
+        info.places = own.GetPlaces();
+}
+
 Table GridSession::TableNow() {
     const ROWCOL rows = wnd_->GetRowCount(), cols = wnd_->GetColCount();
     Table t(rows + 1, std::vector<CellInfo>(cols + 1));
     const std::unique_ptr<CGXStyle> s = wnd_->CreateStyle();
+    const std::unique_ptr<CGXStyle> own = wnd_->CreateStyle();
     for (ROWCOL r = 1; r <= rows; ++r)
         for (ROWCOL c = 1; c <= cols; ++c) {
             s->Free();
             wnd_->ComposeStyleRowCol(r, c, s.get());
+            own->Free();
+            wnd_->GetStyleRowCol(r, c, *own, gxCopy, 0);
             t[r][c] = {wnd_->GetValueRowCol(r, c),
                        s->GetControl(),
                        s->GetIncludeReadOnly() && s->GetReadOnly(),
@@ -320,6 +341,7 @@ Table GridSession::TableNow() {
                        s->GetUserAttribute(GX_IDS_UA_VALID_MAX).GetValue(),
                        s->GetUserAttribute(GX_IDS_UA_VALID_MSG).GetValue(),
                        s->GetIncludeMaxLength() ? s->GetMaxLength() : 0u};
+            NumberFormatOf(c, *own, t[r][c]);
         }
     return t;
 }

@@ -50,6 +50,8 @@ struct CellInfo {
     std::string validMin, validMax, validMessage;
     // The maximum length its style sets (a column's, or one a paste brought); 0 for none.
     unsigned maxLength = 0;
+    // The number format of its style (0: none) and the decimal places (13 when not set).
+    unsigned format = 0, places = 13;
 };
 using Table = std::vector<std::vector<CellInfo>>;  // [row][col], row and column 0 empty
 
@@ -95,6 +97,7 @@ private:
     }
     Before Snapshot(CGXGridWnd* g);
     const Column* ColumnAt(CGXGridWnd* g, ROWCOL col);
+    void NumberFormatOf(ROWCOL col, const CGXStyle& own, CellInfo& info);
     std::string ColName(CGXGridWnd* g, ROWCOL col);
     // What a main-grid cell must hold: the model of its control and of its valid range.
     std::optional<Column> KindOf(ROWCOL row, ROWCOL col);

@@ -178,7 +178,13 @@ std::string GXFormatNumber(std::string_view valueText, unsigned format, unsigned
         return std::string(valueText);
     if (format == 12)
         return {};
-    std::optional<std::string> s = FormatByCode(GXAtof(valueText), format, places);
+    // A text the grid reads as a number in one of the forms it shows numbers in (a money sign,
+    // group separators, a debt in parentheses) is that number: read from its first characters
+    // alone, "$1,234.60" typed into a money cell would show as an amount of nothing.
+    double v = 0;
+    if (!CGXNumberFormattingImp().ParseNumber(valueText, &v))
+        v = GXAtof(valueText);
+    std::optional<std::string> s = FormatByCode(v, format, places);
     return s ? *s : std::string(valueText);
 }
 

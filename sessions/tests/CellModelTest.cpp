@@ -145,6 +145,13 @@ TEST(CellModel, WhatAControlShowsForAValue) {
     mask.kind = Kind::Mask;
     mask.mask = "##-##";
     Cell combo = Colours(Kind::ComboWindow);
+    Cell money = Of(Kind::Text);
+    money.format = 4;
+    money.places = 2;
+    Cell date = Of(Kind::Text);
+    date.format = 16;
+    Cell time = Of(Kind::Text);
+    time.format = 26;
     const struct {
         Cell cell;
         const char* value;
@@ -160,12 +167,31 @@ TEST(CellModel, WhatAControlShowsForAValue) {
         {Of(Kind::Password), "secret", "secret", false},
         {combo, "gr", "green", true},
         {combo, "x", "x", true},
+        {money, "-1234567.5", "($1,234,567.50)", true},
+        {money, "1234.5", "1234.5", false},
+        {money, " 0.004", "$0.00 ", true},
+        {money, "1/2/2020", "1/2/2020", true},  // a text is shown as it is
+        {money, "$1,234.5", "$1,234.50 ", true},
+        {money, "(3)", "($3.00)", true},
+        {money, "12,345", "$12,345.00 ", true},
+        {date, "44255", "28.02.2021", true},
+        {date, "-1.25", "29.12.1899", true},
+        {time, "44197.5", "12:00:00 PM", true},
+        {time, "-1.25", "06:00:00 AM", true},
+        {time, "5", "12:00:00 AM", true},
     };
     for (const auto& c : cases) {
         const auto verdict = sessions::model::Shows(c.cell, c.value, c.current);
         ASSERT_TRUE(verdict.has_value()) << c.value;
         EXPECT_EQ(*verdict, c.right) << c.value << " shown as " << c.current;
     }
+}
+
+// Where the grid's number reading is the question (an exponent, a blank inside, a separator out
+// of place, an open parenthesis), the model of a formatted cell says nothing.
+TEST(CellModel, AFormattedCellLeavesOpenWhatMayOrMayNotBeANumber) {
+    for (const char* value : {"1e3", "1 2", "5-", "1,23", "(3", "$-5"})
+        EXPECT_FALSE(sessions::model::FormattedText(4, 2, value).has_value()) << value;
 }
 
 TEST(CellModel, TheTextOfARichDocument) {

@@ -96,6 +96,59 @@ TEST_F(EditControl, TypingShowsTheWindowOverTheCellAndEnterStores) {
     EXPECT_EQ(fw::Window::GetFocus(), &Core());
 }
 
+// A column's number format shows each number typed under it in that form, with the column's
+// places: what the cell shows once the typed text is stored. A text stays as it was typed.
+TEST_F(EditControl, ANumberTypedUnderAColumnsFormatShowsInThatForm) {
+    const struct {
+        unsigned format, places;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {4, 2, "-1234567.5", "($1,234,567.50)"},
+        {4, 0, "1234.6", "$1,235 "},
+        {2, 3, "3.14159", "3.142"},
+        {14, 1, "0.256", "25.6%"},
+        {16, 2, "44255", "28.02.2021"},
+        {26, 2, "44197.5", "12:00:00 PM"},
+        {26, 2, "44197", "12:00:00 AM"},
+        {4, 2, "words", "words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CGXStyle column;
+        column.SetFormat(c.format).SetPlaces(c.places);
+        Core().SetStyleRange(CGXRange().SetCols(3, 3), &column, gxOverride, 0, nullptr, 0);
+        ClickCell(4, 3);
+        Type(c.typed);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(Core().GetValueRowCol(4, 3), c.typed);  // the text itself is kept
+        ClickCell(4, 3);
+        std::string shown;
+        edit_->GetCurrentText(shown);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// An amount typed in the form a money cell shows amounts in is the number the grid reads in it,
+// and the cell shows that amount, not one of nothing.
+TEST_F(EditControl, AnAmountTypedInTheMoneyFormShowsAsThatAmount) {
+    CGXStyle column;
+    column.SetFormat(4).SetPlaces(2);
+    Core().SetStyleRange(CGXRange().SetCols(3, 3), &column, gxOverride, 0, nullptr, 0);
+    for (const auto& [typed, shown] :
+         {std::pair{"$1,234.6", "$1,234.60 "}, std::pair{"(1,234.5)", "($1,234.50)"},
+          std::pair{"12,345", "$12,345.00 "}}) {
+        ClickCell(4, 3);
+        Type(typed);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(Core().GetValueRowCol(4, 3), typed);
+        ClickCell(4, 3);
+        std::string text;
+        edit_->GetCurrentText(text);
+        EXPECT_EQ(text, shown);
+    }
+}
+
 TEST_F(EditControl, TabAndArrowsStoreAndMoveAtTheEndsOfTheText) {
     ClickCell(2, 2);
     Type("ab");
