@@ -35,6 +35,15 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
+// The value as its line holds it: a value that reading would change (blanks at an end are
+// trimmed, a pair of enclosing quotes taken off) is put in double quotes, which reading takes
+// off again, so that a password of "  stage " is read back as it was set.
+std::string AsStored(std::string_view value) {
+    if (TrimBlanks(value) != value || Unquote(value) != value)
+        return "\"" + std::string(value) + "\"";
+    return std::string(value);
+}
+
 // Sets kind, name and value from line.text.
 void Classify(IniLine& line, bool first) {
     std::string_view text = line.text;
@@ -186,7 +195,7 @@ bool IniText::WriteString(std::string_view section, std::string_view key, std::s
         return false;
     }
     const std::string newline = NewlineOf(lines_);
-    const std::string entry = std::string(TrimBlanks(key)) + "=" + std::string(value);
+    const std::string entry = std::string(TrimBlanks(key)) + "=" + AsStored(value);
     if (const std::optional<size_t> at = FindEntry(lines_, section, key)) {
         lines_[*at].text = entry;
     } else if (const std::optional<size_t> insert = InsertionPoint(lines_, section)) {

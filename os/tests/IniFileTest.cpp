@@ -103,6 +103,31 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLineByteForByte) {
     EXPECT_EQ(ini.GetString("network", "card"), "eth0 ; trailing");
 }
 
+// A value is read back as it was written, whatever blanks and quotes it begins or ends with:
+// those reading would take off are kept inside double quotes on the line.
+TEST_F(IniFileTest, AValueWrittenIsReadBackAsItWas) {
+    struct Case {
+        const char* value;
+        const char* line;  // as the file holds it
+    };
+    const Case cases[] = {
+        {"stage", "Password=stage"},
+        {"a \"b\" c", "Password=a \"b\" c"},
+        {"  stage ", "Password=\"  stage \""},
+        {"\tlight", "Password=\"\tlight\""},
+        {"\"quoted\"", "Password=\"\"quoted\"\""},
+        {"'x'", "Password=\"'x'\""},
+        {"\"", "Password=\""},
+        {"", "Password="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(Make("[Wov]\n").WriteString("Wov", "Password", c.value));
+        EXPECT_EQ(Content(), std::string("[Wov]\n") + c.line + "\n");
+        EXPECT_EQ(IniFile(dir_.Path() / "t.ini").GetString("Wov", "Password", "dflt"), c.value);
+    }
+}
+
 TEST_F(IniFileTest, DeletesKeysAndSections) {
     IniFile ini = Make("[A]\nk=1\nj=2\n[B]\nk=3\n[a]\nk=4\n");
     ASSERT_TRUE(ini.DeleteKey("a", "K"));

@@ -179,6 +179,45 @@ TEST_F(PasswordDialogs, AnEmptyNewPasswordIsAcceptedAndAFailedWriteKeepsTheOldOn
     EXPECT_EQ(asked[0].text.find("house"), std::string::npos);  // never shows the password
 }
 
+// A new password with blanks at its ends is the password after a restart too: the settings
+// file is read again by a fresh instance and the gate opens for what was typed, blanks and all.
+TEST_F(PasswordDialogs, APasswordWithBlanksAtItsEndsOutlivesARestart) {
+    Start();
+    const auto ini = dir_.Write("Tessaly.ini", "[Wov]\nPassword=stage\n");
+    CConfigData::CreateInstance(ini);
+    CPasswordEntry entry;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(ShownDialog<CPasswordEntry>(), nullptr);
+        QTimer::singleShot(0, [&] {
+            CChangePasswordDlg* change = ShownDialog<CChangePasswordDlg>();
+            ASSERT_NE(change, nullptr);
+            Type(*change, IDC_OLD_PASSWORD, "stage");
+            Type(*change, IDC_NEW_PASSWORD, " house ");
+            Type(*change, IDC_CONFIRM_PASSWORD, " house ");
+            Press(*change, IDC_CONFIRM_PASSWORD, Qt::Key_Return);
+        });
+        QTest::mouseClick(entry.GetDlgItem(IDC_NEW_PASSWORD_BUTTON)->focusProxy(), Qt::LeftButton);
+        Press(entry, IDC_PASSWORD, Qt::Key_Escape);
+    });
+    EXPECT_EQ(entry.DoModal(), fw::IDCANCEL);
+
+    CConfigData::CreateInstance(ini);  // as the next start reads it
+    CPasswordEntry again;
+    std::vector<fw::MessageBoxRequest> asked;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(ShownDialog<CPasswordEntry>(), nullptr);
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        Type(again, IDC_PASSWORD, "house");  // without its blanks it is another password
+        Press(again, IDC_PASSWORD, Qt::Key_Return);
+        asked = boxes.asked;
+        again.SetDlgItemText(IDC_PASSWORD, "");
+        Type(again, IDC_PASSWORD, " house ");
+        Press(again, IDC_PASSWORD, Qt::Key_Return);
+    });
+    EXPECT_EQ(again.DoModal(), fw::IDOK);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST_F(PasswordDialogs, Screenshots) {
     Start();
     CPasswordEntry entry(&Frame());
