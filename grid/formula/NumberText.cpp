@@ -8,28 +8,35 @@
 
 namespace formula {
 
-std::string GXFormatNumber(double value) {
+namespace {
+
+// printf's "%.<digits>g" in the C locale, zero written "0" whatever its sign.
+std::string Formatted(double value, int digits) {
     // Zero is written "0" whatever its sign: a product with a negative factor is -0, and a
     // sheet showed "-0" or "0" for one formula by the order its inputs came in.
     if (value == 0)
         value = 0;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 14);
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
     return std::string(buf, res.ptr);
 }
 
+}  // namespace
+
+std::string GXFormatNumber(double value) {
+    return Formatted(value, 14);
+}
+
 std::string GXFormatNumberKept(double value) {
-    if (value == 0)
-        value = 0;
-    char buf[64];
-    for (int digits = 14;; ++digits) {
-        const auto res =
-            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    std::string text = Formatted(value, 14);
+    for (int digits = 15; digits <= 17 && std::isfinite(value); ++digits) {
         double back = 0;
-        std::from_chars(buf, res.ptr, back);
-        if (back == value || digits == 17 || !std::isfinite(value))
-            return std::string(buf, res.ptr);
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        if (back == value)
+            break;
+        text = Formatted(value, digits);
     }
+    return text;
 }
 
 double GXStrToD(std::string_view text, size_t* used) {
