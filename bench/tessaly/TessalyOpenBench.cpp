@@ -3,7 +3,9 @@
 // the grid as Get Config does afterwards; beside them, the document's open alone, in the same
 // run and the same rounds, the two opens taking turns at going first. Prints min / median / max
 // of what the grid adds as a ratio to the document's open (below 1: the grid adds less than
-// the load), in wall and in CPU time, and of the first Ctrl+End's time.
+// the load), in wall and in CPU time, and of the first Ctrl+End's time. Beside them, a repaint
+// of the whole grid once it is open, as a ratio to the same document open: the least any first
+// paint of the configuration costs.
 //
 //   tessaly_open_bench [--open-only] [nodes] [rounds] [picture.png]
 //
@@ -111,7 +113,7 @@ fs::path MakeRunFolder() {
 
 // The times of every counted round, one entry per round in each.
 struct Times {
-    std::vector<bench::Cost> docOpen, gridOpen, end, rebuild;
+    std::vector<bench::Cost> docOpen, gridOpen, repaint, end, rebuild;
     void Clear() { *this = Times(); }
 };
 
@@ -166,6 +168,16 @@ bool RunRound(int round, tessaly::CTessalyApp& app, CTessalyDoc& alone, const fs
         openIntoGrid();
         openAlone();
     }
+    // The grid's window painted again, whole, with its rows already written: what any first
+    // paint of the opened configuration costs at the least.
+    t.repaint.push_back(Time([&] {
+        tessaly::CTessalyView* view = frame.ActiveTessalyView();
+        if (!view)
+            return false;
+        view->Invalidate();
+        view->UpdateWindow();
+        return true;
+    }));
     if (openOnly) {
         if (picture)
             frame.grab().toImage().save(QString::fromLocal8Bit(picture));
@@ -206,6 +218,8 @@ void Report(const Times& t, int rounds) {
     bench::PrintSpread("document open alone (baseline), wall ms:", Walls(t.docOpen), "%.1f");
     bench::PrintSpread("open into grid, 1st paint, wall ms:", Walls(t.gridOpen), "%.1f");
     bench::PrintRatios("the grid's share of the open / document open", added, bench::Per::Time);
+    bench::Sides repainted{t.repaint, t.docOpen};
+    bench::PrintRatios("a repaint of the opened grid / document open", repainted, bench::Per::Time);
     if (t.end.empty())
         return;
     bench::PrintSpread("first Ctrl+End after the open, wall ms:", Walls(t.end), "%.1f");
