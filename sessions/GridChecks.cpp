@@ -174,6 +174,8 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
         return f;
     if (std::string f = ReplacedColumnCheck(a, before[0], was); !f.empty() && !Skipped("replaced"))
         return f;
+    if (std::string f = CommandChecks(a, before[0], was); !f.empty() && !Skipped("commands"))
+        return f;
     if (std::string f = RedoCheck(a, before[0], was); !f.empty() && !Skipped("redo"))
         return f;
     if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
