@@ -15,6 +15,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -55,6 +56,19 @@ std::string RowText(const std::vector<CellInfo>& row, ROWCOL skip) {
 bool PlainText(const std::optional<Column>& kind) {
     return kind && kind->cell.kind == model::Kind::Text && kind->cell.format == 0 &&
            kind->cell.maxLength == 0 && !kind->cell.validLow && !kind->cell.validHigh;
+}
+
+// IXO_SESSIONS_COMMAND_TALLY=file: one line for each command checked and how (how often the
+// sessions reach each command, and each of its outcomes).
+void Tally(const char* what) {
+    static std::FILE* f = [] {
+        const char* p = std::getenv("IXO_SESSIONS_COMMAND_TALLY");
+        return p && *p ? std::fopen(p, "a") : nullptr;
+    }();
+    if (f) {
+        std::fprintf(f, "%s\n", what);
+        std::fflush(f);
+    }
 }
 
 std::string Quoted(const std::string& s) {
@@ -154,6 +168,7 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
     if (!CellPoint(wnd_.get(), 0, a.col, false, p) || rows < 2) {
         if (std::string f = FirstRowDifference(was, table_, Identity(rows), e, colName); !f.empty())
             return "[double click on a header nobody can click changed the grid] " + f;
+        Tally("sort: no header to click");
         return {};
     }
     const ROWCOL key = static_cast<ROWCOL>(a.col);
@@ -182,6 +197,15 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
                    " matches no row before the sort (column " + colName(key) + ", key now " +
                    Quoted(table_[i][key].value) + ")";
         }
+    }
+    // Rows that are alike now may be any of the rows they came from: they take them in order.
+    std::map<std::string, std::vector<std::size_t>> alike;
+    for (std::size_t i = first; i <= rows; ++i) alike[RowText(table_[i], 0)].push_back(i);
+    for (auto& [text, at] : alike) {
+        std::vector<std::size_t> from;
+        for (std::size_t i : at) from.push_back(held[i]);
+        std::sort(from.begin(), from.end());
+        for (std::size_t k = 0; k < at.size(); ++k) held[at[k]] = from[k];
     }
     if (std::string f = FirstRowDifference(was, table_, held, e, colName); !f.empty())
         return "[sort changed a row it does not sort] " + f;
@@ -225,11 +249,14 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
                     " as " + (type == model::SortKeyType::Numeric ? "numbers" : "texts") + ": " +
                     wrong;
     }
-    bool unchanged = true;
-    for (std::size_t i = 1; i <= rows; ++i) unchanged = unchanged && held[i] == i;
+    const bool unchanged = FirstRowDifference(was, table_, Identity(rows), e, colName).empty();
     const bool mayBeUnsorted = boxes_ > 0 && unchanged;
     if (passed.empty() && !mayBeUnsorted)
         return "[rows sorted out of order] " + fault;
+    Tally(type == model::SortKeyType::Unknown   ? "sort: keys that may be dates"
+          : unchanged                           ? "sort: order kept"
+          : type == model::SortKeyType::Numeric ? "sort: by numbers"
+                                                : "sort: by texts");
     if (mayBeUnsorted) {
         if (!passed.empty())
             sortMemory_ = {std::nullopt, std::nullopt};
@@ -286,6 +313,7 @@ std::string GridSession::MovedRowsCheck(const Action& a, const Before& b, const 
         return {};
     };
     const std::string moved = differs(held);
+    Tally(dest ? "move: rows moved" : block ? "move: onto itself" : "move: none selected");
     if (moved.empty()) {
         ROWCOL row = 0, col = 0;
         if (dest && boxes_ == 0 && s.current && wnd_->GetCurrentCell(row, col)) {
@@ -396,6 +424,7 @@ std::string GridSession::FilledCellsCheck(const Action& a, const Before& b, cons
         !CellPoint(wnd_.get(), a.row, a.col, false, q)) {
         if (std::string f = unchanged(); !f.empty())
             return "[a fill that cannot start changed the grid] " + f;
+        Tally("fill: no block");
         return {};
     }
     // The press lands on the block's corner only when no range selected before it holds that
@@ -405,14 +434,18 @@ std::string GridSession::FilledCellsCheck(const Action& a, const Before& b, cons
             break;
         CGXRange cells(r);
         cells.ResolveToCells(1, 1, wnd_->GetRowCount(), wnd_->GetColCount());
-        if (cells.ContainsCell(block->bottom, block->right))
+        if (cells.ContainsCell(block->bottom, block->right)) {
+            Tally("fill: not followed (ranges overlap)");
             return {};
+        }
     }
     CGXRange span;
     for (const auto& [r, c] : {std::pair(block->bottom, block->right), std::pair(row, col),
                                std::pair(block->top, block->left)})
-        if (wnd_->GetCoveredCellsRowCol(r, c, span) || wnd_->GetMergedCellRange(r, c, span))
+        if (wnd_->GetCoveredCellsRowCol(r, c, span) || wnd_->GetMergedCellRange(r, c, span)) {
+            Tally("fill: not followed (covered or merged)");
             return {};
+        }
     const model::Block source{block->top, block->left, block->bottom, block->right};
     if (source.bottom > rows || source.right >= was[1].size())
         return {};
@@ -449,8 +482,10 @@ std::string GridSession::FilledCellsCheck(const Action& a, const Before& b, cons
                              : o.kind == model::FillOutcome::Cleared ? " (cut off)"
                                                                      : "");
             }
-        if (wrong.empty())
+        if (wrong.empty()) {
+            Tally(t == source ? "fill: onto its block" : "fill: filled");
             return {};
+        }
         if (fault.empty())
             fault = "block " + BlockText(source) + " filled to " + BlockText(t) + ": " + wrong;
     }
@@ -469,6 +504,7 @@ std::string GridSession::ReplacedRangeCheck(const Action& a, const Before& b, co
     const Edited e = EditedCell(b, wnd_.get());
     const CommandBefore& s = commandBefore_;
     const bool here = s.mainActive && s.current;
+    Tally(here ? "replace: main grid" : "replace: elsewhere");
     for (ROWCOL r = 1; r < was.size(); ++r)
         for (ROWCOL c = 1; c < was[r].size(); ++c) {
             const CellInfo& w = was[r][c];
