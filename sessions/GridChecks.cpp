@@ -334,8 +334,9 @@ bool OnlyLeaves(const Action& a, const GridSession::Before& b) {
 // A replace-all in the main grid replaces, in the current cell's column, every occurrence in the
 // plain text cells from the current row to the last, as the model replaces it, and leaves the
 // rows above as they were. Cells whose control turns the text into another value, a limit or a
-// valid range may cut or refuse, and the current cell's open edit (checked as the edit it is)
-// are left to the other checks.
+// valid range may cut or refuse, a number format that shows the value in another form (the
+// replacing goes by what the cell shows), and the current cell's open edit (checked as the edit
+// it is) are left to the other checks.
 std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, const Table& was) {
     ROWCOL row = 0, col = 0;
     if (a.kind != ActionKind::ReplaceAll || ActiveGrid() != wnd_.get() || boxes_ > 0 ||
@@ -348,7 +349,7 @@ std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, c
         const CellInfo& old = was[r][col];
         const std::optional<Column> kind = KindOf(r, col);
         if (!kind || kind->cell.kind != model::Kind::Text || kind->cell.maxLength > 0 ||
-            kind->cell.validLow || kind->cell.validHigh || old.readOnly ||
+            kind->cell.format != 0 || kind->cell.validLow || kind->cell.validHigh || old.readOnly ||
             old.control != table_[r][col].control)
             continue;
         const std::string want =

@@ -25,8 +25,8 @@ namespace sessions {
 
 namespace {
 
-// The cell whose open edit the action may store first, with a value the check does not
-// predict (LeftCellCheck judges it); row 0 when none.
+// The cell whose open edit the action may store first, or replace in, with a value the check
+// does not predict (LeftCellCheck judges it); row 0 when none.
 struct Edited {
     ROWCOL row = 0, col = 0;
     bool Is(ROWCOL r, ROWCOL c) const { return row != 0 && r == row && c == col; }
@@ -121,7 +121,7 @@ namespace {
 
 Edited EditedCell(const GridSession::Before& b, CGXGridWnd* main) {
     Edited e;
-    if (b.grid == main && (b.modified || b.editing)) {
+    if (b.grid == main && (b.modified || b.editing || b.active)) {
         e.row = b.row;
         e.col = b.col;
     }
