@@ -510,8 +510,8 @@ std::string GridSession::PastedCellCheck(const Action& a, const Before& b, const
            stored + "\"";
 }
 
-// Every value is one its cell's control could produce, the one its program gave it, or empty
-// (what clearing a cell leaves).
+// Every value is one its cell's control could produce, the one its program gave it, one a fill
+// copied there as it stands, or empty (what clearing a cell leaves).
 std::string GridSession::StoredValuesCheck(const Table& was) {
     // A cell moved or copied within the grid keeps its value as it was: a valid range checks
     // what is typed or pasted as text, not what a move brings from another cell.
@@ -529,7 +529,8 @@ std::string GridSession::StoredValuesCheck(const Table& was) {
             const std::optional<Column> kind = KindOf(r, c);
             const std::string& v = table_[r][c].value;
             if (kind && !v.empty() && !model::Producible(kind->cell, v) && v != kind->value &&
-                !SkippedKind(*kind) && !(kind->cell.kind == model::Kind::Ranged && carried(v)))
+                !SkippedKind(*kind) && !(kind->cell.kind == model::Kind::Ranged && carried(v)) &&
+                !filledValues_.count(v))
                 return "[stored value its control could not produce] column " +
                        ColName(wnd_.get(), c) + " (" + kind->name + "): \"" + v + "\" in row " +
                        std::to_string(r);

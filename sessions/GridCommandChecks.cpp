@@ -58,6 +58,10 @@ bool PlainText(const std::optional<Column>& kind) {
            kind->cell.maxLength == 0 && !kind->cell.validLow && !kind->cell.validHigh;
 }
 
+// A header's size from which a click in its middle lies clear of the zones by its boundaries
+// where a press sizes a row or a column.
+constexpr int kSafeHeader = 12;
+
 // IXO_SESSIONS_COMMAND_TALLY=file: one line for each command checked and how (how often the
 // sessions reach each command, and each of its outcomes).
 void Tally(const char* what) {
@@ -89,11 +93,14 @@ GridSession::CommandBefore GridSession::CommandStateNow() {
     s.hidden.resize(rows + 1);
     s.heights.resize(rows + 1);
     s.pressable.resize(rows + 1);
+    s.headerHeights.resize(rows + 1);
     for (ROWCOL r = 0; r <= rows; ++r) {
         s.hidden[r] = wnd_->IsRowHidden(r);
         s.heights[r] = wnd_->GetOwnRowHeight(r);
         QPoint p;
         s.pressable[r] = CellPoint(wnd_.get(), static_cast<int>(r), 0, false, p);
+        const fw::Rect header = wnd_->CalcRectFromRowCol(r, 0);
+        s.headerHeights[r] = header.bottom - header.top;
     }
     return s;
 }
@@ -172,6 +179,15 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
         return {};
     }
     const ROWCOL key = static_cast<ROWCOL>(a.col);
+    // A header so narrow that its middle lies within the reach of a boundary is double-clicked
+    // there: that fits or shows a column instead, and the sort the session remembers may or may
+    // not have happened.
+    const fw::Rect header = wnd_->CalcRectFromRowCol(0, key);
+    if (header.right - header.left < kSafeHeader) {
+        Tally("sort: not followed (a click near a boundary)");
+        sortMemory_ = {std::nullopt, std::nullopt};
+        return {};
+    }
     const ROWCOL first = commandBefore_.headerRows + 1;
     // Which row of before each row holds now: rows that look alike are taken in their old order,
     // and the edited row, whose stored value is not known, takes the row that is left.
@@ -283,6 +299,12 @@ std::string GridSession::MovedRowsCheck(const Action& a, const Before& b, const 
     const auto pressable = [&](int r) {
         return r >= 0 && static_cast<std::size_t>(r) < s.pressable.size() && s.pressable[r];
     };
+    // A header so low that its middle lies within the reach of a boundary is pressed there: the
+    // drag sizes the row instead.
+    if (pressable(a.row) && s.headerHeights[static_cast<std::size_t>(a.row)] < kSafeHeader) {
+        Tally("move: not followed (a press near a boundary)");
+        return {};
+    }
     std::optional<CGXRange> block;
     bool table = false;
     for (const CGXRange& r : s.selection) {
@@ -484,6 +506,10 @@ std::string GridSession::FilledCellsCheck(const Action& a, const Before& b, cons
             }
         if (wrong.empty()) {
             Tally(t == source ? "fill: onto its block" : "fill: filled");
+            for (ROWCOL r = 1; r <= rows; ++r)
+                for (ROWCOL c = 1; c < was[r].size(); ++c)
+                    if (model::FillOf(source, t, r, c).kind == model::FillOutcome::Copied)
+                        filledValues_.insert(table_[r][c].value);
             return {};
         }
         if (fault.empty())

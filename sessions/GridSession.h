@@ -81,9 +81,10 @@ public:
         ROWCOL row = 0, col = 0;
         ROWCOL headerRows = 0;
         std::vector<CGXRange> selection;
-        std::vector<bool> hidden;     // [row]
-        std::vector<int> heights;     // [row], a row's own height (-1: the default)
-        std::vector<bool> pressable;  // [row], its header large enough to press
+        std::vector<bool> hidden;        // [row]
+        std::vector<int> heights;        // [row], a row's own height (-1: the default)
+        std::vector<bool> pressable;     // [row], its header large enough to press
+        std::vector<int> headerHeights;  // [row], its header's height on the screen
     };
     // The column the last sort by a header went by and whether it went up: the next double
     // click on that header sorts the other way. Nothing where the session cannot tell (a sort
@@ -201,6 +202,9 @@ private:
     // Every value a rich-text cell has held: a styles paste brings a cell's own stored value as
     // it stands, so another cell may hold one in the rich-text control's stored form.
     std::set<std::string> richValues_;
+    // Every text a fill copied into a cell: the copy text of its source cell, stored as it stands
+    // whatever the cell's control (a list's cell may so hold a text none of its lines is).
+    std::set<std::string> filledValues_;
     // The contents of every row's read-only cells seen so far, by column name.
     std::set<std::string> readOnlySeen_;
     std::string printed_;  // the file a print writes

@@ -342,6 +342,25 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
          last->row > 0 && last->col > 0) ||
         last->kind == ActionKind::Widget)
         return gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
+    // Rows selected by dragging over their headers are often dragged on by one of them to
+    // another row, which moves them; a block of cells selected by dragging is often filled on
+    // by its fill handle, down, up or across.
+    if (last->kind == ActionKind::Drag && last->col == 0 && last->col2 == 0 && last->row > 0 &&
+        last->row2 > 0)
+        return gen::weightedOneOf<Action>(
+            {{2, next},
+             {1, DragAction(gen::inRange(std::min(last->row, last->row2),
+                                         std::max(last->row, last->row2) + 1),
+                            gen::just(0), bodyRow, gen::just(0))}});
+    if (last->kind == ActionKind::Drag && last->row > 0 && last->row2 > 0 && last->col > 0 &&
+        last->col2 > 0 && last->col <= sessions::Cols() && last->col2 <= sessions::Cols())
+        return gen::weightedOneOf<Action>(
+            {{2, next},
+             {1, CellAction(
+                     ActionKind::Fill, bodyRow,
+                     gen::inRange(
+                         std::max(1, std::min(last->col, last->col2) - 1),
+                         std::min(sessions::Cols(), std::max(last->col, last->col2) + 1) + 1))}});
     if (undoable)
         return gen::weightedOneOf<Action>(
             {{3, next},
