@@ -630,6 +630,10 @@ std::string GridSession::IdleControlCheck(CGXGridWnd* g) {
                 return {};
         }
     } else if (const std::optional<Column> kind = KindOf(row, col)) {
+        // A text a fill copied as it stands, which the control would never store itself (the
+        // text another tabbed combo shows for its key): what the control makes of it is its own.
+        if (filledValues_.count(stored) && !model::Producible(kind->cell, stored))
+            return {};
         const std::optional<bool> shows = model::Shows(kind->cell, stored, current);
         if (!shows || *shows)
             return {};
