@@ -174,6 +174,8 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
         return f;
     if (std::string f = ReplacedColumnCheck(a, before[0], was); !f.empty() && !Skipped("replaced"))
         return f;
+    if (std::string f = CommandChecks(a, before[0], was); !f.empty() && !Skipped("commands"))
+        return f;
     if (std::string f = RedoCheck(a, before[0], was); !f.empty() && !Skipped("redo"))
         return f;
     if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
@@ -332,8 +334,9 @@ bool OnlyLeaves(const Action& a, const GridSession::Before& b) {
 // A replace-all in the main grid replaces, in the current cell's column, every occurrence in the
 // plain text cells from the current row to the last, as the model replaces it, and leaves the
 // rows above as they were. Cells whose control turns the text into another value, a limit or a
-// valid range may cut or refuse, and the current cell's open edit (checked as the edit it is)
-// are left to the other checks.
+// valid range may cut or refuse, a number format that shows the value in another form (the
+// replacing goes by what the cell shows), and the current cell's open edit (checked as the edit
+// it is) are left to the other checks.
 std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, const Table& was) {
     ROWCOL row = 0, col = 0;
     if (a.kind != ActionKind::ReplaceAll || ActiveGrid() != wnd_.get() || boxes_ > 0 ||
@@ -346,7 +349,7 @@ std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, c
         const CellInfo& old = was[r][col];
         const std::optional<Column> kind = KindOf(r, col);
         if (!kind || kind->cell.kind != model::Kind::Text || kind->cell.maxLength > 0 ||
-            kind->cell.validLow || kind->cell.validHigh || old.readOnly ||
+            kind->cell.format != 0 || kind->cell.validLow || kind->cell.validHigh || old.readOnly ||
             old.control != table_[r][col].control)
             continue;
         const std::string want =
@@ -507,8 +510,8 @@ std::string GridSession::PastedCellCheck(const Action& a, const Before& b, const
            stored + "\"";
 }
 
-// Every value is one its cell's control could produce, the one its program gave it, or empty
-// (what clearing a cell leaves).
+// Every value is one its cell's control could produce, the one its program gave it, one a fill
+// copied there as it stands, or empty (what clearing a cell leaves).
 std::string GridSession::StoredValuesCheck(const Table& was) {
     // A cell moved or copied within the grid keeps its value as it was: a valid range checks
     // what is typed or pasted as text, not what a move brings from another cell.
@@ -526,7 +529,8 @@ std::string GridSession::StoredValuesCheck(const Table& was) {
             const std::optional<Column> kind = KindOf(r, c);
             const std::string& v = table_[r][c].value;
             if (kind && !v.empty() && !model::Producible(kind->cell, v) && v != kind->value &&
-                !SkippedKind(*kind) && !(kind->cell.kind == model::Kind::Ranged && carried(v)))
+                !SkippedKind(*kind) && !(kind->cell.kind == model::Kind::Ranged && carried(v)) &&
+                !filledValues_.count(v))
                 return "[stored value its control could not produce] column " +
                        ColName(wnd_.get(), c) + " (" + kind->name + "): \"" + v + "\" in row " +
                        std::to_string(r);
@@ -626,6 +630,10 @@ std::string GridSession::IdleControlCheck(CGXGridWnd* g) {
                 return {};
         }
     } else if (const std::optional<Column> kind = KindOf(row, col)) {
+        // A text a fill copied as it stands, which the control would never store itself (the
+        // text another tabbed combo shows for its key): what the control makes of it is its own.
+        if (filledValues_.count(stored) && !model::Producible(kind->cell, stored))
+            return {};
         const std::optional<bool> shows = model::Shows(kind->cell, stored, current);
         if (!shows || *shows)
             return {};

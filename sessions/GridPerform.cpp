@@ -198,11 +198,11 @@ void GridSession::PerformColResize(const Action& a) {
 // fills the block's rows or columns out to there, or clears what it shrinks off.
 void GridSession::PerformFill(const Action& a) {
     auto [g, col] = GridOf(a.col);
-    const CGXRangeList& marked = g->GetParam()->m_MarkedCells;
+    const CGXRangeList& selected = g->GetParam()->m_SelRects;
     QPoint q;
-    if (marked.GetCount() == 0 || !CellPoint(g, a.row, col, false, q))
+    if (selected.GetCount() == 0 || !CellPoint(g, a.row, col, false, q))
         return;
-    const CGXRange block = *std::prev(marked.end());
+    const CGXRange block = *std::prev(selected.end());
     if (!block.IsCells())
         return;
     const fw::Rect r = g->CalcRectFromRowCol(block.bottom, block.right);

@@ -397,6 +397,7 @@ std::string GridSession::Do(const Action& a) {
     clipHasText_ = mime && mime->hasText();
     clipOneCell_ = clipHasText_ && mime->formats() == QStringList{"text/plain"} &&
                    !clip.contains(QRegularExpression("[\t\r\n]"));
+    commandBefore_ = CommandStateNow();
     Table was;
     was.swap(table_);
     boxes_ = 0;

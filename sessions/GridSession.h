@@ -72,6 +72,28 @@ public:
         std::size_t caret = 0;
     };
 
+    // What the commands on whole rows work from, read before each action: which grid has the
+    // keyboard, the main grid's current cell, selection, header rows, hidden rows and row
+    // heights (GridCommandChecks.cpp).
+    struct CommandBefore {
+        bool mainActive = true;
+        bool current = false;
+        ROWCOL row = 0, col = 0;
+        ROWCOL headerRows = 0;
+        std::vector<CGXRange> selection;
+        std::vector<bool> hidden;        // [row]
+        std::vector<int> heights;        // [row], a row's own height (-1: the default)
+        std::vector<bool> pressable;     // [row], its header large enough to press
+        std::vector<int> headerHeights;  // [row], its header's height on the screen
+    };
+    // The column the last sort by a header went by and whether it went up: the next double
+    // click on that header sorts the other way. Nothing where the session cannot tell (a sort
+    // that a refused edit may or may not have let happen).
+    struct SortMemory {
+        std::optional<ROWCOL> col = GX_INVALID;
+        std::optional<bool> ascending = false;
+    };
+
     GridSession();
     ~GridSession() { fw::SetMessageBoxHook(hook_); }
 
@@ -111,6 +133,12 @@ private:
     Table TableNow();
 
     std::string Checks(const Action& a, const Before (&before)[2], const Table& was);
+    CommandBefore CommandStateNow();
+    std::string CommandChecks(const Action& a, const Before& b, const Table& was);
+    std::string SortedRowsCheck(const Action& a, const Before& b, const Table& was);
+    std::string MovedRowsCheck(const Action& a, const Before& b, const Table& was);
+    std::string FilledCellsCheck(const Action& a, const Before& b, const Table& was);
+    std::string ReplacedRangeCheck(const Action& a, const Before& b, const Table& was);
     std::string LeftCellCheck(const Action& a, const Before& b);
     std::string LeftMainCell(const Action& a, const Before& b, const std::string& stored);
     std::string HiddenEditCheck(const Action& a, const Before& b);
@@ -165,6 +193,8 @@ private:
     std::string lastBox_;
     std::string first_;
     Table table_;
+    CommandBefore commandBefore_;
+    SortMemory sortMemory_;
     // An undo changed the main grid since its last change of another kind: a redo may change it.
     bool redoable_ = false;
     // Every character that reached the grid from outside: typed, pasted or there at the start.
@@ -172,6 +202,9 @@ private:
     // Every value a rich-text cell has held: a styles paste brings a cell's own stored value as
     // it stands, so another cell may hold one in the rich-text control's stored form.
     std::set<std::string> richValues_;
+    // Every text a fill copied into a cell: the copy text of its source cell, stored as it stands
+    // whatever the cell's control (a list's cell may so hold a text none of its lines is).
+    std::set<std::string> filledValues_;
     // The contents of every row's read-only cells seen so far, by column name.
     std::set<std::string> readOnlySeen_;
     std::string printed_;  // the file a print writes

@@ -183,6 +183,16 @@ rc::Gen<int> BodyColumn(const std::vector<Action>& history, int cols) {
                             {1, gen::inRange(1, cols + 1)}});
 }
 
+// A column of the first grid, mostly the one the user works in when that is one.
+rc::Gen<int> MainColumn(const std::vector<Action>& history) {
+    using namespace rc;
+    const int home = HomeColumn(history);
+    const auto any = gen::inRange(1, sessions::Cols() + 1);
+    return home >= 1 && home <= sessions::Cols()
+               ? gen::weightedOneOf<int>({{3, gen::just(home)}, {1, any}})
+               : any;
+}
+
 // Any action a user takes, each with its weight.
 rc::Gen<Action> AnyAction(const std::vector<Action>& history, int cols) {
     using namespace rc;
@@ -211,6 +221,9 @@ rc::Gen<Action> AnyAction(const std::vector<Action>& history, int cols) {
         {1, CellAction(ActionKind::Click, row, col)},
         {1, ModifiedClick(row, bodyCol)},
         {1, CellAction(ActionKind::DoubleClick, row, bodyCol)},
+        // A column's header double-clicked: the rows are sorted by it, mostly the one the user
+        // works in.
+        {1, CellAction(ActionKind::DoubleClick, gen::just(0), MainColumn(history))},
         {2, CellAction(ActionKind::ClickButton, bodyRow, bodyCol)},
         {1, CellAction(ActionKind::RightClick, row, bodyCol)},
         {1, DragAction(row, bodyCol)},
@@ -342,6 +355,29 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
          last->row > 0 && last->col > 0) ||
         last->kind == ActionKind::Widget)
         return gen::weightedOneOf<Action>({{3, next}, {1, TextAction(ActionKind::Type, anyText)}});
+    // A column's rows just sorted by its header are often sorted again the other way.
+    if (last->kind == ActionKind::DoubleClick && last->row == 0 && last->col >= 1 &&
+        last->col <= sessions::Cols())
+        return gen::weightedOneOf<Action>({{2, next}, {1, gen::just(*last)}});
+    // Rows selected by dragging over their headers are often dragged on by one of them to
+    // another row, which moves them; a block of cells selected by dragging is often filled on
+    // by its fill handle, down, up or across.
+    if (last->kind == ActionKind::Drag && last->col == 0 && last->col2 == 0 && last->row > 0 &&
+        last->row2 > 0)
+        return gen::weightedOneOf<Action>(
+            {{2, next},
+             {1, DragAction(gen::inRange(std::min(last->row, last->row2),
+                                         std::max(last->row, last->row2) + 1),
+                            gen::just(0), bodyRow, gen::just(0))}});
+    if (last->kind == ActionKind::Drag && last->row > 0 && last->row2 > 0 && last->col > 0 &&
+        last->col2 > 0 && last->col <= sessions::Cols() && last->col2 <= sessions::Cols())
+        return gen::weightedOneOf<Action>(
+            {{2, next},
+             {1, CellAction(
+                     ActionKind::Fill, bodyRow,
+                     gen::inRange(
+                         std::max(1, std::min(last->col, last->col2) - 1),
+                         std::min(sessions::Cols(), std::max(last->col, last->col2) + 1) + 1))}});
     if (undoable)
         return gen::weightedOneOf<Action>(
             {{3, next},
