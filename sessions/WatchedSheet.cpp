@@ -273,8 +273,10 @@ BlockFollower::~BlockFollower() {
         return;
     if (std::FILE* f = std::fopen(file, "a")) {
         const RewriteTally& t = RewriteCounts();
-        std::fprintf(f, "%zu %zu %zu %zu %zu\n", t.actions, t.rewrites, t.stores, t.resyncs,
+        std::fprintf(f, "%zu %zu %zu %zu %zu", t.actions, t.rewrites, t.stores, t.resyncs,
                      t.compared);
+        for (std::size_t n : t.byKind) std::fprintf(f, " %zu", n);
+        std::fprintf(f, "\n");
         std::fclose(f);
     }
 }
@@ -290,6 +292,9 @@ std::string BlockFollower::Follow() {
     RewriteTally& tally = RewriteCounts();
     const std::vector<BlockOp> ops = sheet_->TakeOps();
     ++tally.actions;
+    std::set<BlockOp::Kind> kinds;
+    for (const BlockOp& op : ops) kinds.insert(op.kind);
+    for (BlockOp::Kind k : kinds) ++tally.byKind[static_cast<std::size_t>(k)];
     if (std::any_of(ops.begin(), ops.end(), [](const BlockOp& op) {
             return op.kind != BlockOp::Kind::Store && op.kind != BlockOp::Kind::Lost;
         }))

@@ -9,6 +9,7 @@
 
 #include "grid/formulasheet/CGXFormulaSheet.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ struct RewriteTally {
     std::size_t stores = 0;    // cells the grid stored (typed, pasted as text, cleared, undone)
     std::size_t resyncs = 0;   // actions after which the model read the block again
     std::size_t compared = 0;  // formula cells compared
+    // Actions with an operation of each kind, in the order of BlockOp::Kind.
+    std::array<std::size_t, 9> byKind{};
 };
 RewriteTally& RewriteCounts();
 
