@@ -87,6 +87,8 @@ std::string RangesInOrder(const std::string& s) {
     return out;
 }
 
+}  // namespace
+
 std::string FormulaKey(const std::string& raw) {
     const std::string s = RangesInOrder(raw);
     std::string out;
@@ -126,6 +128,8 @@ std::string FormulaKey(const std::string& raw) {
     }
     return out;
 }
+
+namespace {
 
 std::string CellName(ROWCOL row, ROWCOL col) {
     return std::string(1, static_cast<char>('A' + col - 1)) + std::to_string(row);

@@ -26,6 +26,11 @@ std::optional<double> ReadAsNumber(const std::string& text);
 // text as a text (the editing text starts with "'").
 bool SameInput(const std::string& typed, const std::string& stored);
 
+// A formula's text in the form the engine writes it back: blanks gone, names and references
+// in capitals, ranges from top left to bottom right joined by "..", "==" for "=", numbers in
+// one form of their own.
+std::string FormulaKey(const std::string& raw);
+
 // The first cell whose shown result differs from what its formula gives, as "[formula result
 // ...] ..."; "" when all agree. What a formula gives is worked out by the sessions' own reader
 // of formulas (BlockEvaluator); a formula outside what it reads is evaluated afresh, in a sheet

@@ -152,6 +152,8 @@ std::string UndoneTypingCheck(const Action& a, const GridSession::Before& b, con
 }  // namespace
 
 std::string GridSession::Checks(const Action& a, const Before (&before)[2], const Table& was) {
+    // The formula block's model takes every action's moves, whatever is checked.
+    const std::string rewritten = follower_.Follow();
     // A double click is two clicks: a refused edit is told of at each (a real box would take
     // the second click); so is the double click on a column's edge that fits its width. A find
     // the user stopped asks first and then says that it found nothing, after the click that
@@ -192,6 +194,8 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
         for (CGXGridWnd* g : {wnd_.get(), formula_.get()})
             if (std::string f = IdleControlCheck(g); !f.empty())
                 return f;
+    if (!rewritten.empty() && !Skipped("rewrites"))
+        return rewritten;
     if (Skipped("formulas"))
         return {};
     // Looking past the open fault of bulk changes that do not recalculate: the harness

@@ -141,7 +141,7 @@ void GridSession::MakeFormulaBlock() {
                       FormulaTop() + 40 + 22 * (kFormulaRows + 1)},
                      2, fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_TABSTOP);
     formula_->SetParam(new CGXGridParam, true);
-    formula_->SetDataClass(CGXFormulaSheet::kClass);
+    formula_->SetDataClass(WatchedSheet::kClass);
     formula_->Initialize();
     sheet_ = dynamic_cast<CGXFormulaSheet*>(formula_->GetParam()->GetData());
     CGXStyle font;
@@ -165,6 +165,7 @@ void GridSession::MakeFormulaBlock() {
     formula_->GetParam()->m_bExcelLikeSelectionFrame = true;
     formula_->GetParam()->EnableUndo(true);
     formula_->Redraw();
+    follower_.Start(*static_cast<WatchedSheet*>(sheet_), *formula_);
 }
 
 // A currency edit of its own, as a form places one: the focus selects all of it.

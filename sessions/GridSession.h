@@ -9,6 +9,7 @@
 #include "sessions/FormulaBlock.h"
 #include "sessions/GridColumns.h"
 #include "sessions/SessionRunner.h"
+#include "sessions/WatchedSheet.h"
 
 #include "framework/dialogs/MessageBox.h"
 #include "grid/core/CGXGridWnd.h"
@@ -183,6 +184,8 @@ private:
     std::unique_ptr<CGXGridWnd> wnd_;
     std::unique_ptr<CGXGridWnd> formula_;
     CGXFormulaSheet* sheet_ = nullptr;
+    // The block's contents as the moves of its cells give them.
+    BlockFollower follower_;
     std::unique_ptr<CGXGridWnd> long_;
     std::unique_ptr<CGXBCurrencyEdit> currency_;
     std::unique_ptr<QLineEdit> other_;

@@ -274,6 +274,14 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
     const bool clickedAfterClip = history.size() >= 2 &&
                                   SetsClipboard(history[history.size() - 2]) &&
                                   last->kind == ActionKind::Click && last->key.empty();
+    // Cells copied or cut in the formula block are often pasted elsewhere in it: a copy's
+    // references move by as far as it goes, a cut's keep pointing where they did.
+    const auto blockCol = gen::inRange(sessions::Cols() + 1, sessions::Cols() + kFormulaCols + 1);
+    const auto blockRow = gen::inRange(1, kFormulaRows + 1);
+    if (SetsClipboard(*last) && last->kind != ActionKind::OutsideText &&
+        HomeColumn(history) > sessions::Cols())
+        return gen::weightedOneOf<Action>(
+            {{2, next}, {2, CellAction(ActionKind::Click, blockRow, blockCol)}, {1, paste}});
     if (SetsClipboard(*last))
         return gen::weightedOneOf<Action>(
             {{2, next},
@@ -335,6 +343,8 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
              {2, TextAction(ActionKind::Type, formulas)},
              {1, TextAction(ActionKind::Type, numbers)},
              {1, KeyAction(gen::element<std::string>("Delete", "Ctrl+X", "Shift+Delete"))},
+             // Copied, a formula goes elsewhere in the block with its references moved.
+             {2, KeyAction(gen::just(std::string("Ctrl+C")))},
              {1, TextAction(ActionKind::Menu, gen::element<std::string>("Clear", "Cut"))}});
     // A row of the formula block selected by its header is often dragged by it to another
     // row: it moves there, into or out of the ranges that formulas sum.
@@ -343,7 +353,12 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
         return gen::weightedOneOf<Action>(
             {{2, next},
              {1, DragAction(gen::just(last->row), gen::just(kFormulaRowHeaders),
-                            gen::inRange(1, kFormulaRows + 1), gen::just(kFormulaRowHeaders))}});
+                            gen::inRange(1, kFormulaRows + 1), gen::just(kFormulaRowHeaders))},
+             // Rows inserted or removed there shift the references below them; a sort by a
+             // column moves the references to each row with it.
+             {1,
+              TextAction(ActionKind::Menu, gen::element<std::string>("InsertRow", "RemoveRows"))},
+             {1, CellAction(ActionKind::DoubleClick, gen::just(0), blockCol)}});
     // In a limited cell the user often types on past its limit.
     const std::vector<int> limited = LimitedColumns();
     if ((last->kind == ActionKind::Click || last->kind == ActionKind::DoubleClick) &&
