@@ -1538,7 +1538,7 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
                                               "\xf0\x9f\x98\x80",
                                               "a\xf0\x9f\x8e\xb5"
                                               "b",
-                                              "abc", " ", "x");
+                                              "abc", " ", "x", "R&D <\"1\">");
         else if (KindOfColumn(last->col) == ColumnKind::Seconds)
             aimed = gen::element<std::string>("0", "1", "3", "5", "60", "61", "3600", "3601");
         next = gen::weightedOneOf<Action>(
