@@ -318,3 +318,99 @@ std::set<std::string> SharedMacAddresses(const std::string& xml) {
 }
 
 }  // namespace sessions
+
+namespace sessions {
+
+bool LockedByRules(pugi::xml_node e, bool networkAddressMode) {
+    if (e && e.type() != pugi::node_element)
+        e = e.parent();
+    if (!e)
+        return false;
+    const auto yes = [](const char* v, char c) {
+        return v[0] != '\0' && (v[0] == c || v[0] == c + ('a' - 'A')) && v[1] == '\0';
+    };
+    if (yes(e.attribute("edit").value(), 'N') &&
+        !(networkAddressMode && yes(e.attribute("write").value(), 'Y')))
+        return true;
+    const pugi::xml_node group = e.parent();
+    const std::string kind = group.name();
+    const bool input = kind == "DMX_Input_Port_Properties";
+    if (!input && kind != "DMX_Output_Port_Properties")
+        return false;
+    const pugi::xml_node port = group.parent();
+    const auto set = [](pugi::xml_node n) { return std::strtol(n.text().get(), nullptr, 10) != 0; };
+    const bool output = set(port.child("Input_Output"));
+    if (!input)
+        return !output;
+    if (output)
+        return true;
+    static const std::set<std::string> kInputSettings = {"AIP", "HLLF", "HLL_Time", "Port_Priority",
+                                                         "Line_Termination"};
+    return set(port.child("DMX_Input_Port_Properties").child("AIP")) &&
+           !kInputSettings.count(e.name());
+}
+
+bool HoldsEntered(xmldom::Node element, const std::string& entered, const std::string& text) {
+    if (SameValue(element, entered, text))
+        return true;
+    pugi::xml_node e = element.Raw();
+    if (e && e.type() != pugi::node_element)
+        e = e.parent();
+    if (!WholeNumberType(e.attribute("dt:dt").value()) || e.attribute("enum"))
+        return false;
+    std::string_view t = entered;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (!t.empty() && t.front() == '+')
+        t.remove_prefix(1);
+    const std::string digits(t);
+    char* end = nullptr;
+    const long long v = std::strtoll(digits.c_str(), &end, 10);
+    return !digits.empty() && end && *end == '\0' && std::to_string(v) == text;
+}
+
+namespace {
+
+bool ChangedBelow(pugi::xml_node a, pugi::xml_node b, std::vector<int>& at,
+                  std::vector<std::vector<int>>& out) {
+    const auto elements = [](pugi::xml_node n) {
+        std::vector<pugi::xml_node> v;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                v.push_back(c);
+        return v;
+    };
+    const std::vector<pugi::xml_node> x = elements(a), y = elements(b);
+    if (x.size() != y.size())
+        return false;
+    if (x.empty()) {
+        if (std::string_view(a.name()) != "Online_IP" &&
+            std::string_view(a.text().get()) != b.text().get())
+            out.push_back(at);
+        return true;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (std::string_view(x[i].name()) != y[i].name())
+            return false;
+        at.push_back(static_cast<int>(i));
+        const bool same = ChangedBelow(x[i], y[i], at, out);
+        at.pop_back();
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::vector<int>>> ChangedLeaves(pugi::xml_node before,
+                                                           pugi::xml_node after) {
+    std::vector<std::vector<int>> out;
+    // The places count from the document: the root element is the first.
+    std::vector<int> at{0};
+    if (std::string_view(before.name()) != after.name() || !ChangedBelow(before, after, at, out))
+        return std::nullopt;
+    return out;
+}
+
+}  // namespace sessions

@@ -6,6 +6,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <pugixml.hpp>
 
 #include "xmldom/Node.h"
 
@@ -33,5 +36,20 @@ std::string PortsFollowTheirVPorts(xmldom::Node configRoot);
 // The MAC addresses (other than 0:0:0:0:0:0) that more than one configured node holds: one
 // node on the network bound to several nodes of the configuration.
 std::set<std::string> SharedMacAddresses(const std::string& xml);
+// Whether the editing rules keep the user from changing a property, read from the
+// configuration's own element and its port: the template says edit="N" (network-address mode
+// lets one with write="Y" through), or it is a port's value that does not apply to the port as
+// it stands (an output's value on an input port, an input's on an output port, an input's range
+// while the port takes its channels through AIP). The rules' own writes are not the user's.
+bool LockedByRules(pugi::xml_node property, bool networkAddressMode);
+// Whether a text the user entered for a property is what the configuration holds for it: the
+// same value by the property's type (as SameValue), or the whole number a pasted "+100" or
+// " 100" reads as.
+bool HoldsEntered(xmldom::Node element, const std::string& entered, const std::string& text);
+// The places of the leaf elements whose texts differ between two copies of one configuration
+// (a node's online address, its status, left out); nothing when the two differ in shape (a node
+// added or taken away).
+std::optional<std::vector<std::vector<int>>> ChangedLeaves(pugi::xml_node before,
+                                                           pugi::xml_node after);
 
 }  // namespace sessions

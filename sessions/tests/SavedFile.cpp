@@ -64,7 +64,11 @@ bool SavedFile::Load(const std::filesystem::path& path) {
 }
 
 pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& place) {
-    pugi::xml_node n = doc;
+    return AtPlace(static_cast<pugi::xml_node>(doc), place);
+}
+
+pugi::xml_node AtPlace(pugi::xml_node document, const std::vector<int>& place) {
+    pugi::xml_node n = document;
     for (int index : place) {
         pugi::xml_node c = n.first_child();
         for (int seen = -1; c; c = c.next_sibling())

@@ -19,6 +19,8 @@ namespace sessions {
 std::vector<int> ElementPath(xmldom::Node node);
 // The element at a place of a document read by pugixml; an empty handle when it has none.
 pugi::xml_node AtPlace(const pugi::xml_document& doc, const std::vector<int>& place);
+// The same below a document node that is not a pugixml document of its own (the editor's).
+pugi::xml_node AtPlace(pugi::xml_node document, const std::vector<int>& place);
 // A place written out for a fault: "Nodes[0]/Node[3]/IP_Address[0]" with names.
 std::string PathText(xmldom::Node node);
 

@@ -204,6 +204,19 @@ private:
     };
     Deletion DeletionAhead(const Action& a, const Edit& before);
     std::string DeletionCheck(const Deletion& d);
+    // A value the user enters into one cell (typing it and leaving the cell, a paste of one
+    // value, Delete): the element the cell stands for, what was entered, and the configuration
+    // as it was.
+    struct Entry {
+        xmldom::Node element;
+        std::vector<int> place;
+        std::string entered;
+        const char* how = "";
+        ROWCOL row = 0, col = 0;
+    };
+    Entry EntryAhead(const Action& a, const Edit& before);
+    std::string EntryCheck(const Action& a, const Entry& entry, const pugi::xml_document& was,
+                           bool networkAddressMode);
 
     QWidget* Focus();
     bool CellPoint(int row, int col, bool button, QPoint& p);
@@ -500,11 +513,17 @@ std::string TessalySession::Do(const Action& a) {
     const Doubling doubling = DoublingAhead(a, before);
     const Texts replacing = ReplaceAllAhead(a, before);
     const Deletion deletion = DeletionAhead(a, before);
+    const Entry entry = EntryAhead(a, before);
+    pugi::xml_document held;
+    held.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
+    const bool networkAddressMode = Doc().IsNetworkAddressMode();
     boxes_ = 0;
     irreversible_ = false;
     Perform(a);
     QApplication::processEvents();
     if (std::string f = Checks(a, before, picture); !f.empty())
+        return f;
+    if (std::string f = EntryCheck(a, entry, held, networkAddressMode); !f.empty())
         return f;
     if (std::string f = DoublingCheck(doubling); !f.empty() && !Skipped("doubling"))
         return f;
@@ -950,6 +969,137 @@ std::string TessalySession::DeletionCheck(const Deletion& d) {
     return {};
 }
 
+// The value the user enters into one cell: an edit left by Return, Tab or a click elsewhere, a
+// paste of one value into the current cell alone, Delete on the current cell alone.
+TessalySession::Entry TessalySession::EntryAhead(const Action& a, const Edit& before) {
+    Entry e;
+    if (before.typed) {
+        const bool leaves =
+            IsKey(a, {"Return", "Tab", "Shift+Tab"}) ||
+            (a.kind == ActionKind::Click && a.key.empty() &&
+             (a.row != static_cast<int>(before.row) || a.col != static_cast<int>(before.col)));
+        if (!leaves || !before.element)
+            return e;
+        e.element = before.element;
+        e.entered = before.shown;
+        e.how = "typed";
+        e.row = before.row;
+        e.col = before.col;
+    } else {
+        const bool paste = IsKey(a, {"Ctrl+V", "Shift+Insert"}) ||
+                           (a.kind == ActionKind::Menu && a.text == "Paste");
+        const bool clear = IsKey(a, {"Delete"});
+        ROWCOL row = 0, col = 0;
+        if (!(paste || clear) || before.open || !View().GetCurrentCell(row, col))
+            return e;
+        // Only where the keys reach the grid (not a Find or Replace window open beside it).
+        if (QWidget* keys = Focus(); !paste && keys != &View() && !View().isAncestorOf(keys))
+            return e;
+        CGXRangeList& selected = View().GetParam()->m_SelRects;
+        if (!selected.IsEmpty() &&
+            (selected.GetCount() > 1 || !(selected.GetHead() == CGXRange(row, col))))
+            return e;
+        if (paste) {
+            QString text = QApplication::clipboard()->text();
+            while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+            if (text.isEmpty() || text.contains('\t') || text.contains('\n') || text.contains('\r'))
+                return e;
+            e.entered = text.toStdString();
+            e.how = "pasted";
+        } else {
+            e.how = "deleted";
+        }
+        e.element = View().ElementOfCell(row, col);
+        e.row = row;
+        e.col = col;
+    }
+    if (e.element)
+        e.place = ElementPath(e.element);
+    return e;
+}
+
+// What the user enters into a cell goes into the element the cell stands for, and nowhere
+// else but the port's range the rules keep; a property the editing rules lock is never
+// changed by the user's typing, pasting or deleting; and a configuration that changed counts
+// the change, so that leaving asks to save it. The expectations come from the configuration
+// as it was (read with pugixml), the template's rules and what was entered, not from the grid.
+std::string TessalySession::EntryCheck(const Action& a, const Entry& entry,
+                                       const pugi::xml_document& was, bool networkAddressMode) {
+    const pugi::xml_node now = Doc().GetConfigDocument().DocumentElement().Raw();
+    const auto changed = ChangedLeaves(was.document_element(), now);
+    const bool differs = !changed || !changed->empty();
+    if (differs && !Doc().IsModified() && a.kind != ActionKind::Save && !IsKey(a, {"Ctrl+S"}) &&
+        !Skipped("counted"))
+        return "[a change the configuration does not count: leaving would not ask to save "
+               "it]" +
+               (changed ? " " + PathText(xmldom::Node(AtPlace(was, changed->front()))) : "");
+    if (!changed || changed->empty())
+        return {};
+    // What the user cannot change (as the rules stand before the action) stays; undo and redo
+    // put back what was, the dialogs and the node commands are checked on their own.
+    const bool user =
+        a.kind != ActionKind::Dialog && !IsKey(a, {"Ctrl+Z", "Ctrl+Y", "Alt+Backspace"}) &&
+        !(a.kind == ActionKind::Menu && (a.text == "Undo" || a.text == "Redo" ||
+                                         a.text == "DeleteNode" || a.text.rfind("Insert", 0) == 0));
+    if (user && !Skipped("locked"))
+        for (const std::vector<int>& place : *changed) {
+            const pugi::xml_node e = AtPlace(was, place);
+            if (LockedByRules(e, networkAddressMode) && !Rewritten(xmldom::Node(e)))
+                return "[a property the editing rules lock changed] " + PathText(xmldom::Node(e)) +
+                       ": held \"" + e.text().get() + "\", now \"" +
+                       AtPlace(now.parent(), place).text().get() + "\"";
+        }
+    if (!entry.element || entry.place.empty() || Skipped("entered"))
+        return {};
+    // An edit still open on its cell was not left.
+    if (const Edit open = EditNow();
+        open.open && open.row == entry.row && open.col == entry.col && open.typed)
+        return {};
+    const pugi::xml_node target = AtPlace(was, entry.place);
+    // The port rules and a vPort rewrite the range of the port whose value was entered.
+    const pugi::xml_node group = target.parent();
+    const std::string groupName = group.name();
+    const bool port =
+        groupName == "DMX_Input_Port_Properties" || groupName == "DMX_Output_Port_Properties";
+    std::vector<int> groupPlace = entry.place;
+    groupPlace.pop_back();
+    for (const std::vector<int>& place : *changed) {
+        const bool inGroup = port && place.size() == entry.place.size() &&
+                             std::equal(groupPlace.begin(), groupPlace.end(), place.begin());
+        if (place != entry.place && !inGroup)
+            return std::string("[a value ") + entry.how +
+                   " into one cell changed another element] " + "row " + std::to_string(entry.row) +
+                   ", column " + std::to_string(entry.col) + " stands for " +
+                   PathText(xmldom::Node(target)) + "; " +
+                   PathText(xmldom::Node(AtPlace(was, place))) + " changed from \"" +
+                   AtPlace(was, place).text().get() + "\" to \"" +
+                   AtPlace(now.parent(), place).text().get() + "\"";
+    }
+    // A refused value is told; the rules may replace what was entered in a port's range.
+    if (boxes_ > 0 || LockedByRules(target, networkAddressMode) || Rewritten(xmldom::Node(target)))
+        return {};
+    const pugi::xml_node after = AtPlace(now.parent(), entry.place);
+    const std::string text = after.text().get();
+    if (HoldsEntered(xmldom::Node(target), entry.entered, text))
+        return {};
+    // A paste longer than the property allows keeps its first characters.
+    const auto characters = [](const std::string& t) {
+        return static_cast<long>(QString::fromStdString(t).toUcs4().size());
+    };
+    std::string property;
+    for (pugi::xml_node n = target;
+         n && n.parent() && std::string_view(n.parent().name()) != "Nodes"; n = n.parent())
+        property = "." + std::string(n.name()) + property;
+    const std::string path = PathText(xmldom::Node(target));
+    if (std::string(entry.how) == "pasted" && entry.entered.starts_with(text) &&
+        characters(text) == MaxLengthOf(property))
+        return {};
+    return std::string("[the element does not hold the value ") + entry.how + " into its cell] " +
+           "row " + std::to_string(entry.row) + ", column " + std::to_string(entry.col) + " (" +
+           path + "): \"" + entry.entered + "\" entered, it holds \"" + text + "\" (held \"" +
+           target.text().get() + "\")";
+}
+
 // A dialog cancelled leaves the configuration as it was; whatever a dialog did, the grid shows
 // what the document holds (checked with every action).
 std::string TessalySession::DialogCheck(const Action& a, const std::string& pictureBefore) {
@@ -1371,8 +1521,9 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
         {3, DialogAction()},
         {1, TextAction(ActionKind::Exit, exits)},
     });
-    // One who has just clicked a cell often types into it or empties it; one who has just typed
-    // or emptied a cell often leaves it, saves or leaves the program with the edit open.
+    // One who has just clicked a cell often types into it, empties it or pastes into it; one who
+    // has just typed or emptied a cell often leaves it, saves or leaves the program with the
+    // edit open.
     const Action* last = history.empty() ? nullptr : &history.back();
     // Typing aimed at a text column is often other than ASCII, at a seconds column a number of
     // seconds.
@@ -1387,14 +1538,15 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
                                               "\xf0\x9f\x98\x80",
                                               "a\xf0\x9f\x8e\xb5"
                                               "b",
-                                              "abc", " ", "x");
+                                              "abc", " ", "x", "R&D <\"1\">");
         else if (KindOfColumn(last->col) == ColumnKind::Seconds)
             aimed = gen::element<std::string>("0", "1", "3", "5", "60", "61", "3600", "3601");
         next = gen::weightedOneOf<Action>(
             {{4, next},
              {1, TextAction(ActionKind::Type, texts)},
              {1, TextAction(ActionKind::Type, aimed)},
-             {1, KeyAction(gen::element<std::string>("Delete", "Backspace"))}});
+             {1, KeyAction(gen::element<std::string>("Delete", "Backspace"))},
+             {1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))}});
     } else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
         next = gen::weightedOneOf<Action>(
             {{4, next},

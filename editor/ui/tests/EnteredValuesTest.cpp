@@ -1,0 +1,163 @@
+// What a technician types or pastes into the node grid is what the saved file holds, read back
+// with pugixml: in the property of the cell's own node and port, in the form the property keeps
+// (a list's value, not the name it shows; milliseconds for seconds), with every letter and sign
+// of a text as typed. A paste that is the first change after a save is a change Exit asks about.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <pugixml.hpp>
+
+#include "editor/ui/tests/TessalyFixture.h"
+#include "framework/base/CommandIds.h"
+#include "framework/dialogs/FileDialog.h"
+#include "framework/dialogs/MessageBox.h"
+#include "grid/core/GXLibraryState.h"
+
+namespace tessaly::test {
+namespace {
+
+class EnteredValues : public TessalyFixture {
+protected:
+    EnteredValues() {
+        fileHook_ = fw::SetFileDialogHook(
+            [this](const fw::FileDialogRequest&) -> std::optional<std::optional<std::string>> {
+                return std::optional<std::string>(path_.string());
+            });
+    }
+    ~EnteredValues() override { fw::SetFileDialogHook(fileHook_); }
+
+    // Picks a menu item as the user does: the menus brought up to date, then the item.
+    void Pick(unsigned id) {
+        App().RunIdle();
+        QAction* item = Frame().MenuAction(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        QApplication::processEvents();
+    }
+    ROWCOL Column(const std::string& path) {
+        const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
+        EXPECT_NE(entry, nullptr) << path;
+        return entry ? entry->column : 0;
+    }
+    void ClickCell(ROWCOL row, ROWCOL col) {
+        View().ScrollCellInView(row, col);
+        QApplication::processEvents();
+        const fw::Rect r = View().CalcRectFromRowCol(row, col);
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // Each character as a key of its own, as a keyboard sends it (a letter outside the basic
+    // plane in one event).
+    void Type(const std::string& text) {
+        for (char32_t c : QString::fromStdString(text).toUcs4()) {
+            QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_unknown,
+                                QString::fromUcs4(&c, 1), Qt::NoModifier);
+            QApplication::processEvents();
+        }
+    }
+    void Paste(const std::string& text) {
+        QApplication::clipboard()->setText(QString::fromStdString(text));
+        QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
+    const std::filesystem::path path_ = dir_.Path() / "Entered.wov";
+    fw::FileDialogHook fileHook_;
+};
+
+// The saved file's text of a property of the first node's port (0-based), or of the node.
+std::string SavedText(const pugi::xml_document& file, const std::string& path, int port) {
+    pugi::xml_node at = file.select_node("/Network/Nodes/*[1]").node();
+    std::string rest = path.substr(1);
+    bool first = true;
+    while (at && !rest.empty()) {
+        const std::string name = rest.substr(0, rest.find('.'));
+        rest = rest.find('.') == std::string::npos ? "" : rest.substr(rest.find('.') + 1);
+        at = at.child(name.c_str());
+        // The node's ports are its like-named groups, in order.
+        for (int i = 0; first && name == "DMX_Port_Properties" && i < port; ++i)
+            at = at.next_sibling(name.c_str());
+        first = false;
+    }
+    return at ? at.text().get() : "(none)";
+}
+
+TEST_F(EnteredValues, WhatIsTypedOrPastedIsWhatTheSavedFileHolds) {
+    const std::string kOutput = ".DMX_Port_Properties.DMX_Output_Port_Properties";
+    const struct {
+        std::string path;
+        int port;  // the node's row: its port's number, from 0
+        bool typed;
+        std::string entered;
+        std::string saved;
+    } cases[] = {
+        {".Node_Properties.Name", 0, true, "B\xc3\xbchne & <Pult> \xf0\x9f\x8e\xb5",
+         "B\xc3\xbchne & <Pult> \xf0\x9f\x8e\xb5"},
+        {".Node_Properties.Location", 0, false, "Stage \"left\" & 'right' \xc3\xa9",
+         "Stage \"left\" & 'right' \xc3\xa9"},
+        {".Node_Properties.Status_Interval", 0, true, "3", "3000"},
+        {kOutput + ".Merge_Mode", 0, false, "LTP (latest takes precedence)", "1"},
+        {".DMX_Port_Properties.Port_Name", 1, true, "second", "second"},
+        {".DMX_Port_Properties.Port_Name", 0, false, "first", "first"},
+        {kOutput + ".Refresh_Rate", 1, false, "30", "30"},
+    };
+    Start();
+    AddDocNode(AddSimNode(2, false), "Kolt_2_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " on row " + std::to_string(c.port) + ": " + c.entered);
+        const ROWCOL row = RowOfNode(2) + static_cast<ROWCOL>(c.port);
+        ClickCell(row, Column(c.path));
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        if (c.typed) {
+            Type(c.entered);
+            QTest::keyClick(KeyTarget(), Qt::Key_Return);
+            QApplication::processEvents();
+        } else {
+            Paste(c.entered);
+        }
+        EXPECT_TRUE(told.asked.empty()) << told.asked[0].text;
+    }
+    Pick(fw::ID_FILE_SAVE_AS);
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file(path_.c_str())) << path_;
+    for (const auto& c : cases)
+        EXPECT_EQ(SavedText(file, c.path, c.port), c.saved)
+            << c.path << " on row " << c.port << ": " << c.entered;
+    // Each port's name went to its own port: the second row's to the second port.
+    EXPECT_EQ(SavedText(file, ".DMX_Port_Properties.Port_Name", 0), "first");
+    EXPECT_EQ(SavedText(file, kOutput + ".Refresh_Rate", 0), "40");
+}
+
+// Saved, then a paste as the only change: File > Exit asks whether to save it, and Yes keeps
+// it in the file.
+TEST_F(EnteredValues, APasteAfterASaveIsAChangeExitAsksAbout) {
+    Start();
+    AddDocNode(AddSimNode(2, false), "Kolt_2_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    Pick(fw::ID_FILE_SAVE_AS);
+    ClickCell(RowOfNode(2), Column(".Node_Properties.Location"));
+    Paste("Pasted after the save");
+    fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+    Frame().ExecuteCommand(fw::ID_APP_EXIT);
+    QApplication::processEvents();
+    EXPECT_EQ(yes.asked.size(), 1u);
+    EXPECT_EQ(App().GetMainWnd(), nullptr);
+    app_->ExitInstance();
+    app_.reset();
+    GXTerminateLibrary();
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file(path_.c_str())) << path_;
+    EXPECT_EQ(SavedText(file, ".Node_Properties.Location", 0), "Pasted after the save");
+}
+
+}  // namespace
+}  // namespace tessaly::test
