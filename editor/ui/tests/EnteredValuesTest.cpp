@@ -20,35 +20,12 @@ namespace {
 
 class EnteredValues : public TessalyFixture {
 protected:
-    EnteredValues() {
-        fileHook_ = fw::SetFileDialogHook(
-            [this](const fw::FileDialogRequest&) -> std::optional<std::optional<std::string>> {
-                return std::optional<std::string>(path_.string());
-            });
-    }
-    ~EnteredValues() override { fw::SetFileDialogHook(fileHook_); }
+    EnteredValues() { AnswerFileDialogsWith(path_); }
 
-    // Picks a menu item as the user does: the menus brought up to date, then the item.
-    void Pick(unsigned id) {
-        App().RunIdle();
-        QAction* item = Frame().MenuAction(id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        QApplication::processEvents();
-    }
     ROWCOL Column(const std::string& path) {
         const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
         EXPECT_NE(entry, nullptr) << path;
         return entry ? entry->column : 0;
-    }
-    void ClickCell(ROWCOL row, ROWCOL col) {
-        View().ScrollCellInView(row, col);
-        QApplication::processEvents();
-        const fw::Rect r = View().CalcRectFromRowCol(row, col);
-        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        QApplication::processEvents();
     }
     // Each character as a key of its own, as a keyboard sends it (a letter outside the basic
     // plane in one event).
@@ -66,7 +43,6 @@ protected:
     }
 
     const std::filesystem::path path_ = dir_.Path() / "Entered.wov";
-    fw::FileDialogHook fileHook_;
 };
 
 // The saved file's text of a property of the first node's port (0-based), or of the node.
@@ -124,7 +100,7 @@ TEST_F(EnteredValues, WhatIsTypedOrPastedIsWhatTheSavedFileHolds) {
         }
         EXPECT_TRUE(told.asked.empty()) << told.asked[0].text;
     }
-    Pick(fw::ID_FILE_SAVE_AS);
+    PickMenu(fw::ID_FILE_SAVE_AS);
     pugi::xml_document file;
     ASSERT_TRUE(file.load_file(path_.c_str())) << path_;
     for (const auto& c : cases)
@@ -143,7 +119,7 @@ TEST_F(EnteredValues, APasteAfterASaveIsAChangeExitAsksAbout) {
     View().RebuildGrid();
     QApplication::processEvents();
     View().SetFocus();
-    Pick(fw::ID_FILE_SAVE_AS);
+    PickMenu(fw::ID_FILE_SAVE_AS);
     ClickCell(RowOfNode(2), Column(".Node_Properties.Location"));
     Paste("Pasted after the save");
     fw::ScopedMessageBoxAnswers yes({fw::IDYES});

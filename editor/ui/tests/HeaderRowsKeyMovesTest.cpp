@@ -18,12 +18,6 @@ protected:
         QTest::keyClick(KeyTarget(), key, mods);
         QApplication::processEvents();
     }
-    void ClickCell(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = View().CalcRectFromRowCol(row, col);
-        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        QApplication::processEvents();
-    }
     std::pair<ROWCOL, ROWCOL> Current() {
         ROWCOL row = 0, col = 0;
         if (!View().GetCurrentCell(row, col))

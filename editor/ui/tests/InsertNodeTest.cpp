@@ -104,23 +104,8 @@ std::ostream& operator<<(std::ostream& os, const Look& l) {
 
 class InsertNode : public TessalyFixture {
 protected:
-    InsertNode() {
-        fileHook_ = fw::SetFileDialogHook(
-            [this](const fw::FileDialogRequest&) -> std::optional<std::optional<std::string>> {
-                return std::optional<std::string>(path_.string());
-            });
-    }
-    ~InsertNode() override { fw::SetFileDialogHook(fileHook_); }
+    InsertNode() { AnswerFileDialogsWith(path_); }
 
-    // Picks a menu item as the user does: the menus brought up to date, then the item.
-    void Pick(unsigned id) {
-        App().RunIdle();
-        QAction* item = Frame().MenuAction(id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        QApplication::processEvents();
-    }
     Look LookOf(ROWCOL row, ROWCOL col) {
         // The style the cell is drawn and edited with: its own over its column's and the
         // grid's standard style.
@@ -144,7 +129,6 @@ protected:
     }
 
     const std::filesystem::path path_ = dir_.Path() / "Inserted.wov";
-    fw::FileDialogHook fileHook_;
 };
 
 // Each item of the Insert menu, in the template's order of node types.
@@ -162,7 +146,7 @@ TEST_F(InsertNode, EachInsertedTypeShowsItsRowsAsTheSavedFileOpenedAgain) {
     for (int i = 0; i < static_cast<int>(std::size(kTypes)); ++i) {
         SCOPED_TRACE(kTypes[i]);
         View().SetFocus();
-        Pick(ID_INSERT_FIRST + static_cast<unsigned>(i));
+        PickMenu(ID_INSERT_FIRST + static_cast<unsigned>(i));
         const std::vector<ROWCOL> rows = LastNodeRows();
         ASSERT_FALSE(rows.empty());
         std::vector<std::vector<Look>> inserted;
@@ -171,7 +155,7 @@ TEST_F(InsertNode, EachInsertedTypeShowsItsRowsAsTheSavedFileOpenedAgain) {
             for (ROWCOL col = 1; col <= View().GetColCount(); ++col)
                 inserted.back().push_back(LookOf(row, col));
         }
-        Pick(fw::ID_FILE_SAVE_AS);
+        PickMenu(fw::ID_FILE_SAVE_AS);
 
         const TypeProperties type(std::filesystem::path(IXO_DATA_DIR) / "template.cfg", kTypes[i]);
         pugi::xml_document file;
@@ -198,9 +182,9 @@ TEST_F(InsertNode, EachInsertedTypeShowsItsRowsAsTheSavedFileOpenedAgain) {
             }
 
         // A new configuration in between, so that the rows below come from the file.
-        Pick(fw::ID_FILE_NEW);
+        PickMenu(fw::ID_FILE_NEW);
         ASSERT_EQ(Doc().GetNodeCount(), 0);
-        Pick(fw::ID_FILE_OPEN);
+        PickMenu(fw::ID_FILE_OPEN);
         ASSERT_EQ(Doc().GetNodeCount(), i + 2);
         const std::vector<ROWCOL> reopened = LastNodeRows();
         ASSERT_EQ(reopened.size(), rows.size());
@@ -220,12 +204,12 @@ TEST_F(InsertNode, TextTypedAtTheEndOfAnInsertedNodeIsShownOnlyWhereItIsSaved) {
     View().RebuildGrid();
     QApplication::processEvents();
     View().SetFocus();
-    Pick(ID_INSERT_FIRST);  // Kolt 1 Port Node
+    PickMenu(ID_INSERT_FIRST);  // Kolt 1 Port Node
     QTest::keyClick(KeyTarget(), Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
     TypeKeys("101");
     fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
-    Pick(fw::ID_FILE_SAVE_AS);
+    PickMenu(fw::ID_FILE_SAVE_AS);
 
     const TypeProperties type(std::filesystem::path(IXO_DATA_DIR) / "template.cfg",
                               "Kolt_1_Port_Node");

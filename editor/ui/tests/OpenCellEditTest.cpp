@@ -44,15 +44,6 @@ public:
         EXPECT_NE(entry, nullptr) << path;
         return entry ? entry->column : 0;
     }
-    // Scrolls the cell into view and clicks it, as the user does.
-    void ClickCell(ROWCOL row, ROWCOL col) {
-        View().ScrollCellInView(row, col);
-        QApplication::processEvents();
-        const fw::Rect r = View().CalcRectFromRowCol(row, col);
-        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        QApplication::processEvents();
-    }
     // Clicks an item of a menu of the menu bar with the mouse.
     void ClickMenuItem(const QString& title, unsigned id) {
         QMenuBar* bar = Frame().GetMenuBar();

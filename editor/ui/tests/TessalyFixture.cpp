@@ -1,5 +1,6 @@
 #include "editor/ui/tests/TessalyFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -71,6 +72,8 @@ TessalyFixture::TessalyFixture() {
 }
 
 TessalyFixture::~TessalyFixture() {
+    if (fileHook_)
+        fw::SetFileDialogHook(*fileHook_);
     if (app_) {
         if (fw::Window* main = app_->GetMainWnd())
             main->DestroyWindow();
@@ -190,6 +193,33 @@ void TessalyFixture::TypeKeys(std::string_view text) {
         QTest::keyClicks(KeyTarget(), QString(QChar(c)));
         QApplication::processEvents();
     }
+}
+
+void TessalyFixture::PickMenu(unsigned id) {
+    App().RunIdle();
+    QAction* item = Frame().MenuAction(id);
+    ASSERT_NE(item, nullptr) << id;
+    ASSERT_TRUE(item->isEnabled()) << id;
+    item->trigger();
+    QApplication::processEvents();
+}
+
+void TessalyFixture::ClickCell(ROWCOL row, ROWCOL col) {
+    View().ScrollCellInView(row, col);
+    QApplication::processEvents();
+    const fw::Rect r = View().CalcRectFromRowCol(row, col);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+}
+
+void TessalyFixture::AnswerFileDialogsWith(const std::filesystem::path& path) {
+    fw::FileDialogHook old = fw::SetFileDialogHook(
+        [path](const fw::FileDialogRequest&) -> std::optional<std::optional<std::string>> {
+            return std::optional<std::string>(path.string());
+        });
+    if (!fileHook_)
+        fileHook_ = std::move(old);
 }
 
 QImage TessalyFixture::Screenshot(QWidget& widget, const std::string& name) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/document/TessalyDoc.h"
@@ -21,6 +22,7 @@
 #include "editor/ui/TessalyApp.h"
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyView.h"
+#include "framework/dialogs/FileDialog.h"
 #include "nodesim/IomNodeStub.h"
 #include "nodesim/NodeModel.h"
 #include "nodestatus/fakes/FakeNS2Transport.h"
@@ -100,6 +102,12 @@ protected:
     void TypeKeys(std::string_view text);
     // Writes the window's image to the build folder's screenshots and returns it.
     QImage Screenshot(QWidget& widget, const std::string& name);
+    // Picks a menu item as the user does: the menus brought up to date, then the item.
+    void PickMenu(unsigned id);
+    // A left click in the middle of the cell, scrolled into view first.
+    void ClickCell(ROWCOL row, ROWCOL col);
+    // Every file dialog from here to the test's end is answered with `path`.
+    void AnswerFileDialogsWith(const std::filesystem::path& path);
 
     ixo::testsupport::TempDir dir_;
     LoopbackNetwork net_;
@@ -109,6 +117,7 @@ protected:
     FakeNetSource cards_;
     std::list<SimNode> nodes_;
     std::unique_ptr<CTessalyApp> app_;
+    std::optional<fw::FileDialogHook> fileHook_;
 };
 
 }  // namespace tessaly::test
