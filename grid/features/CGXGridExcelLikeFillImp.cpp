@@ -1,6 +1,7 @@
 #include "grid/features/CGXGridExcelLikeFillImp.h"
 
 #include "framework/drawing/DeviceContext.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -35,6 +36,23 @@ std::string CopyText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     if (auto* text = grid->GetTextDataExchangeImp())
         return text->GetCopyTextRowCol(grid, row, col);
     return grid->GetValueRowCol(row, col);
+}
+
+// The value a fill of values stores: the source cell's copy text (what it shows: a list's choice
+// text, a formatted amount), turned by the new cell's control into the value it stores, as a
+// paste of the same copy is. Without that a list cell would hold its choice's text for a key.
+// A text the control cannot take is stored as it stands, as before.
+std::string FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow, ROWCOL srcCol) {
+    std::string text = CopyText(grid, srcRow, srcCol);
+    std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
+    grid->ComposeStyleRowCol(row, col, cell.get());
+    std::string value;
+    CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
+    if (control &&
+        control->ControlTextToValue(row, col, text, *cell, value) == CGXControl::TextValue::Store)
+        text = std::move(value);
+    grid->RecycleStyle(std::move(cell));
+    return text;
 }
 
 }  // namespace
@@ -235,7 +253,7 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
                                     nullptr, 0, 1);
             } else {
                 CGXStyle value;
-                value.SetValue(asTyped ? typed : CopyText(grid, srcRow, srcCol));
+                value.SetValue(asTyped ? typed : FilledValue(grid, row, col, srcRow, srcCol));
                 grid->SetStyleRange(CGXRange(row, col), &value, gxOverride,
                                     asTyped ? gxValueStore : 0, nullptr, 0, 1);
             }

@@ -18,6 +18,7 @@
 #include "grid/controls/CGXRadioButton.h"
 #include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/controls/CGXSpinEdit.h"
+#include "grid/controls/CGXTabbedComboBoxWnd.h"
 #include "grid/controls/CGXVScrollEdit.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
@@ -382,6 +383,50 @@ TEST_F(NothingTypedLost, AnEmptyCellPastedOrCutCellsMovedLeaveReadOnlyCellsAlone
         EXPECT_EQ(Stored(3, 1), "w1");
         EXPECT_EQ(Stored(4, 1), "");
         EXPECT_EQ(boxes.texts, std::vector<std::string>{move.told});
+    }
+}
+
+// A fill of values repeats what each source cell holds, not the text it shows: a list cell
+// keeps the key of its choice ("2", shown "Green") and a masked cell its input characters
+// ("12345", shown "123-45"), as a copy and paste of the same cells would; a plain text stays
+// as it is.
+TEST_F(NothingTypedLost, AFillOfValuesRepeatsWhatTheCellsHoldNotWhatTheyShow) {
+    wnd_->GetParam()->m_bExcelLikeFill = true;
+    wnd_->GetParam()->m_bExcelLikeSelectionFrame = true;
+    wnd_->GetParam()->m_wExcelLikeFillFlags = 0x01;
+    CGXStyle list;
+    list.SetControl(GX_IDS_CTRL_TABBED_DROPDOWNLIST)
+        .SetChoiceList("1\tRed\n2\tGreen\n3\tBlue")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1");
+    CGXStyle mask;
+    mask.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
+    CGXStyle plain;
+    plain.SetControl(GX_IDS_CTRL_EDIT);
+    const struct {
+        const char* name;
+        const CGXStyle& column;
+        const char* held;
+    } cases[] = {{"tabbed list", list, "2"}, {"mask", mask, "12345"}, {"plain", plain, "a-b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd_->SetStyleRange(CGXRange().SetCols(1, 1), &c.column, gxOverride, 0, 0);
+        wnd_->SetValueRange(CGXRange(2, 1), c.held);
+        for (ROWCOL row = 3; row <= 4; ++row) wnd_->SetValueRange(CGXRange(row, 1), "");
+        // The block is the cell and its neighbour (a click alone selects no block).
+        wnd_->SetValueRange(CGXRange(2, 2), "x");
+        ClickCell(2, 1);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(2, 2));
+        const fw::Rect corner = wnd_->CalcRectFromRowCol(2, 2);
+        const QPoint handle(corner.right - 2, corner.bottom - 2);
+        QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, handle);
+        QTest::mouseMove(wnd_.get(), (handle + Center(4, 2)) / 2);
+        QTest::mouseMove(wnd_.get(), Center(4, 2));
+        QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, Center(4, 2));
+        QApplication::processEvents();
+        for (ROWCOL row = 3; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), c.held) << row;
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        for (ROWCOL row = 3; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), "") << row;
     }
 }
 
