@@ -51,6 +51,19 @@ struct BlockOp {
     bool whole = false;
     std::vector<long> order;
     std::string text;
+
+    // An operation on whole lines (rows, or columns when `rows` is false).
+    static BlockOp Lines(Kind kind, bool rows, long first, long last, long count = 0,
+                         long dest = 0) {
+        BlockOp op;
+        op.kind = kind;
+        op.rows = rows;
+        op.first = first;
+        op.last = last;
+        op.count = count;
+        op.dest = dest;
+        return op;
+    }
 };
 
 class BlockModel {

@@ -34,21 +34,6 @@ BlockOp WatchedSheet::Block(BlockOp::Kind kind, const CGXRange& range) {
     return op;
 }
 
-namespace {
-
-BlockOp Lines(BlockOp::Kind kind, bool rows, long first, long last, long count, long dest) {
-    BlockOp op;
-    op.kind = kind;
-    op.rows = rows;
-    op.first = first;
-    op.last = last;
-    op.count = count;
-    op.dest = dest;
-    return op;
-}
-
-}  // namespace
-
 void WatchedSheet::Serialize(fw::Archive& ar) {
     CGXFormulaSheet::Serialize(ar);
     Lost("archive");
@@ -63,33 +48,33 @@ void WatchedSheet::CopyFrom(const CGXData& other) {
 }
 
 bool WatchedSheet::InsertRows(ROWCOL row, ROWCOL count) {
-    ops_.push_back(
-        Lines(BlockOp::Kind::Insert, true, long(std::max<ROWCOL>(row, 1)), 0, long(count), 0));
+    ops_.push_back(BlockOp::Lines(BlockOp::Kind::Insert, true, long(std::max<ROWCOL>(row, 1)), 0,
+                                  long(count), 0));
     return CGXFormulaSheet::InsertRows(row, count);
 }
 bool WatchedSheet::InsertCols(ROWCOL col, ROWCOL count) {
-    ops_.push_back(
-        Lines(BlockOp::Kind::Insert, false, long(std::max<ROWCOL>(col, 1)), 0, long(count), 0));
+    ops_.push_back(BlockOp::Lines(BlockOp::Kind::Insert, false, long(std::max<ROWCOL>(col, 1)), 0,
+                                  long(count), 0));
     return CGXFormulaSheet::InsertCols(col, count);
 }
 bool WatchedSheet::RemoveRows(ROWCOL from, ROWCOL to) {
-    ops_.push_back(
-        Lines(BlockOp::Kind::Remove, true, long(std::max<ROWCOL>(from, 1)), long(to), 0, 0));
+    ops_.push_back(BlockOp::Lines(BlockOp::Kind::Remove, true, long(std::max<ROWCOL>(from, 1)),
+                                  long(to), 0, 0));
     return CGXFormulaSheet::RemoveRows(from, to);
 }
 bool WatchedSheet::RemoveCols(ROWCOL from, ROWCOL to) {
-    ops_.push_back(
-        Lines(BlockOp::Kind::Remove, false, long(std::max<ROWCOL>(from, 1)), long(to), 0, 0));
+    ops_.push_back(BlockOp::Lines(BlockOp::Kind::Remove, false, long(std::max<ROWCOL>(from, 1)),
+                                  long(to), 0, 0));
     return CGXFormulaSheet::RemoveCols(from, to);
 }
 bool WatchedSheet::MoveRows(ROWCOL from, ROWCOL to, ROWCOL dest) {
-    ops_.push_back(Lines(BlockOp::Kind::MoveLines, true, long(std::max<ROWCOL>(from, 1)), long(to),
-                         0, long(std::max<ROWCOL>(dest, 1))));
+    ops_.push_back(BlockOp::Lines(BlockOp::Kind::MoveLines, true, long(std::max<ROWCOL>(from, 1)),
+                                  long(to), 0, long(std::max<ROWCOL>(dest, 1))));
     return CGXFormulaSheet::MoveRows(from, to, dest);
 }
 bool WatchedSheet::MoveCols(ROWCOL from, ROWCOL to, ROWCOL dest) {
-    ops_.push_back(Lines(BlockOp::Kind::MoveLines, false, long(std::max<ROWCOL>(from, 1)), long(to),
-                         0, long(std::max<ROWCOL>(dest, 1))));
+    ops_.push_back(BlockOp::Lines(BlockOp::Kind::MoveLines, false, long(std::max<ROWCOL>(from, 1)),
+                                  long(to), 0, long(std::max<ROWCOL>(dest, 1))));
     return CGXFormulaSheet::MoveCols(from, to, dest);
 }
 

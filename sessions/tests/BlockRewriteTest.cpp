@@ -14,15 +14,9 @@ using sessions::BlockModel;
 using sessions::BlockOp;
 using Kind = BlockOp::Kind;
 
-BlockOp Lines(Kind kind, long first, long last, long count = 0, long dest = 0, bool rows = true) {
-    BlockOp op;
-    op.kind = kind;
-    op.rows = rows;
-    op.first = first;
-    op.last = last;
-    op.count = count;
-    op.dest = dest;
-    return op;
+// Rows.
+BlockOp Lines(Kind kind, long first, long last, long count = 0, long dest = 0) {
+    return BlockOp::Lines(kind, true, first, last, count, dest);
 }
 
 BlockOp Block(Kind kind, long top, long left, long bottom, long right, long destRow, long destCol) {
