@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 namespace sessions {
 
@@ -13,6 +15,50 @@ int GridTarget::Rows() {
 }
 int GridTarget::Cols() {
     return sessions::Cols() + kFormulaCols;
+}
+
+namespace {
+constexpr std::string_view kColumnsLine = "# grid columns: ";
+}
+
+std::string GridTarget::ColumnsLine() {
+    return std::string(kColumnsLine) + std::to_string(sessions::Cols());
+}
+
+std::vector<Action> GridTarget::FollowColumns(std::vector<Action> actions, int madeWith) {
+    const int by = sessions::Cols() - madeWith;
+    auto follow = [&](int& col) {
+        if (col > madeWith)
+            col += by;
+    };
+    for (Action& a : actions) {
+        switch (a.kind) {
+            case ActionKind::Drag:
+                follow(a.col);
+                follow(a.col2);
+                break;
+            case ActionKind::Click:
+            case ActionKind::DoubleClick:
+            case ActionKind::ClickButton:
+            case ActionKind::RightClick:
+            case ActionKind::Fill:
+            case ActionKind::Wheel:
+            case ActionKind::ColResize:
+                follow(a.col);
+                break;
+            default:
+                break;
+        }
+    }
+    return actions;
+}
+
+std::optional<int> GridTarget::ColumnsOfList(const std::string& path) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(kColumnsLine, 0) == 0)
+            return std::atoi(line.c_str() + kColumnsLine.size());
+    return std::nullopt;
 }
 
 namespace {

@@ -5,6 +5,10 @@
 
 #include "sessions/SessionRunner.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace sessions {
 
 class GridTarget : public Target {
@@ -16,6 +20,17 @@ public:
 
     static int Rows();
     static int Cols();
+
+    // A list of actions names the formula block's columns after the first grid's, so a column
+    // added to the first grid moves the block. A kept list therefore carries the first grid's
+    // column count it was made with, as this line; its actions are read back through
+    // FollowColumns.
+    static std::string ColumnsLine();
+    // The actions of a list made with `madeWith` columns in the first grid, moved to reach the
+    // same cells of the formula block in today's grid.
+    static std::vector<Action> FollowColumns(std::vector<Action> actions, int madeWith);
+    // The first grid's column count a kept list's ColumnsLine names; none without one.
+    static std::optional<int> ColumnsOfList(const std::string& path);
 };
 
 }  // namespace sessions

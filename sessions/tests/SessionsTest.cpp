@@ -50,8 +50,10 @@ std::vector<std::uint64_t> FirstSeeds(int n) {
 }
 
 // Runs a kept action list, one action line each, in a child process; "" when every invariant
-// held, else the fault.
-std::string FaultOfList(sessions::Target& target, std::initializer_list<const char*> lines) {
+// held, else the fault. A grid list made when the first grid had `madeWith` columns has its
+// actions in the formula block moved to where the block is now.
+std::string FaultOfList(sessions::Target& target, std::initializer_list<const char*> lines,
+                        int madeWith = 0) {
     std::vector<Action> actions;
     for (const char* line : lines) {
         std::optional<Action> a = sessions::FromLine(line);
@@ -59,9 +61,15 @@ std::string FaultOfList(sessions::Target& target, std::initializer_list<const ch
             return std::string("not an action: ") + line;
         actions.push_back(*a);
     }
+    if (madeWith > 0)
+        actions = sessions::GridTarget::FollowColumns(std::move(actions), madeWith);
     const sessions::Outcome out = sessions::RunIsolated(target, actions);
     return out.ok ? std::string() : out.fault;
 }
+
+// The first grid's column count the grid lists below were made with: their formula block's
+// columns are 42 to 45.
+constexpr int kMadeWith41 = 41;
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     const char* v = std::getenv(name);
@@ -213,6 +221,29 @@ TEST(TessalySessions, FixedSeeds) {
     FixedSeeds(target, FirstSeeds(kCiTessalySeeds), kCiTessalySessionsPerSeed, kCiTessalyActions);
 }
 
+// A minimal list as it is kept: a grid list names the columns it was made with.
+std::string ListingOf(const sessions::Target& target, const std::vector<Action>& actions) {
+    const bool grid = dynamic_cast<const sessions::GridTarget*>(&target) != nullptr;
+    return (grid ? sessions::GridTarget::ColumnsLine() + "\n" : std::string()) +
+           sessions::Listing(actions);
+}
+
+// A kept list read back; a grid list's actions in the formula block moved to where the block
+// is now. An error for a grid list that does not say what columns it was made with.
+std::vector<Action> ReadKeptList(const sessions::Target& target, const std::string& path,
+                                 std::string& error) {
+    std::vector<Action> actions = sessions::ReadActions(path);
+    if (dynamic_cast<const sessions::GridTarget*>(&target) == nullptr)
+        return actions;
+    const std::optional<int> madeWith = sessions::GridTarget::ColumnsOfList(path);
+    if (!madeWith) {
+        error = "no line \"" + sessions::GridTarget::ColumnsLine() +
+                "\" (the first grid's columns when the list was made)";
+        return actions;
+    }
+    return sessions::GridTarget::FollowColumns(std::move(actions), *madeWith);
+}
+
 // Long sessions on request: every fault found, once per kind, with its minimal list.
 void Long(sessions::Target& target) {
     const std::uint64_t seeds = EnvNumber("IXO_SESSIONS_SEEDS", 0);
@@ -242,7 +273,7 @@ void Long(sessions::Target& target) {
             std::cout << "seed " << seed << ": " << kind << " (" << r.minimal.size()
                       << " actions)\n"
                       << r.fault << "\n"
-                      << sessions::Listing(r.minimal) << std::endl;
+                      << ListingOf(target, r.minimal) << std::endl;
             // A check whether anything is found at all stops at the first fault.
             if (EnvNumber("IXO_SESSIONS_STOP_AT_FIRST", 0) == 1) {
                 std::cout << "first fault: " << kind << "\n";
@@ -259,7 +290,7 @@ void Long(sessions::Target& target) {
     for (const auto& [kind, r] : faults)
         std::cout << "\n== " << kind << "\nseed " << r.seed << "\n"
                   << r.fault << "\nminimal list:\n"
-                  << sessions::Listing(r.minimal);
+                  << ListingOf(target, r.minimal);
 }
 
 TEST(GridSessions, Long) {
@@ -276,10 +307,11 @@ void Replay(sessions::Target& target) {
     const char* file = std::getenv("IXO_SESSIONS_REPLAY");
     if (!file || !*file)
         GTEST_SKIP() << "set IXO_SESSIONS_REPLAY to a file of action lines";
-    const std::vector<Action> actions = sessions::ReadActions(file);
+    std::string error;
+    const std::vector<Action> actions = ReadKeptList(target, file, error);
     ASSERT_FALSE(actions.empty());
     const sessions::Outcome out = sessions::RunIsolated(target, actions);
-    std::cout << sessions::Listing(actions);
+    std::cout << ListingOf(target, actions);
     EXPECT_TRUE(out.ok) << out.fault;
 }
 
@@ -303,10 +335,12 @@ TEST_P(SessionsFound, EveryMendedFaultsListHoldsEveryInvariant) {
     std::sort(lists.begin(), lists.end());
     for (size_t i = GetParam(); i < lists.size(); i += kFoundShards) {
         const std::filesystem::path& list = lists[i];
-        const std::vector<Action> actions = sessions::ReadActions(list.string());
-        ASSERT_FALSE(actions.empty()) << list;
         const bool isTessaly = list.filename().string().rfind("tessaly-", 0) == 0;
         sessions::Target& target = isTessaly ? static_cast<sessions::Target&>(tessaly) : grid;
+        std::string error;
+        const std::vector<Action> actions = ReadKeptList(target, list.string(), error);
+        EXPECT_EQ(error, "") << list.filename();
+        ASSERT_FALSE(actions.empty()) << list;
         const sessions::Outcome out = sessions::RunIsolated(target, actions);
         EXPECT_TRUE(out.ok) << list.filename() << ": " << out.fault;
     }
@@ -375,7 +409,8 @@ TEST(TessalySessions, LeavingWithTheFindOrReplaceDialogOpenEndsCleanly) {
 // it was typed, which the check of a left cell took for a changed formula.
 TEST(GridSessions, AnEqualityTypedWithOneSignIsTheFormulaTheSheetKeeps) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"=A1*2=B2\"", "click 1 42"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"=A1*2=B2\"", "click 1 42"}, kMadeWith41),
+              "");
 }
 
 // Found by the sessions, a fault of their own: coming back from another window they put the
@@ -394,7 +429,8 @@ TEST(GridSessions, TheFocusComingBackSkipsAListThatWentAwayWithItsEdit) {
 TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
     sessions::GridTarget target;
     EXPECT_EQ(
-        FaultOfList(target, {"click 1 42", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"}),
+        FaultOfList(target, {"click 1 42", "type \"=SUM(A1:B3)\"", "type \".\"", "focus-away"},
+                    kMadeWith41),
         "");
 }
 
@@ -404,8 +440,9 @@ TEST(GridSessions, AFormulaRefusedAsTheFocusGoesIsToldOnce) {
 // number the grid's number reader makes of it, not a text.
 TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"5\"", "menu Preview"}), "");
-    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"$1,234.5\"", "focus-away"}), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 42", "type \"5\"", "menu Preview"}, kMadeWith41), "");
+    EXPECT_EQ(FaultOfList(target, {"click 1 43", "type \"$1,234.5\"", "focus-away"}, kMadeWith41),
+              "");
 }
 
 // Found by the sessions, faults of their own: a formula copied one column left of its
@@ -414,7 +451,9 @@ TEST(GridSessions, AnEditInTheFormulaBlockEndedByPrintingOrStoredAsMoney) {
 // which their reading of the stored document dropped.
 TEST(GridSessions, AReferenceCopiedOffTheSheetAndALineBreakPastedIntoRichText) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 1 43", "key Ctrl+C", "click 1 42", "key Ctrl+V"}), "");
+    EXPECT_EQ(
+        FaultOfList(target, {"click 1 43", "key Ctrl+C", "click 1 42", "key Ctrl+V"}, kMadeWith41),
+        "");
     EXPECT_EQ(FaultOfList(target, {"clipboard \"5\\r\\n\"", "click 1 28", "type \"0\"",
                                    "menu Paste", "click 1 4"}),
               "");
@@ -449,7 +488,10 @@ TEST(GridSessions, APasteIntoACheckListComboTakesOnlyAMaskOfItsItems) {
 // text (a number outside it, pasted from another program, is still refused).
 TEST(GridSessions, ACellMovedIntoAValidRangeColumnKeepsItsValue) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"key Ctrl+X", "key Ctrl+End", "key Ctrl+V"}), "");
+    // From the last cell back to the range's column, the last but three.
+    EXPECT_EQ(FaultOfList(target, {"key Ctrl+X", "key Ctrl+End", "key Left", "key Left", "key Left",
+                                   "key Ctrl+V"}),
+              "");
     EXPECT_EQ(FaultOfList(target, {"clipboard \"5\"", "click 2 41", "key Ctrl+V"}), "");
     EXPECT_EQ(FaultOfList(target, {"click 3 41", "clipboard \".-1-\"", "menu Paste"}), "");
 }
@@ -467,7 +509,8 @@ TEST(GridSessions, AnEditOfAnEmptyCellIsFollowedIntoTheRowBelowAnInsertedOne) {
 // and undoing the paste left the rows it had added.
 TEST(GridSessions, UndoingACopyPastTheLastRowTakesTheAddedRowsAway) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"drag 2 43 5 43", "key Ctrl+C", "click 6 43", "menu Paste"}),
+    EXPECT_EQ(FaultOfList(target, {"drag 2 43 5 43", "key Ctrl+C", "click 6 43", "menu Paste"},
+                          kMadeWith41),
               "");
 }
 
@@ -475,9 +518,11 @@ TEST(GridSessions, UndoingACopyPastTheLastRowTakesTheAddedRowsAway) {
 // previews, printing stores the one leaving would store; their check left out only one.
 TEST(GridSessions, PrintingWithAnEditOpenInEachGrid) {
     sessions::GridTarget target;
-    EXPECT_EQ(FaultOfList(target, {"click 5 42", "key Right", "menu Cut", "click 4 34",
-                                   "key Ctrl+Right", "key F2", "menu Paste", "click 4 -1",
-                                   "type \"\xf0\x9f\x98\x80\"", "menu Preview"}),
+    EXPECT_EQ(FaultOfList(
+                  target,
+                  {"click 5 42", "key Right", "menu Cut", "click 4 34", "key Ctrl+Right", "key F2",
+                   "menu Paste", "click 4 -1", "type \"\xf0\x9f\x98\x80\"", "menu Preview"},
+                  kMadeWith41),
               "");
 }
 
