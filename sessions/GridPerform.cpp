@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 
 namespace sessions {
 
@@ -49,6 +50,18 @@ std::pair<QWidget*, QPoint> GridSession::At(CGXGridWnd* g, QPoint p) {
     if (!w)
         return {g, p};
     return {w, w->mapFrom(g, p)};
+}
+
+// A double click at a point of a grid window as the window system delivers it: a click, then
+// the second press as a double click and its release, each to the widget under the pointer at
+// that moment (the click may have opened a cell's editor there). The test library's own double
+// click sends the double-click event alone, which left the button held for what followed.
+void GridSession::DoubleClick(CGXGridWnd* g, QPoint p, Qt::KeyboardModifiers mods) {
+    auto [w, q] = At(g, p);
+    QTest::mouseClick(w, Qt::LeftButton, mods, q);
+    std::tie(w, q) = At(g, p);
+    QTest::mouseDClick(w, Qt::LeftButton, mods, q);
+    QTest::mouseRelease(w, Qt::LeftButton, mods, q);
 }
 
 // The grid an action's column lies in, and the column there: the columns after the first
@@ -148,7 +161,7 @@ void GridSession::PerformClick(const Action& a) {
                 QTest::keyClick(menu, Qt::Key_Escape);
         });
     if (a.kind == ActionKind::DoubleClick)
-        QTest::mouseDClick(w, Qt::LeftButton, mods, q);
+        DoubleClick(g, p, mods);
     else
         QTest::mouseClick(w, a.kind == ActionKind::RightClick ? Qt::RightButton : Qt::LeftButton,
                           mods, q);
@@ -173,7 +186,7 @@ void GridSession::PerformResize(const Action& a) {
         return;
     const QPoint p((r.left + r.right) / 2, r.top + 3);
     if (a.row2 == 0)
-        QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, p);
+        DoubleClick(wnd_.get(), p, Qt::NoModifier);
     else
         Press(wnd_.get(), p, QPoint(p.x(), std::max(1, p.y() + a.row2)));
 }
@@ -189,7 +202,7 @@ void GridSession::PerformColResize(const Action& a) {
         return;
     const QPoint p(r.right - 2, (r.top + r.bottom) / 2);
     if (a.row2 == 0)
-        QTest::mouseDClick(g, Qt::LeftButton, Qt::NoModifier, p);
+        DoubleClick(g, p, Qt::NoModifier);
     else
         Press(g, p, QPoint(std::max(1, p.x() + a.row2), p.y()));
 }

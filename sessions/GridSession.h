@@ -165,6 +165,7 @@ private:
     QWidget* Focus();
     CGXGridWnd* ActiveGrid();
     static std::pair<QWidget*, QPoint> At(CGXGridWnd* g, QPoint p);
+    static void DoubleClick(CGXGridWnd* g, QPoint p, Qt::KeyboardModifiers mods);
     std::pair<CGXGridWnd*, int> GridOf(int col);
     bool CellPoint(CGXGridWnd* g, int row, int col, bool button, QPoint& p);
     void MenuCommand(const std::string& name);
