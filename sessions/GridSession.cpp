@@ -217,8 +217,7 @@ void GridSession::Trace(const Action& a) {
                          : "-",
                      boxes_, currency_->GetWindowText().c_str());
         for (const CGXRange& r : g->GetParam()->m_SelRects)
-            std::fprintf(f, "%-28s selected %u,%u..%u,%u\n", "", r.top, r.left, r.bottom,
-                         r.right);
+            std::fprintf(f, "%-28s selected %u,%u..%u,%u\n", "", r.top, r.left, r.bottom, r.right);
     }
     if (boxes_ > 0)
         std::fprintf(f, "  (last box) \"%s\"\n", OneLine(lastBox_).c_str());
