@@ -116,8 +116,8 @@ TEST_F(NetOpsTypes, GetConfigWritesEachTypeAsItsText) {
         {"testF8", CRccValue::ofFloat(65536.75f), "65536.000000"},
     };
     SimNode& sim = TypedNode();
-    for (const Case& c : cases) ASSERT_EQ(sim.model.Set("Node", CRccValue::ofU32(1), c.rcc, c.value),
-                                          nodesim::SIM_OK);
+    for (const Case& c : cases)
+        ASSERT_EQ(sim.model.Set("Node", CRccValue::ofU32(1), c.rcc, c.value), nodesim::SIM_OK);
     xmldom::Node node = AddDocNode(sim);
     doc_->SetModifiedFlag(false);
     ASSERT_TRUE(doc_->GetConfig(node));

@@ -81,9 +81,11 @@ xmldom::Node DocElement(xmldom::Node node, const Property& p) {
 std::string SavedText(const fs::path& file, const Property& p, bool* found) {
     pugi::xml_document saved;
     *found = false;
-    if (!saved.load_file(file.c_str()))
+    // As XML reads it: a text of blanks is a text.
+    if (!saved.load_file(file.c_str(), pugi::parse_default | pugi::parse_ws_pcdata))
         return "";
-    pugi::xml_node node = saved.child("Network").child("Nodes").first_child();
+    pugi::xml_node node = saved.child("Network").child("Nodes").find_child(
+        [](pugi::xml_node n) { return n.type() == pugi::node_element; });
     if (p.port > 0) {
         int seen = 0;
         pugi::xml_node c = node.first_child();
@@ -108,32 +110,32 @@ const Property kPortName1{1, {"Port_Name"}, "DMXPort", "portName"};
 const Property kPortName2{2, {"Port_Name"}, "DMXPort", "portName"};
 const Property kEnabled2{2, {"Enabled"}, "DMXPort", "isPortEnabled"};
 const Property kOutput1{1, {"Input_Output"}, "DMXPort", "isOutput"};
-const Property kDmxStart1{1, {"DMX_Input_Port_Properties", "DMX_Start"}, "DMXInputPort",
-                          "dmxStart"};
-const Property kInStart1{1, {"DMX_Input_Port_Properties", "EDMX_Start"}, "DMXInputPort",
-                         "edmxStart"};
-const Property kInChannels1{1, {"DMX_Input_Port_Properties", "EDMX_Channels"}, "DMXInputPort",
-                            "channelCount"};
-const Property kDdStart1{1, {"DMX_Input_Port_Properties", "DD_EDMX_Start"}, "DMXInputPort",
-                         "ddEdmxStart"};
-const Property kHoldTime1{1, {"DMX_Input_Port_Properties", "HLL_Time"}, "DMXInputPort",
-                          "holdLastLookTime"};
-const Property kHoldTime2{2, {"DMX_Input_Port_Properties", "HLL_Time"}, "DMXInputPort",
-                          "holdLastLookTime"};
-const Property kPriority1{1, {"DMX_Input_Port_Properties", "Port_Priority"}, "DMXInputPort",
-                          "priority"};
-const Property kPatch1{1, {"DMX_Input_Port_Properties", "AIP_Patch"}, "DMXInputPort",
-                       "channelPatch"};
-const Property kPatch2{2, {"DMX_Input_Port_Properties", "AIP_Patch"}, "DMXInputPort",
-                       "channelPatch"};
-const Property kOutStart2{2, {"DMX_Output_Port_Properties", "EDMX_Start"}, "DMXOutputPort",
-                          "edmxStart"};
+const Property kDmxStart1{
+    1, {"DMX_Input_Port_Properties", "DMX_Start"}, "DMXInputPort", "dmxStart"};
+const Property kInStart1{
+    1, {"DMX_Input_Port_Properties", "EDMX_Start"}, "DMXInputPort", "edmxStart"};
+const Property kInChannels1{
+    1, {"DMX_Input_Port_Properties", "EDMX_Channels"}, "DMXInputPort", "channelCount"};
+const Property kDdStart1{
+    1, {"DMX_Input_Port_Properties", "DD_EDMX_Start"}, "DMXInputPort", "ddEdmxStart"};
+const Property kHoldTime1{
+    1, {"DMX_Input_Port_Properties", "HLL_Time"}, "DMXInputPort", "holdLastLookTime"};
+const Property kHoldTime2{
+    2, {"DMX_Input_Port_Properties", "HLL_Time"}, "DMXInputPort", "holdLastLookTime"};
+const Property kPriority1{
+    1, {"DMX_Input_Port_Properties", "Port_Priority"}, "DMXInputPort", "priority"};
+const Property kPatch1{
+    1, {"DMX_Input_Port_Properties", "AIP_Patch"}, "DMXInputPort", "channelPatch"};
+const Property kPatch2{
+    2, {"DMX_Input_Port_Properties", "AIP_Patch"}, "DMXInputPort", "channelPatch"};
+const Property kOutStart2{
+    2, {"DMX_Output_Port_Properties", "EDMX_Start"}, "DMXOutputPort", "edmxStart"};
 const Property kOutEnd2{2, {"DMX_Output_Port_Properties", "EDMX_End"}, "", ""};
-const Property kRefresh2{2, {"DMX_Output_Port_Properties", "Refresh_Rate"}, "DMXOutputPort",
-                         "refreshRate"};
+const Property kRefresh2{
+    2, {"DMX_Output_Port_Properties", "Refresh_Rate"}, "DMXOutputPort", "refreshRate"};
 // The last property of the node's tree.
-const Property kLoss2{2, {"DMX_Output_Port_Properties", "Signal_Loss"}, "DMXOutputPort",
-                      "lossMode"};
+const Property kLoss2{
+    2, {"DMX_Output_Port_Properties", "Signal_Loss"}, "DMXOutputPort", "lossMode"};
 
 // Texts that XML, UTF-8 and a byte count can each get wrong: markup characters, a
 // two-byte and a three-byte character, a four-byte emoji, a character just below and one
@@ -200,9 +202,9 @@ protected:
         std::vector<std::string> argv = hosts_->Exec(0);
         argv.insert(argv.end(), {"env", "-u", "VAV_CONFIG_FILE"});
         for (const std::string& v : nodeEnv_->Vars()) argv.push_back(v);
-        argv.insert(argv.end(), {(os::ProgramDir() / "nodesim").string(), "--mac", hosts_->Mac(0),
-                                 "--name", "Node 0", "--interval", "500", "--state",
-                                 stateFile.string()});
+        argv.insert(argv.end(),
+                    {(os::ProgramDir() / "nodesim").string(), "--mac", hosts_->Mac(0), "--name",
+                     "Node 0", "--interval", "500", "--state", stateFile.string()});
         node_ = std::make_unique<ChildProcess>(argv);
         ASSERT_FALSE(node_->Expect("ready ", 15000).empty());
         ASSERT_TRUE(CKoltInterface::GetInstance()->Connect());
@@ -287,10 +289,10 @@ TEST_F(NetOpsValues, SendConfigDeliversEachValueInItsWireForm) {
     EXPECT_EQ(NodeValue({1, {}, "DMXInputPort", "aipPatchIsEmpty"}), Bool(false));
 }
 
-// A node's values read into the document, saved, and the unchanged document sent back: the
-// saved file holds each value's text form, and the node ends with the bytes it started
-// with. The node's U32 4294967295 shows as "-1"; sending that text back must give the node
-// 4294967295 again, not a value it refuses (a ui4 element cannot hold "-1" as a number).
+// A node's values read into the document and saved; the saved file opened again and sent
+// back unchanged: the file holds each value's text form, and the node ends with the bytes
+// it started with. The node's U32 4294967295 shows as "-1"; sending that text back must give the
+// node 4294967295 again, not a value it refuses (a ui4 element cannot hold "-1" as a number).
 // Addresses are not sent outside network-address mode: the node keeps them anyway.
 TEST_F(NetOpsValues, GetConfigStoresWhatTheNodeHoldsAndSendsItBackUnchanged) {
     struct Case {
@@ -310,7 +312,8 @@ TEST_F(NetOpsValues, GetConfigStoresWhatTheNodeHoldsAndSendsItBackUnchanged) {
         {kPanelLock, Bool(true), "1"},
         {kMask, Ip(255, 255, 255, 0), "255.255.255.000"},
         {kGateway, Ip(10, 0, 0, 1), "010.000.000.001"},
-        {kPortName2, Str("Truss \xE2\x9C\x93"), "Truss \xE2\x9C\x93"},
+        {kPortName1, Str(" "), " "},
+        {kPortName2, Str("Truss \xE2\x9C\x93\tA\nB"), "Truss \xE2\x9C\x93\tA\nB"},
         {kOutput1, Bool(false), "0"},
         {kEnabled2, Bool(false), "0"},
         {kPriority1, U8(0), "0"},
@@ -346,8 +349,12 @@ TEST_F(NetOpsValues, GetConfigStoresWhatTheNodeHoldsAndSendsItBackUnchanged) {
     bool found = false;
     EXPECT_EQ(SavedText(saved, kOutEnd2, &found), "510");
 
-    // Sent back unchanged, the node keeps every value it had.
-    ASSERT_TRUE(doc_->SendConfig(node)) << (sink_.Questions().empty() ? "" : sink_.Questions()[0]);
+    // The saved file opened again and sent, unchanged: the node keeps every value it had.
+    ASSERT_TRUE(doc_->OnOpenDocument(saved));
+    xmldom::Node opened;
+    ASSERT_TRUE(doc_->GetNextNode(opened));
+    ASSERT_TRUE(doc_->SendConfig(opened))
+        << (sink_.Questions().empty() ? "" : sink_.Questions()[0]);
     for (const Case& c : cases) EXPECT_EQ(NodeValue(c.property), c.wire) << Where(c.property);
 }
 

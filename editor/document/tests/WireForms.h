@@ -61,8 +61,7 @@ inline std::string Str(std::string_view text) {
     return Variant(9, Le(text.size() + 1, 4) + Hex(text) + "00");
 }
 inline std::string Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    return Variant(0x14,
-                   Le((uint32_t{a} << 24) | (uint32_t{b} << 16) | (uint32_t{c} << 8) | d, 4));
+    return Variant(0x14, Le((uint32_t{a} << 24) | (uint32_t{b} << 16) | (uint32_t{c} << 8) | d, 4));
 }
 // A whole channel patch of 8192 U16 channels: those given from channel 1 on, 0 up to the
 // last channel, and the last one.
