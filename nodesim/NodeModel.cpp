@@ -359,6 +359,15 @@ std::optional<CRccValue> NodeModel::FactoryValue(const std::string& cls, uint32_
     return it->second.value;
 }
 
+std::optional<std::string> NodeModel::WireValue(const std::string& cls, uint32_t instance,
+                                                const std::string& name) const {
+    std::lock_guard lock(lock_);
+    auto it = properties_.find({cls, instance, name});
+    if (it == properties_.end())
+        return std::nullopt;
+    return HexVariant(it->second.value);
+}
+
 void NodeModel::AddProperty(const std::string& cls, uint32_t instance, const std::string& name,
                             CRccValue value) {
     std::lock_guard lock(lock_);

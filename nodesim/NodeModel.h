@@ -89,6 +89,11 @@ public:
     // The factory value of a property (none when there is no such property).
     std::optional<CRccValue> FactoryValue(const std::string& cls, uint32_t instance,
                                           const std::string& name) const;
+    // The property's value now, in its variant wire form in hexadecimal as the state file
+    // holds it (none when there is no such property): what a test reads of the node's own
+    // store, as bytes.
+    std::optional<std::string> WireValue(const std::string& cls, uint32_t instance,
+                                         const std::string& name) const;
     // Adds a writable property to an object (made when missing); for tests of types the
     // node type does not have.
     void AddProperty(const std::string& cls, uint32_t instance, const std::string& name,

@@ -10,7 +10,9 @@
 // a line: "fail N [STATUS]" (the Nth IOM call from now answers STATUS, hex), "hold N [MS]"
 // (the Nth call from now is held unanswered, at most MS) and "resume", "failprop NAME CODE" (writes
 // of NAME in multi-property writes answer CODE), "count" (says "count <calls>"),
-// "counters" (says "counters <saves> <reboots> <updates> <clears>"). It stops, saying
+// "counters" (says "counters <saves> <reboots> <updates> <clears>"), "value CLASS INSTANCE
+// NAME" (says "value <hex>", the property's variant wire form as the state file holds it,
+// or "value none"). It stops, saying
 // goodbye to node status, when its input closes.
 #include <chrono>
 #include <cstdio>
@@ -55,8 +57,8 @@ uint32_t Number(const std::string& text, int base = 10) {
 
 void Command(const std::string& line, IomNodeStub& stub, const nodesim::NodeModel& model) {
     std::istringstream in(line);
-    std::string verb, a, b;
-    in >> verb >> a >> b;
+    std::string verb, a, b, c;
+    in >> verb >> a >> b >> c;
     if (verb == "fail")
         stub.FailCall(Number(a), b.empty() ? 0x80A10010 : Number(b, 16));
     else if (verb == "hold")
@@ -70,6 +72,9 @@ void Command(const std::string& line, IomNodeStub& stub, const nodesim::NodeMode
     else if (verb == "counters") {
         auto c = model.GetCounters();
         std::printf("counters %d %d %d %d\n", c.saves, c.reboots, c.updates, c.clears);
+    } else if (verb == "value") {
+        auto hex = model.WireValue(a, Number(b), c);
+        std::printf("value %s\n", hex ? hex->c_str() : "none");
     } else
         std::fprintf(stderr, "nodesim: unknown command \"%s\"\n", line.c_str());
     std::fflush(stdout);

@@ -158,6 +158,11 @@ bool CTessalyDoc::QueueForSend(Node element) {
 
 CRccValue CTessalyDoc::SendValue(Node element) const {
     xmldom::TypedValue typed = element.GetTypedValue().value;
+    // A node's U32 4294967295 comes into the document as "-1", its display form, which a
+    // ui4 element cannot hold as a number; sent back, it is that value again, not an empty
+    // value the node would refuse.
+    if (typed.IsEmpty() && element.DataType() == "ui4" && element.Text() == "-1")
+        typed = xmldom::TypedValue::OfInteger(xmldom::TypedValue::Kind::UI4, 0xFFFFFFFF);
     CDataConvert convert;
     CRccValue value;
     if (convert.FromVariant(typed, element.Attribute("ixotype").value_or("")) &&
