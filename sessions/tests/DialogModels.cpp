@@ -138,8 +138,7 @@ std::string AipModel::Row(const std::vector<int>& addresses) {
     return row;
 }
 
-std::string FirstChannelDifference(const AipModel::Channels& want,
-                                   const AipModel::Channels& got) {
+std::string FirstChannelDifference(const AipModel::Channels& want, const AipModel::Channels& got) {
     for (std::size_t c = 0; c < want.size(); ++c)
         if (want[c] != got[c])
             return "DMX " + std::to_string(c + 1) + " should hold \"" + AipModel::Row(want[c]) +
