@@ -1,6 +1,7 @@
 #include "sessions/tests/TessalyDialogs.h"
 #include "sessions/ActionGen.h"
 #include "sessions/Input.h"
+#include "sessions/tests/SavedFile.h"
 
 #include "editor/ui/AIPConfig.h"
 #include "editor/ui/BindNodesDlg.h"
@@ -43,8 +44,26 @@ using namespace tessaly;
 struct Seen {
     int boxes = 0;
     std::string fault;
+    // Each box's text and the answer it was given, in order.
+    std::vector<std::pair<std::string, int>> asked;
+    // Set while a step answers the product's question Yes (the vPort table's Delete).
+    bool sayYes = false;
 };
 Seen* seen = nullptr;
+// The run of the dialog being worked, for what a step sees as the dialog closes.
+DialogRun* running = nullptr;
+
+std::size_t AskedSoFar() {
+    return seen ? seen->asked.size() : 0;
+}
+
+// Whether a box with this text was shown since `from` and answered OK.
+bool Confirmed(std::size_t from, const std::string& text) {
+    for (std::size_t i = from; seen && i < seen->asked.size(); ++i)
+        if (seen->asked[i].first == text && seen->asked[i].second == fw::IDOK)
+            return true;
+    return false;
+}
 
 void Fault(const std::string& what) {
     if (seen && seen->fault.empty())
@@ -248,10 +267,44 @@ void VPortsStep(CVPorts& dlg, const std::vector<std::string>& w) {
         Click(dlg, IDC_VPORT_ADD);
     } else if (what == "delete") {
         Click(dlg, IDC_VPORT_DELETE);
+    } else if (what == "deleteuser" && grid) {
+        // A vPort at the end of the table (a user-defined one, or one added) deleted: the wheel
+        // scrolls down to it, a click on its number selects its row, Delete asks and is told
+        // Yes.
+        SendWheel(grid, QPoint(grid->width() / 2, grid->height() / 2), -40);
+        QApplication::processEvents();
+        // The last shown, or as many shown above it as the step says.
+        ROWCOL row = grid->GetRowCount();
+        for (int above = Number(w, 1); row >= grid->FirstDataRow(); --row)
+            if (!grid->IsRowHidden(row) && above-- == 0)
+                break;
+        const fw::Rect r = grid->CalcRectFromRowCol(row, kVPortId);
+        if (row < grid->FirstDataRow() || r.right - r.left <= 3 || r.bottom - r.top <= 3)
+            return;
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        if (seen)
+            seen->sayYes = true;
+        Click(dlg, IDC_VPORT_DELETE);
+        if (seen)
+            seen->sayYes = false;
     } else if (what == "reset") {
         Click(dlg, IDC_VPORT_RESET);
     } else if (what == "ok") {
+        QPointer<CVPorts> alive(&dlg);
         Click(dlg, IDC_VPORT_SAVE);
+        // The table as OK took it: what the user confirmed.
+        if (alive && alive->Result() == fw::IDOK && grid && running) {
+            std::vector<DialogRun::VPortRow> rows;
+            for (ROWCOL row = grid->FirstDataRow(); row <= grid->GetRowCount(); ++row) {
+                DialogRun::VPortRow shown;
+                shown.hidden = grid->IsRowHidden(row);
+                for (ROWCOL col = kVPortId; col <= kVPortDdEnd; ++col)
+                    shown.cells.push_back(grid->GetValueRowCol(row, col));
+                rows.push_back(std::move(shown));
+            }
+            running->vportsAtOk = std::move(rows);
+        }
     } else if (what == "cancel") {
         Click(dlg, fw::IDCANCEL);
     }
@@ -309,6 +362,97 @@ xmldom::Node LoadedAipPort(CAIPConfig& dlg) {
     return {};
 }
 
+// The AIP dialog followed by the model of its steps: the port loaded (its place), the patch
+// it holds now, whether a step changed it since it was loaded (leaving it then stores it), and
+// each port's stored patch as the dialog opened or as leaving it stored it.
+struct AipFollow {
+    std::vector<DialogRun::AipPort> ports;
+    int loaded = -1;  // index into ports; -1 while none is loaded
+    AipModel patch;
+    bool touched = false;
+    bool lost = false;  // a step the model cannot follow (two ports the user cannot tell apart)
+};
+AipFollow* follow = nullptr;
+
+// The port's stored patch as the model knows it; none for a text that is no patch.
+std::optional<AipModel::Channels> StoredPatch(const DialogRun::AipPort& port) {
+    return port.written ? port.written : AipModel::Read(port.before);
+}
+
+// Leaving the loaded port stores it when a step changed it.
+void LeavePort() {
+    if (follow->loaded >= 0 && follow->touched)
+        follow->ports[static_cast<std::size_t>(follow->loaded)].written = follow->patch.Held();
+    follow->loaded = -1;
+    follow->touched = false;
+}
+
+// Exit stores the loaded port; Escape (and Cancel) drops what was not stored yet.
+void LeavePortAsClosed(bool exited) {
+    if (exited)
+        LeavePort();
+    follow->loaded = -1;
+    follow->touched = false;
+}
+
+// A port loaded: its stored patch, or the empty one for a text that is no patch.
+void LoadPort(int index) {
+    follow->loaded = index;
+    follow->touched = false;
+    const auto stored =
+        index >= 0 ? StoredPatch(follow->ports[static_cast<std::size_t>(index)]) : std::nullopt;
+    follow->patch.Set(stored.value_or(AipModel::Channels{}));
+}
+
+// The port a node line and a port number name, by what the user sees (the node's name and
+// address, the port's number); -1 when none, and the model is lost when two match.
+int PortNamed(CAIPConfig& aip, const std::string& nodeLine, const std::string& number) {
+    xmldom::Node found;
+    for (const AipNodeEntry& node : aip.NodeEntries())
+        if (node.name + " " + node.ip.GetText() == nodeLine)
+            for (const AipPortEntry& port : node.ports)
+                if (std::to_string(port.number) == number) {
+                    if (found)
+                        follow->lost = true;
+                    found = port.element;
+                }
+    if (!found)
+        return -1;
+    const std::vector<int> place =
+        ElementPath(found.ChildElement("DMX_Input_Port_Properties").ChildElement("AIP_Patch"));
+    for (std::size_t i = 0; i < follow->ports.size(); ++i)
+        if (follow->ports[i].place == place)
+            return static_cast<int>(i);
+    follow->lost = true;
+    return -1;
+}
+
+std::string LineText(fw::Dialog& dlg, unsigned id) {
+    fw::Window* item = dlg.GetDlgItem(id);
+    auto* line = item ? qobject_cast<QLineEdit*>(item->focusProxy()) : nullptr;
+    return line ? line->text().toStdString() : std::string();
+}
+
+std::string ComboText(fw::Dialog& dlg, unsigned id) {
+    fw::Window* item = dlg.GetDlgItem(id);
+    auto* combo = item ? qobject_cast<QComboBox*>(item->focusProxy()) : nullptr;
+    return combo && combo->currentIndex() >= 0 ? combo->currentText().toStdString() : std::string();
+}
+
+int ComboIndex(fw::Dialog& dlg, unsigned id) {
+    fw::Window* item = dlg.GetDlgItem(id);
+    auto* combo = item ? qobject_cast<QComboBox*>(item->focusProxy()) : nullptr;
+    return combo ? combo->currentIndex() : -1;
+}
+
+// Patch (and Enter, and Exit with the focus in a patch field) with the fields as they show.
+void ModelPatch(CAIPConfig& dlg) {
+    const int dmx = AipModel::DmxField(LineText(dlg, IDC_AIP_DMX));
+    const int edmx = AipModel::EdmxField(LineText(dlg, IDC_AIP_EDMX));
+    if (dmx >= 0 && dmx <= AipModel::kChannels && edmx >= 0 && follow->patch.Patch(dmx, edmx))
+        follow->touched = true;
+}
+
 // Exit keeps the patch the user sees: the port's stored patch, read as the node reads it,
 // holds on each DMX channel the addresses its row showed as the dialog closed.
 void CheckAipExit(const std::vector<std::string>& shown, xmldom::Node port) {
@@ -364,53 +508,132 @@ void CheckCopy(CAIPConfig& dlg, xmldom::Node source) {
                          rows[static_cast<size_t>(c)] + "\"");
 }
 
+// Clicks a bulk dialog's "Append to current patch" when the step says so.
+void ToggleAppend(fw::Dialog& dlg, unsigned id, const std::vector<std::string>& w, std::size_t at) {
+    if (Word(w, at) == "toggle")
+        Click(dlg, id);
+}
+
 void AipStep(CAIPConfig& dlg, const std::vector<std::string>& w) {
     const std::string what = Word(w, 0);
+    // The model follows a step only while a port is loaded, as the editing buttons do.
+    const bool loaded = follow->loaded >= 0;
+    const std::size_t asked = AskedSoFar();
     if (what == "node") {
+        const int was = ComboIndex(dlg, IDC_AIP_NODE);
         Pick(dlg, IDC_AIP_NODE, Number(w, 1));
+        if (ComboIndex(dlg, IDC_AIP_NODE) != was)
+            LeavePort();
     } else if (what == "port") {
+        const int was = ComboIndex(dlg, IDC_AIP_PORT);
         Pick(dlg, IDC_AIP_PORT, Number(w, 1));
+        if (ComboIndex(dlg, IDC_AIP_PORT) != was) {
+            LeavePort();
+            LoadPort(PortNamed(dlg, ComboText(dlg, IDC_AIP_NODE), ComboText(dlg, IDC_AIP_PORT)));
+        }
     } else if (what == "dmx") {
         TypeInto(dlg, IDC_AIP_DMX, Word(w, 1));
     } else if (what == "edmx") {
         TypeInto(dlg, IDC_AIP_EDMX, Word(w, 1));
     } else if (what == "patch") {
+        if (loaded)
+            ModelPatch(dlg);
         Click(dlg, IDC_AIP_PATCH);
     } else if (what == "unpatch") {
+        if (loaded) {
+            const int edmx = AipModel::EdmxField(LineText(dlg, IDC_AIP_EDMX));
+            const int dmx = AipModel::DmxField(LineText(dlg, IDC_AIP_DMX));
+            if (edmx >= 1)
+                follow->touched = follow->patch.Patch(0, edmx) || follow->touched;
+            else if (dmx >= 1 && dmx <= AipModel::kChannels)
+                follow->touched = follow->patch.Patch(dmx, 0) || follow->touched;
+        }
         Click(dlg, IDC_AIP_UNPATCH);
     } else if (what == "clear") {
         Click(dlg, IDC_AIP_CLEAR);
+        if (loaded && Confirmed(asked, "Are you sure you want to clear the patch?")) {
+            follow->patch.Clear();
+            follow->touched = true;
+        }
     } else if (what == "revert") {
         Click(dlg, IDC_AIP_REVERT);
+        if (loaded &&
+            Confirmed(asked,
+                      "Are you sure you want to revert to the previously save configuration?"))
+            LoadPort(follow->loaded);
     } else if (what == "onetoone") {
-        Nested<COneToOnePatchDlg>(dlg, IDC_AIP_ONE_TO_ONE, "aip: 1 to 1 Patch",
-                                  [w](COneToOnePatchDlg& d) {
-                                      TypeInto(d, IDC_ONE_TO_ONE_EDMX, Word(w, 1));
-                                      Click(d, Word(w, 2) == "ok" ? fw::IDOK : fw::IDCANCEL);
-                                  });
+        int start = -1;
+        bool append = false;
+        Nested<COneToOnePatchDlg>(
+            dlg, IDC_AIP_ONE_TO_ONE, "aip: 1 to 1 Patch",
+            [w, &start, &append](COneToOnePatchDlg& d) {
+                ToggleAppend(d, IDC_ONE_TO_ONE_APPEND, w, 3);
+                TypeInto(d, IDC_ONE_TO_ONE_EDMX, Word(w, 1));
+                start = AipModel::OneToOneStart(LineText(d, IDC_ONE_TO_ONE_EDMX));
+                append = d.IsDlgButtonChecked(IDC_ONE_TO_ONE_APPEND) == fw::BST_CHECKED;
+                Click(d, Word(w, 2) == "ok" ? fw::IDOK : fw::IDCANCEL);
+            });
+        if (loaded && Word(w, 2) == "ok" && start > 0 &&
+            Confirmed(asked, "Are you sure you want to do this One to One patch?")) {
+            if (!append)
+                follow->patch.Clear();
+            for (int i = 1; i <= AipModel::kChannels; ++i) follow->patch.Patch(i, start + i - 1);
+            follow->touched = true;
+        }
     } else if (what == "range") {
-        Nested<CRangePatchDlg>(dlg, IDC_AIP_RANGE, "aip: Range Patch", [w](CRangePatchDlg& d) {
-            TypeInto(d, IDC_RANGE_DMX_START, Word(w, 1));
-            TypeInto(d, IDC_RANGE_DMX_END, Word(w, 2));
-            TypeInto(d, IDC_RANGE_EDMX, Word(w, 3));
-            Click(d, Word(w, 4) == "ok" ? fw::IDOK : fw::IDCANCEL);
-        });
+        std::optional<AipModel::Range> range;
+        bool append = true;
+        Nested<CRangePatchDlg>(
+            dlg, IDC_AIP_RANGE, "aip: Range Patch", [w, &range, &append](CRangePatchDlg& d) {
+                ToggleAppend(d, IDC_RANGE_APPEND, w, 5);
+                TypeInto(d, IDC_RANGE_DMX_START, Word(w, 1));
+                TypeInto(d, IDC_RANGE_DMX_END, Word(w, 2));
+                TypeInto(d, IDC_RANGE_EDMX, Word(w, 3));
+                range = AipModel::RangeFields(LineText(d, IDC_RANGE_DMX_START),
+                                              LineText(d, IDC_RANGE_DMX_END),
+                                              LineText(d, IDC_RANGE_EDMX));
+                append = d.IsDlgButtonChecked(IDC_RANGE_APPEND) == fw::BST_CHECKED;
+                Click(d, Word(w, 4) == "ok" ? fw::IDOK : fw::IDCANCEL);
+            });
+        if (loaded && Word(w, 4) == "ok" && range &&
+            Confirmed(asked, "Are you sure you want to do this range patch?")) {
+            if (!append)
+                follow->patch.Clear();
+            for (int dmx = range->dmxStart; dmx <= range->dmxEnd; ++dmx)
+                follow->patch.Patch(dmx,
+                                    range->edmx == 0 ? 0 : range->edmx + dmx - range->dmxStart);
+            follow->touched = true;
+        }
     } else if (what == "copy") {
         xmldom::Node source;
-        Nested<CCopyFromPort>(dlg, IDC_AIP_COPY_FROM_PORT, "aip: Copy From Port",
-                              [w, &dlg, &source](CCopyFromPort& d) {
-                                  Pick(d, IDC_COPY_NODE, Number(w, 1));
-                                  Pick(d, IDC_COPY_PORT, Number(w, 2));
-                                  const bool ok = Word(w, 3) == "ok";
-                                  // OK closes the dialog only with a port picked; Append is left as
-                                  // it opens.
-                                  if (ok && d.GetDlgItem(fw::IDOK)->isEnabled() &&
-                                      d.IsDlgButtonChecked(IDC_COPY_APPEND) != fw::BST_CHECKED)
-                                      source = PickedCopySource(dlg, d);
-                                  Click(d, ok ? fw::IDOK : fw::IDCANCEL);
-                              });
+        int from = -1;
+        bool append = false;
+        Nested<CCopyFromPort>(
+            dlg, IDC_AIP_COPY_FROM_PORT, "aip: Copy From Port",
+            [w, &dlg, &source, &from, &append](CCopyFromPort& d) {
+                ToggleAppend(d, IDC_COPY_APPEND, w, 4);
+                Pick(d, IDC_COPY_NODE, Number(w, 1));
+                Pick(d, IDC_COPY_PORT, Number(w, 2));
+                const bool ok = Word(w, 3) == "ok";
+                append = d.IsDlgButtonChecked(IDC_COPY_APPEND) == fw::BST_CHECKED;
+                // OK closes the dialog once a node and a port are picked.
+                if (ok && ComboIndex(d, IDC_COPY_NODE) >= 0 && ComboIndex(d, IDC_COPY_PORT) >= 0)
+                    from = PortNamed(dlg, ComboText(d, IDC_COPY_NODE), ComboText(d, IDC_COPY_PORT));
+                if (ok && d.GetDlgItem(fw::IDOK)->isEnabled() && !append)
+                    source = PickedCopySource(dlg, d);
+                Click(d, ok ? fw::IDOK : fw::IDCANCEL);
+            });
         if (source)
             CheckCopy(dlg, source);
+        // A stored text that is no patch is refused, the patch kept as it was.
+        if (loaded && from >= 0) {
+            if (const auto stored = StoredPatch(follow->ports[static_cast<std::size_t>(from)])) {
+                if (!append)
+                    follow->patch.Clear();
+                follow->patch.Add(*stored);
+                follow->touched = true;
+            }
+        }
     } else if (what == "exit") {
         const xmldom::Node port = LoadedAipPort(dlg);
         std::vector<std::string> shown;
@@ -420,8 +643,13 @@ void AipStep(CAIPConfig& dlg, const std::vector<std::string>& w) {
         QPointer<CAIPConfig> alive(&dlg);
         Click(dlg, fw::IDOK);
         // With the focus in a patch field, Exit patches and the dialog stays.
-        if (port && alive && alive->Result() == fw::IDOK)
-            CheckAipExit(shown, port);
+        if (alive && alive->Result() == fw::IDOK) {
+            LeavePort();
+            if (port)
+                CheckAipExit(shown, port);
+        } else if (alive && loaded) {
+            ModelPatch(*alive);
+        }
     } else if (what == "escape") {
         QTest::keyClick(&dlg, Qt::Key_Escape);
     }
@@ -502,6 +730,9 @@ void Drive(const std::string& name, const std::string& script,
 DialogRun RunDialog(tessaly::CMainFrame& frame, const std::string& name, const std::string& script,
                     bool& forceAnswer) {
     DialogRun run;
+    AipFollow aipFollow;
+    follow = &aipFollow;
+    running = &run;
     unsigned command = 0;
     std::function<void()> drive;
     if (name == "vports") {
@@ -509,7 +740,17 @@ DialogRun RunDialog(tessaly::CMainFrame& frame, const std::string& name, const s
         drive = [&] { Drive<CVPorts>("vports", script, VPortsStep, run, forceAnswer); };
     } else if (name == "aip") {
         command = ID_EDIT_AIP;
-        drive = [&] { Drive<CAIPConfig>("aip", script, AipStep, run, forceAnswer); };
+        drive = [&] {
+            // Every port's stored patch as the dialog opens.
+            if (CAIPConfig* dlg = Shown<CAIPConfig>())
+                for (const AipNodeEntry& node : dlg->NodeEntries())
+                    for (const AipPortEntry& port : node.ports)
+                        if (const xmldom::Node patch =
+                                port.element.ChildElement("DMX_Input_Port_Properties")
+                                    .ChildElement("AIP_Patch"))
+                            aipFollow.ports.push_back({ElementPath(patch), patch.Text(), {}});
+            Drive<CAIPConfig>("aip", script, AipStep, run, forceAnswer);
+        };
     } else if (name == "password") {
         command = ID_EDIT_NETWORK_ADDRESSES;
         drive = [&] { Drive<CPasswordEntry>("password", script, PasswordStep, run, forceAnswer); };
@@ -526,7 +767,14 @@ DialogRun RunDialog(tessaly::CMainFrame& frame, const std::string& name, const s
     fw::MessageBoxHook previous;
     previous = fw::SetMessageBoxHook([&](const fw::MessageBoxRequest& r) -> std::optional<int> {
         ++now.boxes;
-        return previous ? previous(r) : std::nullopt;
+        const std::vector<int> buttons = r.Buttons();
+        std::optional<int> answer =
+            now.sayYes && std::find(buttons.begin(), buttons.end(), fw::IDYES) != buttons.end()
+                ? std::optional<int>(fw::IDYES)
+            : previous ? previous(r)
+                       : std::nullopt;
+        now.asked.emplace_back(r.text, answer.value_or(0));
+        return answer;
     });
     // The driver looks for the dialog from the event loop, and works it once it is up. The
     // command may run the loop before its dialog comes (storing an open edit first); a command
@@ -552,6 +800,14 @@ DialogRun RunDialog(tessaly::CMainFrame& frame, const std::string& name, const s
     attempt();
     fw::SetMessageBoxHook(previous);
     seen = nullptr;
+    // What the AIP dialog left each port, by the model, once it has ended as it ends.
+    if (name == "aip" && run.opened) {
+        LeavePortAsClosed(run.ok);
+        run.aipPorts = aipFollow.ports;
+        run.aipFollowed = !aipFollow.lost;
+    }
+    follow = nullptr;
+    running = nullptr;
     // Every one of these commands but leaving network-address mode opens its dialog.
     if (!run.opened && name != "password")
         Fault("[command opened no dialog] " + name);
@@ -572,36 +828,66 @@ rc::Gen<Action> DialogAction() {
         gen::map(text, [](std::string t) { return "type " + t; }),
         gen::map(gen::element<std::string>("Return", "Tab", "Escape", "Down", "F2"),
                  [](std::string k) { return "key " + k; }),
-        gen::element<std::string>("add", "delete", "reset"));
+        gen::element<std::string>("add", "delete", "deleteuser 0", "deleteuser 1", "reset"),
+        // A value typed into a vPort's start, channels or doubled start and entered.
+        gen::map(gen::tuple(gen::inRange(2, 17), gen::element(1, 2, 5),
+                            gen::element<std::string>("1", "300", "2000", "32700", "513", "256")),
+                 [](auto t) {
+                     return "cell " + std::to_string(std::get<0>(t)) + " " +
+                            std::to_string(std::get<1>(t)) + ";type " + std::get<2>(t) +
+                            ";key Return";
+                 }));
+    // Now and then the bulk dialog's Append box is clicked before its fields are typed.
+    const auto append = gen::element<std::string>("", "", "", " toggle");
+    // A channel and an address typed and patched.
+    const auto patchTyped =
+        gen::map(gen::pair(gen::element<std::string>("1", "10", "300", "512", "0"),
+                           gen::element<std::string>("100", "2/1", "32767", "0", "513")),
+                 [](auto p) { return "dmx " + p.first + ";edmx " + p.second + ";patch"; });
+    // Ranges a user patches (DMX 10 to 12 from EDMX 100) beside ones the dialog refuses.
+    const auto userRange =
+        gen::map(gen::tuple(gen::element<std::string>("1", "10", "300", "512", "0"),
+                            gen::element<std::string>("12", "300", "512", "1", "513"),
+                            gen::element<std::string>("100", "2/1", "1", "0", "x"),
+                            gen::element<std::string>("ok", "ok", "cancel"), append),
+                 [](auto t) {
+                     return "range " + std::get<0>(t) + " " + std::get<1>(t) + " " +
+                            std::get<2>(t) + " " + std::get<3>(t) + std::get<4>(t);
+                 });
+    // A one-to-one patch from a start the user means (2/1 is EDMX 513), now and then appended.
+    const auto userOneToOne =
+        gen::map(gen::pair(gen::element<std::string>("1", "2/1", "300", "20001"), append),
+                 [](auto p) { return "onetoone " + p.first + " ok" + p.second; });
+    // A change, then Revert: the port shows its stored patch again.
+    const auto thenRevert = gen::map(patchTyped, [](std::string s) { return s + ";revert"; });
+    // Another port's patch copied in with Append.
+    const auto appendedCopy = gen::map(gen::pair(small, gen::element(0, 0, 0, 1)), [](auto p) {
+        return "copy " + std::to_string(p.first) + " " + std::to_string(p.second) + " ok toggle";
+    });
     const auto aipStep = gen::oneOf(
+        patchTyped, patchTyped, userRange, userOneToOne, thenRevert, appendedCopy,
         gen::map(small, [](int n) { return "node " + std::to_string(n); }),
         gen::map(gen::inRange(0, 3), [](int n) { return "port " + std::to_string(n); }),
         gen::map(text, [](std::string t) { return "dmx " + t; }),
         gen::map(text, [](std::string t) { return "edmx " + t; }),
         gen::element<std::string>("patch", "patch", "unpatch", "clear", "revert"),
-        gen::map(gen::pair(text, gen::element<std::string>("ok", "cancel")),
-                 [](auto p) { return "onetoone " + p.first + " " + p.second; }),
-        // Ranges a user patches (DMX 10 to 12 from EDMX 100) beside ones the dialog refuses.
-        gen::map(gen::tuple(gen::element<std::string>("1", "10", "300", "512", "0"),
-                            gen::element<std::string>("12", "300", "512", "1", "513"),
-                            gen::element<std::string>("100", "2/1", "1", "0", "x"),
-                            gen::element<std::string>("ok", "ok", "cancel")),
+        gen::map(gen::tuple(text, gen::element<std::string>("ok", "cancel"), append),
                  [](auto t) {
-                     return "range " + std::get<0>(t) + " " + std::get<1>(t) + " " +
-                            std::get<2>(t) + " " + std::get<3>(t);
+                     return "onetoone " + std::get<0>(t) + " " + std::get<1>(t) + std::get<2>(t);
                  }),
+        userRange,
         gen::map(gen::tuple(text, text, text, gen::element<std::string>("ok", "cancel")),
                  [](auto t) {
                      return "range " + std::get<0>(t) + " " + std::get<1>(t) + " " +
                             std::get<2>(t) + " " + std::get<3>(t);
                  }),
         // Most nodes have one AIP port: the first port line is the one most often there.
-        gen::map(
-            gen::tuple(small, gen::element(0, 0, 0, 1), gen::element<std::string>("ok", "cancel")),
-            [](auto t) {
-                return "copy " + std::to_string(std::get<0>(t)) + " " +
-                       std::to_string(std::get<1>(t)) + " " + std::get<2>(t);
-            }));
+        gen::map(gen::tuple(small, gen::element(0, 0, 0, 1),
+                            gen::element<std::string>("ok", "cancel"), append),
+                 [](auto t) {
+                     return "copy " + std::to_string(std::get<0>(t)) + " " +
+                            std::to_string(std::get<1>(t)) + " " + std::get<2>(t) + std::get<3>(t);
+                 }));
     const auto passwords = gen::element<std::string>("Pelur", "pelur", "x", "Pelur2");
     const auto passwordStep =
         gen::oneOf(gen::map(passwords, [](std::string t) { return "type " + t; }),
@@ -629,20 +915,21 @@ rc::Gen<Action> DialogAction() {
             return a;
         });
     };
-    return gen::oneOf(
-        dialog("vports", script(vportStep, gen::element<std::string>("ok", "cancel"))),
+    // The dialogs that store into the configuration come up most.
+    return gen::weightedOneOf<Action>({
+        {3, dialog("vports", script(vportStep, gen::element<std::string>("ok", "ok", "cancel")))},
         // Most AIP scripts begin where the user begins: a node and its port picked.
-        dialog("aip",
-               gen::map(
-                   gen::pair(gen::inRange(0, 4),
-                             script(aipStep, gen::element<std::string>("exit", "exit", "escape"))),
-                   [](auto p) {
-                       return p.first == 3
-                                  ? p.second
-                                  : "node " + std::to_string(p.first) + ";port 0;" + p.second;
-                   })),
-        dialog("password", script(passwordStep, gen::element<std::string>("ok", "cancel"))),
-        dialog("bind", script(bindStep, gen::just(std::string("close")))));
+        {4, dialog("aip", gen::map(gen::pair(gen::inRange(0, 4),
+                                             script(aipStep, gen::element<std::string>(
+                                                                 "exit", "exit", "escape"))),
+                                   [](auto p) {
+                                       return p.first == 3 ? p.second
+                                                           : "node " + std::to_string(p.first) +
+                                                                 ";port 0;" + p.second;
+                                   }))},
+        {1, dialog("password", script(passwordStep, gen::element<std::string>("ok", "cancel")))},
+        {1, dialog("bind", script(bindStep, gen::just(std::string("close"))))},
+    });
 }
 
 }  // namespace sessions

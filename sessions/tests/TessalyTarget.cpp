@@ -184,6 +184,8 @@ private:
     std::string SavedFileCheck(const std::filesystem::path& path, const Edit& before);
     std::string UncountedChangeCheck();
     std::string DialogCheck(const Action& a, const std::string& pictureBefore);
+    std::string AipPatchesCheck(pugi::xml_document& file, const std::string& pictureBefore);
+    std::string VPortTableCheck(pugi::xml_document& file, const std::string& pictureBefore);
     Doubling DoublingAhead(const Action& a, const Edit& before);
     std::string DoublingCheck(const Doubling& d);
     // The free texts a replace-all may replace in, by element, as the document held them.
@@ -1113,11 +1115,134 @@ std::string TessalySession::DialogCheck(const Action& a, const std::string& pict
                 return "[bind left a network node bound to two configured nodes] " + mac;
     }
     const bool cancelled = !dialog_.ok && (a.text == "vports" || a.text == "password");
-    if (!dialog_.opened || !cancelled)
+    if (dialog_.opened && cancelled)
+        if (std::string now = Picture(looseAt_); now != pictureBefore)
+            return "[cancelled dialog changed the configuration] " + a.text + "\n" +
+                   Diff(pictureBefore, now);
+    if (!dialog_.opened)
         return {};
-    if (std::string now = Picture(looseAt_); now != pictureBefore)
-        return "[cancelled dialog changed the configuration] " + a.text + "\n" +
+    // What the dialog left, as a file: saved, and read back by pugixml.
+    const std::filesystem::path path = dir_.Path() / "after-dialog.wov";
+    if (!Doc().GetConfigDocument().Save(path))
+        return "[the configuration could not be saved after a dialog] " + a.text;
+    pugi::xml_document file;
+    if (!file.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+        return "[the configuration saved after a dialog does not read as XML] " + a.text;
+    if (!Doc().IsModified() && !Skipped("dialogflag")) {
+        pugi::xml_document copy;
+        copy.append_copy(file.document_element());
+        if (std::string now = PictureOf(copy, looseAt_); now != pictureBefore)
+            return "[a dialog changed the configuration without marking it changed: leaving "
+                   "would not ask to save] " +
+                   a.text + "\n" + Diff(pictureBefore, now);
+    }
+    if (a.text == "aip" && dialog_.aipFollowed && !Skipped("patches"))
+        if (std::string f = AipPatchesCheck(file, pictureBefore); !f.empty())
+            return f;
+    if (a.text == "vports" && dialog_.vportsAtOk && !Skipped("vporttable"))
+        return VPortTableCheck(file, pictureBefore);
+    return {};
+}
+
+namespace {
+
+// The text a table cell shows and the text the file holds are the same value: the same
+// number (leading zeros aside) or the same text.
+bool SameNumber(const std::string& cell, const std::string& held) {
+    const auto whole = [](const std::string& t) {
+        return !t.empty() && t.size() <= 9 &&
+               t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (whole(cell) && whole(held))
+        return std::strtoul(cell.c_str(), nullptr, 10) == std::strtoul(held.c_str(), nullptr, 10);
+    return cell == held;
+}
+
+}  // namespace
+
+// Each AIP port holds what the model of the user's steps says: a port left or exited with a
+// change, that patch (read as the node reads it); any other port, its text as it was. Nothing
+// else of the configuration changed.
+std::string TessalySession::AipPatchesCheck(pugi::xml_document& file,
+                                            const std::string& pictureBefore) {
+    for (const DialogRun::AipPort& port : dialog_.aipPorts) {
+        pugi::xml_node held = AtPlace(file, port.place);
+        const std::string text = held ? held.child_value() : "";
+        std::string where;
+        for (pugi::xml_node n = held.parent(); n && n.parent(); n = n.parent())
+            where = "/" + std::string(n.name()) + where;
+        where = "the AIP patch of " + where;
+        if (port.written) {
+            const auto patch = AipModel::Read(text);
+            if (!patch)
+                return "[aip: a port's patch was stored as a text that is no patch] " + where +
+                       ": \"" + text.substr(0, 40) + "\"";
+            if (std::string d = FirstChannelDifference(*port.written, *patch); !d.empty())
+                return "[aip: a port left with a change does not hold the patch its steps made] " +
+                       where + ": " + d;
+        } else if (text != port.before) {
+            return "[aip: a port not left with a change holds another text] " + where + ": \"" +
+                   port.before.substr(0, 40) + "\" became \"" + text.substr(0, 40) + "\"";
+        }
+        if (held)
+            held.text().set(port.before.c_str());
+    }
+    if (std::string now = PictureOf(file, looseAt_); now != pictureBefore)
+        return "[aip: the dialog changed more than its ports' patches]\n" +
                Diff(pictureBefore, now);
+    return {};
+}
+
+// OK stores the table the user confirmed: the vPorts in the order the table showed them, each
+// with the values of its row, the deleted ones gone; a port that followed a deleted vPort
+// follows none ("0").
+std::string TessalySession::VPortTableCheck(pugi::xml_document& file,
+                                            const std::string& pictureBefore) {
+    static const char* const kLeaves[] = {"vPort_ID",
+                                          "EDMX_Start",
+                                          "EDMX_Channels",
+                                          "EDMX_End",
+                                          "Dimmer_Doubling/Enabled",
+                                          "Dimmer_Doubling/EDMX_Start",
+                                          "Dimmer_Doubling/EDMX_End"};
+    const pugi::xml_node table = file.document_element().child("vPorts");
+    const auto isElement = [](pugi::xml_node n) { return n.type() == pugi::node_element; };
+    pugi::xml_node vPort = table.find_child(isElement);
+    std::size_t shown = 0;
+    for (const DialogRun::VPortRow& row : *dialog_.vportsAtOk) {
+        if (row.hidden)
+            continue;
+        ++shown;
+        if (!vPort)
+            return "[vports: OK stored fewer vPorts than the table showed] the file ends before "
+                   "vPort " +
+                   row.cells[0];
+        for (std::size_t col = 0; col < std::size(kLeaves) && col < row.cells.size(); ++col) {
+            const std::string held = vPort.first_element_by_path(kLeaves[col]).child_value();
+            if (!SameNumber(row.cells[col], held))
+                return "[vports: OK stored other than the table showed] vPort " + row.cells[0] +
+                       " (the " + std::to_string(shown) + ". shown): " + kLeaves[col] +
+                       " showed \"" + row.cells[col] + "\", the file holds \"" + held + "\"";
+        }
+        vPort = vPort.next_sibling();
+        while (vPort && !isElement(vPort)) vPort = vPort.next_sibling();
+    }
+    if (vPort)
+        return "[vports: OK stored a vPort the table did not show] vPort " +
+               std::string(vPort.child_value("vPort_ID"));
+    pugi::xml_document before;
+    before.load_string(pictureBefore.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    std::set<std::string> gone;
+    for (pugi::xml_node v : before.document_element().child("vPorts").children("vPort"))
+        gone.insert(v.child_value("vPort_ID"));
+    for (pugi::xml_node v : table.children("vPort")) gone.erase(v.child_value("vPort_ID"));
+    for (const std::string& number : gone) {
+        const pugi::xpath_node port = file.document_element().child("Nodes").select_node(
+            (".//vPort[.='" + number + "']").c_str());
+        if (port)
+            return "[vports: a port still follows a vPort OK deleted] vPort " + number + " at " +
+                   std::string(port.node().parent().name());
+    }
     return {};
 }
 
@@ -1518,7 +1643,7 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
         {4, ReplaceAllAction(texts)},
         {12, TextAction(ActionKind::Menu, menus)},
         {3, TextAction(ActionKind::Save, gen::element<std::string>("save", "save-as"))},
-        {3, DialogAction()},
+        {12, DialogAction()},
         {1, TextAction(ActionKind::Exit, exits)},
     });
     // One who has just clicked a cell often types into it, empties it or pastes into it; one who
@@ -1551,6 +1676,12 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
         next = gen::weightedOneOf<Action>(
             {{4, next},
              {1, KeyAction(gen::element<std::string>("Return", "Tab", "Escape", "Ctrl+Z"))},
+             {1, TextAction(ActionKind::Save, gen::element<std::string>("save", "save-as"))}});
+    // One who has just worked a dialog often goes on to another (or the same again), or saves.
+    else if (last && last->kind == ActionKind::Dialog)
+        next = gen::weightedOneOf<Action>(
+            {{2, next},
+             {2, DialogAction()},
              {1, TextAction(ActionKind::Save, gen::element<std::string>("save", "save-as"))}});
     return LeavingOut(next);
 }

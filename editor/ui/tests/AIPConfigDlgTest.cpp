@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <pugixml.hpp>
 
 #include "editor/ui/AIPConfig.h"
 #include "editor/ui/CopyFromPort.h"
@@ -508,6 +509,56 @@ TEST_F(AipDialog, KeypadPlusAndMinusStepTheChannelRow) {
         ASSERT_EQ(tree->selectedItems().size(), 1);
         EXPECT_EQ(tree->selectedItems()[0]->text(0), "511");
     });
+}
+
+// Revert drops the loaded port's changes and shows its stored patch again, which leaving it
+// then keeps; Copy From Port with Append adds the other port's patch to this one and leaves
+// that port as it was. Read from the saved file with pugixml, the texts worked out from the
+// channels the user patched.
+TEST_F(AipDialog, RevertAndAnAppendedCopyStoreOnlyWhatTheUserKept) {
+    RunAip([&](CAIPConfig& dlg) {
+        Pick(dlg, IDC_AIP_NODE, 0);
+        Pick(dlg, IDC_AIP_PORT, 0);  // Node 2 port 1: 5 on DMX 1, 600 on DMX 2
+        PatchKeys(dlg, "3", "77");
+        {
+            fw::ScopedMessageBoxAnswers sure({fw::IDOK});
+            Click(dlg, IDC_AIP_REVERT);
+            ASSERT_EQ(sure.asked.size(), 1u);
+        }
+        EXPECT_EQ(Row(dlg, 3), "");
+        Pick(dlg, IDC_AIP_NODE, 1);
+        Pick(dlg, IDC_AIP_PORT, 0);  // Node 3 port 1, empty
+        PatchKeys(dlg, "7", "70");
+        QTimer::singleShot(0, [&] {
+            auto* copy = ShownDialog<CCopyFromPort>();
+            ASSERT_NE(copy, nullptr);
+            Click(*copy, IDC_COPY_APPEND);
+            auto* nodes = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_NODE)->focusProxy());
+            nodes->setFocus();
+            QTest::keyClick(nodes, Qt::Key_Home);
+            auto* ports = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_PORT)->focusProxy());
+            ports->setFocus();
+            QTest::keyClick(ports, Qt::Key_Home);
+            Click(*copy, fw::IDOK);
+        });
+        Click(dlg, IDC_AIP_COPY_FROM_PORT);
+        dlg.GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
+        Click(dlg, fw::IDOK);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "kept.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "kept.wov").c_str()));
+    const auto patchOf = [&](const char* node) {
+        return std::string(
+            file.select_node(("/Network/Nodes/*[Node_Properties/Name='" + std::string(node) +
+                              "']/DMX_Port_Properties[1]/DMX_Input_Port_Properties/AIP_Patch")
+                                 .c_str())
+                .node()
+                .child_value());
+    };
+    EXPECT_EQ(patchOf("Node 2"), Stored({{1, 5}, {2, 600}}));
+    EXPECT_EQ(patchOf("Node 3"), Stored({{1, 5}, {2, 600}, {7, 70}}));
 }
 
 TEST_F(AipDialog, APatchMadeHereTravelsToTheNodeAndBack) {

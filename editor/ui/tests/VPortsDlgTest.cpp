@@ -379,6 +379,33 @@ TEST_F(VPortTable, DeletingAUserVPortClearsThePortsThatUseIt) {
     EXPECT_EQ(PortText(0, "vPort"), "0");
 }
 
+// Deleting a user-defined vPort that no port follows is a change of the configuration too:
+// marked, so that leaving asks to save it, and the saved file (read with pugixml) has the vPort
+// no more.
+TEST_F(VPortTable, DeletingAnUnusedUserVPortIsAChangeToSave) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd&) {
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_ADD)->focusProxy(), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "added.wov"));
+    ASSERT_FALSE(Doc().IsModified());
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL row = RowOf(grid, 65);
+        grid.SetCurrentCell(row, kVPortStart);  // scrolls it into view
+        ClickCell(grid, row, kVPortId);
+        fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_DELETE)->focusProxy(), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    EXPECT_TRUE(Doc().IsModified());
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "deleted.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "deleted.wov").c_str()));
+    EXPECT_FALSE(file.select_node("/Network/vPorts/vPort[vPort_ID='65']"));
+    EXPECT_TRUE(file.select_node("/Network/vPorts/vPort[vPort_ID='64']"));
+}
+
 // With vPort 32767 in the table, the highest number a vPort and a port's vPort cell may hold,
 // Add vPort says so and adds no vPort 32768; OK then writes nothing past it.
 TEST_F(VPortTable, AddStopsAtTheHighestVPortNumber) {
