@@ -815,7 +815,17 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
            ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
 }
 
-SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOnly) const {
+SaveResult Document::Save(const std::filesystem::path& named, ReadOnlyFile readOnly) const {
+    // A link is followed: the new file takes the place of the file it names, beside that file,
+    // and the link stays. Renamed over the link, the file would replace the link and leave the
+    // file it named, which other names of the show still read, as it was.
+    std::filesystem::path path = named;
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(named, linkError)) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(named, linkError);
+        if (!linkError)
+            path = std::move(resolved);
+    }
     if (readOnly == ReadOnlyFile::Refuse && IsReadOnlyFile(path))
         return {SaveError::ReadOnly, "the file is read-only"};
     replaced_.Wait();  // the last save's old file is gone before this one looks at the folder

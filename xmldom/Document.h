@@ -107,7 +107,8 @@ public:
     // Writes the whole document to a new file beside `path` and renames it over `path`,
     // so a failure never leaves a half-written file in its place. A file that existed
     // keeps its permission bits; its blocks are given back after the save has returned. A file
-    // nobody may write is refused (ReadOnly) unless `readOnly` says to replace it.
+    // nobody may write is refused (ReadOnly) unless `readOnly` says to replace it. A link's
+    // file is replaced, and the link stays.
     SaveResult Save(const std::filesystem::path& path,
                     ReadOnlyFile readOnly = ReadOnlyFile::Refuse) const;
     std::string ToText() const;

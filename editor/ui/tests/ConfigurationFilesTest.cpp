@@ -423,6 +423,30 @@ TEST_F(ConfigurationFiles, ASaveThatCannotCompleteLosesNothing) {
     EXPECT_NE(question.asked[0].text.find("Save changes"), std::string::npos);
 }
 
+// A configuration opened through a link (the show's current file naming this year's) is saved
+// into the file the link names: the link stays a link, and every name of the show sees the save.
+TEST_F(ConfigurationFiles, AFileOpenedThroughALinkIsSavedWhereTheLinkPoints) {
+    Start();
+    std::filesystem::create_directories(dir_.Path() / "shows");
+    const std::filesystem::path target = dir_.Path() / "shows" / "2026.wov";
+    const std::filesystem::path link = dir_.Path() / "current.wov";
+    WriteBytes(target, Fill({}));
+    std::filesystem::create_symlink("shows/2026.wov", link);
+    ASSERT_TRUE(OpenByMenu(link).empty());
+    TypeName(kTyped);
+    const auto saving = Pick(fw::ID_FILE_SAVE);
+    EXPECT_TRUE(saving.empty()) << Texts(saving);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    for (const auto& name : {link, target}) {
+        pugi::xml_document saved;
+        ASSERT_TRUE(saved.load_file(name.c_str())) << name;
+        EXPECT_EQ(kTyped,
+                  saved.select_node("/Network/Nodes/*[1]/Node_Properties/Name").node().text().get())
+            << name;
+    }
+}
+
 // A file that cannot be a configuration is refused with the reason; the window keeps the
 // configuration it showed, with its typed name, still modified, and its file as it was.
 TEST_F(ConfigurationFiles, AFileThatCannotBeOpenedLeavesTheWindowAsItWas) {
