@@ -24,10 +24,12 @@ namespace xmldom {
 namespace {
 
 // Whitespace-only text between elements (indentation) is dropped; whitespace that is an
-// element's whole text is its value (a name of one blank) and stays. Comments and processing
-// instructions stay, and the declaration stays so a save writes it back unchanged.
+// element's whole text is its value (a name of one blank) and stays. Comments, processing
+// instructions and a document type stay, and the declaration stays so a save writes it back
+// unchanged.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single |
-                                   pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
+                                   pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_doctype;
 
 bool HasByteOrderMark(std::string_view bytes) {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
@@ -476,6 +478,93 @@ void WriteDocument(const pugi::xml_document& doc, RestartableWriter& out, unsign
         WriteWithDeep(doc, deep, out, flags, encoding);
 }
 
+// Latin-1 holds the first 256 characters; pugixml writes any other as "?". Where a Latin-1
+// document holds one (a name typed with a euro sign or an emoji), it is written as a character
+// reference, which every reader turns back into the character, and the rest of the file keeps
+// its bytes. Names, comments and the like cannot hold a reference: a document with such a
+// character there is written in UTF-8, its declaration saying so.
+enum class BeyondLatin1 : uint8_t { None, InValues, InMarkup };
+
+bool HasBeyondLatin1(const char* text) {
+    // In UTF-8 the characters past U+00FF begin with a byte from 0xC4 on.
+    for (; *text != 0; ++text)
+        if (static_cast<unsigned char>(*text) >= 0xC4)
+            return true;
+    return false;
+}
+
+BeyondLatin1 FindBeyondLatin1(const pugi::xml_document& doc) {
+    BeyondLatin1 found = BeyondLatin1::None;
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        const bool value = node.type() == pugi::node_pcdata;
+        if (HasBeyondLatin1(node.name()) || (!value && HasBeyondLatin1(node.value())))
+            return BeyondLatin1::InMarkup;
+        if (value && HasBeyondLatin1(node.value()))
+            found = BeyondLatin1::InValues;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            if (HasBeyondLatin1(a.name()))
+                return BeyondLatin1::InMarkup;
+            if (HasBeyondLatin1(a.value()))
+                found = BeyondLatin1::InValues;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling()) node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return found;
+}
+
+// Takes the document written in UTF-8 and passes it on in Latin-1, a character past U+00FF as
+// a reference. A character may come split over two writes.
+class Latin1References : public RestartableWriter {
+public:
+    explicit Latin1References(RestartableWriter& out) : out_(out) {}
+    void write(const void* data, size_t size) override {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        std::string text;
+        text.reserve(size);
+        for (size_t i = 0; i < size; ++i) {
+            const unsigned char byte = bytes[i];
+            if (pending_ == 0) {
+                if (byte < 0x80) {
+                    text += static_cast<char>(byte);
+                    continue;
+                }
+                const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+                if (length == 1) {  // not UTF-8: passed on as it stands
+                    text += static_cast<char>(byte);
+                    continue;
+                }
+                pending_ = length - 1;
+                code_ = byte & (0x7F >> length);
+                continue;
+            }
+            code_ = (code_ << 6) | (byte & 0x3F);
+            if (--pending_ > 0)
+                continue;
+            if (code_ < 0x100)
+                text += static_cast<char>(code_);
+            else
+                text += "&#" + std::to_string(code_) + ";";
+        }
+        out_.write(text.data(), text.size());
+    }
+    void Restart() override {
+        pending_ = 0;
+        out_.Restart();
+    }
+
+private:
+    RestartableWriter& out_;
+    size_t pending_ = 0;
+    uint32_t code_ = 0;
+};
+
 std::string ErrnoText(int error) {
     return std::strerror(error);
 }
@@ -726,7 +815,17 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
            ((info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
 }
 
-SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOnly) const {
+SaveResult Document::Save(const std::filesystem::path& named, ReadOnlyFile readOnly) const {
+    // A link is followed: the new file takes the place of the file it names, beside that file,
+    // and the link stays. Renamed over the link, the file would replace the link and leave the
+    // file it named, which other names of the show still read, as it was.
+    std::filesystem::path path = named;
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(named, linkError)) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(named, linkError);
+        if (!linkError)
+            path = std::move(resolved);
+    }
     if (readOnly == ReadOnlyFile::Refuse && IsReadOnlyFile(path))
         return {SaveError::ReadOnly, "the file is read-only"};
     replaced_.Wait();  // the last save's old file is gone before this one looks at the folder
@@ -740,7 +839,27 @@ SaveResult Document::Save(const std::filesystem::path& path, ReadOnlyFile readOn
 
     FdWriter writer(fd);
     unsigned flags = pugi::format_default | (byteOrderMark_ ? pugi::format_write_bom : 0);
-    WriteDocument(*doc_, writer, flags, encoding_, true);
+    const BeyondLatin1 beyond =
+        encoding_ == pugi::encoding_latin1 ? FindBeyondLatin1(*doc_) : BeyondLatin1::None;
+    if (beyond == BeyondLatin1::InValues) {
+        Latin1References latin1(writer);
+        WriteDocument(*doc_, latin1, flags, pugi::encoding_utf8, true);
+    } else if (beyond == BeyondLatin1::InMarkup) {
+        // The declaration names the encoding written for this save only: the document keeps
+        // what it was read as.
+        pugi::xml_attribute declared;
+        for (pugi::xml_node top = doc_->first_child(); top && !declared; top = top.next_sibling())
+            if (top.type() == pugi::node_declaration)
+                declared = top.attribute("encoding");
+        const std::string was = declared ? declared.value() : "";
+        if (declared)
+            declared.set_value("UTF-8");
+        WriteDocument(*doc_, writer, flags, pugi::encoding_utf8, true);
+        if (declared)
+            declared.set_value(was.c_str());
+    } else {
+        WriteDocument(*doc_, writer, flags, encoding_, true);
+    }
     bool written = writer.Flush();
     int syncError = 0;
     if (written && ::fsync(fd) != 0)

@@ -1,9 +1,10 @@
 // An XML document held in memory, loaded from and saved to a file whole.
 //
 // Loading drops text nodes that hold only blanks (the indentation between elements),
-// so a walk over children meets elements; comments and processing instructions are
-// kept, so a file written by hand keeps them when it is saved again. A file keeps its
-// encoding (UTF-8, UTF-16 or Latin-1, with or without a byte-order mark).
+// so a walk over children meets elements; comments, processing instructions and a document
+// type are kept, so a file written by hand keeps them when it is saved again. A file keeps its
+// encoding (UTF-8, UTF-16 or Latin-1, with or without a byte-order mark); a character Latin-1
+// lacks is written to a Latin-1 file as a character reference.
 #pragma once
 
 #include <sys/types.h>
@@ -106,7 +107,8 @@ public:
     // Writes the whole document to a new file beside `path` and renames it over `path`,
     // so a failure never leaves a half-written file in its place. A file that existed
     // keeps its permission bits; its blocks are given back after the save has returned. A file
-    // nobody may write is refused (ReadOnly) unless `readOnly` says to replace it.
+    // nobody may write is refused (ReadOnly) unless `readOnly` says to replace it. A link's
+    // file is replaced, and the link stays.
     SaveResult Save(const std::filesystem::path& path,
                     ReadOnlyFile readOnly = ReadOnlyFile::Refuse) const;
     std::string ToText() const;
