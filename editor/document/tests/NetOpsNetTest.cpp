@@ -16,6 +16,7 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/document/NodeStatus2.h"
 #include "editor/document/TessalyDoc.h"
+#include "editor/document/tests/EditorOverTravex.h"
 #include "editor/document/tests/RecordingFrame.h"
 #include "editor/document/tests/SendSequence.h"
 #include "os/IniFile.h"
@@ -80,48 +81,23 @@ protected:
         ASSERT_TRUE(hosts_) << error;
         dir_ = fs::path(::testing::TempDir()) / ("netops-" + std::to_string(getpid()));
         fs::create_directories(dir_ / "tftp");
-        // The editor's card is the bridge; each node's program picks its host's own.
-        std::ofstream(dir_ / "ixokolt.cfg") << "networkcard=02-18-00-00-00-01\r\n";
-        setenv("VAV_CONFIG_FILE", (dir_ / "ixokolt.cfg").c_str(), 1);
-        ResetConfigForTest();
-        SetNetSourceForTest(nullptr);
+        EditorOverTravex::NameTheEditorsCard(dir_);
         pcEnv_ = std::make_unique<TravexTestEnv>("netops");
         for (int i = 0; i < kNodes; ++i) {
             StartNode(i);
             if (HasFatalFailure())
                 return;
         }
-        std::ofstream(dir_ / "Tessaly.ini")
-            << "[Network]\nRCCTimeout=10\nUpdateSoftwareDelay=10\n[Bootp]\nServerName=TestServer\n"
-            << "TFTPDir=" << (dir_ / "tftp").string() << "\n";
-        CConfigData::CreateInstance(dir_ / "Tessaly.ini");
-        CErrorHandler::SetLogPath(dir_ / "Wov.log");
-        CErrorHandler::GetInstance()->SetSink(&sink_);
-        uint8_t appId = 0;
-        ASSERT_FALSE(mux::MuxFailed(port_.open(&appId, 1, NS2_PORT, 100, 100)));
-        EditorHost::SetTransport(&port_);
-        EditorHost::SetMainFrame(&frame_);
-        doc_ = std::make_unique<CTessalyDoc>(IXO_DATA_DIR);
-        ASSERT_TRUE(doc_->OnNewDocument());
+        editor_.Start(dir_, std::string("[Network]\nRCCTimeout=10\nUpdateSoftwareDelay=10\n[Bootp]"
+                                        "\nServerName=TestServer\n") +
+                                "TFTPDir=" + (dir_ / "tftp").string() + "\n");
     }
 
     void TearDown() override {
-        doc_.reset();
-        CBootp::DeleteInstance();
-        CKoltInterface::DeleteInstance();
-        EditorHost::SetMainFrame(nullptr);
-        EditorHost::SetTransport(nullptr);
-        port_.close();
+        editor_.Stop();
         nodes_.clear();
         pcEnv_.reset();
-        CErrorHandler::DeleteInstance();
-        CErrorHandler::SetLogPath(std::nullopt);
-        CConfigData::DeleteInstance();
-        GetLogger()->Close();
-        unsetenv("VAV_CONFIG_FILE");
-        ResetConfigForTest();
-        if (!dir_.empty())
-            fs::remove_all(dir_);
+        EditorOverTravex::Forget(dir_);
     }
 
     // Starts nodesim in host i as "Node <i>".
@@ -184,10 +160,11 @@ protected:
     fs::path dir_;
     std::unique_ptr<TravexTestEnv> pcEnv_;
     std::list<NodeProcess> nodes_;
-    CXPort port_;
-    RecordingFrame frame_;
-    ScriptedSink sink_;
-    std::unique_ptr<CTessalyDoc> doc_;
+    EditorOverTravex editor_;
+    CXPort& port_ = editor_.port;
+    RecordingFrame& frame_ = editor_.frame;
+    ScriptedSink& sink_ = editor_.sink;
+    std::unique_ptr<CTessalyDoc>& doc_ = editor_.doc;
 };
 
 NodeProcess& At(std::list<NodeProcess>& nodes, int i) {
