@@ -125,6 +125,24 @@ protected:
     void Click(fw::Dialog& dlg, unsigned id) {
         QTest::mouseClick(dlg.GetDlgItem(id)->focusProxy(), Qt::LeftButton);
     }
+    // Copy From Port clicked and its dialog answered with the first node and port in its lists
+    // (Append ticked first when asked), by keys, then OK.
+    void CopyFromFirstPort(CAIPConfig& dlg, bool append = false) {
+        QTimer::singleShot(0, [this, append] {
+            auto* copy = ShownDialog<CCopyFromPort>();
+            ASSERT_NE(copy, nullptr);
+            if (append)
+                Click(*copy, IDC_COPY_APPEND);
+            auto* nodes = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_NODE)->focusProxy());
+            nodes->setFocus();
+            QTest::keyClick(nodes, Qt::Key_Home);
+            auto* ports = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_PORT)->focusProxy());
+            ports->setFocus();
+            QTest::keyClick(ports, Qt::Key_Home);
+            Click(*copy, fw::IDOK);
+        });
+        Click(dlg, IDC_AIP_COPY_FROM_PORT);
+    }
     // Range Patch clicked, the range typed into its dialog and Enter pressed in the EDMX edit
     // (its question answered OK).
     void RangePatch(CAIPConfig& dlg, const char* dmxStart, const char* dmxEnd, const char* edmx) {
@@ -321,18 +339,7 @@ TEST_F(AipDialog, BulkOperationsThroughTheirDialogs) {
         EXPECT_EQ(dlg.StatusText(), "Copy from Port successful.");
         EXPECT_EQ(dlg.FreeText(), "Channels Free: 11");
         // Copy from Node 2 port 1 without Append replaces it.
-        QTimer::singleShot(0, [&] {
-            auto* copy = ShownDialog<CCopyFromPort>();
-            ASSERT_NE(copy, nullptr);
-            auto* nodes = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_NODE)->focusProxy());
-            nodes->setFocus();
-            QTest::keyClick(nodes, Qt::Key_Home);
-            auto* ports = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_PORT)->focusProxy());
-            ports->setFocus();
-            QTest::keyClick(ports, Qt::Key_Home);
-            Click(*copy, fw::IDOK);
-        });
-        Click(dlg, IDC_AIP_COPY_FROM_PORT);
+        CopyFromFirstPort(dlg);
         EXPECT_EQ(Row(dlg, 1), "5");
         EXPECT_EQ(Row(dlg, 9), "");
         // Clear asks first.
@@ -378,23 +385,7 @@ TEST_F(AipDialog, ABulkOperationAloneIsStoredByExit) {
              Click(dlg, IDC_AIP_ONE_TO_ONE);
          },
          oneToOneText},
-        {"copy from Node 2 port 1", 1,
-         [&](CAIPConfig& dlg) {
-             QTimer::singleShot(0, [&] {
-                 auto* copy = ShownDialog<CCopyFromPort>();
-                 ASSERT_NE(copy, nullptr);
-                 auto* nodes =
-                     qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_NODE)->focusProxy());
-                 nodes->setFocus();
-                 QTest::keyClick(nodes, Qt::Key_Home);
-                 auto* ports =
-                     qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_PORT)->focusProxy());
-                 ports->setFocus();
-                 QTest::keyClick(ports, Qt::Key_Home);
-                 Click(*copy, fw::IDOK);
-             });
-             Click(dlg, IDC_AIP_COPY_FROM_PORT);
-         },
+        {"copy from Node 2 port 1", 1, [&](CAIPConfig& dlg) { CopyFromFirstPort(dlg); },
          Stored({{1, 5}, {2, 600}})},
         {"clear patch", 0,
          [&](CAIPConfig& dlg) {
@@ -529,19 +520,7 @@ TEST_F(AipDialog, RevertAndAnAppendedCopyStoreOnlyWhatTheUserKept) {
         Pick(dlg, IDC_AIP_NODE, 1);
         Pick(dlg, IDC_AIP_PORT, 0);  // Node 3 port 1, empty
         PatchKeys(dlg, "7", "70");
-        QTimer::singleShot(0, [&] {
-            auto* copy = ShownDialog<CCopyFromPort>();
-            ASSERT_NE(copy, nullptr);
-            Click(*copy, IDC_COPY_APPEND);
-            auto* nodes = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_NODE)->focusProxy());
-            nodes->setFocus();
-            QTest::keyClick(nodes, Qt::Key_Home);
-            auto* ports = qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_PORT)->focusProxy());
-            ports->setFocus();
-            QTest::keyClick(ports, Qt::Key_Home);
-            Click(*copy, fw::IDOK);
-        });
-        Click(dlg, IDC_AIP_COPY_FROM_PORT);
+        CopyFromFirstPort(dlg, true);
         dlg.GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
         Click(dlg, fw::IDOK);
         EXPECT_EQ(dlg.Result(), fw::IDOK);
