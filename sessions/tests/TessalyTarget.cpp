@@ -35,6 +35,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace sessions {
 
@@ -1474,9 +1475,15 @@ void TessalySession::PerformClick(const Action& a) {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
                 QTest::keyClick(menu, Qt::Key_Escape);
         });
-    if (a.kind == ActionKind::DoubleClick)
+    if (a.kind == ActionKind::DoubleClick) {
+        // As the window system delivers it: a click, then the double click and its release,
+        // each to the widget under the pointer then (the test library's double click sends the
+        // double-click event alone and leaves the button held).
+        QTest::mouseClick(w, Qt::LeftButton, mods, q);
+        std::tie(w, q) = At(p);
         QTest::mouseDClick(w, Qt::LeftButton, mods, q);
-    else
+        QTest::mouseRelease(w, Qt::LeftButton, mods, q);
+    } else
         QTest::mouseClick(w, a.kind == ActionKind::RightClick ? Qt::RightButton : Qt::LeftButton,
                           mods, q);
 }
