@@ -11,6 +11,7 @@
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
+#include "testsupport/DoubleClick.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,22 +47,14 @@ CGXGridWnd* GridSession::ActiveGrid() {
 
 // The widget under a point of a grid window, and the point in it.
 std::pair<QWidget*, QPoint> GridSession::At(CGXGridWnd* g, QPoint p) {
-    QWidget* w = g->childAt(p);
-    if (!w)
-        return {g, p};
-    return {w, w->mapFrom(g, p)};
+    return ixo::testsupport::WidgetAt(g, p);
 }
 
-// A double click at a point of a grid window as the window system delivers it: a click, then
-// the second press as a double click and its release, each to the widget under the pointer at
-// that moment (the click may have opened a cell's editor there). The test library's own double
-// click sends the double-click event alone, which left the button held for what followed.
+// A double click as the window system delivers it (see testsupport/DoubleClick.h): the test
+// library's own double click sends the double-click event alone and left the button held for
+// what followed.
 void GridSession::DoubleClick(CGXGridWnd* g, QPoint p, Qt::KeyboardModifiers mods) {
-    auto [w, q] = At(g, p);
-    QTest::mouseClick(w, Qt::LeftButton, mods, q);
-    std::tie(w, q) = At(g, p);
-    QTest::mouseDClick(w, Qt::LeftButton, mods, q);
-    QTest::mouseRelease(w, Qt::LeftButton, mods, q);
+    ixo::testsupport::DoubleClick(g, p, mods);
 }
 
 // The grid an action's column lies in, and the column there: the columns after the first

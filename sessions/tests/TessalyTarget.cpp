@@ -17,6 +17,7 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/GXLibraryState.h"
+#include "testsupport/DoubleClick.h"
 #include "xmldom/Document.h"
 
 #include <QAction>
@@ -1450,10 +1451,7 @@ bool TessalySession::CellPoint(int row, int col, bool button, QPoint& p) {
 }
 
 std::pair<QWidget*, QPoint> TessalySession::At(QPoint p) {
-    QWidget* w = View().childAt(p);
-    if (!w)
-        return {&View(), p};
-    return {w, w->mapFrom(&View(), p)};
+    return ixo::testsupport::WidgetAt(&View(), p);
 }
 
 void TessalySession::PerformClick(const Action& a) {
@@ -1475,15 +1473,11 @@ void TessalySession::PerformClick(const Action& a) {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
                 QTest::keyClick(menu, Qt::Key_Escape);
         });
-    if (a.kind == ActionKind::DoubleClick) {
-        // As the window system delivers it: a click, then the double click and its release,
-        // each to the widget under the pointer then (the test library's double click sends the
+    if (a.kind == ActionKind::DoubleClick)
+        // As the window system delivers it (the test library's double click sends the
         // double-click event alone and leaves the button held).
-        QTest::mouseClick(w, Qt::LeftButton, mods, q);
-        std::tie(w, q) = At(p);
-        QTest::mouseDClick(w, Qt::LeftButton, mods, q);
-        QTest::mouseRelease(w, Qt::LeftButton, mods, q);
-    } else
+        ixo::testsupport::DoubleClick(&View(), p, mods);
+    else
         QTest::mouseClick(w, a.kind == ActionKind::RightClick ? Qt::RightButton : Qt::LeftButton,
                           mods, q);
 }

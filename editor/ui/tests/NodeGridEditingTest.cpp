@@ -28,6 +28,7 @@
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
+#include "testsupport/DoubleClick.h"
 
 namespace tessaly::test {
 namespace {
@@ -60,7 +61,7 @@ protected:
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     void DoubleClick(QPoint at) {
-        QTest::mouseDClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
+        ixo::testsupport::DoubleClick(&View(), at);
         QApplication::processEvents();
     }
     // Scrolls the column into view, as the user does, and double-clicks its title.
@@ -861,8 +862,8 @@ protected:
         View().ScrollCellInView(View().HeaderRows() + 1, Column(path));
         QApplication::processEvents();
         const fw::Rect r = View().CalcRectFromRowCol(View().HeaderRows(), Column(path));
-        QTest::mouseDClick(&View(), Qt::LeftButton, Qt::NoModifier,
-                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ixo::testsupport::DoubleClick(&View(),
+                                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         QApplication::processEvents();
         Press(Qt::Key_Delete);
     }

@@ -5,6 +5,7 @@
 #include "grid/controls/CGXGridCombo.h"
 #include "grid/controls/tests/ControlFixture.h"
 #include "grid/core/GXColor.h"
+#include "testsupport/DoubleClick.h"
 
 #include <QTest>
 
@@ -221,7 +222,7 @@ TEST_F(ComboWnd, ClicksFollowTheActivationFlags) {
         const fw::Rect c = Cell(k.row, 1);
         const fw::Point at{k.onButton ? c.right - 6 : c.left + 10, c.top + 5};
         if (k.twice)
-            QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(at));
+            ixo::testsupport::DoubleClick(wnd_.get(), At(at));
         else
             Click(at);
         QCoreApplication::processEvents();

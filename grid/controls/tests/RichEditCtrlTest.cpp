@@ -6,6 +6,7 @@
 #include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/controls/GXRichText.h"
 #include "grid/controls/tests/ControlFixture.h"
+#include "testsupport/DoubleClick.h"
 
 #include <QTest>
 
@@ -115,7 +116,7 @@ TEST_F(RichCell, AClickPutsTheCaretWhereTheUserClicked) {
         Paint();
         const fw::Point at{c.left + k.x, (c.top + c.bottom) / 2};
         if (k.twice)
-            QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, At(at));
+            ixo::testsupport::DoubleClick(wnd_.get(), At(at));
         else
             Click(at);
         QCoreApplication::processEvents();

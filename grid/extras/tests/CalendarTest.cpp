@@ -3,6 +3,7 @@
 #include "grid/extras/CGXBPopupCalendar.h"
 #include "grid/extras/GXExtrasSupport.h"
 #include "grid/extras/tests/ExtrasTestSupport.h"
+#include "testsupport/DoubleClick.h"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +286,7 @@ TEST(PopupCalendar, PlacesItselfAndAnswersTheOwner) {
     ASSERT_TRUE(extras_test::SaveShot(popup.BackingImage().copy(), "calendar"));
     // A double click on an in-month day chooses it.
     const int box = popup.BoxOf(QDate(2026, 2, 20));
-    QTest::mouseClick(&popup, Qt::LeftButton, Qt::NoModifier, Centre(popup.Box(box).rect));
-    QTest::mouseDClick(&popup, Qt::LeftButton, Qt::NoModifier, Centre(popup.Box(box).rect));
+    ixo::testsupport::DoubleClick(&popup, Centre(popup.Box(box).rect));
     Drain();
     EXPECT_EQ(owner.Of(CGXBCalendar::kMsgChosen).size(), 1u);
     EXPECT_EQ(popup.GetSelectedDate(), QDate(2026, 2, 20));

@@ -12,6 +12,7 @@
 #include "grid/core/CGXGridView.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/GXLibraryState.h"
+#include "testsupport/DoubleClick.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST_F(TabWndGrids, ClickingATabSwitchesBetweenGridSheets) {
 TEST_F(TabWndGrids, AGridSheetsLabelCanBeEdited) {
     CGXTabBeam& b = tab_->Beam();
     const QPoint at(b.GetTabX(0) + b.Margin() + b.GetTab(0).width / 2, b.BeamHeight() / 2);
-    QTest::mouseDClick(&b, Qt::LeftButton, Qt::NoModifier, at);
+    ixo::testsupport::DoubleClick(&b, at);
     Drain();
     ASSERT_NE(tab_->LabelPopup(), nullptr);
     QTest::keyClicks(tab_->LabelPopup()->Inner(), "Nodes");

@@ -7,6 +7,7 @@
 #include "framework/drawing/DeviceContext.h"
 #include "framework/window/Messages.h"
 #include "grid/core/GXLibraryState.h"
+#include "testsupport/DoubleClick.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_F(TabWndTest, AddingSheetsAndClickingTabs) {
 TEST_F(TabWndTest, TheLabelEditorTakesTheBeamsFont) {
     Add("Alpha");
     Add("Beta");
-    QTest::mouseDClick(&tab.Beam(), Qt::LeftButton, Qt::NoModifier, TabPoint(0));
+    ixo::testsupport::DoubleClick(&tab.Beam(), TabPoint(0));
     Drain();
     ASSERT_NE(tab.LabelPopup(), nullptr);
     const auto* given =
@@ -117,7 +118,7 @@ TEST_F(TabWndTest, TheLabelEditorTakesTheBeamsFont) {
 TEST_F(TabWndTest, RenamingInPlace) {
     Sheet& a = Add("Alpha");
     Add("Beta");
-    QTest::mouseDClick(&tab.Beam(), Qt::LeftButton, Qt::NoModifier, TabPoint(0));
+    ixo::testsupport::DoubleClick(&tab.Beam(), TabPoint(0));
     Drain();
     ASSERT_NE(tab.LabelPopup(), nullptr);
     EXPECT_EQ(tab.LabelPopup()->GetWindowText(), "Alpha");
@@ -127,7 +128,7 @@ TEST_F(TabWndTest, RenamingInPlace) {
     EXPECT_EQ(tab.LabelPopup(), nullptr);
     EXPECT_EQ(*tab.GetSheetLabel(&a), "Alpha");
 
-    QTest::mouseDClick(&tab.Beam(), Qt::LeftButton, Qt::NoModifier, TabPoint(0));
+    ixo::testsupport::DoubleClick(&tab.Beam(), TabPoint(0));
     Drain();
     ASSERT_NE(tab.LabelPopup(), nullptr);
     const int oldWidth = tab.Beam().GetTab(0).width;
@@ -143,7 +144,7 @@ TEST_F(TabWndTest, RenamingInPlace) {
 
     // A sheet may refuse label editing.
     a.allowLabelEdit = 0;
-    QTest::mouseDClick(&tab.Beam(), Qt::LeftButton, Qt::NoModifier, TabPoint(0));
+    ixo::testsupport::DoubleClick(&tab.Beam(), TabPoint(0));
     Drain();
     EXPECT_EQ(tab.LabelPopup(), nullptr);
 }

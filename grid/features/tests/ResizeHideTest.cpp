@@ -9,6 +9,7 @@
 #include "grid/features/CGXDragLineWnd.h"
 #include "grid/features/GXBitArray.h"
 #include "grid/features/GXFeatureInstall.h"
+#include "testsupport/DoubleClick.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -323,20 +324,20 @@ TEST_F(ResizeHideTest, DefaultSizeBitResizesEveryColumn) {
 
 TEST_F(ResizeHideTest, DoubleClickShowsHiddenNeighboursOrResetsTheWidth) {
     Core().HideCols(5, 6);
-    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(4));
+    ixo::testsupport::DoubleClick(wnd_.get(), ColEdge(4));
     EXPECT_FALSE(Core().IsColHidden(5));
     EXPECT_FALSE(Core().IsColHidden(6));
     Core().Undo();
     EXPECT_TRUE(Core().IsColHidden(5) && Core().IsColHidden(6));
 
     Core().SetColWidth(2, 2, 90);
-    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(2));
+    ixo::testsupport::DoubleClick(wnd_.get(), ColEdge(2));
     EXPECT_EQ(Core().GetOwnColWidth(2), -1);
     EXPECT_EQ(W(2), Core().GetDefaultColWidth());
 
     // Rows: a hidden row after the boundary is shown again.
     Core().HideRows(4, 4);
-    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, RowEdge(3));
+    ixo::testsupport::DoubleClick(wnd_.get(), RowEdge(3));
     EXPECT_FALSE(Core().IsRowHidden(4));
 }
 
@@ -360,7 +361,7 @@ TEST_F(ResizeHideTest, ALineDraggedBackToTheDefaultAndResetUndoesEveryStep) {
         DragPx(edge(), edge() + out);
         DragPx(edge(), edge() - out);
         ASSERT_EQ(own(), d);
-        QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, edge());
+        ixo::testsupport::DoubleClick(wnd_.get(), edge());
         ASSERT_EQ(own(), -1);
 
         EXPECT_TRUE(Core().Undo());
@@ -376,7 +377,7 @@ TEST_F(ResizeHideTest, ALineDraggedBackToTheDefaultAndResetUndoesEveryStep) {
 TEST_F(ResizeHideTest, ShowingAColumnWithAnExplicitWidthStoresTheDefaultFirst) {
     Param().m_bShowHiddenColWithWidth = true;
     Core().HideCols(5, 5);
-    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ColEdge(4));
+    ixo::testsupport::DoubleClick(wnd_.get(), ColEdge(4));
     EXPECT_FALSE(Core().IsColHidden(5));
     EXPECT_EQ(Core().GetOwnColWidth(5), Core().GetDefaultColWidth());
 }

@@ -25,6 +25,7 @@
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
 #include "grid/startup/tests/StartedGrid.h"
+#include "testsupport/DoubleClick.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -105,8 +106,8 @@ TEST_F(NothingTypedLost, AnAmountCellWithoutAStyleOfItsOwnTakesUndoAndAStylesPas
     EXPECT_EQ(Stored(1, 2), "");
 
     const fw::Rect header = wnd_->CalcRectFromRowCol(0, 3);
-    QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                       QPoint((header.left + header.right) / 2, header.top + 3));
+    ixo::testsupport::DoubleClick(wnd_.get(),
+                                  QPoint((header.left + header.right) / 2, header.top + 3));
     Key(Qt::Key_Insert, Qt::ControlModifier);
     ClickCell(1, 2);
     Key(Qt::Key_V, Qt::ControlModifier);

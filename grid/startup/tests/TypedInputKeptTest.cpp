@@ -30,6 +30,7 @@
 #include "grid/features/CGXGridSortImp.h"
 #include "grid/startup/GXLibraryStartup.h"
 #include "grid/startup/tests/StartedGrid.h"
+#include "testsupport/DoubleClick.h"
 
 #include <QApplication>
 #include <QDate>
@@ -679,8 +680,7 @@ TEST_F(TypedInputKept, ASortTellsARefusedEditOnceAndKeepsItAndTheOrder) {
         {"header double click",
          [&] {
              const fw::Rect h = wnd_->CalcRectFromRowCol(0, 1);
-             QTest::mouseDClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                                QPoint((h.left + h.right) / 2, h.top + 3));
+             ixo::testsupport::DoubleClick(wnd_.get(), QPoint((h.left + h.right) / 2, h.top + 3));
          }},
         {"sort command",
          [&] {
