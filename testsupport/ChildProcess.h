@@ -62,8 +62,13 @@ public:
             close(in_);
         in_ = -1;
     }
+    // A line the test waits for comes at once from a child that works; the limit is only
+    // for one that does not, and is generous because a child started under the sanitizers
+    // on a loaded machine may take several seconds to say its first line.
+    static constexpr int kLineWaitMs = 30000;
+
     // The next line of output within `ms`; empty at time-out or end of output.
-    std::string ReadLine(int ms = 5000) {
+    std::string ReadLine(int ms = kLineWaitMs) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             auto nl = buffer_.find('\n');
@@ -86,7 +91,7 @@ public:
         }
     }
     // Reads lines until one starts with `prefix`; the rest of that line, or "" at time-out.
-    std::string Expect(const std::string& prefix, int ms = 5000) {
+    std::string Expect(const std::string& prefix, int ms = kLineWaitMs) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < until) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
