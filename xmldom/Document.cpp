@@ -873,9 +873,10 @@ bool ReadFile(const std::filesystem::path& path, FileBuffer& buffer, LoadResult&
     struct stat info {};
     if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
         ::close(fd);
-        failure = Failure(LoadError::Unreadable, S_ISDIR(info.st_mode)
-                                                     ? "it is a folder, not a file"
-                                                     : "it is not a file but a device or a pipe");
+        failure = Failure(LoadError::Unreadable,
+                          std::string("the file cannot be read: ") +
+                              (S_ISDIR(info.st_mode) ? "it is a folder, not a file"
+                                                     : "it is not a file but a device or a pipe"));
         return false;
     }
     bool ok = S_ISREG(info.st_mode);
