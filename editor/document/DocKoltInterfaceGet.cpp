@@ -8,6 +8,7 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/document/TessalyDoc.h"
 #include "rcc/IOMProxy.h"
+#include "xmldom/Characters.h"
 
 using xmldom::Node;
 
@@ -113,16 +114,14 @@ bool CTessalyDoc::ReadElement(Node element) {
                 if (!proxy_ ||
                     !IomOk(proxy_->getProp(iom_.className, iom_.instanceId, name, value)))
                     return false;
-                WriteValue(element, value);
-                return true;
+                return WriteValue(element, value);
             }
             break;
     }
     std::vector<uint16_t> patch;
     if (!ReadChannelPatch(patch))
         return false;
-    WriteValue(element, CRccValue::of<RCC_ARRAY | RCC_U16>(std::move(patch)));
-    return true;
+    return WriteValue(element, CRccValue::of<RCC_ARRAY | RCC_U16>(std::move(patch)));
 }
 
 bool CTessalyDoc::ReadTransactions() {
@@ -134,12 +133,16 @@ bool CTessalyDoc::ReadTransactions() {
     const auto& answered = iom_.transactions.transactions;
     if (answered.size() != iom_.transactionElements.size())
         return false;
+    // A value the document refuses fails the read, after the others are written.
+    bool written = true;
     for (size_t i = 0; i < answered.size(); ++i) {
         if (answered[i].properties.empty())
             return false;
-        WriteValue(iom_.transactionElements[i], answered[i].properties.front().propertyValue);
+        written =
+            WriteValue(iom_.transactionElements[i], answered[i].properties.front().propertyValue) &&
+            written;
     }
-    return true;
+    return written;
 }
 
 bool CTessalyDoc::ReadChannelPatch(std::vector<uint16_t>& patch) {
@@ -166,9 +169,9 @@ bool CTessalyDoc::ReadChannelPatch(std::vector<uint16_t>& patch) {
     return true;
 }
 
-void CTessalyDoc::WriteValue(Node element, const CRccValue& value) {
+bool CTessalyDoc::WriteValue(Node element, const CRccValue& value) {
     if (value.isEmpty())
-        return;
+        return true;
     PropertyType type = PROPERTY_NONE;
     GetPropertyType(element, type);
     std::string text;
@@ -183,7 +186,22 @@ void CTessalyDoc::WriteValue(Node element, const CRccValue& value) {
         convert.FromValue(value);
         convert.GetText(text);
     }
-    SetNodeText(element, text);
+    // A node's text is bytes: what this editor sent is UTF-8, what a Windows PC sent is in its
+    // code page (windows-1252), and a node may cut a text inside a character. Each byte keeps
+    // the meaning it can be known to have; a character no configuration file can hold (a
+    // control character) is left out, and the user told, rather than make the file one that
+    // other readers refuse.
+    text = xmldom::Utf8OrWindows1252(text);
+    if (xmldom::FirstNonXmlCharacter(text)) {
+        text = xmldom::WithoutNonXmlCharacters(text);
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_WARNING, kDocKoltGetSource, __LINE__,
+            FormatText(LoadEditorString(IDS_CHARACTERS_LEFT_OUT).c_str(),
+                       std::string(element.Name()).c_str(), waitingFor_.c_str()));
+    }
+    // A text the document refuses (one too long) is reported where it is refused; the read
+    // then fails, as the document no longer holds what the node does.
+    return SetNodeText(element, text);
 }
 
 bool CTessalyDoc::GetUnboundNodes() {

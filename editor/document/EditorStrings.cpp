@@ -71,6 +71,9 @@ constexpr Entry kStrings[] = {
     {20028,
      "Dimmer doubling cannot be turned on: it needs 512 EDMX addresses from the EDMX start "
      "(%u), and the EDMX space ends at 32767."},
+    {20029,
+     "The text holds a character that a configuration file cannot keep (U+%04X, a control "
+     "character or a non-character). Nothing was changed."},
     {25000, "Getting config from: %s (MAC=%s, IP=%s)"},
     {25001, "Sending config to: %s (MAC=%s, IP=%s)"},
     {25002, "Adding node: %s to the config (MAC=%s, IP=%s)"},
@@ -79,6 +82,9 @@ constexpr Entry kStrings[] = {
     {25005, "Could not restore DMX ports after sending configuration information to node: %s."},
     {25006, "bootp server started."},
     {25007, "bootp server stopped."},
+    {25008,
+     "Characters that a configuration file cannot keep (control characters) were left out of "
+     "%s as read from node: %s."},
     {30000,
      "Are you sure you want to delete the selected node(s) from the configuration? This "
      "operation cannot be undone."},

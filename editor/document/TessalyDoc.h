@@ -179,7 +179,9 @@ public:
     bool GetNodeValue(xmldom::Node node, std::string& value) const;
     // Sets the text of an element (its datatype stays) or of a text node. A text longer
     // than kMaxTextLength characters is refused with an error, and so is a group element,
-    // whose properties the text would replace. A change marks the document.
+    // whose properties the text would replace, and a text holding a character no XML file
+    // can keep (a control character, U+FFFE, U+FFFF, a byte that is not UTF-8). A change marks
+    // the document.
     bool SetNodeText(xmldom::Node node, std::string_view text);
     // The property below `node` at the dotted path: its text node, or the element
     // itself when it holds no text (see xmldom::ResolvePath).
@@ -334,7 +336,7 @@ private:
     uint32_t SendPatch(const CRccValue& patch);
     bool ReadElement(xmldom::Node element);
     bool ReadTransactions();
-    void WriteValue(xmldom::Node element, const CRccValue& value);
+    bool WriteValue(xmldom::Node element, const CRccValue& value);
     NodeStep ReadUnboundNode(const DocNodeInfo& node);
 
     std::unique_ptr<CIOMProxy> proxy_;

@@ -6,6 +6,7 @@
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/IPAddress.h"
 #include "editor/document/TessalyDoc.h"
+#include "xmldom/Characters.h"
 #include "xmldom/Path.h"
 
 using xmldom::Node;
@@ -247,6 +248,13 @@ bool CTessalyDoc::SetNodeText(Node node, std::string_view text) {
         CErrorHandler::GetInstance()->ReportText(
             CErrorHandler::TYPE_ERROR, kDocConfigSource, __LINE__,
             FormatText(LoadEditorString(IDS_TEXT_TOO_LONG).c_str(), length, kMaxTextLength));
+        return false;
+    }
+    if (const std::optional<char32_t> refused = xmldom::FirstNonXmlCharacter(text)) {
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_ERROR, kDocConfigSource, __LINE__,
+            FormatText(LoadEditorString(IDS_CHARACTER_NOT_KEPT).c_str(),
+                       static_cast<unsigned>(*refused)));
         return false;
     }
     if (node.Text() == text)

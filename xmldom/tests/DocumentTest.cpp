@@ -477,5 +477,97 @@ TEST(DocumentTest, ATextOfBlanksAloneReadsBackAsSaved) {
     EXPECT_EQ(again.ToText(), doc.ToText());
 }
 
+// Every character of a value, in text, in an attribute or in a section of character data, reads
+// back from the saved file as it was held, read by pugixml (and by xmllint where installed): a
+// carriage return among them, which a reader turns into a line feed when it stands raw. A
+// character XML 1.0 forbids cannot be in the file in any form: it is left out, wherever it
+// stood, so that the file stays one every reader takes. A comment's carriage return is read as
+// a line feed, as any reader reads it: a comment holds no value.
+TEST(DocumentTest, EveryCharacterAValueHoldsReadsBackFromTheSavedFile) {
+    const struct {
+        std::string held;
+        std::string read;  // by a reader of the saved file
+    } cases[] = {
+        {"A\r\nB", "A\r\nB"},
+        {"A\rB", "A\rB"},
+        {"A\nB\tC", "A\nB\tC"},
+        {"\x01"
+         "A\x1F"
+         "B\xEF\xBF\xBE"
+         "C\xEF\xBF\xBF",
+         "ABC"},
+        {"\xF0\x9F\x98\x80 ]]> &#13; \"'<>&", "\xF0\x9F\x98\x80 ]]> &#13; \"'<>&"},
+    };
+    ixo::testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        Document doc;
+        ASSERT_TRUE(
+            doc.LoadText("<?xml version=\"1.0\"?>\n<a at=\"\"><t>x</t>"
+                         "<d><![CDATA[x]]></d><!--x--></a>"));
+        Node a = doc.DocumentElement();
+        ASSERT_TRUE(a.ChildElement("t").SetText(c.held));
+        ASSERT_TRUE(a.ChildElement("d").FirstChild().SetText(c.held));
+        ASSERT_TRUE(a.SetAttribute("at", c.held));
+        a.Raw().last_child().set_value(c.held.c_str());
+        ASSERT_TRUE(doc.Save(dir / "chars.xml"));
+
+        const std::string bytes = dir.Read("chars.xml");
+        if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+            EXPECT_EQ(std::system(("xmllint --noout " + (dir / "chars.xml").string()).c_str()), 0)
+                << bytes;
+        }
+        pugi::xml_document file;
+        ASSERT_TRUE(file.load_buffer(bytes.data(), bytes.size(),
+                                     pugi::parse_default | pugi::parse_comments));
+        pugi::xml_node read = file.child("a");
+        EXPECT_EQ(read.child("t").text().get(), c.read) << bytes;
+        // A section of character data cannot hold "]]>": it is written as two.
+        std::string data;
+        for (pugi::xml_node part : read.child("d").children()) data += part.value();
+        EXPECT_EQ(data, c.read) << bytes;
+        EXPECT_EQ(read.attribute("at").value(), c.read) << bytes;
+        std::string comment;  // as a reader gives it: each CR LF and lone CR a line feed
+        for (size_t i = 0; i < c.read.size(); ++i)
+            if (c.read[i] != '\r')
+                comment += c.read[i];
+            else if (i + 1 == c.read.size() || c.read[i + 1] != '\n')
+                comment += '\n';
+        EXPECT_EQ(read.last_child().value(), comment) << bytes;
+    }
+}
+
+// A file that declares windows-1252 is read as that set (which pugixml does not know) and
+// written back in it, byte for byte where nothing changed; a character the set lacks goes into
+// a value as a reference.
+TEST(DocumentTest, AWindows1252FileIsReadAndWrittenInItsSet) {
+    ixo::testsupport::TempDir dir;
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a n=\"\x80\">Caf\xE9 \x93q\x94 "
+        "\x81</a>\n";
+    Document doc;
+    ASSERT_TRUE(doc.Load(dir.Write("w.xml", file)));
+    EXPECT_EQ(doc.DocumentElement().Text(), "Caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81");
+    EXPECT_EQ(doc.DocumentElement().Attribute("n"), "\xE2\x82\xAC");
+    ASSERT_TRUE(doc.Save(dir / "w.xml"));
+    EXPECT_EQ(dir.Read("w.xml"), file);
+    ASSERT_TRUE(doc.DocumentElement().SetText("\xC5\xBD \xF0\x9F\x98\x80"));
+    ASSERT_TRUE(doc.Save(dir / "w.xml"));
+    EXPECT_EQ(dir.Read("w.xml"),
+              "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a n=\"\x80\">\x8E "
+              "&#128512;</a>\n");
+}
+
+// A named pipe (or a device) is no file to open: the load says so at once instead of waiting
+// for a writer that never comes.
+TEST(DocumentTest, APipeIsRefusedWithoutWaiting) {
+    ixo::testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.wov").c_str(), 0600), 0);
+    Document doc;
+    const LoadResult loaded = doc.Load(dir / "pipe.wov");
+    EXPECT_EQ(loaded.error, LoadError::Unreadable);
+    EXPECT_NE(loaded.message.find("not a file"), std::string::npos) << loaded.message;
+}
+
 }  // namespace
 }  // namespace xmldom
