@@ -27,8 +27,8 @@
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/RecentFileList.h"
-#include "rcc/RccValue.h"
 #include "grid/controls/CGXControl.h"
+#include "rcc/RccValue.h"
 
 namespace tessaly::test {
 namespace open_edit_commands {
@@ -45,13 +45,13 @@ constexpr const char* kRefused = "99";  // above the column's 44
 
 // What a command does with the open edit.
 enum class Then {
-    Stored,     // in the configuration when the command has run, which is marked changed
-    SavedAs,    // in the file the command wrote, without a question
-    AskedSaved, // the save question comes; Yes writes it into the configuration's file
-    Kept,       // the command touches no configuration: the edit is still there to store
-    Undone,     // the typing is thrown away, nothing is told, the configuration as it was
-    Cancelled,  // (a refused text) told; the command does nothing; the edit is still open
-    Discarded,  // (a refused text) told and thrown away; the command goes on without it
+    Stored,      // in the configuration when the command has run, which is marked changed
+    SavedAs,     // in the file the command wrote, without a question
+    AskedSaved,  // the save question comes; Yes writes it into the configuration's file
+    Kept,        // the command touches no configuration: the edit is still there to store
+    Undone,      // the typing is thrown away, nothing is told, the configuration as it was
+    Cancelled,   // (a refused text) told; the command does nothing; the edit is still open
+    Discarded,   // (a refused text) told and thrown away; the command goes on without it
 };
 
 class OpenEditCommands : public TessalyFixture {
@@ -247,19 +247,34 @@ struct Command {
 const Command kCommands[] = {
     {"SaveAs", &OpenEditCommands::SaveAs, {}, Then::SavedAs, Then::Cancelled},
     {"NewByKey", &OpenEditCommands::NewByKey, {fw::IDYES}, Then::AskedSaved, Then::Cancelled},
-    {"NewByToolbar", &OpenEditCommands::NewByToolbar, {fw::IDYES}, Then::AskedSaved,
+    {"NewByToolbar",
+     &OpenEditCommands::NewByToolbar,
+     {fw::IDYES},
+     Then::AskedSaved,
      Then::Cancelled},
     {"OpenByKey", &OpenEditCommands::OpenByKey, {fw::IDYES}, Then::AskedSaved, Then::Cancelled},
-    {"OpenByToolbar", &OpenEditCommands::OpenByToolbar, {fw::IDYES}, Then::AskedSaved,
+    {"OpenByToolbar",
+     &OpenEditCommands::OpenByToolbar,
+     {fw::IDYES},
+     Then::AskedSaved,
      Then::Cancelled},
     {"RecentFile", &OpenEditCommands::RecentFile, {fw::IDYES}, Then::AskedSaved, Then::Cancelled},
     {"Undo", &OpenEditCommands::UndoByKey, {}, Then::Undone, Then::Undone},
     {"SendConfig", &OpenEditCommands::SendConfig, {fw::IDYES}, Then::Stored, Then::Discarded},
-    {"GetConfigOfAnotherNode", &OpenEditCommands::GetConfigOfNodeThree, {fw::IDYES},
-     Then::Stored, Then::Discarded},
-    {"GetUnboundNodes", &OpenEditCommands::GetUnboundNodes, {fw::IDYES}, Then::Stored,
+    {"GetConfigOfAnotherNode",
+     &OpenEditCommands::GetConfigOfNodeThree,
+     {fw::IDYES},
+     Then::Stored,
      Then::Discarded},
-    {"DeleteAnotherNode", &OpenEditCommands::DeleteNodeThree, {fw::IDYES}, Then::Stored,
+    {"GetUnboundNodes",
+     &OpenEditCommands::GetUnboundNodes,
+     {fw::IDYES},
+     Then::Stored,
+     Then::Discarded},
+    {"DeleteAnotherNode",
+     &OpenEditCommands::DeleteNodeThree,
+     {fw::IDYES},
+     Then::Stored,
      Then::Discarded},
     {"InsertNode", &OpenEditCommands::InsertNode, {}, Then::Stored, Then::Discarded},
     // A refused text stays in its cell and the rows stay as they were; the rows' rule would

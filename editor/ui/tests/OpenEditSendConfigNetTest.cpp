@@ -134,15 +134,17 @@ TEST_P(SendConfigWithAnOpenEdit, SendsWhatTheConfigurationHoldsOnceTheEditIsDeal
     ASSERT_TRUE(doc_->SetNodeAddress(added, mac_, 0xC6120002u));
     view_->RebuildGrid();
     frame_->ExecuteCommand(ID_NET_CONNECT);
-    ASSERT_TRUE(PumpUntil([&] { return CKoltInterface::GetInstance()->IsNodeOnline(mac_); }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return CKoltInterface::GetInstance()->IsNodeOnline(mac_); }, 10000));
     // The value the configuration holds, as its file has it.
     const fs::path saved = dir_ / "Show.wov";
     ASSERT_TRUE(frame_->ActiveTessalyDocument()->DoSave(saved.string()));
     pugi::xml_document file;
     ASSERT_TRUE(file.load_file(saved.c_str()));
     const std::string stored =
-        file.select_node("/Network/Nodes/*[1]/DMX_Port_Properties/DMX_Output_Port_Properties/"
-                         "Refresh_Rate")
+        file.select_node(
+                "/Network/Nodes/*[1]/DMX_Port_Properties/DMX_Output_Port_Properties/"
+                "Refresh_Rate")
             .node()
             .text()
             .as_string();
