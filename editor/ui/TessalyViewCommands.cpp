@@ -117,6 +117,7 @@ void CTessalyView::MapCommands() {
             RebuildGrid();  // the ports now hold their vPorts' new ranges
     });
     MapCommand(ID_NET_GET_UNBOUND, [this] {
+        CommitCellEdit();  // the rebuild that follows would throw it away
         if (!AskYesNo(IDS_GET_UNBOUND))
             return;
         fw::WaitCursor wait;
@@ -255,7 +256,12 @@ void CTessalyView::ReportNodeTally(const char* done, const char* unanswered) {
 void CTessalyView::OnDeleteNode() {
     CTessalyDoc* doc = Doc();
     const std::vector<xmldom::Node> nodes = SelectedNodes();
-    if (!doc || nodes.empty() || !AskYesNo(IDS_CONFIRM_DELETE, IDS_CONFIRM_DELETE_TITLE))
+    if (!doc || nodes.empty())
+        return;
+    // An edit still open (in a node kept) is stored first: the rebuild that follows would
+    // throw it away.
+    CommitCellEdit();
+    if (!AskYesNo(IDS_CONFIRM_DELETE, IDS_CONFIRM_DELETE_TITLE))
         return;
     fw::WaitCursor wait;
     SetSelection(nullptr);
