@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QTest>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -22,8 +24,8 @@
 #include "editor/document/NodeStatus2.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
-#include "framework/dialogs/MessageBox.h"
 #include "framework/controls/StatusBar.h"
+#include "framework/dialogs/MessageBox.h"
 #include "nodestatus/CNS2.h"
 #include "nodestatus/fakes/UdpTestTransport.h"
 #include "os/FakeClock.h"
@@ -52,13 +54,26 @@ public:
         if (got) {
             ++taken;
         } else {
-            settled = taken.load();
+            {
+                std::lock_guard lock(mutex_);
+                settled = taken.load();
+            }
+            idle_.notify_all();
             ixo::testsupport::WakePump();
         }
         return got;
     }
+    // Waits, running none of the window's messages, until `count` packets are taken in.
+    bool AwaitSettled(uint64_t count) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, std::chrono::seconds(5), [&] { return settled >= count; });
+    }
     std::atomic<uint64_t> taken{0};
     std::atomic<uint64_t> settled{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable idle_;
 };
 
 // One member as the packets say it, and as the model keeps it.
@@ -80,7 +95,7 @@ struct Member {
 // status word; the long form adds four data words, the network version as the one component
 // record (id 11), no protocol records and the name.
 std::vector<uint8_t> WirePacket(const Member& m, uint8_t form, uint32_t interval,
-                                  uint8_t networkMajor) {
+                                uint8_t networkMajor) {
     std::vector<uint8_t> p = {8, form, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0};
     const auto u16 = [&](uint16_t v) {
         p.push_back(static_cast<uint8_t>(v));
@@ -165,20 +180,44 @@ protected:
         networkMajor_ = static_cast<uint8_t>(ProtocolSuiteVersion().GetMajor());
     }
     void TearDown() override {
-        // Off the network with the test's clock still turning (the goodbye is paced by it),
-        // then back to the real clock.
         if (clock_) {
-            std::atomic<bool> done{false};
-            std::thread turner([&] {
-                while (!done)
-                    if (clock_->AwaitSleepers(1, std::chrono::milliseconds(50)))
-                        clock_->Advance(20);
-            });
-            Frame().ExecuteCommand(ID_NET_DISCONNECT);
-            done = true;
-            turner.join();
+            if (CKoltInterface::GetInstance()->IsConnected())
+                Disconnect();
             clock_.reset();
         }
+    }
+    // The user's Disconnect, with the test's clock turning for the goodbye it paces.
+    void Disconnect() {
+        std::atomic<bool> done{false};
+        std::thread turner([&] {
+            while (!done)
+                if (clock_->AwaitSleepers(1, std::chrono::milliseconds(50)))
+                    clock_->Advance(20);
+        });
+        PickMenu(ID_NET_DISCONNECT);
+        done = true;
+        turner.join();
+    }
+    // Connected on the real clock (Connect pauses), then the test's clock from where it stood.
+    void Connect() {
+        PickMenu(ID_NET_CONNECT);
+        ASSERT_TRUE(CKoltInterface::GetInstance()->IsConnected());
+        clock_ = std::make_unique<os::FakeClock>(os::TickCount());
+        ASSERT_TRUE(clock_->AwaitSleepers(1));
+    }
+    void AddConfiguredNodes() {
+        for (const auto& [name, m] : members_) {
+            if (!m.docType)
+                continue;
+            xmldom::Node added;
+            ASSERT_TRUE(Doc().AddNode(m.docType, &added));
+            ASSERT_TRUE(Doc().SetNodeAddress(added, VavMacAddress(m.mac), m.ip));
+            // Named against their order, so that sorting by name moves them.
+            const std::string title = name == 'A' ? "Zulu" : name == 'B' ? "Mike" : "Alpha";
+            ASSERT_TRUE(Doc().SetNodeText(
+                Doc().SkipTextNode(Doc().GetProperty(added, ".Node_Properties.Name")), title));
+        }
+        View().RebuildGrid();
     }
 
     Member& M(char who) { return members_.at(who); }
@@ -288,7 +327,8 @@ protected:
                 break;
             }
             case Do::Sort: {
-                const CTessalyView::ColumnEntry* name = View().EntryForPath(".Node_Properties.Name");
+                const CTessalyView::ColumnEntry* name =
+                    View().EntryForPath(".Node_Properties.Name");
                 ASSERT_NE(name, nullptr);
                 const ROWCOL row = View().HeaderRows();  // the column's title
                 View().ScrollCellInView(row + 1, name->column);
@@ -394,28 +434,16 @@ protected:
 TEST_F(NodeStatusTimeline, TheGridShowsOnLineExactlyTheNodesTheNetworkHasOnLine) {
     Start();
     AnswerFileDialogsWith(dir_.Path() / "timeline.wov");
-    for (const auto& [name, m] : members_) {
-        if (!m.docType)
-            continue;
-        xmldom::Node added;
-        ASSERT_TRUE(Doc().AddNode(m.docType, &added));
-        ASSERT_TRUE(Doc().SetNodeAddress(added, VavMacAddress(m.mac), m.ip));
-        // Named against their order, so that sorting by name moves them.
-        const std::string title = name == 'A' ? "Zulu" : name == 'B' ? "Mike" : "Alpha";
-        ASSERT_TRUE(Doc().SetNodeText(
-            Doc().SkipTextNode(Doc().GetProperty(added, ".Node_Properties.Name")), title));
-    }
-    View().RebuildGrid();
-    // Connected on the real clock (Connect pauses), then the test's clock from where it stood.
-    PickMenu(ID_NET_CONNECT);
-    ASSERT_TRUE(CKoltInterface::GetInstance()->IsConnected());
-    clock_ = std::make_unique<os::FakeClock>(os::TickCount());
-    ASSERT_TRUE(clock_->AwaitSleepers(1));
+    AddConfiguredNodes();
+    Connect();
 
     const uint32_t kNewB = HostOrder("198.18.0.77");
     const uint32_t kNewA = HostOrder("198.18.0.66");
     const Step timeline[] = {
-        {Do::Start, 'A'}, {Do::Start, 'B'}, {Do::Start, 'X'}, {Do::Start, 'E'},
+        {Do::Start, 'A'},
+        {Do::Start, 'B'},
+        {Do::Start, 'X'},
+        {Do::Start, 'E'},
         {Do::Tick, 0, kInterval},  // 1500
         {Do::Insert},              // a new node, bound to nothing
         {Do::Start, 'C'},
@@ -440,6 +468,10 @@ TEST_F(NodeStatusTimeline, TheGridShowsOnLineExactlyTheNodesTheNetworkHasOnLine)
         {Do::Tick, 0, kSweep},         // 15500: A off line
         {Do::Start, 'A'},              //  and back
         {Do::Tick, 0, kInterval},      // 17000
+        {Do::Silence, 'A'},
+        {Do::Silence, 'B'},
+        {Do::Silence, 'X'},
+        {Do::Tick, 0, 3 * kInterval + 1},  // 21501: all three gone in one sweep, none counted
     };
     for (size_t i = 0; i < std::size(timeline); ++i) {
         Run(timeline[i]);
@@ -452,6 +484,25 @@ TEST_F(NodeStatusTimeline, TheGridShowsOnLineExactlyTheNodesTheNetworkHasOnLine)
         if (i == 18)
             Screenshot(Frame(), "node-status-timeline");
     }
+}
+
+// A node's news that it came on line, posted just before the user disconnects and read
+// after: the network is off line and so is every node, the late news included. (It showed
+// the node on line, at no address, under "Network: Offline", until the next Connect.) The
+// view shows a node on line only while node status has it on line, whatever the news says.
+TEST_F(NodeStatusTimeline, NewsReadAfterDisconnectShowsNoNodeOnLine) {
+    Start();
+    AddConfiguredNodes();
+    Connect();
+    Run({Do::Start, 'A'});
+    ASSERT_TRUE(editor_->AwaitSettled(sent_));  // posted, not yet read
+    Disconnect();
+    QApplication::processEvents();
+    const ROWCOL row = RowOf(VavMacAddress(M('A').mac));
+    ASSERT_NE(row, 0u);
+    EXPECT_EQ(Frame().NetworkIndicatorText(), "Network: Offline");
+    EXPECT_EQ(Cell(row, 1), "0");
+    EXPECT_EQ(Cell(row, 2), "0.0.0.0");
 }
 
 }  // namespace
