@@ -64,8 +64,13 @@ void CTessalyView::RefreshNodeStatus(std::unique_ptr<VavMacAddress> mac, bool on
         return;
     }
     CIPAddress address;
-    if (!CKoltInterface::GetInstance()->GetNodeIp(*mac, address))
+    // The news may be older than what node status knows now (posted just before a
+    // Disconnect, or before the node went again): a node is shown on line only while node
+    // status has it on line.
+    if (!CKoltInterface::GetInstance()->GetNodeIp(*mac, address)) {
         address.SetValue(0);
+        online = false;
+    }
     for (size_t i = 0; i < nodeRows_.size(); ++i) {
         const NodeRows& node = nodeRows_[i];
         VavMacAddress nodeMac;
