@@ -22,8 +22,7 @@ inline std::pair<QWidget*, QPoint> WidgetAt(QWidget* top, QPoint p) {
 // double-click event and its release, each to the widget under the pointer at that moment.
 // The test library's own double click sends the double-click event alone, with no press
 // before it and no release after, and then holds the button for every later event.
-inline void DoubleClick(QWidget* top, QPoint p,
-                        Qt::KeyboardModifiers mods = Qt::NoModifier) {
+inline void DoubleClick(QWidget* top, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     auto [w, q] = WidgetAt(top, p);
     QTest::mouseClick(w, Qt::LeftButton, mods, q);
     std::tie(w, q) = WidgetAt(top, p);

@@ -30,6 +30,7 @@
 #include "nodestatus/fakes/UdpTestTransport.h"
 #include "os/FakeClock.h"
 #include "platform/VavVersionRegistry.h"
+#include "testsupport/DoubleClick.h"
 #include "testsupport/NetHosts.h"
 
 namespace tessaly::test {
@@ -334,11 +335,8 @@ protected:
                 View().ScrollCellInView(row + 1, name->column);
                 QApplication::processEvents();
                 const fw::Rect r = View().CalcRectFromRowCol(row, name->column);
-                // A double click as the mouse makes it: press, release, double click, release.
-                const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-                QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
-                QTest::mouseDClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
-                QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, at);
+                ixo::testsupport::DoubleClick(
+                    &View(), QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
                 QApplication::processEvents();
                 // Mike above Zulu: the rows did move.
                 EXPECT_LT(RowOf(VavMacAddress(M('B').mac)), RowOf(VavMacAddress(M('A').mac)));
