@@ -266,24 +266,41 @@ Rendered RenderText(DeviceContext::Impl::RealizedFont& font, const QImage& like,
     return r;
 }
 
+// Calls `each` with every part of `r` within `clip`, until it returns FALSE (then FALSE). A
+// clip of one rectangle (a cell's, as most texts of a paint are drawn in) is cut as a rectangle:
+// a region made of it for each text cost more than putting the text's pixels.
+template <typename Each>
+bool EachVisiblePart(const QRegion& clip, const QRect& r, Each&& each) {
+    if (clip.rectCount() == 1) {
+        const QRect part = clip.boundingRect().intersected(r);
+        return part.isEmpty() || each(part);
+    }
+    for (const QRect& part : clip.intersected(r))
+        if (!each(part))
+            return false;
+    return true;
+}
+
 // Puts a kept block where the text goes, when every visible pixel under it is the background
 // it was drawn over; FALSE (nothing changed) when one is not.
 bool PutRendered(QImage& image, const QRegion& clip, QPoint at, const Rendered& r) {
     const QRect target(at + r.at, r.block.size());
-    const QRegion visible = clip.intersected(target);
     const uchar* const bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
     auto pixels = [&](const QRect& part, int y) {
         return reinterpret_cast<const QRgb*>(bits + y * stride) + part.left();
     };
-    for (const QRect& part : visible) {
+    const bool background = EachVisiblePart(clip, target, [&](const QRect& part) {
         const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
         for (int y = part.top(); y <= part.bottom(); ++y)
             if (std::memcmp(pixels(part, y), r.backgroundRow.data(), bytes) != 0)
                 return false;
-    }
+        return true;
+    });
+    if (!background)
+        return false;
     uchar* const writable = image.bits();
-    for (const QRect& part : visible) {
+    EachVisiblePart(clip, target, [&](const QRect& part) {
         const std::size_t bytes = static_cast<std::size_t>(part.width()) * sizeof(QRgb);
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const auto* from =
@@ -291,7 +308,8 @@ bool PutRendered(QImage& image, const QRegion& clip, QPoint at, const Rendered& 
                 (part.left() - target.left());
             std::memcpy(writable + y * stride + part.left() * qsizetype(sizeof(QRgb)), from, bytes);
         }
-    }
+        return true;
+    });
     return true;
 }
 
@@ -343,10 +361,10 @@ void DrawShaped(DeviceContext::Impl& d, QPaintDevice* device, Ready&& ready,
     std::optional<QRgb> under;
     const int line = font.ascent + font.descent;
     const QRect room(at.x(), at.y() - font.ascent, width, std::max(1, line));
-    for (const QRect& part : clip.intersected(room)) {
+    EachVisiblePart(clip, room, [&](const QRect& part) {
         under = image->pixel(part.topLeft());
-        break;
-    }
+        return false;
+    });
     if (!under) {
         drawGlyphs();
         return;
