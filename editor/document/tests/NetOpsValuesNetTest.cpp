@@ -30,20 +30,19 @@
 #include "editor/document/tests/EditorOverTravex.h"
 #include "editor/document/tests/RecordingFrame.h"
 #include "editor/document/tests/WireForms.h"
-#include "os/Paths.h"
 #include "platform/Logger.h"
 #include "platform/NetAdapter.h"
 #include "platform/VavConfig.h"
-#include "testsupport/ChildProcess.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/SimulatedNode.h"
 #include "testsupport/TravexTestEnv.h"
 #include "transport/CXPort.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ixo::testsupport::ChildProcess;
 using ixo::testsupport::NetHosts;
+using ixo::testsupport::SimulatedNode;
 using ixo::testsupport::TravexTestEnv;
 using namespace wireforms;
 
@@ -161,7 +160,6 @@ protected:
     void TearDown() override {
         editor_.Stop();
         node_.reset();
-        nodeEnv_.reset();
         pcEnv_.reset();
         EditorOverTravex::Forget(dir_);
     }
@@ -173,17 +171,13 @@ protected:
         fs::path stateFile = dir_ / "node.state";
         if (!state.empty())
             std::ofstream(stateFile) << state;
-        nodeEnv_ = std::make_unique<TravexTestEnv>("valnode", 300, false);
         mac_ = VavMacAddress(hosts_->Mac(0).c_str());
         ip_ = 0xC6120002u;  // 198.18.0.2
-        std::vector<std::string> argv = hosts_->Exec(0);
-        argv.insert(argv.end(), {"env", "-u", "VAV_CONFIG_FILE"});
-        for (const std::string& v : nodeEnv_->Vars()) argv.push_back(v);
-        argv.insert(argv.end(),
-                    {(os::ProgramDir() / "nodesim").string(), "--mac", hosts_->Mac(0), "--name",
-                     "Node 0", "--interval", "500", "--state", stateFile.string()});
-        node_ = std::make_unique<ChildProcess>(argv);
-        ASSERT_FALSE(node_->Expect("ready ", 15000).empty());
+        node_ = std::make_unique<SimulatedNode>(
+            *hosts_, 0, "valnode",
+            std::vector<std::string>{"--name", "Node 0", "--interval", "500", "--state",
+                                     stateFile.string()});
+        ASSERT_TRUE(node_->Ready());
         ASSERT_TRUE(CKoltInterface::GetInstance()->Connect());
         ASSERT_TRUE(
             frame_.Await([&] { return CKoltInterface::GetInstance()->IsNodeOnline(mac_); }, 8000));
@@ -205,16 +199,13 @@ protected:
 
     // The node's value of the property now, as its wire form in hexadecimal.
     std::string NodeValue(const Property& p) {
-        int instance = p.port > 0 ? p.port : 1;
-        node_->WriteLine("value " + p.cls + " " + std::to_string(instance) + " " + p.name);
-        return node_->Expect("value ", 5000);
+        return node_->Value(p.cls, p.port > 0 ? p.port : 1, p.name);
     }
 
     std::unique_ptr<NetHosts> hosts_;
     fs::path dir_;
     std::unique_ptr<TravexTestEnv> pcEnv_;
-    std::unique_ptr<TravexTestEnv> nodeEnv_;
-    std::unique_ptr<ChildProcess> node_;
+    std::unique_ptr<SimulatedNode> node_;
     VavMacAddress mac_;
     uint32_t ip_ = 0;
     EditorOverTravex editor_;

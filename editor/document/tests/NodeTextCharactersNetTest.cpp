@@ -38,15 +38,15 @@
 #include "editor/document/tests/RecordingFrame.h"
 #include "editor/document/tests/WireForms.h"
 #include "os/Paths.h"
-#include "testsupport/ChildProcess.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/SimulatedNode.h"
 #include "testsupport/TravexTestEnv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ixo::testsupport::ChildProcess;
 using ixo::testsupport::NetHosts;
+using ixo::testsupport::SimulatedNode;
 using ixo::testsupport::TravexTestEnv;
 using namespace wireforms;
 
@@ -106,7 +106,6 @@ protected:
     void TearDown() override {
         editor_.Stop();
         node_.reset();
-        nodeEnv_.reset();
         pcEnv_.reset();
         EditorOverTravex::Forget(dir_);
     }
@@ -122,16 +121,12 @@ protected:
         }
         const fs::path stateFile = dir_ / "node.state";
         std::ofstream(stateFile) << state;
-        nodeEnv_ = std::make_unique<TravexTestEnv>("textnode", 300, false);
         mac_ = VavMacAddress(hosts_->Mac(0).c_str());
-        std::vector<std::string> argv = hosts_->Exec(0);
-        argv.insert(argv.end(), {"env", "-u", "VAV_CONFIG_FILE"});
-        for (const std::string& v : nodeEnv_->Vars()) argv.push_back(v);
-        argv.insert(argv.end(),
-                    {(os::ProgramDir() / "nodesim").string(), "--mac", hosts_->Mac(0), "--type",
-                     "8584", "--interval", "500", "--state", stateFile.string()});
-        node_ = std::make_unique<ChildProcess>(argv);
-        EXPECT_FALSE(node_->Expect("ready ", 15000).empty());
+        node_ = std::make_unique<SimulatedNode>(
+            *hosts_, 0, "textnode",
+            std::vector<std::string>{"--type", "8584", "--interval", "500", "--state",
+                                     stateFile.string()});
+        EXPECT_TRUE(node_->Ready());
         EXPECT_TRUE(CKoltInterface::GetInstance()->Connect());
         EXPECT_TRUE(editor_.frame.Await(
             [&] { return CKoltInterface::GetInstance()->IsNodeOnline(mac_); }, 8000));
@@ -142,16 +137,13 @@ protected:
     }
 
     std::string NodeValue(const TextProperty& p) {
-        node_->WriteLine(std::string("value ") + p.cls + " " +
-                         std::to_string(p.port > 0 ? p.port : 1) + " " + p.name);
-        return node_->Expect("value ", 5000);
+        return node_->Value(p.cls, p.port > 0 ? p.port : 1, p.name);
     }
 
     std::unique_ptr<NetHosts> hosts_;
     fs::path dir_;
     std::unique_ptr<TravexTestEnv> pcEnv_;
-    std::unique_ptr<TravexTestEnv> nodeEnv_;
-    std::unique_ptr<ChildProcess> node_;
+    std::unique_ptr<SimulatedNode> node_;
     VavMacAddress mac_;
     EditorOverTravex editor_;
 };

@@ -22,21 +22,20 @@
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
 #include "framework/dialogs/MessageBox.h"
-#include "os/Paths.h"
 #include "platform/NetAdapter.h"
 #include "platform/VavConfig.h"
-#include "testsupport/ChildProcess.h"
 #include "testsupport/EventLoopWait.h"
 #include "testsupport/NetHosts.h"
+#include "testsupport/SimulatedNode.h"
 #include "testsupport/TravexTestEnv.h"
 
 namespace tessaly::test {
 namespace {
 
 namespace fs = std::filesystem;
-using ixo::testsupport::ChildProcess;
 using ixo::testsupport::NetHosts;
 using ixo::testsupport::PumpUntil;
+using ixo::testsupport::SimulatedNode;
 using ixo::testsupport::TravexTestEnv;
 
 struct Typing {
@@ -69,15 +68,11 @@ protected:
         ResetConfigForTest();
         SetNetSourceForTest(nullptr);
         pcEnv_ = std::make_unique<TravexTestEnv>("tessaly");
-        nodeEnv_ = std::make_unique<TravexTestEnv>("tnode0", 300, false);
         mac_ = VavMacAddress(hosts_->Mac(0).c_str());
-        std::vector<std::string> argv = hosts_->Exec(0);
-        argv.insert(argv.end(), {"env", "-u", "VAV_CONFIG_FILE"});
-        for (const std::string& v : nodeEnv_->Vars()) argv.push_back(v);
-        argv.insert(argv.end(), {(os::ProgramDir() / "nodesim").string(), "--mac", hosts_->Mac(0),
-                                 "--name", "Node 0", "--interval", "500"});
-        node_ = std::make_unique<ChildProcess>(argv);
-        ASSERT_FALSE(node_->Expect("ready ", 15000).empty());
+        node_ = std::make_unique<SimulatedNode>(
+            *hosts_, 0, "tnode0",
+            std::vector<std::string>{"--name", "Node 0", "--interval", "500"});
+        ASSERT_TRUE(node_->Ready());
         std::ofstream(dir_ / "Tessaly.ini") << "[Network]\nRCCTimeout=2\n";
         CErrorHandler::SetLogPath(dir_ / "Wov.log");
         app_ = std::make_unique<CTessalyApp>(IXO_DATA_DIR, true);
@@ -100,7 +95,6 @@ protected:
             app_.reset();
         }
         node_.reset();
-        nodeEnv_.reset();
         pcEnv_.reset();
         CErrorHandler::SetLogPath(std::nullopt);
         unsetenv("VAV_CONFIG_FILE");
@@ -111,15 +105,13 @@ protected:
 
     // The node's value of the property now, its wire form in hexadecimal.
     std::string NodeValue(const char* cls, const char* property) {
-        node_->WriteLine(std::string("value ") + cls + " 1 " + property);
-        return node_->Expect("value ", 5000);
+        return node_->Value(cls, 1, property);
     }
 
     std::unique_ptr<NetHosts> hosts_;
     fs::path dir_;
     std::unique_ptr<TravexTestEnv> pcEnv_;
-    std::unique_ptr<TravexTestEnv> nodeEnv_;
-    std::unique_ptr<ChildProcess> node_;
+    std::unique_ptr<SimulatedNode> node_;
     VavMacAddress mac_;
     std::unique_ptr<CTessalyApp> app_;
     CMainFrame* frame_ = nullptr;
