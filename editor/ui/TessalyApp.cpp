@@ -15,7 +15,6 @@
 #include "framework/base/CommandIds.h"
 #include "framework/dialogs/FileDialog.h"
 #include "framework/docview/DocTemplate.h"
-#include "framework/persist/RecentFileList.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/formula/EngineState.h"
 #include "grid/startup/GXLibraryStartup.h"
@@ -41,8 +40,6 @@ CTessalyApp::CTessalyApp(std::filesystem::path dataDir, bool openTransport)
     RegisterTessalyStrings();
     MapCommand(fw::ID_FILE_OPEN, [this] { OnFileOpen(); });
     MapCommand(fw::ID_APP_ABOUT, [this] { OnAppAbout(); });
-    for (unsigned id = fw::ID_FILE_MRU_FILE1; id <= fw::ID_FILE_MRU_LAST; ++id)
-        MapCommand(id, [this, id] { OnOpenRecentFile(id); });
 }
 
 CTessalyApp::~CTessalyApp() = default;
@@ -155,31 +152,6 @@ void CTessalyApp::OnFileOpen() {
         if (t->GetDocString(ext, fw::DocTemplate::filterExt) && ext == ".wov") {
             t->OpenDocumentFile(&name, true);
             return;
-        }
-    }
-}
-
-void CTessalyApp::OnOpenRecentFile(unsigned id) {
-    fw::RecentFileList* list = GetRecentFileList();
-    const std::size_t index = id - fw::ID_FILE_MRU_FILE1;
-    if (!list || index >= list->Size())
-        return;
-    const std::string path = (*list)[index];
-    // The configuration in hand is dealt with first: its open edit stored, the save question
-    // asked. When the user keeps it (an edit its cell refuses, Cancel), nothing is opened and
-    // the file stays in the list; only a file that then does not open leaves it.
-    if (CTessalyDocument* doc = ActiveTessalyDocument()) {
-        if (!doc->SaveModified())
-            return;
-        // Saved, or its changes given up: the open does not ask about them again.
-        doc->Doc().SetModifiedFlag(false);
-    }
-    if (OpenDocumentFile(path))
-        return;
-    for (std::size_t i = 0; i < list->Size(); ++i) {
-        if ((*list)[i] == path) {
-            list->Remove(i);
-            break;
         }
     }
 }

@@ -41,8 +41,6 @@ public:
     static std::string ProposedOpenName(const std::string& defaultDataDir);
     void OnFileOpen();
     void OnAppAbout();
-    // A file of the recent-file list (command id from ID_FILE_MRU_FILE1 on).
-    void OnOpenRecentFile(unsigned id);
 
 private:
     // Opens the transport and has it tell the main frame when Travex is gone.

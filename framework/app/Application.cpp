@@ -198,9 +198,14 @@ void Application::OpenRecentFile(unsigned id) {
     if (index >= recentFiles_->Size())
         return;
     const std::string path = (*recentFiles_)[index];
-    // A file that no longer opens leaves the list.
-    if (!OpenDocumentFile(path))
-        recentFiles_->Remove(index);
+    if (OpenDocumentFile(path))
+        return;
+    // A file that no longer opens leaves the list; one not opened because the user kept the
+    // document in hand stays.
+    for (const auto& t : templates_)
+        if (t->KeptDocument())
+            return;
+    recentFiles_->Remove(index);
 }
 
 std::vector<std::string> Application::Arguments() const {

@@ -81,9 +81,12 @@ void SingleDocTemplate::SetDefaultTitle() {
 
 Document* SingleDocTemplate::OpenDocumentFile(const std::string* path, bool makeVisible) {
     bool created = false;
+    kept_ = false;
     if (doc_) {
-        if (!doc_->SaveModified())
+        if (!doc_->SaveModified()) {
+            kept_ = true;
             return nullptr;
+        }
     } else {
         doc_ = makeDoc_();
         doc_->SetDocTemplate(this);

@@ -47,6 +47,9 @@ public:
     // Null path: a new document. Returns the document, or null when it failed (the user was
     // told) or was cancelled.
     virtual Document* OpenDocumentFile(const std::string* path, bool makeVisible = true) = 0;
+    // Whether the last OpenDocumentFile opened nothing because the user kept the document in
+    // hand (Cancel to the save question, an edit its cell refuses), not because of the file.
+    bool KeptDocument() const { return kept_; }
     virtual bool SaveAllModified() = 0;
     virtual void CloseAllDocuments() = 0;
     virtual Document* GetDocument() const = 0;
@@ -56,6 +59,7 @@ protected:
     DocFactory makeDoc_;
     FrameFactory makeFrame_;
     ViewFactory makeView_;
+    bool kept_ = false;
 };
 
 class SingleDocTemplate : public DocTemplate {

@@ -206,6 +206,19 @@ TEST_F(SampleApp, SaveAsOpenAndTheRecentFileList) {
     frame->ExecuteCommand(ID_FILE_NEW);
     EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_MRU_FILE1));
     EXPECT_EQ(Doc().text, "lamp 12");
+    // The user keeps the document in hand (Cancel to the save question): nothing is opened,
+    // and the entry stays.
+    frame->ExecuteCommand(ID_FILE_NEW);
+    Doc().text = "kept";
+    Doc().SetModifiedFlag();
+    {
+        ScopedMessageBoxAnswers boxes({IDCANCEL});
+        frame->ExecuteCommand(ID_FILE_MRU_FILE1);
+        ASSERT_EQ(boxes.asked.size(), 1u);
+    }
+    EXPECT_EQ(Doc().text, "kept");
+    EXPECT_EQ(app.GetRecentFileList()->Size(), 1u);
+    Doc().SetModifiedFlag(false);
     std::filesystem::remove(Path("first.note"));
     frame->ExecuteCommand(ID_FILE_NEW);
     {
