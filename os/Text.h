@@ -15,5 +15,7 @@ std::string_view TrimBlanks(std::string_view text);
 std::string LowerAscii(std::string_view text);
 // printf-style formatting into a string. Uses `args` up; the caller still ends it.
 std::string FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+// Appends the UTF-8 sequence of a code point (one to four bytes).
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace os

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/Text.h"
+
 namespace xmldom {
 
 // Whether XML 1.0 lets a document hold the character, raw or as a reference: tab, line
@@ -21,7 +23,7 @@ struct Utf8Step {
     size_t length = 0;
 };
 std::optional<Utf8Step> DecodeUtf8(std::string_view text, size_t at);
-void AppendUtf8(std::string& out, char32_t c);
+using os::AppendUtf8;
 
 // The first character of a UTF-8 text that XML 1.0 cannot hold, or a byte that is not UTF-8
 // (its value); nullopt when there is none.

@@ -14,6 +14,7 @@
 #include "grid/core/CGXSysColorCache.h"
 #include "grid/core/CGXToolTipCtrlProxy.h"
 #include "grid/core/GXLibraryState.h"
+#include "os/Text.h"
 
 #include <QCursor>
 
@@ -33,31 +34,14 @@ unsigned PressedFlagOf(unsigned button) {
 bool GXCollectDbcsChar(unsigned ch, std::string& out, bool& pending, unsigned& lead) {
     // Characters arrive as whole code points here: there is no lead byte to hold, and a byte
     // held by an earlier caller is joined to the next character.
-    auto append = [&out](unsigned c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
     out.clear();
     if (pending) {
         pending = false;
         out += static_cast<char>(lead & 0xFF);
-        append(ch);
+        os::AppendUtf8(out, ch);
         return true;
     }
-    append(ch);
+    os::AppendUtf8(out, ch);
     return false;
 }
 
