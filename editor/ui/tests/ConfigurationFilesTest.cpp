@@ -165,11 +165,7 @@ protected:
     void TypeName(const std::string& text) {
         View().SetFocus();
         ClickCell(FirstNodeRow(), NameColumn());
-        for (char32_t c : QString::fromStdString(text).toUcs4()) {
-            QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_unknown,
-                                QString::fromUcs4(&c, 1), Qt::NoModifier);
-            QApplication::processEvents();
-        }
+        TypeText(text);
         QTest::keyClick(KeyTarget(), Qt::Key_Return);
         QApplication::processEvents();
     }

@@ -4,7 +4,6 @@
 // of a text as typed. A paste that is the first change after a save is a change Exit asks about.
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QTest>
 
 #include <pugixml.hpp>
@@ -27,21 +26,6 @@ protected:
         EXPECT_NE(entry, nullptr) << path;
         return entry ? entry->column : 0;
     }
-    // Each character as a key of its own, as a keyboard sends it (a letter outside the basic
-    // plane in one event).
-    void Type(const std::string& text) {
-        for (char32_t c : QString::fromStdString(text).toUcs4()) {
-            QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_unknown,
-                                QString::fromUcs4(&c, 1), Qt::NoModifier);
-            QApplication::processEvents();
-        }
-    }
-    void Paste(const std::string& text) {
-        QApplication::clipboard()->setText(QString::fromStdString(text));
-        QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
-        QApplication::processEvents();
-    }
-
     const std::filesystem::path path_ = dir_.Path() / "Entered.wov";
 };
 
@@ -92,11 +76,11 @@ TEST_F(EnteredValues, WhatIsTypedOrPastedIsWhatTheSavedFileHolds) {
         ClickCell(row, Column(c.path));
         fw::ScopedMessageBoxAnswers told({fw::IDOK});
         if (c.typed) {
-            Type(c.entered);
+            TypeText(c.entered);
             QTest::keyClick(KeyTarget(), Qt::Key_Return);
             QApplication::processEvents();
         } else {
-            Paste(c.entered);
+            PasteText(c.entered);
         }
         EXPECT_TRUE(told.asked.empty()) << told.asked[0].text;
     }
@@ -121,7 +105,7 @@ TEST_F(EnteredValues, APasteAfterASaveIsAChangeExitAsksAbout) {
     View().SetFocus();
     PickMenu(fw::ID_FILE_SAVE_AS);
     ClickCell(RowOfNode(2), Column(".Node_Properties.Location"));
-    Paste("Pasted after the save");
+    PasteText("Pasted after the save");
     fw::ScopedMessageBoxAnswers yes({fw::IDYES});
     Frame().ExecuteCommand(fw::ID_APP_EXIT);
     QApplication::processEvents();

@@ -1410,12 +1410,7 @@ TEST_F(NodeGridEditing, NamesWithAccentedLettersAreMeasuredInCharacters) {
         View().SetFocus();
         View().SetCurrentCell(row, col);
         fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
-        // Each character as a key of its own, accented ones as a keyboard sends them.
-        for (QChar ch : QString::fromUtf8(name)) {
-            QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_unknown, QString(ch),
-                                Qt::NoModifier);
-            QApplication::processEvents();
-        }
+        TypeText(name);
         QTest::keyClick(KeyTarget(), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(DocText(node, kName), name);

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QTest>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/document/tests/WireForms.h"
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/base/CommandIds.h"
 #include "framework/dialogs/MessageBox.h"
@@ -60,36 +60,12 @@ std::optional<std::string> PythonTexts(const std::filesystem::path& file, const 
     return ::pclose(pipe) == 0 ? out : "refused";
 }
 
-std::string Hex(std::string_view bytes) {
-    std::string hex;
-    char pair[3];
-    for (unsigned char b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02x", b);
-        hex += pair;
-    }
-    return hex;
-}
-
 class SavedCharacters : public TessalyFixture {
 protected:
     ROWCOL NameColumn() {
         const CTessalyView::ColumnEntry* entry = View().EntryForPath(".Node_Properties.Name");
         EXPECT_NE(entry, nullptr);
         return entry ? entry->column : 0;
-    }
-    // Keys sent one character each, as a keyboard sends them.
-    void Type(const std::string& text) {
-        for (char32_t c : QString::fromStdString(text).toUcs4()) {
-            QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_unknown,
-                                QString::fromUcs4(&c, 1), Qt::NoModifier);
-            QApplication::processEvents();
-        }
-    }
-    // Pasted with Ctrl+V where the keys go (into the cell's open edit).
-    void Paste(const std::string& text) {
-        QApplication::clipboard()->setText(QString::fromStdString(text));
-        QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
-        QApplication::processEvents();
     }
     std::vector<fw::MessageBoxRequest> Pick(unsigned command, std::vector<int> answers = {}) {
         fw::ScopedMessageBoxAnswers told(std::move(answers));
@@ -142,8 +118,8 @@ TEST_F(SavedCharacters, WhatIsTypedAndPastedIntoANameComesBackFromTheSavedFile) 
         const ROWCOL row = RowOfNode(static_cast<int>(i) + 2);
         ClickCell(row, NameColumn());
         fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
-        Type(cases[i].typed);
-        Paste(cases[i].pasted);
+        TypeText(cases[i].typed);
+        PasteText(cases[i].pasted);
         QTest::keyClick(KeyTarget(), Qt::Key_Return);
         QApplication::processEvents();
         if (cases[i].saved.empty()) {
@@ -179,7 +155,7 @@ TEST_F(SavedCharacters, WhatIsTypedAndPastedIntoANameComesBackFromTheSavedFile) 
     EXPECT_EQ(names, expected);
     if (const std::optional<std::string> python = PythonTexts(path, "Name")) {
         std::string hex;
-        for (const std::string& name : expected) hex += Hex(name) + "\n";
+        for (const std::string& name : expected) hex += wireforms::Hex(name) + "\n";
         EXPECT_EQ(*python, hex);
     }
 
@@ -219,7 +195,7 @@ TEST_F(SavedCharacters, AWindows1252FileOpensWithItsLettersAndIsSavedInThatSet) 
     View().SetFocus();
     ClickCell(row, NameColumn());
     const std::string typed = "\xC5\xBD\xC3\xBC \xE2\x98\xBA \xF0\x9F\x98\x80";  // Žü ☺ 😀
-    Type(typed);
+    TypeText(typed);
     QTest::keyClick(KeyTarget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(Pick(fw::ID_FILE_SAVE).empty());
@@ -239,7 +215,7 @@ TEST_F(SavedCharacters, AWindows1252FileOpensWithItsLettersAndIsSavedInThatSet) 
         file.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_latin1));
     EXPECT_TRUE(file.select_node("/Network/Nodes/Kolt_2_Port_Node/Node_Properties/Name"));
     if (const std::optional<std::string> python = PythonTexts(path, "Name")) {
-        EXPECT_EQ(*python, Hex(typed) + "\n");
+        EXPECT_EQ(*python, wireforms::Hex(typed) + "\n");
     }
 }
 

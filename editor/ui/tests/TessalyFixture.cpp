@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <algorithm>
@@ -193,6 +194,22 @@ void TessalyFixture::TypeKeys(std::string_view text) {
         QTest::keyClicks(KeyTarget(), QString(QChar(c)));
         QApplication::processEvents();
     }
+}
+
+void TessalyFixture::TypeText(std::string_view utf8) {
+    for (char32_t c :
+         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4()) {
+        QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                            Qt::NoModifier);
+        QApplication::processEvents();
+    }
+}
+
+void TessalyFixture::PasteText(std::string_view utf8) {
+    QApplication::clipboard()->setText(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    QTest::keyClick(KeyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
 }
 
 void TessalyFixture::PickMenu(unsigned id) {

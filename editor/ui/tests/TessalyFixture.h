@@ -100,6 +100,12 @@ protected:
     QWidget* KeyTarget();
     // Each character as a key of its own, sent to where the keys go, its messages run.
     void TypeKeys(std::string_view text);
+    // Each character of a UTF-8 text as a key event carrying only that character (one event for
+    // a letter outside the basic plane; a control character as text, not as its key), as a
+    // keyboard or an input method sends it, its messages run.
+    void TypeText(std::string_view utf8);
+    // The text put on the clipboard and pasted with Ctrl+V where the keys go.
+    void PasteText(std::string_view utf8);
     // Writes the window's image to the build folder's screenshots and returns it.
     QImage Screenshot(QWidget& widget, const std::string& name);
     // Picks a menu item as the user does: the menus brought up to date, then the item.
