@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,9 @@
 #include "platform/Logger.h"
 #include "platform/NetAdapter.h"
 #include "platform/VavConfig.h"
+#include "testsupport/NetHosts.h"
+#include "testsupport/SimulatedNode.h"
+#include "testsupport/TravexTestEnv.h"
 #include "transport/CXPort.h"
 
 struct EditorOverTravex {
@@ -73,4 +77,35 @@ struct EditorOverTravex {
     RecordingFrame frame;
     ScriptedSink sink;
     std::unique_ptr<CTessalyDoc> doc;
+};
+
+// A test of the editor against one simulated node: two hosts in private namespaces (the node's
+// is host 0), a folder of the test's own, Travex, and the editor with Tessaly's settings `ini`.
+class EditorAndOneNodeTest : public ::testing::Test {
+protected:
+    void StartEditor(const std::string& name, const std::string& ini) {
+        IXO_REQUIRE_NETNS();
+        std::string error;
+        hosts_ = ixo::testsupport::NetHosts::Create(2, &error);
+        ASSERT_TRUE(hosts_) << error;
+        dir_ =
+            std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        EditorOverTravex::NameTheEditorsCard(dir_);
+        pcEnv_ = std::make_unique<ixo::testsupport::TravexTestEnv>(name);
+        editor_.Start(dir_, ini);
+    }
+
+    void TearDown() override {
+        editor_.Stop();
+        node_.reset();
+        pcEnv_.reset();
+        EditorOverTravex::Forget(dir_);
+    }
+
+    std::unique_ptr<ixo::testsupport::NetHosts> hosts_;
+    std::filesystem::path dir_;
+    std::unique_ptr<ixo::testsupport::TravexTestEnv> pcEnv_;
+    std::unique_ptr<ixo::testsupport::SimulatedNode> node_;
+    EditorOverTravex editor_;
 };

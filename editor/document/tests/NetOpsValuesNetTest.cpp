@@ -143,26 +143,9 @@ const Property kLoss2{
 const std::string kMarkupText = "Q&A <b>\"x\" 'y' ]]> <!-- -->";
 const std::string kWideText = "Bühne – 😀 \u07FF\u0800 \U00010000";
 
-class NetOpsValues : public ::testing::Test {
+class NetOpsValues : public EditorAndOneNodeTest {
 protected:
-    void SetUp() override {
-        IXO_REQUIRE_NETNS();
-        std::string error;
-        hosts_ = NetHosts::Create(2, &error);
-        ASSERT_TRUE(hosts_) << error;
-        dir_ = fs::path(::testing::TempDir()) / ("netvalues-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        EditorOverTravex::NameTheEditorsCard(dir_);
-        pcEnv_ = std::make_unique<TravexTestEnv>("netvalues");
-        editor_.Start(dir_, "[Network]\nRCCTimeout=10\n");
-    }
-
-    void TearDown() override {
-        editor_.Stop();
-        node_.reset();
-        pcEnv_.reset();
-        EditorOverTravex::Forget(dir_);
-    }
+    void SetUp() override { StartEditor("netvalues", "[Network]\nRCCTimeout=10\n"); }
 
     // Starts the node in host 0, with `state` as what it saved before (lines of class,
     // instance, name and the value's wire form in hexadecimal), and waits until node
@@ -202,13 +185,8 @@ protected:
         return node_->Value(p.cls, p.port > 0 ? p.port : 1, p.name);
     }
 
-    std::unique_ptr<NetHosts> hosts_;
-    fs::path dir_;
-    std::unique_ptr<TravexTestEnv> pcEnv_;
-    std::unique_ptr<SimulatedNode> node_;
     VavMacAddress mac_;
     uint32_t ip_ = 0;
-    EditorOverTravex editor_;
     CXPort& port_ = editor_.port;
     RecordingFrame& frame_ = editor_.frame;
     ScriptedSink& sink_ = editor_.sink;

@@ -89,26 +89,9 @@ bool SecondReaderTakes(const fs::path& file) {
     return std::system(("xmllint --noout '" + file.string() + "' 2>/dev/null").c_str()) == 0;
 }
 
-class NodeTextCharacters : public ::testing::Test {
+class NodeTextCharacters : public EditorAndOneNodeTest {
 protected:
-    void SetUp() override {
-        IXO_REQUIRE_NETNS();
-        std::string error;
-        hosts_ = NetHosts::Create(2, &error);
-        ASSERT_TRUE(hosts_) << error;
-        dir_ = fs::path(::testing::TempDir()) / ("nodetext-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        EditorOverTravex::NameTheEditorsCard(dir_);
-        pcEnv_ = std::make_unique<TravexTestEnv>("nodetext");
-        editor_.Start(dir_, "[Network]\nRCCTimeout=10\n");
-    }
-
-    void TearDown() override {
-        editor_.Stop();
-        node_.reset();
-        pcEnv_.reset();
-        EditorOverTravex::Forget(dir_);
-    }
+    void SetUp() override { StartEditor("nodetext", "[Network]\nRCCTimeout=10\n"); }
 
     // An eight-port node in host 0 whose store begins with these texts, on line, and a
     // document node bound to it.
@@ -140,12 +123,7 @@ protected:
         return node_->Value(p.cls, p.port > 0 ? p.port : 1, p.name);
     }
 
-    std::unique_ptr<NetHosts> hosts_;
-    fs::path dir_;
-    std::unique_ptr<TravexTestEnv> pcEnv_;
-    std::unique_ptr<SimulatedNode> node_;
     VavMacAddress mac_;
-    EditorOverTravex editor_;
 };
 
 TEST_F(NodeTextCharacters, GetSaveOpenAndSendGiveTheNodeBackWhatItHeld) {
