@@ -75,9 +75,10 @@ void CErrorHandler::Report(uint32_t type, const char* sourceFile, int line, uint
 void CErrorHandler::ReportText(uint32_t type, const char* sourceFile, int line,
                                const std::string& text) {
     GetLogger()->LogMessage(type, sourceFile, line, "%s", text.c_str());
-    if (type == TYPE_ERROR)
+    if (type == TYPE_ERROR) {
+        ++errorsShown_;
         Sink().ShowError(LoadEditorString(IDS_PRODUCT_NAME), text);
-    else if (type == TYPE_WARNING || type == TYPE_NOTICE)
+    } else if (type == TYPE_WARNING || type == TYPE_NOTICE)
         Sink().SetMessageText(text);
 }
 

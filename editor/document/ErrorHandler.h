@@ -38,6 +38,9 @@ public:
     // The text of string `messageId` ("Unknown error" without one).
     void Report(uint32_t type, const char* sourceFile, int line, uint32_t messageId);
     void ReportText(uint32_t type, const char* sourceFile, int line, const std::string& text);
+    // How many errors have been shown to the user: a caller can tell whether a step it took
+    // told one.
+    unsigned ErrorsShown() const { return errorsShown_; }
     // As Report, from the handler's own position.
     void ReportMessage(uint32_t type, uint32_t messageId);
     // Logs the text at `level` and asks; returns ANSWER_ABORT, ANSWER_RETRY or ANSWER_IGNORE.
@@ -48,5 +51,6 @@ public:
 
 private:
     IErrorSink* sink_ = nullptr;
+    unsigned errorsShown_ = 0;
     mutable HeadlessErrorSink console_;
 };

@@ -340,6 +340,9 @@ private:
                         const std::string& document);
     void SetCellText(ROWCOL row, int col, const std::string& text);
     void ReportInvalid(const std::string& text);
+    // StoreStyleRowCol's own work, the user's change checked and stored with its rules.
+    bool StoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                        int styleType);
     // The steps of storing a cell the user changed (StoreStyleRowCol): whether `text` meets
     // the column's bounds (refused ones are reported; the kept text in the form typing gives);
     // the document's text for the cell; the store with the rules the change sets off, which

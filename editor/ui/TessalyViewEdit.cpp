@@ -100,6 +100,19 @@ void CTessalyView::ReportInvalid(const std::string& text) {
 
 bool CTessalyView::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
                                     GXModifyType type, int styleType) {
+    // A refusal told to the user is a warning shown, as the grid's own are: the click or double
+    // click that set off the store ends there and does not try the cell again, whether or not
+    // the box took the focus from the grid.
+    CErrorHandler* errors = CErrorHandler::GetInstance();
+    const unsigned toldBefore = errors->ErrorsShown();
+    const bool stored = StoreCellStyle(row, col, style, type, styleType);
+    if (!stored && errors->ErrorsShown() != toldBefore)
+        m_bWarningShown = true;
+    return stored;
+}
+
+bool CTessalyView::StoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style, GXModifyType type,
+                                  int styleType) {
     CTessalyDoc* doc = Doc();
     // A pasted style brings a cell's look and value, never the cell's tie to its element: that
     // tie is the view's own, and one read back from the clipboard points nowhere. What undo,

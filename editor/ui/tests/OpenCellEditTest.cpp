@@ -20,12 +20,15 @@
 #include "framework/controls/ToolBar.h"
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
+#include "testsupport/DoubleClick.h"
 
 namespace tessaly::test {
 namespace open_cell_edit {
 
 constexpr const char* kName = ".Node_Properties.Name";
 constexpr const char* kMergeMode = ".DMX_Port_Properties.DMX_Output_Port_Properties.Merge_Mode";
+constexpr const char* kEdmxStart = ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Start";
+constexpr const char* kChannels = ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Channels";
 constexpr const char* kRefreshRate = ".DMX_Port_Properties.DMX_Output_Port_Properties.Refresh_Rate";
 
 class OpenCellEdit : public TessalyFixture {
@@ -207,6 +210,59 @@ TEST_F(OpenCellEdit, ARefusedEditIsToldAndNothingIsSavedOrClosed) {
         EXPECT_EQ(FileBytes(), before);
         EXPECT_EQ(EditText(row, col), "99");
     }
+}
+
+// A click or a double click on another cell, with an edit its cell refuses (emptied by Delete,
+// or out of range), tells the refusal once a press: the edit stays as typed, in its cell, and
+// nothing is stored. The double click ends where the refusal is told and does not go on to
+// press the other cell again.
+TEST_F(OpenCellEdit, AClickOrDoubleClickOnAnotherCellTellsARefusedEditOnce) {
+    StartSaved();
+    const ROWCOL row = RowOfNode(2);
+    const ROWCOL col = Column(kChannels);
+    const std::string xpath =
+        nodeXPath_ + "/DMX_Port_Properties/DMX_Output_Port_Properties/EDMX_Channels";
+    const std::string before = Saved(xpath);
+    struct Case {
+        const char* how;
+        std::function<void()> refuse;
+        const char* shown;
+    };
+    const Case refusals[] = {
+        {"Delete", [&] { QTest::keyClick(KeyTarget(), Qt::Key_Delete); }, ""},
+        {"999", [&] { TypeKeys("999"); }, "999"},
+    };
+    for (const Case& c : refusals) {
+        for (const bool twice : {false, true}) {
+            SCOPED_TRACE(std::string(c.how) + (twice ? ", double click" : ", click"));
+            ClickCell(row, col);
+            c.refuse();
+            const fw::Rect r = View().CalcRectFromRowCol(row, Column(kEdmxStart));
+            const QPoint other((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK, fw::IDOK});
+            if (twice)
+                ixo::testsupport::DoubleClick(&View(), other);
+            else
+                QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, other);
+            QApplication::processEvents();
+            // The test's boxes are answered without being shown, so the double click's second
+            // press reaches the grid (a box on the screen would take it): the grid tries the
+            // cell once more and tells once more, then stops.
+            EXPECT_EQ(told.asked.size(), twice ? 2u : 1u);
+            ROWCOL currentRow = 0, currentCol = 0;
+            ASSERT_TRUE(View().GetCurrentCell(currentRow, currentCol));
+            EXPECT_EQ(std::pair(currentRow, currentCol), std::pair(row, col));
+            EXPECT_EQ(EditText(row, col), c.shown);
+            // Escape takes the edit back for the next case.
+            QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    fw::ScopedMessageBoxAnswers none({});
+    QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(none.asked.empty());
+    EXPECT_EQ(Saved(xpath), before);
 }
 
 // With the Find dialog open beside the main window, the close box still stores the edit or

@@ -17,6 +17,7 @@
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/TessalyResources.h"
 #include "framework/app/Application.h"
+#include "framework/dialogs/MessageBox.h"
 #include "framework/drawing/PaintContext.h"
 #include "framework/persist/Profile.h"
 #include "grid/controls/CGXControl.h"
@@ -76,10 +77,15 @@ TessalyFixture::~TessalyFixture() {
     if (fileHook_)
         fw::SetFileDialogHook(*fileHook_);
     if (app_) {
+        // A test that failed with a refused text in an open edit must end, not wait on a box
+        // nobody answers: the window's going takes the focus from the grid, which tells again.
+        fw::MessageBoxHook before = fw::SetMessageBoxHook(
+            [](const fw::MessageBoxRequest& r) -> std::optional<int> { return r.DefaultAnswer(); });
         if (fw::Window* main = app_->GetMainWnd())
             main->DestroyWindow();
         app_->ExitInstance();
         app_.reset();
+        fw::SetMessageBoxHook(std::move(before));
     }
     EditorHost::SetMainFrame(nullptr);
     SetNetSourceForTest(nullptr);
