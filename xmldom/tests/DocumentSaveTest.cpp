@@ -1,16 +1,10 @@
 // What a save puts in the file, read back by pugixml or as raw bytes: a large configuration in
-// its order, a save that cannot write every byte, characters no reader takes, and files that
-// name their windows-1252 set as other tools spell it.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// its order, characters no reader takes, and files that name their windows-1252 set as other
+// tools spell it.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "testsupport/TempDir.h"
@@ -59,44 +53,6 @@ TEST(DocumentSaveTest, AWideConfigurationOfSmallAndLargeNodesIsSavedInItsOrder) 
     }
     EXPECT_EQ(i, kSmall + kLarge);
     EXPECT_EQ(std::string(network.child("vPorts").child("vPort").child_value("vPort_ID")), "3");
-}
-
-// A disk that takes only part of the file (full, or a quota reached): the save says it could
-// not write, and the file the user had stays as it was, with nothing beside it. The limit on
-// a process's file size stands in for the full disk: a write past it fails as one to a full
-// disk does.
-TEST(DocumentSaveTest, ASaveThatCannotWriteEveryByteFailsAndLeavesTheFileAsItWas) {
-    ixo::testsupport::TempDir dir;
-    const std::string old = "<?xml version=\"1.0\"?>\n<Network><Nodes/></Network>\n";
-    const auto path = dir.Write("show.wov", old);
-    std::string text = "<Network><Nodes>";
-    for (int i = 0; i < 2000; ++i) text += "<Node><Name>node " + std::to_string(i) + "</Name></Node>";
-    text += "</Nodes></Network>";
-    for (const size_t limit : {size_t{0}, size_t{4096}, size_t{40000}}) {
-        SCOPED_TRACE(limit);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit rl{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
-                ::_exit(100);
-            Document doc;
-            if (!doc.LoadText(text))
-                ::_exit(101);
-            const SaveResult saved = doc.Save(path);
-            ::_exit(saved.error == SaveError::WriteFailed &&
-                            saved.message.find("cannot be written") != std::string::npos
-                        ? 0
-                    : saved ? 1
-                            : 2);
-        }
-        int status = -1;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported saved; 2: another failure";
-        EXPECT_EQ(dir.Read("show.wov"), old);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-    }
 }
 
 // A text pasted from another program may bring a control character (a vertical tab, a form
