@@ -41,9 +41,8 @@ TEST(DocumentSaveTest, AWideConfigurationOfSmallAndLargeNodesIsSavedInItsOrder) 
     int i = 0;
     for (pugi::xml_node node : network.child("Nodes").children()) {
         ASSERT_EQ(std::string(node.child_value("Name")), "node " + std::to_string(i));
-        const int ports = static_cast<int>(std::distance(node.children().begin(),
-                                                         node.children().end())) -
-                          1;
+        const int ports =
+            static_cast<int>(std::distance(node.children().begin(), node.children().end())) - 1;
         ASSERT_EQ(ports, i >= kSmall ? kPorts : 0) << i;
         if (i >= kSmall) {
             ASSERT_EQ(std::string(node.last_child().child_value("EDMX_Start")),
@@ -78,8 +77,7 @@ TEST(DocumentSaveTest, AControlCharacterAnywhereInALargeDocumentIsLeftOut) {
         const std::string bytes = dir.Read("pasted.wov");
         EXPECT_EQ(bytes.find("&#"), std::string::npos);
         if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-            EXPECT_EQ(std::system(("xmllint --noout " + (dir / "pasted.wov").string()).c_str()),
-                      0);
+            EXPECT_EQ(std::system(("xmllint --noout " + (dir / "pasted.wov").string()).c_str()), 0);
         }
         pugi::xml_document file;
         ASSERT_TRUE(file.load_buffer(bytes.data(), bytes.size()));
@@ -99,8 +97,8 @@ TEST(DocumentSaveTest, AWindows1252FileIsReadInItsSetHoweverItsNameIsSpelt) {
     for (const char* name : {"Windows-1252", "WINDOWS-1252", "CP1252", "windows-1252"}) {
         SCOPED_TRACE(name);
         for (const char quote : {'"', '\''}) {
-            const std::string file = std::string("<?xml version=\"1.0\" encoding=") + quote +
-                                     name + quote + "?>\n" + body;
+            const std::string file = std::string("<?xml version=\"1.0\" encoding=") + quote + name +
+                                     quote + "?>\n" + body;
             Document doc;
             ASSERT_TRUE(doc.Load(dir.Write("w.xml", file)));
             // U+00E9 and the euro sign U+20AC, in UTF-8 as the document holds its text.
