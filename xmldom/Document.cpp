@@ -745,7 +745,6 @@ void WriteReadable(const pugi::xml_document& doc, RestartableWriter& out, unsign
         WriteDocument(doc, check, flags, encoding, wide);
         if (!check.Found())
             return;
-        std::fprintf(stderr, "mending path taken\n");
         out.Restart();
     }
     std::random_device random;
