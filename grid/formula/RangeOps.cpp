@@ -295,15 +295,20 @@ void GXMoveCells(int sheetNo, const GXRangeRef& source, int destRow, int destCol
 
 void GXCopyCells(int sheetNo, const GXRangeRef& source, int destRow, int destCol, bool noRecalc) {
     GXEngineSheet* s = GXGetSheet(sheetNo);
-    GXRangeRef src = source;
-    if (s == nullptr || !GXClipToBounds(*s, src)) {
+    if (s == nullptr) {
         return;
     }
+    // Where the source holds no cells (past the sheet's used area, or all of it), the copy
+    // still empties the destination: a copied empty cell pasted over a formula leaves no
+    // formula behind, wherever the empty cell lay.
+    GXRangeRef src = source;
+    const bool anyCells = GXClipToBounds(*s, src);
     long dr = destRow - source.firstRow(), dc = destCol - source.firstCol();
     std::vector<GXEngineCell*> copies;
     {
         GXDeferGuard defer(*s, GX_LIST_ALL);
-        for (GXEngineCell* c : CellsIn(*s, RectOf(src), GX_LIST_ALL)) {
+        for (GXEngineCell* c :
+             anyCells ? CellsIn(*s, RectOf(src), GX_LIST_ALL) : std::vector<GXEngineCell*>()) {
             GXEngineCell* copy = GXCloneCell(GXCellListOf(c), *c);
             copy->set(GX_CF_CHANGED);
             if (copy->formula && RewriteReferences(*copy->formula, [&](GXRangeRef& ref) {
@@ -320,7 +325,8 @@ void GXCopyCells(int sheetNo, const GXRangeRef& source, int destRow, int destCol
             }
             copies.push_back(copy);
         }
-        Rect dst{destRow, destCol, src.lastRow() + dr, src.lastCol() + dc};
+        Rect dst{destRow, destCol, std::min<long>(source.lastRow() + dr, GX_MAX_ROW),
+                 std::min<long>(source.lastCol() + dc, GX_MAX_COL)};
         for (GXEngineCell* c : CellsIn(*s, dst, GX_LIST_ALL)) {
             GXDiscardCell(*s, c);
         }
@@ -330,10 +336,12 @@ void GXCopyCells(int sheetNo, const GXRangeRef& source, int destRow, int destCol
         s->contentsChanged = true;
     }
     if (!noRecalc) {
-        GXAddChangedRange(*s, src);
+        if (anyCells) {
+            GXAddChangedRange(*s, src);
+        }
         GXAddChangedRange(
-            *s, GXMakeRange(destRow, destCol, std::min<long>(src.lastRow() + dr, GX_MAX_ROW),
-                            std::min<long>(src.lastCol() + dc, GX_MAX_COL)));
+            *s, GXMakeRange(destRow, destCol, std::min<long>(source.lastRow() + dr, GX_MAX_ROW),
+                            std::min<long>(source.lastCol() + dc, GX_MAX_COL)));
         GXRecalc(sheetNo);
     }
 }

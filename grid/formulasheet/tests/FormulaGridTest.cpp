@@ -190,6 +190,58 @@ TEST_F(FormulaGrid, CopyAndPasteKeepFormulaReferencesRelative) {
     EXPECT_EQ(Shown(2, 2), "");
 }
 
+// Copied empty cells pasted over formulas leave the cells empty, wherever the empty cells lay:
+// inside the sheet's used area, above it, or below it at the end of a block that also holds a
+// value. Ctrl+Z gives the formulas back.
+TEST_F(FormulaGrid, CopiedEmptyCellsPastedOverFormulasEmptyThem) {
+    struct Case {
+        const char* where;
+        CGXRange copied;
+        ROWCOL row, col;  // where the paste goes
+        std::vector<std::pair<CGXRange, std::string>> after;
+    };
+    // The used area is A2..C3: 5 and 7 in column A, formulas doubling them in column B, a text
+    // in C3 (C2 is empty).
+    const Case cases[] = {
+        {"above the used area", CGXRange(1, 2, 1, 2), 2, 2, {{CGXRange(2, 2), ""}}},
+        {"inside it", CGXRange(2, 3, 2, 3), 2, 2, {{CGXRange(2, 2), ""}}},
+        {"a value, then below it",
+         CGXRange(3, 1, 4, 1),
+         2,
+         2,
+         {{CGXRange(2, 2), "7"}, {CGXRange(3, 2), ""}}},
+    };
+    Enter(2, 1, "5");
+    Enter(3, 1, "7");
+    Enter(2, 2, "=A2*2");
+    Enter(3, 2, "=A3*2");
+    Enter(3, 3, "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Click(c.copied.top, c.copied.left);
+        if (c.copied.bottom != c.copied.top)
+            QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, [&] {
+                const fw::Rect r = wnd_->CalcRectFromRowCol(c.copied.bottom, c.copied.right);
+                return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            }());
+        QTest::keyClick(Focus(), Qt::Key_C, Qt::ControlModifier);
+        Click(c.row, c.col);
+        QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+        Paint();
+        for (const auto& [cell, shown] : c.after) {
+            EXPECT_EQ(sheet_->GetFormulaText(cell.top, cell.left), shown)
+                << cell.top << "," << cell.left;
+            EXPECT_EQ(Shown(cell.top, cell.left), shown) << cell.top << "," << cell.left;
+        }
+        QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+        Paint();
+        EXPECT_EQ(sheet_->GetFormulaText(2, 2), "=A2*2");
+        EXPECT_EQ(sheet_->GetFormulaText(3, 2), "=A3*2");
+        EXPECT_EQ(Shown(2, 2), "10");
+        EXPECT_EQ(Shown(3, 2), "14");
+    }
+}
+
 TEST_F(FormulaGrid, AnUndoneRowRemovalBringsItsFormulasBack) {
     Enter(1, 1, "5");
     Enter(2, 1, "=A1*2");
