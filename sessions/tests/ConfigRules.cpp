@@ -364,6 +364,10 @@ bool HoldsEntered(xmldom::Node element, const std::string& entered, const std::s
     if (!t.empty() && t.front() == '+')
         t.remove_prefix(1);
     const std::string digits(t);
+    // A number pasted with blanks or a sign is the number it reads as, in the column's own
+    // unit (seconds in a time column).
+    if (SameValue(element, digits, text))
+        return true;
     char* end = nullptr;
     const long long v = std::strtoll(digits.c_str(), &end, 10);
     return !digits.empty() && end && *end == '\0' && std::to_string(v) == text;
