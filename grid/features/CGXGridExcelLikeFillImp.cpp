@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,17 +43,22 @@ std::string CopyText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
 // text, a formatted amount), turned by the new cell's control into the value it stores, as a
 // paste of the same copy is. Without that a list cell would hold its choice's text for a key.
 // A text the control cannot take is stored as it stands, as before.
-std::string FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow, ROWCOL srcCol) {
+// The value the copied text gives the new cell, as if typed there: nothing when the cell's
+// control refuses it (out of its range, say), so that no cell holds what its control could not.
+std::optional<std::string> FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow,
+                                       ROWCOL srcCol) {
     std::string text = CopyText(grid, srcRow, srcCol);
     std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, cell.get());
     std::string value;
     CGXControl* control = grid->GetRegisteredControl(cell->GetControl());
-    if (control &&
-        control->ControlTextToValue(row, col, text, *cell, value) == CGXControl::TextValue::Store)
-        text = std::move(value);
+    const CGXControl::TextValue how =
+        control ? control->ControlTextToValue(row, col, text, *cell, value)
+                : CGXControl::TextValue::Nothing;
     grid->RecycleStyle(std::move(cell));
-    return text;
+    if (how == CGXControl::TextValue::Refused)
+        return std::nullopt;
+    return how == CGXControl::TextValue::Store ? value : text;
 }
 
 }  // namespace
@@ -230,6 +236,10 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
     // A read-only cell takes no change from the user: the fill passes it by, as a clear does,
     // and says once how many it left.
     std::uint64_t left = 0;
+    // A value a cell's control refuses is left out too, and why is told once.
+    const std::string earlier = grid->GetWarningText();
+    grid->SetWarningText({});
+    bool refused = false;
     for (ROWCOL i = from; i <= to; ++i) {
         const ROWCOL src = (vertical ? s.top : s.left) + (i - from) % span;
         for (ROWCOL k = cross0; k <= cross1; ++k) {
@@ -252,8 +262,14 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
                 grid->SetStyleRange(CGXRange(row, col), &style, gxCopy, asTyped ? gxValueStore : 0,
                                     nullptr, 0, 1);
             } else {
+                const std::optional<std::string> filled =
+                    asTyped ? std::optional(typed) : FilledValue(grid, row, col, srcRow, srcCol);
+                if (!filled) {
+                    refused = true;
+                    continue;
+                }
                 CGXStyle value;
-                value.SetValue(asTyped ? typed : FilledValue(grid, row, col, srcRow, srcCol));
+                value.SetValue(*filled);
                 grid->SetStyleRange(CGXRange(row, col), &value, gxOverride,
                                     asTyped ? gxValueStore : 0, nullptr, 0, 1);
             }
@@ -262,4 +278,7 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
     grid->RedrawRowCol(done.top, done.left, done.bottom, done.right, GX_INVALIDATE);
     if (left > 0)
         GXTellReadOnlyCellsLeft(grid, left);
+    if (refused)
+        grid->ShowWarningText();
+    grid->SetWarningText(earlier);
 }

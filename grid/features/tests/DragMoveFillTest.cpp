@@ -1,5 +1,8 @@
 // Dragging selected rows and columns by their headers and filling by the frame's handle, with
 // real mouse events on a grid window; the drag feedback is written to the build folder.
+#include "framework/dialogs/MessageBox.h"
+#include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXSpinEdit.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXDragLineWnd.h"
@@ -279,6 +282,28 @@ TEST_F(FillTest, DraggingTheHandleDownRepeatsTheBlock) {
     EXPECT_EQ(Param().GetUndoList().size(), undo + 1);
     ASSERT_TRUE(Grid().Undo());
     for (ROWCOL r = 3; r <= 5; ++r) EXPECT_EQ(Get(r, 2) + Get(r, 3), "") << r;
+}
+
+// A value filled into a cell whose control refuses it (a spin cell's valid range is 0 to 50)
+// leaves that cell as it was and is told once, with the cell's own message; the values the cell
+// takes are filled.
+TEST_F(FillTest, AValueTheCellRefusesIsLeftOutAndToldOnce) {
+    Grid().SetStyleRange(CGXRange().SetCols(4, 4),
+                         &CGXStyle()
+                              .SetControl(GX_IDS_CTRL_SPINEDIT)
+                              .SetUserAttribute(GX_IDS_UA_VALID_MIN, "0")
+                              .SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
+                              .SetUserAttribute(GX_IDS_UA_VALID_MSG, "0 to 50"));
+    Set(2, 3, "-7");
+    Set(3, 3, "12");
+    Set(2, 4, "5");
+    Grid().SelectRange(CGXRange(2, 3, 3, 3));
+    fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
+    Drag(Handle(3, 3), At(3, 4));
+    EXPECT_EQ(Get(2, 4), "5");
+    EXPECT_EQ(Get(3, 4), "12");
+    ASSERT_EQ(told.asked.size(), 1u);
+    EXPECT_EQ(told.asked[0].text, "0 to 50");
 }
 
 TEST_F(FillTest, DraggingTheHandleBackUpClearsTheRowCutOff) {
