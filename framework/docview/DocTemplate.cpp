@@ -116,9 +116,10 @@ Document* SingleDocTemplate::OpenDocumentFile(const std::string* path, bool make
                 doc_.reset();
                 return nullptr;
             }
-            // The old contents may be gone: start a clean new document rather than show a
-            // half-loaded one.
-            if (doc_->IsModified() || doc_->GetPathName().empty()) {
+            // A document whose failed open changed it says so (modified): it starts clean
+            // rather than show a half-loaded one. One the failure left untouched stays as it
+            // was, changes and their flag with it, titled or not: the window still shows it.
+            if (doc_->IsModified()) {
                 SetDefaultTitle();
                 doc_->OnNewDocument();
             } else {

@@ -8,8 +8,15 @@
 // taken as the user takes it (its key, menu item, toolbar button or a double click), and what
 // the configuration holds is read from a file with pugixml.
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +34,7 @@
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/RecentFileList.h"
+#include "framework/printing/Printing.h"
 #include "grid/controls/CGXControl.h"
 #include "rcc/RccValue.h"
 
@@ -42,16 +50,21 @@ constexpr const char* kRefreshX =
     "/Network/Nodes/*[1]/DMX_Port_Properties/DMX_Output_Port_Properties/Refresh_Rate";
 constexpr const char* kTyped = "Lost1";
 constexpr const char* kRefused = "99";  // above the column's 44
+constexpr const char* kClip = "7";
+constexpr const char* kNodeThreeNameX = "/Network/Nodes/*[2]/Node_Properties/Name";
 
 // What a command does with the open edit.
 enum class Then {
-    Stored,      // in the configuration when the command has run, which is marked changed
-    SavedAs,     // in the file the command wrote, without a question
-    AskedSaved,  // the save question comes; Yes writes it into the configuration's file
-    Kept,        // the command touches no configuration: the edit is still there to store
-    Undone,      // the typing is thrown away, nothing is told, the configuration as it was
-    Cancelled,   // (a refused text) told; the command does nothing; the edit is still open
-    Discarded,   // (a refused text) told and thrown away; the command goes on without it
+    Stored,       // in the configuration when the command has run, which is marked changed
+    SavedAs,      // in the file the command wrote, without a question
+    Saved,        // in the configuration's own file, without a question
+    AskedSaved,   // the save question comes; Yes writes it into the configuration's file
+    Kept,         // the command touches no configuration: the edit is still there to store
+    Pasted,       // the clipboard's text went into the edit at its caret, which stays open
+    CutFromEdit,  // the edit's selected text went to the clipboard; the edit stays open
+    Undone,       // the typing is thrown away, nothing is told, the configuration as it was
+    Cancelled,    // (a refused text) told; the command does nothing; the edit is still open
+    Discarded,    // (a refused text) told and thrown away; the command goes on without it
 };
 
 class OpenEditCommands : public TessalyFixture {
@@ -104,6 +117,22 @@ public:
         std::string text;
         control->GetCurrentText(text);
         return text;
+    }
+
+    // What the grid shows in the cell: the open edit's text when the cell is being edited.
+    std::string Shown(ROWCOL row, ROWCOL col) {
+        ROWCOL currentRow = 0;
+        ROWCOL currentCol = 0;
+        if (View().GetCurrentCell(currentRow, currentCol) && currentRow == row &&
+            currentCol == col) {
+            CGXControl* control = View().GetControl(row, col);
+            if (control && control->IsActive()) {
+                std::string text;
+                control->GetCurrentText(text);
+                return text;
+            }
+        }
+        return View().GetValueRowCol(row, col);
     }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
@@ -221,6 +250,197 @@ public:
     void About() { PickMenuAndCancel(fw::ID_APP_ABOUT); }
     void Find() { Key(Qt::Key_F); }
     void Disconnect() { PickMenu(ID_NET_DISCONNECT); }
+    void Connect() { PickMenu(ID_NET_CONNECT); }
+    void Reboot() { PickMenu(ID_NET_REBOOT); }
+    void UpdateSoftware() { PickMenu(ID_NET_UPDATE_SOFTWARE); }
+    void ClearConfiguration() { PickMenu(ID_NET_CLEAR_CONFIG); }
+    void SaveByKey() { Key(Qt::Key_S); }
+    void SaveByToolbar() { ClickToolButton(fw::ID_FILE_SAVE); }
+    void PrintByKey() {
+        PrintToPdf();
+        Key(Qt::Key_P);
+    }
+    void PrintByToolbar() {
+        PrintToPdf();
+        ClickToolButton(fw::ID_FILE_PRINT);
+    }
+    // The preview as it stands printed from its own window, then closed.
+    void PrintPreview() {
+        QTimer::singleShot(0, [this] { PrintThePreview(); });
+        PickMenu(fw::ID_FILE_PRINT_PREVIEW);
+    }
+    void PrintThePreview(int turns = 10000) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
+            auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (preview && dialog->isVisible() && preview->pageCount() > 0) {
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(QString::fromStdString(pdf_.string()));
+                preview->print();
+                dialog->reject();
+                return;
+            }
+        }
+        ASSERT_GT(turns, 0) << "no preview came";
+        QTimer::singleShot(0, [this, turns] { PrintThePreview(turns - 1); });
+    }
+    // What the user typed selected (Shift+Home), then copied.
+    void SelectTyped() { Key(Qt::Key_Home, Qt::ShiftModifier); }
+    void CopyByKey() {
+        SelectTyped();
+        Key(Qt::Key_C);
+    }
+    void CopyByCtrlInsert() {
+        SelectTyped();
+        Key(Qt::Key_Insert);
+    }
+    void CopyByMenu() {
+        SelectTyped();
+        PickMenu(fw::ID_EDIT_COPY);
+    }
+    void CopyByToolbar() {
+        SelectTyped();
+        App().RunIdle();  // the buttons follow the selection when the window is idle
+        ClickToolButton(fw::ID_EDIT_COPY);
+    }
+    void CutByKey() {
+        SelectTyped();
+        Key(Qt::Key_X);
+    }
+    void CutByShiftDelete() {
+        SelectTyped();
+        Key(Qt::Key_Delete, Qt::ShiftModifier);
+    }
+    void PasteByKey() { Key(Qt::Key_V); }
+    void PasteByShiftInsert() { Key(Qt::Key_Insert, Qt::ShiftModifier); }
+    void PasteByMenu() { PickMenu(fw::ID_EDIT_PASTE); }
+    void PasteByToolbar() { ClickToolButton(fw::ID_EDIT_PASTE); }
+    void RedoByKey() { Key(Qt::Key_Y); }
+    void RedoByShiftKey() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    // The item as the menu shows it: enabled or not, picked.
+    void RedoByMenu() {
+        App().RunIdle();
+        QAction* item = Frame().MenuAction(fw::ID_EDIT_REDO);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QApplication::processEvents();
+    }
+    void FindNextByKey() { Key(Qt::Key_F3, Qt::NoModifier); }
+    void ReplaceByKey() { Key(Qt::Key_H); }
+    // Ctrl+H, "Node" replaced by "Unit" everywhere with the dialog's Replace All.
+    void ReplaceAll() {
+        Key(Qt::Key_H);
+        fw::FindReplaceDialog* dialog = ShownDialog<fw::FindReplaceDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "Node");
+        dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "Unit");
+        dialog->PressReplaceAll();
+        QApplication::processEvents();
+        dialog->EndDialog(fw::IDCANCEL);
+        QApplication::processEvents();
+    }
+    // A right click on node 3's Name cell.
+    void RightClickAnotherCell() {
+        const fw::Rect r = View().CalcRectFromRowCol(RowOfNode(3), Column(kName));
+        QTest::mouseClick(&View(), Qt::RightButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    // The boundary right of the edited column's header dragged 30 pixels to the right.
+    void DragColumnWidth() {
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        ASSERT_TRUE(View().GetCurrentCell(row, col));
+        draggedCol_ = col;
+        widthBefore_ = View().GetColWidth(col);
+        const fw::Rect r = View().CalcRectFromRowCol(View().HeaderRows(), col);
+        const QPoint from(r.right - 1, (r.top + r.bottom) / 2);
+        QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), View().mapToGlobal(from),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&View(), &move);
+        QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
+        QApplication::processEvents();
+    }
+    // The setup's print dialog cancelled.
+    void PrintSetup() {
+        fw::SetPrintDialogHook([](QPrinter&, fw::PrintInfo&, QWidget*) { return false; });
+        PickMenu(fw::ID_FILE_PRINT_SETUP);
+        fw::SetPrintDialogHook(nullptr);
+    }
+
+    // Set up before the cell is typed into.
+    void Disconnected() { Frame().ExecuteCommand(ID_NET_DISCONNECT); }
+    void InNetworkAddressMode() {
+        Frame().SetPasswordGate([] { return true; });
+        Frame().ExecuteCommand(ID_EDIT_NETWORK_ADDRESSES);
+    }
+    void SomethingOnTheClipboard() { QApplication::clipboard()->setText(kClip); }
+    // File > Print answered with a PDF file, the pages read back as text.
+    void PrintToPdf() {
+        fw::SetPrintDialogHook([this](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf_.string()));
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        });
+    }
+    std::string PrintedText() {
+        QProcess p;
+        p.start("pdftotext", {"-layout", QString::fromStdString(pdf_.string()), "-"});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().toStdString();
+    }
+
+    // What a command is judged by besides the configuration.
+    // The printed page shows what the configuration holds, never a text it does not.
+    void PageShowsTheStoredValue(bool refused) {
+        fw::SetPrintDialogHook(nullptr);
+        const std::string page = PrintedText();
+        ASSERT_FALSE(page.empty()) << "nothing printed";
+        fs::create_directories(SCREENSHOT_DIR);
+        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1",
+                                       QString::fromStdString(pdf_.string()),
+                                       SCREENSHOT_DIR "/open-edit-printed"});
+        const std::string name = Held(kNameX);
+        EXPECT_NE(page.find(name), std::string::npos) << page;
+        if (name != kTyped) {
+            EXPECT_EQ(page.find(kTyped), std::string::npos) << page;
+        }
+        if (refused) {
+            EXPECT_EQ(page.find(std::string(" ") + kRefused + " "), std::string::npos) << page;
+        }
+    }
+    // Node 2 got the command and no configuration: what it holds is not the typing.
+    void NodeRebooted(bool) {
+        EXPECT_EQ(Sim(2).model.GetCounters().reboots, 1);
+        EXPECT_EQ(Sim(2).model.GetCounters().saves, 0);
+    }
+    void NodeUpdated(bool) {
+        EXPECT_EQ(Sim(2).model.GetCounters().updates, 1);
+        EXPECT_EQ(Sim(2).model.GetCounters().saves, 0);
+    }
+    void NodeCleared(bool) {
+        EXPECT_EQ(Sim(2).model.GetCounters().clears, 1);
+        EXPECT_EQ(Sim(2).model.GetCounters().reboots, 1);
+        EXPECT_EQ(Sim(2).model.GetCounters().saves, 0);
+    }
+    void TypedOnTheClipboard(bool refused) {
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), refused ? kRefused : kTyped);
+    }
+    // Replace All goes down the current column: the names when the name is being edited.
+    void NodeThreeReplaced(bool refused) {
+        EXPECT_EQ(Held(kNodeThreeNameX), refused ? "Node 3" : "Unit 3");
+    }
+    // The Name column (the typed case) follows the drag; the narrow Refresh Rate column's
+    // boundary is only seen to move.
+    void ColumnWider(bool refused) {
+        if (refused) {
+            EXPECT_NE(View().GetColWidth(draggedCol_), widthBefore_);
+        } else {
+            EXPECT_GT(View().GetColWidth(draggedCol_), widthBefore_);
+        }
+    }
     void NodeThreeComesOnLine() { Announce(Sim(3)); }
 
     SimNode& Sim(int n) {
@@ -233,16 +453,22 @@ public:
     const fs::path show_ = dir_.Path() / "Show.wov";
     const fs::path other_ = dir_.Path() / "Other.wov";
     const fs::path savedAs_ = dir_.Path() / "SavedAs.wov";
+    const fs::path pdf_ = dir_.Path() / "Printed.pdf";
+    int widthBefore_ = 0;
+    ROWCOL draggedCol_ = 0;
     std::string storedRate_;
 };
 
 struct Command {
     const char* name;
     void (OpenEditCommands::*take)();
-    std::vector<int> answers;  // to the command's own questions
-    Then typed;                // with a new valid text in the Name cell
-    Then refused;              // with a text the Refresh Rate cell refuses
+    std::vector<int> answers;                      // to the command's own questions
+    Then typed;                                    // with a new valid text in the Name cell
+    Then refused;                                  // with a text the Refresh Rate cell refuses
+    void (OpenEditCommands::*before)() = nullptr;  // set up before the cell is typed into
+    void (OpenEditCommands::*judge)(bool refused) = nullptr;  // what else it is judged by
 };
+using T = OpenEditCommands;
 
 const Command kCommands[] = {
     {"SaveAs", &OpenEditCommands::SaveAs, {}, Then::SavedAs, Then::Cancelled},
@@ -293,6 +519,112 @@ const Command kCommands[] = {
     {"Find", &OpenEditCommands::Find, {}, Then::Kept, Then::Kept},
     {"Disconnect", &OpenEditCommands::Disconnect, {}, Then::Kept, Then::Kept},
     {"ANodeComesOnLine", &OpenEditCommands::NodeThreeComesOnLine, {}, Then::Kept, Then::Kept},
+    {"Connect", &T::Connect, {}, Then::Kept, Then::Kept, &T::Disconnected},
+    {"SaveByKey", &T::SaveByKey, {}, Then::Saved, Then::Cancelled},
+    {"SaveByToolbar", &T::SaveByToolbar, {}, Then::Saved, Then::Cancelled},
+    {"PrintByKey",
+     &T::PrintByKey,
+     {},
+     Then::Stored,
+     Then::Kept,
+     nullptr,
+     &T::PageShowsTheStoredValue},
+    {"PrintByToolbar",
+     &T::PrintByToolbar,
+     {},
+     Then::Stored,
+     Then::Kept,
+     nullptr,
+     &T::PageShowsTheStoredValue},
+    {"PrintPreview",
+     &T::PrintPreview,
+     {},
+     Then::Stored,
+     Then::Kept,
+     nullptr,
+     &T::PageShowsTheStoredValue},
+    {"PrintSetup", &T::PrintSetup, {}, Then::Kept, Then::Kept},
+    {"Reboot", &T::Reboot, {fw::IDYES}, Then::Kept, Then::Kept, nullptr, &T::NodeRebooted},
+    {"UpdateSoftware",
+     &T::UpdateSoftware,
+     {fw::IDYES},
+     Then::Kept,
+     Then::Kept,
+     nullptr,
+     &T::NodeUpdated},
+    {"ClearConfiguration",
+     &T::ClearConfiguration,
+     {fw::IDYES},
+     Then::Kept,
+     Then::Kept,
+     &T::InNetworkAddressMode,
+     &T::NodeCleared},
+    {"CopyByKey",
+     &T::CopyByKey,
+     {},
+     Then::Kept,
+     Then::Kept,
+     &T::SomethingOnTheClipboard,
+     &T::TypedOnTheClipboard},
+    {"CopyByCtrlInsert",
+     &T::CopyByCtrlInsert,
+     {},
+     Then::Kept,
+     Then::Kept,
+     &T::SomethingOnTheClipboard,
+     &T::TypedOnTheClipboard},
+    {"CopyByMenu",
+     &T::CopyByMenu,
+     {},
+     Then::Kept,
+     Then::Kept,
+     &T::SomethingOnTheClipboard,
+     &T::TypedOnTheClipboard},
+    {"CopyByToolbar",
+     &T::CopyByToolbar,
+     {},
+     Then::Kept,
+     Then::Kept,
+     &T::SomethingOnTheClipboard,
+     &T::TypedOnTheClipboard},
+    // The node grid offers no Cut, and its rules have the grid take the keys and do nothing;
+    // here the open edit cuts its selected text, as an edit box does. Nothing is lost: the text
+    // is on the clipboard, the cell's value as it was, and Esc puts it back in the edit.
+    {"CutByKey",
+     &T::CutByKey,
+     {},
+     Then::CutFromEdit,
+     Then::CutFromEdit,
+     &T::SomethingOnTheClipboard},
+    {"CutByShiftDelete",
+     &T::CutByShiftDelete,
+     {},
+     Then::CutFromEdit,
+     Then::CutFromEdit,
+     &T::SomethingOnTheClipboard},
+    {"PasteByKey", &T::PasteByKey, {}, Then::Pasted, Then::Pasted, &T::SomethingOnTheClipboard},
+    {"PasteByShiftInsert",
+     &T::PasteByShiftInsert,
+     {},
+     Then::Pasted,
+     Then::Pasted,
+     &T::SomethingOnTheClipboard},
+    {"PasteByMenu", &T::PasteByMenu, {}, Then::Pasted, Then::Pasted, &T::SomethingOnTheClipboard},
+    {"PasteByToolbar",
+     &T::PasteByToolbar,
+     {},
+     Then::Pasted,
+     Then::Pasted,
+     &T::SomethingOnTheClipboard},
+    // Nothing undone to redo: the item is disabled, the keys do nothing.
+    {"RedoByKey", &T::RedoByKey, {}, Then::Kept, Then::Kept},
+    {"RedoByShiftKey", &T::RedoByShiftKey, {}, Then::Kept, Then::Kept},
+    {"RedoByMenu", &T::RedoByMenu, {}, Then::Kept, Then::Kept},
+    {"FindNextByKey", &T::FindNextByKey, {}, Then::Kept, Then::Kept},
+    {"ReplaceByKey", &T::ReplaceByKey, {}, Then::Kept, Then::Kept},
+    {"ReplaceAll", &T::ReplaceAll, {}, Then::Kept, Then::Kept, nullptr, &T::NodeThreeReplaced},
+    {"RightClickAnotherCell", &T::RightClickAnotherCell, {}, Then::Kept, Then::Kept},
+    {"DragColumnWidth", &T::DragColumnWidth, {}, Then::Kept, Then::Kept, nullptr, &T::ColumnWider},
 };
 
 class OpenEditCommand : public OpenEditCommands,
@@ -303,22 +635,32 @@ TEST_P(OpenEditCommand, KeepsWhatWasTyped) {
     const bool refused = std::get<1>(GetParam());
     const Then then = refused ? command.refused : command.typed;
     StartSaved();
+    if (command.before)
+        (this->*command.before)();
     const std::string before = FileBytes(show_);
     const ROWCOL row = RowOfNode(2);
     ClickCell(row, Column(refused ? kRefreshRate : kName));
     TypeKeys(refused ? kRefused : kTyped);
     ASSERT_EQ(OpenEdit(), refused ? kRefused : kTyped);
 
-    std::vector<int> answers = command.answers;
-    if (refused)
-        answers.insert(answers.begin(), fw::IDOK);
-    fw::ScopedMessageBoxAnswers boxes(answers.empty() ? std::vector<int>{fw::IDOK} : answers);
+    // The refusal is answered with OK wherever it comes; the command's own questions in turn.
+    std::vector<fw::MessageBoxRequest> asked;
+    size_t answered = 0;
+    fw::MessageBoxHook previous =
+        fw::SetMessageBoxHook([&](const fw::MessageBoxRequest& box) -> std::optional<int> {
+            asked.push_back(box);
+            if (box.text.find("out of range") != std::string::npos || command.answers.empty())
+                return box.DefaultAnswer();
+            return command.answers[std::min(answered++, command.answers.size() - 1)];
+        });
     (this->*command.take)();
     QApplication::processEvents();
-    const std::vector<fw::MessageBoxRequest> asked = boxes.asked;
+    fw::SetMessageBoxHook(std::move(previous));
 
     const bool told = !asked.empty() && asked[0].text.find("out of range") != std::string::npos;
     const char* xpath = refused ? kRefreshX : kNameX;
+    if (command.judge)
+        (this->*command.judge)(refused);
     switch (then) {
         case Then::Stored:
             EXPECT_FALSE(told);
@@ -328,6 +670,10 @@ TEST_P(OpenEditCommand, KeepsWhatWasTyped) {
         case Then::SavedAs:
             EXPECT_TRUE(asked.empty());
             EXPECT_EQ(Read(savedAs_, kNameX), kTyped);
+            break;
+        case Then::Saved:
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(Read(show_, kNameX), kTyped);
             break;
         case Then::AskedSaved:
             ASSERT_FALSE(asked.empty());
@@ -346,6 +692,23 @@ TEST_P(OpenEditCommand, KeepsWhatWasTyped) {
                 EXPECT_EQ(Read(show_, kNameX), kTyped);
             }
             break;
+        case Then::Pasted: {
+            const std::string pasted = std::string(refused ? kRefused : kTyped) + kClip;
+            EXPECT_FALSE(told);
+            EXPECT_EQ(OpenEdit(), pasted);
+            if (!refused) {
+                PickMenu(fw::ID_FILE_SAVE);
+                EXPECT_EQ(Read(show_, kNameX), pasted);
+            }
+            break;
+        }
+        case Then::CutFromEdit:
+            EXPECT_FALSE(told);
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), refused ? kRefused : kTyped);
+            EXPECT_EQ(OpenEdit(), "");
+            EXPECT_EQ(Held(kNameX), "Node 2");
+            EXPECT_EQ(Held(kRefreshX), storedRate_);
+            break;
         case Then::Undone:
             EXPECT_TRUE(asked.empty()) << asked[0].text;
             EXPECT_EQ(OpenEdit(), "(none)");
@@ -363,6 +726,8 @@ TEST_P(OpenEditCommand, KeepsWhatWasTyped) {
             EXPECT_TRUE(told);
             EXPECT_EQ(Held(kRefreshX), storedRate_);
             EXPECT_EQ(OpenEdit(), "(none)");
+            // The grid, rebuilt or not, shows what is stored, not the text thrown away.
+            EXPECT_EQ(Shown(RowOfNode(2), Column(kRefreshRate)), storedRate_);
             break;
     }
     if (command.take == &OpenEditCommands::SendConfig) {
@@ -396,6 +761,137 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, OpenEditCommand,
                              return std::string(kCommands[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) ? "_Refused" : "_Typed");
                          });
+
+// Redo right after typing, with a change undone before. Edit > Redo stores the typing first, as
+// the user's own store (checked like any typed value), and puts nothing back over it: one Undo
+// then takes the typing back. Of the item's keys, pressed in the open edit,
+// Ctrl+Y keeps the typing open and redoes nothing (the rules have it do what the item does);
+// Ctrl+Shift+Z is the grid's own and does what the item does.
+// Either way nothing typed is lost and nothing undone comes back over another cell.
+struct RedoWay {
+    const char* name;
+    void (OpenEditCommands::*take)();
+    bool stores;  // the typing is stored, else it stays open
+};
+
+const RedoWay kRedoWays[] = {
+    {"CtrlY", &OpenEditCommands::RedoByKey, false},
+    {"CtrlShiftZ", &OpenEditCommands::RedoByShiftKey, true},
+    {"EditMenu", &OpenEditCommands::RedoByMenu, true},
+};
+
+class RedoAfterTyping : public OpenEditCommands, public ::testing::WithParamInterface<RedoWay> {};
+
+TEST_P(RedoAfterTyping, LosesNoTypingAndRedoesNothingOverIt) {
+    const RedoWay& way = GetParam();
+    StartSaved();
+    ClickCell(RowOfNode(2), Column(kName));
+    TypeKeys("Undone");
+    Key(Qt::Key_Return, Qt::NoModifier);
+    ASSERT_EQ(Held(kNameX), "Undone");
+    Key(Qt::Key_Z);
+    ASSERT_EQ(Held(kNameX), "Node 2");
+    App().RunIdle();
+    ASSERT_TRUE(Frame().MenuAction(fw::ID_EDIT_REDO)->isEnabled());
+
+    ClickCell(RowOfNode(3), Column(kName));
+    TypeKeys(kTyped);
+    ASSERT_EQ(OpenEdit(), kTyped);
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    (this->*way.take)();
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(Held(kNameX), "Node 2");
+    if (way.stores) {
+        EXPECT_EQ(OpenEdit(), "(none)");
+        EXPECT_EQ(Held(kNodeThreeNameX), kTyped);
+        Key(Qt::Key_Z);
+        EXPECT_EQ(Held(kNodeThreeNameX), "Node 3");
+        EXPECT_EQ(Held(kNameX), "Node 2");
+    } else {
+        EXPECT_EQ(OpenEdit(), kTyped);
+        EXPECT_EQ(Held(kNodeThreeNameX), "Node 3");
+        Key(Qt::Key_Return, Qt::NoModifier);
+        EXPECT_EQ(Held(kNodeThreeNameX), kTyped);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, RedoAfterTyping, ::testing::ValuesIn(kRedoWays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The document holds changes; the user picks a recent file or File > Open, answers No to saving
+// them, and the file does not open (deleted meanwhile, or not a configuration). The failure is
+// told and nothing replaced the document: the window shows the changes, the configuration
+// holds them, and they are still unsaved, so that Exit asks about them.
+struct FailedOpen {
+    const char* name;
+    bool untitled;    // the changes are in a new document never saved
+    bool recentFile;  // picked from the File menu's list, else File > Open
+    bool deleted;     // the file is gone, else it is no configuration
+};
+
+const FailedOpen kFailedOpens[] = {
+    {"SavedRecentDeleted", false, true, true},
+    {"SavedOpenNotAConfiguration", false, false, false},
+    {"UntitledRecentDeleted", true, true, true},
+    {"UntitledOpenNotAConfiguration", true, false, false},
+};
+
+class AnOpenThatFails : public OpenEditCommands,
+                        public ::testing::WithParamInterface<FailedOpen> {};
+
+TEST_P(AnOpenThatFails, AfterNoToSavingLeavesTheChangesShownAndUnsaved) {
+    const FailedOpen& open = GetParam();
+    StartSaved();
+    if (open.untitled) {
+        NewByKey();
+        PickMenu(ID_INSERT_FIRST);
+        ASSERT_EQ(Doc().GetNodeCount(), 1);
+    }
+    const std::string title = Frame().ActiveTessalyDocument()->GetTitle();
+    const ROWCOL row = View().HeaderRows() + 1;
+    ClickCell(row, Column(kName));
+    TypeKeys(kTyped);
+    Key(Qt::Key_Return, Qt::NoModifier);
+    ASSERT_EQ(Held(kNameX), kTyped);
+    ASSERT_TRUE(Doc().IsModified());
+
+    if (open.deleted) {
+        fs::remove(other_);
+    } else {
+        std::ofstream(other_, std::ios::trunc) << "not a configuration";
+    }
+    {
+        fw::ScopedMessageBoxAnswers boxes({fw::IDNO, fw::IDOK});
+        if (open.recentFile) {
+            RecentFile();
+        } else {
+            OpenByKey();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.asked.size(), 2u);
+        EXPECT_NE(boxes.asked[0].text.find("Save changes"), std::string::npos);
+        EXPECT_NE(boxes.asked[1].text.find("Other.wov"), std::string::npos) << boxes.asked[1].text;
+    }
+    EXPECT_EQ(Frame().ActiveTessalyDocument()->GetTitle(), title);
+    EXPECT_EQ(Held(kNameX), kTyped);
+    EXPECT_EQ(Shown(row, Column(kName)), kTyped);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_TRUE(Frame().ActiveTessalyDocument()->IsModified());
+    // A further edit still goes into the configuration the window shows.
+    ClickCell(row, Column(kName));
+    TypeKeys("Again");
+    Key(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Held(kNameX), "Again");
+
+    fw::ScopedMessageBoxAnswers exit({fw::IDCANCEL});
+    PickMenu(fw::ID_APP_EXIT);
+    ASSERT_EQ(exit.asked.size(), 1u);
+    EXPECT_NE(exit.asked[0].text.find("Save changes"), std::string::npos);
+    EXPECT_EQ(App().GetMainWnd(), &Frame());
+}
+
+INSTANTIATE_TEST_SUITE_P(FourWays, AnOpenThatFails, ::testing::ValuesIn(kFailedOpens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace open_edit_commands
 }  // namespace tessaly::test
