@@ -139,7 +139,10 @@ public:
         QTest::keyClick(KeyTarget(), key, modifiers);
         QApplication::processEvents();
     }
+    // A toolbar button as the user sees it once the program has been idle: its state brought up
+    // to date (Paste is enabled only once the idle update has seen text on the clipboard).
     void ClickToolButton(unsigned id) {
+        App().RunIdle();
         fw::ToolBar* bar = Frame().GetToolBar();
         QTest::mouseClick(bar->widgetForAction(bar->ActionOf(id)), Qt::LeftButton);
         QApplication::processEvents();
