@@ -632,6 +632,20 @@ std::string GridSession::IdleControlCheck(CGXGridWnd* g) {
             const std::optional<bool> shows = model::Shows(kind->cell, value, current);
             if (!shows || *shows)
                 return {};
+        } else {
+            // An edit a styles paste gave a number format (a time of day, a date) shows the
+            // value in that format.
+            const std::unique_ptr<CGXStyle> s = g->CreateStyle();
+            g->ComposeStyleRowCol(row, col, s.get());
+            if (s->GetIncludeFormat() && s->GetFormat() != 0) {
+                model::Cell edit;
+                edit.kind = model::Kind::Text;
+                edit.format = s->GetFormat();
+                edit.places = s->GetIncludePlaces() ? s->GetPlaces() : 13u;
+                const std::optional<bool> shows = model::Shows(edit, value, current);
+                if (!shows || *shows)
+                    return {};
+            }
         }
     } else if (const std::optional<Column> kind = KindOf(row, col)) {
         // A text a fill copied as it stands, which the control would never store itself (the
