@@ -4,9 +4,8 @@
 #include "framework/persist/Clipboard.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/GXLibraryState.h"
-#include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXGridClipboard.h"
-#include "grid/features/GXFeatureInstall.h"
+#include "grid/features/tests/KeyedGridFixture.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -15,32 +14,13 @@
 
 namespace {
 
-class PasteShapesTest : public ::testing::Test {
+class PasteShapesTest : public KeyedGridFixture {
 protected:
     void SetUp() override {
-        GXTerminateLibrary();
-        GXInitWithFeatures();
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 420, 300}, 0, fw::WS_VISIBLE);
-        wnd_->Initialize();
-        SetTestStandardFont(Grid());
+        KeyedGridFixture::SetUp();
+        Param().EnableUndo(false);
         Grid().SetRowCount(12, 0);
-        Grid().SetColCount(6, 0);
-        Grid().GetParam()->GetUndoList().clear();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        GXTerminateLibrary();
-    }
-    CGXGridWnd& Grid() { return *wnd_; }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(wnd_.get(), key, mods);
-    }
-    void Click(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = Grid().CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        Param().EnableUndo(true);
     }
     // Set-up values, stored without an undo step.
     void Set(ROWCOL row, ROWCOL col, const std::string& value) {
