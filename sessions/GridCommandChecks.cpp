@@ -266,7 +266,13 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
                     wrong;
     }
     const bool unchanged = FirstRowDifference(was, table_, Identity(rows), e, colName).empty();
-    const bool mayBeUnsorted = boxes_ > 0 && unchanged;
+    // The sort stores the edit first; an edit its cell refuses stays, told (a box) or, where the
+    // cell's rules refuse in silence (a combo's text that names no choice), still open.
+    ROWCOL editRow = 0, editCol = 0;
+    CGXControl* edit = wnd_->GetCurrentCellControl();
+    const bool editStays = edit && edit->GetModify() && wnd_->GetCurrentCell(editRow, editCol) &&
+                           e.Is(editRow, editCol);
+    const bool mayBeUnsorted = (boxes_ > 0 || editStays) && unchanged;
     if (passed.empty() && !mayBeUnsorted)
         return "[rows sorted out of order] " + fault;
     Tally(type == model::SortKeyType::Unknown   ? "sort: keys that may be dates"
