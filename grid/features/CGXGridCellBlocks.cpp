@@ -42,11 +42,13 @@ bool GXConfirmTooLargeForUndo() {
 
 // Told once for the whole clear or fill, through the grid's warning (a grid that gathers its
 // warnings into one report gets it there); a warning pending from before waits its turn.
-void GXTellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left) {
+void GXTellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left, const std::string& also) {
     const std::string earlier = grid->GetWarningText();
     std::string text = fw::LoadString(left == 1 ? kReadOnlyCellLeft : kReadOnlyCellsLeft);
     if (const std::size_t at = text.find("%1"); at != std::string::npos)
         text.replace(at, 2, std::to_string(left));
+    if (!also.empty())
+        text += "\n" + also;
     grid->SetWarningText(text);
     grid->ShowWarningText();
     grid->SetWarningText(earlier);

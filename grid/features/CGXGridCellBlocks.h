@@ -6,6 +6,7 @@
 #include "grid/core/CGXRange.h"
 
 #include <cstdint>
+#include <string>
 
 class CGXGridClearCellsImp : public CGXAbstractGridClearCellsImp {
 public:
@@ -42,7 +43,8 @@ bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 bool GXReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block);
 // Tells the user once that `left` read-only cells were left as they were (a pending warning
 // waits its turn).
-void GXTellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left);
+// `also`: a further reason of the same operation, told in the same box on a line of its own.
+void GXTellReadOnlyCellsLeft(CGXGridCore* grid, std::uint64_t left, const std::string& also = {});
 
 // The first row and column after the headers: where whole rows, columns and tables begin.
 ROWCOL GXFirstDataRow(CGXGridCore* grid);

@@ -276,9 +276,10 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
         }
     }
     grid->RedrawRowCol(done.top, done.left, done.bottom, done.right, GX_INVALIDATE);
+    // One box for the whole fill, whatever it left out.
     if (left > 0)
-        GXTellReadOnlyCellsLeft(grid, left);
-    if (refused)
+        GXTellReadOnlyCellsLeft(grid, left, refused ? grid->GetWarningText() : std::string());
+    else if (refused)
         grid->ShowWarningText();
     grid->SetWarningText(earlier);
 }

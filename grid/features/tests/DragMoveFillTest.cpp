@@ -285,15 +285,20 @@ TEST_F(FillTest, DraggingTheHandleDownRepeatsTheBlock) {
 }
 
 // A value filled into a cell whose control refuses it (a spin cell's valid range is 0 to 50)
-// leaves that cell as it was and is told once, with the cell's own message; the values the cell
-// takes are filled.
-TEST_F(FillTest, AValueTheCellRefusesIsLeftOutAndToldOnce) {
+// leaves that cell as it was, as a read-only cell is left; the values the cells take are filled.
+// The whole fill tells once, in one box: the read-only cells it left and the cell's own message.
+class RefusingFillTest : public FillTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RefusingFillTest, AValueTheCellRefusesIsLeftOutAndToldOnce) {
+    const bool withReadOnly = GetParam();
     Grid().SetStyleRange(CGXRange().SetCols(4, 4),
                          &CGXStyle()
                               .SetControl(GX_IDS_CTRL_SPINEDIT)
                               .SetUserAttribute(GX_IDS_UA_VALID_MIN, "0")
                               .SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
                               .SetUserAttribute(GX_IDS_UA_VALID_MSG, "0 to 50"));
+    if (withReadOnly)
+        Grid().SetStyleRange(CGXRange(3, 4), &CGXStyle().SetReadOnly(true));
     Set(2, 3, "-7");
     Set(3, 3, "12");
     Set(2, 4, "5");
@@ -301,10 +306,15 @@ TEST_F(FillTest, AValueTheCellRefusesIsLeftOutAndToldOnce) {
     fw::ScopedMessageBoxAnswers told({fw::IDOK, fw::IDOK});
     Drag(Handle(3, 3), At(3, 4));
     EXPECT_EQ(Get(2, 4), "5");
-    EXPECT_EQ(Get(3, 4), "12");
+    EXPECT_EQ(Get(3, 4), withReadOnly ? "" : "12");
     ASSERT_EQ(told.asked.size(), 1u);
-    EXPECT_EQ(told.asked[0].text, "0 to 50");
+    EXPECT_NE(told.asked[0].text.find("0 to 50"), std::string::npos) << told.asked[0].text;
+    if (withReadOnly) {
+        EXPECT_NE(told.asked[0].text.find('\n'), std::string::npos) << told.asked[0].text;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(AloneAndWithAReadOnlyCell, RefusingFillTest, ::testing::Bool());
 
 TEST_F(FillTest, DraggingTheHandleBackUpClearsTheRowCutOff) {
     for (ROWCOL r = 2; r <= 4; ++r) Set(r, 2, "x" + std::to_string(r));
