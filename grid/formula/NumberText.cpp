@@ -43,6 +43,18 @@ double GXStrToD(std::string_view text, size_t* used) {
     // The process may run under a locale with a decimal comma; formulas never do.
     static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
     std::string copy(text);
+    // A decimal literal only: the C library would also read a hexadecimal number ("0x1.8"),
+    // "inf" and "nan", which a sheet's text never means. The number ends where a decimal one
+    // would ("0x1.8" reads as 0).
+    size_t at = copy.find_first_not_of(" \t\n\v\f\r");
+    if (at != std::string::npos && (copy[at] == '+' || copy[at] == '-'))
+        ++at;
+    if (at != std::string::npos && at < copy.size()) {
+        if (copy[at] == '0' && at + 1 < copy.size() && (copy[at + 1] == 'x' || copy[at + 1] == 'X'))
+            copy.resize(at + 1);
+        else if (!(copy[at] >= '0' && copy[at] <= '9') && copy[at] != '.')
+            copy.resize(at);
+    }
     char* end = nullptr;
     double value = strtod_l(copy.c_str(), &end, cLocale);
     if (used) {

@@ -242,6 +242,22 @@ TEST_F(FormulaGrid, CopiedEmptyCellsPastedOverFormulasEmptyThem) {
     }
 }
 
+// Texts the C library would read as numbers but a sheet's decimal reading does not: a
+// hexadecimal number counts as the "0" it begins with, infinity and not-a-number as no number.
+// They stay as typed.
+TEST_F(FormulaGrid, OnlyDecimalNumbersCountInSums) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 1, "0x1.8");
+    Enter(2, 1, "inf");
+    Enter(3, 1, "nan");
+    Enter(4, 1, "2");
+    Enter(1, 2, "=SUM(A1:A4)");
+    EXPECT_EQ(Shown(1, 1), "0x1.8");
+    EXPECT_EQ(Shown(2, 1), "inf");
+    EXPECT_EQ(Shown(1, 2), "2");
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
 TEST_F(FormulaGrid, AnUndoneRowRemovalBringsItsFormulasBack) {
     Enter(1, 1, "5");
     Enter(2, 1, "=A1*2");
