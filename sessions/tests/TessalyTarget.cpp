@@ -560,7 +560,9 @@ std::string TessalySession::Do(const Action& a) {
 
 std::string TessalySession::Checks(const Action& a, const Edit& before,
                                    const std::string& pictureBefore) {
-    const int allowed = a.kind == ActionKind::DoubleClick ? 2 : 1;
+    // Deleting a node stores an open edit first: a refused one is told before the question.
+    const bool storesThenAsks = a.kind == ActionKind::Menu && a.text == "DeleteNode";
+    const int allowed = a.kind == ActionKind::DoubleClick || storesThenAsks ? 2 : 1;
     if (boxes_ > allowed && a.kind != ActionKind::Dialog && !Skipped("boxes"))
         return "[several message boxes for one action] " + std::to_string(boxes_) +
                " boxes, last \"" + lastBox_ + "\"";
