@@ -21,11 +21,6 @@ class EnteredValues : public TessalyFixture {
 protected:
     EnteredValues() { AnswerFileDialogsWith(path_); }
 
-    ROWCOL Column(const std::string& path) {
-        const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
-        EXPECT_NE(entry, nullptr) << path;
-        return entry ? entry->column : 0;
-    }
     const std::filesystem::path path_ = dir_.Path() / "Entered.wov";
 };
 

@@ -47,11 +47,6 @@ public:
     }
 
 protected:
-    ROWCOL Column(const char* path) {
-        const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
-        EXPECT_NE(entry, nullptr) << path;
-        return entry ? entry->column : 0;
-    }
     void SetText(xmldom::Node node, const char* path, const std::string& text) {
         ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(node, path)), text))
             << path;

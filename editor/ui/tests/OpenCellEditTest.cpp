@@ -42,11 +42,6 @@ public:
         ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
         View().SetFocus();
     }
-    ROWCOL Column(const char* path) {
-        const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
-        EXPECT_NE(entry, nullptr) << path;
-        return entry ? entry->column : 0;
-    }
     // Clicks an item of a menu of the menu bar with the mouse.
     void ClickMenuItem(const QString& title, unsigned id) {
         QMenuBar* bar = Frame().GetMenuBar();

@@ -85,11 +85,6 @@ public:
         ASSERT_TRUE(PumpUntil([&] { return Frame().isActiveWindow(); }));
         View().SetFocus();
     }
-    ROWCOL Column(const char* path) {
-        const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
-        EXPECT_NE(entry, nullptr) << path;
-        return entry ? entry->column : 0;
-    }
     static std::string Read(const fs::path& file, const char* xpath) {
         pugi::xml_document xml;
         EXPECT_TRUE(xml.load_file(file.c_str())) << file;

@@ -95,6 +95,13 @@ protected:
         return View().GetValueRowCol(row, static_cast<ROWCOL>(col));
     }
     std::string DocText(xmldom::Node node, std::string_view path);
+    // The node grid's column of a property path (".Node_Properties.Name"); 0, and a failure,
+    // when the grid has none.
+    ROWCOL Column(const std::string& path) {
+        const CTessalyView::ColumnEntry* entry = View().EntryForPath(path);
+        EXPECT_NE(entry, nullptr) << path;
+        return entry ? entry->column : 0;
+    }
     // Where the keys go: the window with the focus (a cell's edit window while a cell is
     // edited), else the grid view.
     QWidget* KeyTarget();
