@@ -22,6 +22,7 @@
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
+#include "editor/ui/tests/WindowOverTravex.h"
 #include "framework/dialogs/MessageBox.h"
 #include "os/Paths.h"
 #include "platform/NetAdapter.h"
@@ -58,21 +59,13 @@ struct NodeProcess {
     }
 };
 
-class TessalyOverTravex : public ::testing::Test {
+class TessalyOverTravex : public ::testing::Test, protected WindowOverTravex {
 protected:
     void SetUp() override {
         IXO_REQUIRE_NETNS();
-        std::string error;
-        hosts_ = NetHosts::Create(kNodes, &error);
-        ASSERT_TRUE(hosts_) << error;
-        dir_ = fs::path(::testing::TempDir()) / ("tessaly-e2e-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "ixokolt.cfg") << "networkcard=02-18-00-00-00-01\r\n";
-        setenv("VAV_CONFIG_FILE", (dir_ / "ixokolt.cfg").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        ResetConfigForTest();
-        SetNetSourceForTest(nullptr);
-        pcEnv_ = std::make_unique<TravexTestEnv>("tessaly");
+        StartHosts("tessaly-e2e", kNodes);
+        if (HasFatalFailure())
+            return;
         for (int i = 0; i < kNodes; ++i) {
             NodeProcess& n = nodes_.emplace_back();
             n.env = std::make_unique<TravexTestEnv>("tnode" + std::to_string(i), 300, false);
@@ -88,33 +81,11 @@ protected:
             n.process = std::make_unique<ChildProcess>(argv);
             ASSERT_FALSE(n.process->Expect("ready ", 15000).empty()) << "nodesim in host " << i;
         }
-        std::ofstream(dir_ / "Tessaly.ini") << "[Network]\nRCCTimeout=2\nUpdateSoftwareDelay=10\n";
-        CErrorHandler::SetLogPath(dir_ / "Wov.log");
-        app_ = std::make_unique<CTessalyApp>(IXO_DATA_DIR, true);
-        app_->SetArguments({"/nologo"});
-        ASSERT_TRUE(app_->InitInstance());
-        CConfigData::CreateInstance(dir_ / "Tessaly.ini");
-        frame_ = app_->MainFrame();
-        ASSERT_NE(frame_, nullptr);
-        frame_->SetDrainPause([](std::chrono::milliseconds) {});
-        view_ = frame_->ActiveTessalyView();
-        doc_ = &frame_->ActiveTessalyDocument()->Doc();
+        StartWindow("[Network]\nRCCTimeout=2\nUpdateSoftwareDelay=10\n");
     }
 
     void TearDown() override {
-        if (app_) {
-            if (fw::Window* main = app_->GetMainWnd())
-                main->DestroyWindow();
-            app_->ExitInstance();
-            app_.reset();
-        }
-        nodes_.clear();
-        pcEnv_.reset();
-        CErrorHandler::SetLogPath(std::nullopt);
-        unsetenv("VAV_CONFIG_FILE");
-        ResetConfigForTest();
-        if (!dir_.empty())
-            fs::remove_all(dir_);
+        Stop([&] { nodes_.clear(); });
     }
 
     ROWCOL RowOf(const VavMacAddress& mac) {
@@ -140,14 +111,7 @@ protected:
         return text;
     }
 
-    std::unique_ptr<NetHosts> hosts_;
-    fs::path dir_;
-    std::unique_ptr<TravexTestEnv> pcEnv_;
     std::list<NodeProcess> nodes_;
-    std::unique_ptr<CTessalyApp> app_;
-    CMainFrame* frame_ = nullptr;
-    CTessalyView* view_ = nullptr;
-    CTessalyDoc* doc_ = nullptr;
 };
 
 TEST_F(TessalyOverTravex, NodesGoOnLineAnEditIsSentAndReadBackAndTheNodesReboot) {

@@ -21,6 +21,7 @@
 #include "editor/ui/TessalyDocument.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/TessalyView.h"
+#include "editor/ui/tests/WindowOverTravex.h"
 #include "framework/dialogs/MessageBox.h"
 #include "platform/NetAdapter.h"
 #include "platform/VavConfig.h"
@@ -53,54 +54,27 @@ const Typing kTypings[] = {
      "DMXOutputPort", "refreshRate", true},
 };
 
-class SendConfigWithAnOpenEdit : public ::testing::TestWithParam<Typing> {
+class SendConfigWithAnOpenEdit : public ::testing::TestWithParam<Typing>,
+                                 protected WindowOverTravex {
 protected:
     void SetUp() override {
         IXO_REQUIRE_NETNS();
-        std::string error;
-        hosts_ = NetHosts::Create(1, &error);
-        ASSERT_TRUE(hosts_) << error;
-        dir_ = fs::path(::testing::TempDir()) / ("tessaly-open-edit-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "ixokolt.cfg") << "networkcard=02-18-00-00-00-01\r\n";
-        setenv("VAV_CONFIG_FILE", (dir_ / "ixokolt.cfg").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        ResetConfigForTest();
-        SetNetSourceForTest(nullptr);
-        pcEnv_ = std::make_unique<TravexTestEnv>("tessaly");
+        StartHosts("tessaly-open-edit", 1);
+        if (HasFatalFailure())
+            return;
         mac_ = VavMacAddress(hosts_->Mac(0).c_str());
         node_ = std::make_unique<SimulatedNode>(
             *hosts_, 0, "tnode0",
             std::vector<std::string>{"--name", "Node 0", "--interval", "500"});
         ASSERT_TRUE(node_->Ready());
-        std::ofstream(dir_ / "Tessaly.ini") << "[Network]\nRCCTimeout=2\n";
-        CErrorHandler::SetLogPath(dir_ / "Wov.log");
-        app_ = std::make_unique<CTessalyApp>(IXO_DATA_DIR, true);
-        app_->SetArguments({"/nologo"});
-        ASSERT_TRUE(app_->InitInstance());
-        CConfigData::CreateInstance(dir_ / "Tessaly.ini");
-        frame_ = app_->MainFrame();
-        ASSERT_NE(frame_, nullptr);
-        frame_->SetDrainPause([](std::chrono::milliseconds) {});
+        StartWindow("[Network]\nRCCTimeout=2\n");
+        if (HasFatalFailure())
+            return;
         frame_->MoveWindow({0, 0, 1000, 560});
-        view_ = frame_->ActiveTessalyView();
-        doc_ = &frame_->ActiveTessalyDocument()->Doc();
     }
 
     void TearDown() override {
-        if (app_) {
-            if (fw::Window* main = app_->GetMainWnd())
-                main->DestroyWindow();
-            app_->ExitInstance();
-            app_.reset();
-        }
-        node_.reset();
-        pcEnv_.reset();
-        CErrorHandler::SetLogPath(std::nullopt);
-        unsetenv("VAV_CONFIG_FILE");
-        ResetConfigForTest();
-        if (!dir_.empty())
-            fs::remove_all(dir_);
+        Stop([&] { node_.reset(); });
     }
 
     // The node's value of the property now, its wire form in hexadecimal.
@@ -108,15 +82,8 @@ protected:
         return node_->Value(cls, 1, property);
     }
 
-    std::unique_ptr<NetHosts> hosts_;
-    fs::path dir_;
-    std::unique_ptr<TravexTestEnv> pcEnv_;
     std::unique_ptr<SimulatedNode> node_;
     VavMacAddress mac_;
-    std::unique_ptr<CTessalyApp> app_;
-    CMainFrame* frame_ = nullptr;
-    CTessalyView* view_ = nullptr;
-    CTessalyDoc* doc_ = nullptr;
 };
 
 TEST_P(SendConfigWithAnOpenEdit, SendsWhatTheConfigurationHoldsOnceTheEditIsDealtWith) {
