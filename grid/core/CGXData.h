@@ -192,6 +192,9 @@ public:
     ROWCOL& RowCountRef() { return rowCount_; }
     ROWCOL& ColCountRef() { return colCount_; }
 
+    // The reader of typed numbers, or null when the library recognises none.
+    static CGXDrawingAndFormatting* NumberReader();
+
 protected:
     std::unique_ptr<CGXStyle> m_pStyleValue;  // two scratch styles
     std::unique_ptr<CGXStyle> m_pStyle2;
@@ -204,8 +207,6 @@ private:
     // A value a user typed is stored as a number when it reads as one.
     static void RecogniseNumber(CGXStyle& stored, const CGXStyle& given, GXModifyType type,
                                 int storeType);
-    // The reader of typed numbers, or null when the library recognises none.
-    static CGXDrawingAndFormatting* NumberReader();
     static void RecogniseNumber(CGXStyle& stored, const CGXStyle& given, GXModifyType type,
                                 int storeType, CGXDrawingAndFormatting* reader);
 

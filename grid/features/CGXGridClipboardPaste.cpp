@@ -6,6 +6,7 @@
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXColumnStyleCache.h"
 #include "grid/core/CGXData.h"
+#include "grid/core/CGXDrawingAndFormatting.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXLongOperation.h"
@@ -524,6 +525,17 @@ namespace {
 // it would be let out (FALSE, the range's warning pending), and where the control shows the
 // value as it stands (an edit's text, not a rich text's document) it keeps to the cell's length,
 // its first characters, as a pasted text would.
+// A pasted value cut to its cell's length. A number stays a number while what is left reads
+// as one: the cell shows it in its number format, as it shows the same digits typed.
+void SetCutValue(CGXStyle& pasted, const std::string& cut) {
+    const bool number = pasted.GetValueType() == GX_VT_NUMBER;
+    pasted.SetValue(cut);
+    double left = 0;
+    CGXDrawingAndFormatting* reader = CGXData::NumberReader();
+    if (number && reader && reader->ParseNumber(cut, &left))
+        pasted.SetValueType(GX_VT_NUMBER);
+}
+
 bool FitValueWithItsControl(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
                             const CGXStyle& cell) {
     CGXControl* control = grid->GetRegisteredControl(pasted.GetControl());
@@ -545,7 +557,7 @@ bool FitValueWithItsControl(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle&
         const std::string cut = GXLeftChars(value, after->GetMaxLength());
         std::string back = cut;
         if (control->ConvertControlTextToValue(back, row, col, after.get()) && back == cut)
-            pasted.SetValue(cut);
+            SetCutValue(pasted, cut);
     }
     grid->RecycleStyle(std::move(after));
     return fits;
@@ -592,7 +604,7 @@ bool FitValueToCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
     // The cell's length holds for a pasted value as for a pasted text: its first characters.
     if (fits && cell.GetIncludeMaxLength() && cell.GetMaxLength() != 0 &&
         GXCharCount(pasted.GetValue()) > cell.GetMaxLength())
-        pasted.SetValue(GXLeftChars(pasted.GetValue(), cell.GetMaxLength()));
+        SetCutValue(pasted, GXLeftChars(pasted.GetValue(), cell.GetMaxLength()));
     return fits;
 }
 
