@@ -590,7 +590,12 @@ std::string GridSession::TypedCharactersCheck() {
     // The same in the formula block, where a pasted document is kept as a text ("'" before it).
     for (ROWCOL r = 1; r <= formula_->GetRowCount(); ++r)
         for (ROWCOL c = 1; c <= formula_->GetColCount(); ++c) {
-            const std::string text = WithoutErrorReferences(sheet_->GetFormulaText(r, c));
+            const std::string formula = sheet_->GetFormulaText(r, c);
+            std::string text = WithoutErrorReferences(formula);
+            if (text != formula)
+                errorReferenceMade_ = true;
+            else if (errorReferenceMade_ && !text.empty() && text[0] != '=')
+                text = WithoutErrorReferences("=" + text).substr(1);
             const std::string kept = !text.empty() && text[0] == '\'' ? text.substr(1) : text;
             const bool rich = richValues_.count(kept) > 0;
             if (std::string f =

@@ -203,6 +203,9 @@ private:
     bool redoable_ = false;
     // Every character that reached the grid from outside: typed, pasted or there at the start.
     std::set<char32_t> typed_;
+    // A copy or move in the formula block took a reference off the sheet, which the sheet writes
+    // "??": an edit of that formula shows it, and what is typed before its "=" keeps it as text.
+    bool errorReferenceMade_ = false;
     // Every value a rich-text cell has held: a styles paste brings a cell's own stored value as
     // it stands, so another cell may hold one in the rich-text control's stored form.
     std::set<std::string> richValues_;
