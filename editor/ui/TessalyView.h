@@ -120,6 +120,7 @@ public:
     bool PasteFromClipboard(const CGXRange& range) override;
     bool PasteTextFromBuffer(const char* text, std::size_t size, const CGXRange& target) override;
     bool CopyTextToClipboard(const CGXRangeList& list) override;
+    bool WriteStylesToArchive(std::vector<std::uint8_t>& out, const CGXRangeList& list) override;
     // The node grid offers no Cut: what it took away would be stored as empty values, which
     // most properties cannot hold.
     bool CanCut() override { return false; }
@@ -423,6 +424,17 @@ private:
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;
+    // The styles the last copy here put on the clipboard (their hash and size) and the first
+    // column they came from. Each column is one property for every node: pasted into the same
+    // columns, the styles carry the document's values (1500 ms where the cell shows 1 second);
+    // into other columns a stored value may mean nothing there (a list's key), and the text the
+    // user saw is pasted instead.
+    struct CopiedStyles {
+        size_t hash = 0;
+        size_t size = 0;
+        ROWCOL left = 0;
+    };
+    std::optional<CopiedStyles> copiedStyles_;
     // While a column of one line per node is pasted: the rows of each node (by node index),
     // found once for the whole paste rather than by a walk over every row for each line.
     const std::unordered_map<int, std::vector<ROWCOL>>* rowsOfNodes_ = nullptr;

@@ -3,7 +3,11 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,13 +20,16 @@
 
 #include "framework/app/Application.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Clipboard.h"
 #include "framework/persist/StringTable.h"
 #include "framework/window/VirtualKeys.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
 #include "grid/core/GXFlagScope.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/features/CGXCommandFactory.h"
+#include "grid/features/CGXGridCellBlocks.h"
 #include "grid/features/CGXGridClipboard.h"
 #include "grid/features/CGXGridSortImp.h"
 
@@ -871,10 +878,54 @@ void CTessalyView::ShowWarningText() {
     CGXGridCore::ShowWarningText();
 }
 
+namespace {
+
+// The first column a copy or a paste of `range` starts at.
+ROWCOL FirstColumnOf(CGXGridCore* grid, const CGXRange& range) {
+    return range.IsRows() || range.IsTable() ? GXFirstDataCol(grid)
+                                             : std::max(range.left, GXFirstDataCol(grid));
+}
+
+size_t StylesHash(const std::vector<std::uint8_t>& bytes) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The hash of the grid's styles on the clipboard, and their size; none when there are none.
+std::optional<std::pair<size_t, size_t>> ClipboardStyles() {
+    const unsigned format = GXGetLibraryState().m_nClipboardFormat;
+    fw::Clipboard clip;
+    if (!format || !clip.IsOpen())
+        return std::nullopt;
+    const std::optional<std::vector<std::uint8_t>> bytes = clip.GetData(format);
+    if (!bytes)
+        return std::nullopt;
+    return std::pair{StylesHash(*bytes), bytes->size()};
+}
+
+}  // namespace
+
+bool CTessalyView::WriteStylesToArchive(std::vector<std::uint8_t>& out, const CGXRangeList& list) {
+    copiedStyles_.reset();
+    if (!CGXGridCore::WriteStylesToArchive(out, list))
+        return false;
+    if (list.GetCount() == 1)
+        copiedStyles_ =
+            CopiedStyles{StylesHash(out), out.size(), FirstColumnOf(this, *list.begin())};
+    return true;
+}
+
 bool CTessalyView::PasteFromClipboard(const CGXRange& range) {
-    // Text only, and never past the grid's last row or column: the rows are the nodes'.
+    // Never past the grid's last row or column: the rows are the nodes'. The grid's styles
+    // only where they came from a copy here of the same columns; elsewhere what the copied
+    // cells showed, as a text from another program is pasted.
     const unsigned old = m_nClipboardFlags;
     m_nClipboardFlags |= GX_DNDTEXT | GX_DNDNOAPPENDROWS | GX_DNDNOAPPENDCOLS;
+    const std::optional<std::pair<size_t, size_t>> styles =
+        copiedStyles_ ? ClipboardStyles() : std::nullopt;
+    if (!styles || styles->first != copiedStyles_->hash || styles->second != copiedStyles_->size ||
+        FirstColumnOf(this, range) != copiedStyles_->left)
+        m_nClipboardFlags &= ~GX_DNDSTYLES;
     const bool result = CGXGridCore::PasteFromClipboard(range);
     m_nClipboardFlags = old;
     return result;
