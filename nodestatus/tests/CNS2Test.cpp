@@ -372,6 +372,10 @@ TEST_F(CNS2RelayTest, RelayedRecordsCarryTheRelayIntervalThenZero) {
     for (auto p = relayed.begin(); p != gone; ++p)
         EXPECT_EQ(std::vector<uint8_t>(p->begin() + 28, p->begin() + 32),
                   (std::vector<uint8_t>{0xC0, 0x27, 0x09, 0x00}));
+    // The member in the group hears the others there: nothing is relayed to it, least of
+    // all a record that says 600000 ms, which would keep a departed member on line there
+    // for half an hour (three intervals).
+    for (const auto& s : transport.SentPackets()) EXPECT_NE(s.address, memberIp);
 }
 
 TEST_F(CNS2Test, StopSendsFinalStatusFiveTimesAndLeaves) {

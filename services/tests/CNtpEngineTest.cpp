@@ -216,6 +216,26 @@ TEST_F(EngineTest, StepMovesTheClockByTheOffsetInBothDirections) {
 }
 
 // One datagram from a stranger, or answers that do not agree, move no clock.
+// A source that answers no more is asked twice again; the third poll without its answer
+// drops it and goes to the group, so that another server can be found.
+TEST_F(EngineTest, SourceSilentForThreePollsIsDroppedForTheGroup) {
+    Make(10);
+    Settle();
+    NextPoll();
+    Answer(kSource, 5, -0.0105);  // the same time as ours: no step
+    ASSERT_TRUE(engine_->IsSynced());
+    ASSERT_EQ(engine_->GetSourceAddress(), kSource);
+    NextPoll();
+    EXPECT_EQ(net_->sent.back().address, kSource);
+    NextPoll();
+    EXPECT_EQ(net_->sent.back().address, kSource);
+    NextPoll();
+    EXPECT_EQ(net_->sent.back().address, kGroup);
+    EXPECT_FALSE(engine_->IsSynced());
+    EXPECT_EQ(engine_->GetSourceStratum(), 15);
+    EXPECT_EQ(clock_.Steps(), 0);
+}
+
 TEST_F(EngineTest, NoStepWithoutTheAgreementOfTheSource) {
     struct Case {
         const char* what;
