@@ -143,6 +143,27 @@ TEST_F(EngineTest, PollsTheGroupThenServesClientsWithAnEchoedOriginate) {
     EXPECT_EQ(decoded.refId, 0u);
 }
 
+// Once it follows a source, its answers name that source as their reference (most
+// significant byte first), as NTP clients expect for their loop detection.
+TEST_F(EngineTest, AnswersNameTheSourceAsTheirReference) {
+    Make(10);
+    Settle();
+    NextPoll();
+    Answer(kSource, 5, -0.0105);
+    ASSERT_TRUE(engine_->IsSynced());
+    NtpPacketFields request;
+    request.version = 3;
+    request.mode = NTP_MODE_CLIENT;
+    request.transmitTime = 12345.678;
+    net_->sent.clear();
+    Deliver(0xC6120009, 40000, Packet(request));
+    Advance(0);
+    ASSERT_EQ(net_->sent.size(), 1u);
+    EXPECT_EQ(
+        std::vector<uint8_t>(net_->sent[0].bytes.begin() + 12, net_->sent[0].bytes.begin() + 16),
+        (std::vector<uint8_t>{0xC6, 0x12, 0x00, 0x02}));
+}
+
 TEST_F(EngineTest, WhomItAnswers) {
     Make(10);
     Advance(0);
