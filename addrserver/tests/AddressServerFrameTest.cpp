@@ -170,6 +170,80 @@ TEST_F(AddressServerFrameTest, NodesFromNodeStatusEnterTheTable) {
     EXPECT_EQ(host.Versions().size(), 1u);
 }
 
+// Only the node types that ask for their address by BOOTP enter the table from node status:
+// the types at each end of the client list do, their neighbours (possible peer servers, or
+// other devices) do not.
+TEST_F(AddressServerFrameTest, MembersEnterTheTableByTheirNodeType) {
+    ServerClock fake(server);
+    ASSERT_EQ(server.Start(settings, env), 0u);
+    struct Case {
+        uint16_t type;
+        bool client;
+    } cases[] = {
+        {0x1881, false}, {0x1882, true},  {0x1884, true},  {0x1885, false}, {0x18C1, false},
+        {0x18C2, true},  {0x18CB, true},  {0x18CC, false}, {0x2041, false}, {0x2042, true},
+        {0x2043, true},  {0x2044, false}, {0x2181, true},  {0x2182, false}, {0x2183, false},
+        {0x2184, true},  {0x2187, true},  {0x2188, false}, {0x2181, true},  // the last: a marker
+    };
+    OnlineMember engine;
+    std::vector<std::string> macs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        macs.push_back(Format("02:49:58:00:01:%02X", static_cast<unsigned>(i)));
+        engine.Feed(Member(cases[i].type, 0x0A653210 + static_cast<uint32_t>(i), macs[i].c_str()));
+    }
+    {
+        auto lock = engine.Lock();
+        // The engine's list is newest first: hand them over in the order they were heard.
+        std::vector<CNS2Node*> heard;
+        for (CNS2Node* n = engine.GetFirstNode(); n != nullptr; n = n->GetNext())
+            heard.insert(heard.begin(), n);
+        for (CNS2Node* n : heard) server.AddNode(*n);
+    }
+    ASSERT_TRUE(host.notice.Await([&] {
+        return host.Has(kMsgNodeAdded, "Added Node IP 10.101.50.34 to bootptab from NS2");
+    }));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const uint32_t ip = 0x0A653210 + static_cast<uint32_t>(i);
+        EXPECT_EQ(server.FindNode(ip).has_value(), cases[i].client)
+            << std::hex << cases[i].type << " at " << DottedText(ip);
+    }
+}
+
+// The node's software version is the first of its component versions 3, 4, 7 and 9 that
+// it reports; a node that reports none of them is not compared with the image.
+TEST_F(AddressServerFrameTest, NodeSoftwareIsTheFirstOfVersionIdsThreeFourSevenNine) {
+    ServerClock fake(server);
+    ASSERT_EQ(server.Start(settings, env), 0u);
+    auto node = [](uint32_t ip, const char* mac,
+                   std::initializer_list<std::pair<uint16_t, NS2ComponentVersion>> versions) {
+        CNS2Node n(VavMacAddress(mac), 1);
+        n.SetNodeType(0x2181);
+        n.SetIpAddress(ip);
+        for (const auto& [id, v] : versions) n.SetComponentVersion(id, v);
+        return n;
+    };
+    OnlineMember engine;
+    engine.Feed(node(0x0A653250, "02:49:58:00:02:50",
+                     {{2, {1, 1, 1, 1, 1, 1}}, {11, {4, 0, 14, 0, 0, 0}}}));
+    engine.Feed(node(0x0A653251, "02:49:58:00:02:51", {{9, {5, 6, 7, 8, 9, 300}}}));
+    engine.Feed(node(0x0A653252, "02:49:58:00:02:52",
+                     {{9, {5, 6, 7, 8, 9, 300}}, {4, {1, 2, 3, 4, 5, 6}}}));
+    engine.Feed(node(0x0A653253, "02:49:58:00:02:53", {{7, {3, 0, 1, 0, 0, 77}}}));
+    {
+        auto lock = engine.Lock();
+        std::vector<CNS2Node*> heard;
+        for (CNS2Node* n = engine.GetFirstNode(); n != nullptr; n = n->GetNext())
+            heard.insert(heard.begin(), n);
+        for (CNS2Node* n : heard) server.AddNode(*n);
+    }
+    ASSERT_TRUE(host.notice.Await([&] { return host.Versions().size() >= 3; }));
+    CallbackRound(fake.clock);
+    EXPECT_EQ(host.Versions(),
+              (std::vector<std::string>{"2181 10.101.50.81 Invalid Version Length 5.6.7.8.9.300",
+                                        "2181 10.101.50.82 Invalid Version Length 1.2.3.4.5.6",
+                                        "2181 10.101.50.83 Invalid Version Length 3.0.1.0.0.77"}));
+}
+
 TEST_F(AddressServerFrameTest, EngineMayGoFirst) {
     ServerClock fake(server);
     ASSERT_EQ(server.Start(settings, env), 0u);

@@ -90,6 +90,15 @@ TEST_F(AddressTablesTest, ClaimedAddressAcceptedOnlyWhenUsable) {
     }
 }
 
+// Nodes leave the factory at 10.101.0.99, which lies inside a lighting network of
+// 10.101.0.0/16: a node that claims it is moved to a new address, while any other free
+// address of the network that a node claims is confirmed.
+TEST_F(AddressTablesTest, FactoryAddressIsRefusedEvenInsideTheNetwork) {
+    Configure(Ip(10, 101, 50, 1), Ip(255, 255, 0, 0));
+    EXPECT_EQ(tables.Assign(kMacA, Ip(10, 101, 0, 99), 0).address, Ip(10, 101, 50, 101));
+    EXPECT_EQ(tables.Assign(kMacB, Ip(10, 101, 0, 98), 0).address, Ip(10, 101, 0, 98));
+}
+
 TEST_F(AddressTablesTest, ClaimedAddressHeldByAnotherNodeIsNotTaken) {
     Configure(Ip(10, 101, 50, 1));
     EXPECT_EQ(tables.Assign(kMacA, Ip(10, 101, 50, 30), 0).address, Ip(10, 101, 50, 30));

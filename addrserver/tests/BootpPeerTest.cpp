@@ -8,12 +8,15 @@ namespace {
 class BootpPeerTest : public ServerFixture {
 protected:
     // The answer line of bootp_client.py run on host 1.
-    std::string Ask(const std::string& mac, const std::string& file) {
+    // `claimed`, when given, is the client address the request carries.
+    std::string Ask(const std::string& mac, const std::string& file,
+                    const std::string& claimed = "") {
         const auto exec = hosts->Exec(1);
         std::string command;
         for (const auto& part : exec) command += part + " ";
         command += std::string("/usr/bin/python3 ") + BOOTP_CLIENT + " " +
-                   ixo::testsupport::NetHosts::kInterface + " " + mac + " " + file + " 2>&1";
+                   ixo::testsupport::NetHosts::kInterface + " " + mac + " " + file + " " + claimed +
+                   " 2>&1";
         std::string out = Capture(command);
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
@@ -80,6 +83,27 @@ TEST_F(BootpPeerTest, NewAddressOutlivesARestartBesideTheReadOnes) {
               "router=198.18.0.1");
     EXPECT_EQ(Ask("02:49:58:00:00:31", "ionode.bin"),
               "yiaddr=198.18.0.101 siaddr=198.18.0.2 file=\\ionode.bin mask=255.255.255.0 "
+              "router=198.18.0.1");
+}
+
+// A node known from bootptab that claims another free address of its network is given it,
+// and the table keeps it: stopped and started again, the server answers that address, not
+// the one it read first (which it could otherwise give to a second node as well).
+TEST_F(BootpPeerTest, ClaimedAddressOfAKnownNodeOutlivesARestart) {
+    Image(1000, "ionode.bin");
+    WriteFile(tftpDir + "/bootptab", "node1: ha=02.49.58.00.00.21:ip=198.18.0.77\n");
+    ASSERT_EQ(StartServer(1), 0u);
+    EXPECT_EQ(Ask("02:49:58:00:00:21", "ionode.bin", "198.18.0.90"),
+              "yiaddr=198.18.0.90 siaddr=198.18.0.2 file=\\ionode.bin mask=255.255.255.0 "
+              "router=198.18.0.1");
+    server.Stop();
+    const std::string saved = ReadFile(tftpDir + "/bootptab");
+    EXPECT_NE(saved.find("ha=02.49.58.00.00.21:ip=198.18.0.90\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("198.18.0.77"), std::string::npos) << saved;
+
+    ASSERT_EQ(StartServer(1), 0u);
+    EXPECT_EQ(Ask("02:49:58:00:00:21", "ionode.bin"),
+              "yiaddr=198.18.0.90 siaddr=198.18.0.2 file=\\ionode.bin mask=255.255.255.0 "
               "router=198.18.0.1");
 }
 

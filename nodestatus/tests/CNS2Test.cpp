@@ -279,6 +279,41 @@ TEST_F(CNS2Test, LongFormCarriesTheRegisteredVersions) {
     EXPECT_EQ(heard.GetName(), "Tessaly");
 }
 
+// A member that comes on line must learn our name and versions at once, not 20 reports
+// later: its arrival opens a new start-up burst, whose first long form goes out 1 ms after.
+// A member that only restarts (a new session of one already on line) opens none.
+TEST_F(CNS2Test, AMemberComingOnLineOpensANewBurst) {
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 1; }));
+    for (int i = 0; i < 5; ++i) MoveBy(1500);  // the rest of the first burst
+    MoveBy(1500);                              // and one regular report after it
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Regular) == 1; }));
+    ASSERT_EQ(SentInForm(NS2Form::Long), 6u);
+
+    const auto member = Packet("00:11:22:33:44:55", 1, 7, 1500);
+    transport.Push(member);
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 1; }));
+    MoveBy(1);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 7; }));
+    for (int i = 0; i < 5; ++i) {
+        transport.Push(member);  // it keeps reporting, so it stays on line
+        MoveBy(1500);
+        ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == size_t(i) + 8; }));
+    }
+    transport.Push(member);
+    MoveBy(1500);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Regular) == 2; }));
+    EXPECT_EQ(transport.SentPackets().back().address, NS2_GROUP);
+
+    // The same member restarts: reported off and on again, and no new burst.
+    transport.Push(Packet("00:11:22:33:44:55", 1, 8, 1500));
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 3; }));
+    MoveBy(1500);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Regular) == 3; }));
+    EXPECT_EQ(SentInForm(NS2Form::Long), 12u);
+    EXPECT_EQ(EventCount(), 3u);
+}
+
 class CNS2RelayTest : public CNS2Test {
 protected:
     CNS2RelayTest() : CNS2Test(NS2_MODE_RELAY_CAPABLE) {}
@@ -337,6 +372,10 @@ TEST_F(CNS2RelayTest, RelayedRecordsCarryTheRelayIntervalThenZero) {
     for (auto p = relayed.begin(); p != gone; ++p)
         EXPECT_EQ(std::vector<uint8_t>(p->begin() + 28, p->begin() + 32),
                   (std::vector<uint8_t>{0xC0, 0x27, 0x09, 0x00}));
+    // The member in the group hears the others there: nothing is relayed to it, least of
+    // all a record that says 600000 ms, which would keep a departed member on line there
+    // for half an hour (three intervals).
+    for (const auto& s : transport.SentPackets()) EXPECT_NE(s.address, memberIp);
 }
 
 TEST_F(CNS2Test, StopSendsFinalStatusFiveTimesAndLeaves) {

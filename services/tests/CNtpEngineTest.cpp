@@ -143,6 +143,27 @@ TEST_F(EngineTest, PollsTheGroupThenServesClientsWithAnEchoedOriginate) {
     EXPECT_EQ(decoded.refId, 0u);
 }
 
+// Once it follows a source, its answers name that source as their reference (most
+// significant byte first), as NTP clients expect for their loop detection.
+TEST_F(EngineTest, AnswersNameTheSourceAsTheirReference) {
+    Make(10);
+    Settle();
+    NextPoll();
+    Answer(kSource, 5, -0.0105);
+    ASSERT_TRUE(engine_->IsSynced());
+    NtpPacketFields request;
+    request.version = 3;
+    request.mode = NTP_MODE_CLIENT;
+    request.transmitTime = 12345.678;
+    net_->sent.clear();
+    Deliver(0xC6120009, 40000, Packet(request));
+    Advance(0);
+    ASSERT_EQ(net_->sent.size(), 1u);
+    EXPECT_EQ(
+        std::vector<uint8_t>(net_->sent[0].bytes.begin() + 12, net_->sent[0].bytes.begin() + 16),
+        (std::vector<uint8_t>{0xC6, 0x12, 0x00, 0x02}));
+}
+
 TEST_F(EngineTest, WhomItAnswers) {
     Make(10);
     Advance(0);
@@ -216,6 +237,26 @@ TEST_F(EngineTest, StepMovesTheClockByTheOffsetInBothDirections) {
 }
 
 // One datagram from a stranger, or answers that do not agree, move no clock.
+// A source that answers no more is asked twice again; the third poll without its answer
+// drops it and goes to the group, so that another server can be found.
+TEST_F(EngineTest, SourceSilentForThreePollsIsDroppedForTheGroup) {
+    Make(10);
+    Settle();
+    NextPoll();
+    Answer(kSource, 5, -0.0105);  // the same time as ours: no step
+    ASSERT_TRUE(engine_->IsSynced());
+    ASSERT_EQ(engine_->GetSourceAddress(), kSource);
+    NextPoll();
+    EXPECT_EQ(net_->sent.back().address, kSource);
+    NextPoll();
+    EXPECT_EQ(net_->sent.back().address, kSource);
+    NextPoll();
+    EXPECT_EQ(net_->sent.back().address, kGroup);
+    EXPECT_FALSE(engine_->IsSynced());
+    EXPECT_EQ(engine_->GetSourceStratum(), 15);
+    EXPECT_EQ(clock_.Steps(), 0);
+}
+
 TEST_F(EngineTest, NoStepWithoutTheAgreementOfTheSource) {
     struct Case {
         const char* what;
