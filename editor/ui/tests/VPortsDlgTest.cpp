@@ -844,5 +844,54 @@ TEST_F(VPortTable, ResetFactoryReachesVPort64) {
     EXPECT_EQ(VPortText("64", ".EDMX_Start"), "32257");
 }
 
+// A doubled start typed for a vPort with doubling on moves its doubled end along (start + 255),
+// and OK gives both to the vPort and to the port that follows it. A doubled start whose 256
+// addresses would pass 32767 is refused with the table's message. Departs from the column's
+// maximum of 32513, whose doubled end would be 32768: the highest is 32512. Read from the saved
+// file with pugixml.
+TEST_F(VPortTable, ATypedDoubledStartMovesItsEndAndReachesThePort) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL two = RowOf(grid, 2);
+        ClickCell(grid, two, kVPortDd);
+        ClickCell(grid, two, kVPortDdStart);
+        TypeAndEnter(grid, "2000");
+        EXPECT_EQ(Row(grid, two), (Cells{"513", "256", "768", "1", "2000", "2255"}));
+        grid.SetCurrentCell(two, kVPortDdStart);
+        TypeAndEnter(grid, "32512");
+        EXPECT_EQ(Row(grid, two), (Cells{"513", "256", "768", "1", "32512", "32767"}));
+        for (const char* refused : {"32513", "256"}) {
+            SCOPED_TRACE(refused);
+            grid.SetCurrentCell(two, kVPortDdStart);
+            fw::ScopedMessageBoxAnswers told({fw::IDOK});
+            TypeAndEnter(grid, refused);
+            ASSERT_EQ(told.asked.size(), 1u);
+            EXPECT_EQ(told.asked[0].text,
+                      "Value is out of range, please re-enter or press \"Esc\" to restore the "
+                      "previous value.");
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(Row(grid, two), (Cells{"513", "256", "768", "1", "32512", "32767"}));
+        }
+        grid.SetCurrentCell(two, kVPortDdStart);
+        TypeAndEnter(grid, "2000");
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "doubled.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "doubled.wov").c_str()));
+    const pugi::xml_node doubled =
+        file.select_node("/Network/vPorts/vPort[vPort_ID='2']/Dimmer_Doubling").node();
+    EXPECT_EQ((Cells{doubled.child_value("EDMX_Start"), doubled.child_value("EDMX_End")}),
+              (Cells{"2000", "2255"}));
+    const pugi::xml_node port =
+        file.select_node(
+                "/Network/Nodes/*[Node_Properties/Name='Node 2']/DMX_Port_Properties[2]"
+                "/DMX_Output_Port_Properties")
+            .node();
+    EXPECT_EQ((Cells{port.child_value("DD"), port.child_value("DD_EDMX_Start"),
+                     port.child_value("DD_EDMX_End")}),
+              (Cells{"1", "2000", "2255"}));
+}
+
 }  // namespace
 }  // namespace tessaly::test
