@@ -559,5 +559,55 @@ TEST_F(AipDialog, APatchMadeHereTravelsToTheNodeAndBack) {
     EXPECT_EQ(StoredPatch(Port(copy, 0)), patched);
 }
 
+// Unpatch takes an address when the EDMX edit holds one (the DMX channel beside it is then
+// ignored, so the channel keeps its other addresses), else the DMX channel's whole patch; with
+// neither it tells which input is wrong. Read from the saved file with pugixml.
+TEST_F(AipDialog, UnpatchTakesTheAddressFirstElseTheWholeChannel) {
+    RunAip([&](CAIPConfig& dlg) {
+        Pick(dlg, IDC_AIP_NODE, 0);
+        Pick(dlg, IDC_AIP_PORT, 0);  // Node 2 port 1: 5 on DMX 1, 600 on DMX 2
+        PatchKeys(dlg, "1", "7");
+        PatchKeys(dlg, "2", "9");
+        ASSERT_EQ(Row(dlg, 1), "5, 7");
+        const auto unpatch = [&](const char* dmx, const char* edmx) {
+            Type(dlg, IDC_AIP_DMX, dmx);
+            Type(dlg, IDC_AIP_EDMX, edmx);
+            fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+            Click(dlg, IDC_AIP_UNPATCH);
+            return boxes.asked;
+        };
+        EXPECT_TRUE(unpatch("1", "5").empty());
+        EXPECT_EQ(dlg.StatusText(), "EDMX address 5 unpatched.");
+        EXPECT_EQ(Row(dlg, 1), "7");
+        // The address in its universe/channel form; the channel given is not its owner.
+        EXPECT_TRUE(unpatch("1", "2/88").empty());  // 600
+        EXPECT_EQ(dlg.StatusText(), "EDMX address 600 unpatched.");
+        EXPECT_EQ(Row(dlg, 1), "7");
+        EXPECT_EQ(Row(dlg, 2), "9");
+        EXPECT_TRUE(unpatch("2", "").empty());
+        EXPECT_EQ(dlg.StatusText(), "DMX Channel 2 unpatched.");
+        EXPECT_EQ(Row(dlg, 2), "");
+        for (const auto& [dmx, message] :
+             {std::pair{"0", "EDMX value is invalid."}, std::pair{"513", "Invalid DMX value."}}) {
+            const auto asked = unpatch(dmx, "");
+            ASSERT_EQ(asked.size(), 1u) << dmx;
+            EXPECT_EQ(asked[0].text, message);
+        }
+        EXPECT_EQ(Row(dlg, 1), "7");
+        dlg.GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
+        Click(dlg, fw::IDOK);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "unpatched.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "unpatched.wov").c_str()));
+    EXPECT_EQ(std::string(file.select_node("/Network/Nodes/*[Node_Properties/Name='Node 2']"
+                                           "/DMX_Port_Properties[1]/DMX_Input_Port_Properties"
+                                           "/AIP_Patch")
+                              .node()
+                              .child_value()),
+              Stored({{1, 7}}));
+}
+
 }  // namespace
 }  // namespace tessaly::test

@@ -694,5 +694,204 @@ TEST_F(VPortTable, CancelWhilePrintingAbortsTheJob) {
     fw::SetPrintDialogHook(nullptr);
 }
 
+// Dimmer doubling turned on for the vPort a port follows: OK gives the vPort, and the port that
+// follows it, the doubled range (256 channels from the start, the doubled range from start + 256
+// to start + 511, doubling on), and each leaf of the vPort is marked editable as its cell stood:
+// the channels no more, the doubled start now. Read from the saved file with pugixml.
+TEST_F(VPortTable, DoublingOnReachesTheVPortAndThePortThatFollowsIt) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        ClickCell(grid, RowOf(grid, 2), kVPortDd);  // vPort 2: 513 to 1024
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "doubled.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "doubled.wov").c_str()));
+    const pugi::xml_node vPort = file.select_node("/Network/vPorts/vPort[vPort_ID='2']").node();
+    ASSERT_TRUE(vPort);
+    const pugi::xml_node doubled = vPort.child("Dimmer_Doubling");
+    // Each leaf as its text and its "edit" attribute.
+    const auto leaf = [](pugi::xml_node n) {
+        return std::string(n.child_value()) + " edit=" + n.attribute("edit").value();
+    };
+    EXPECT_EQ(
+        (Cells{leaf(vPort.child("EDMX_Start")), leaf(vPort.child("EDMX_Channels")),
+               leaf(vPort.child("EDMX_End")), leaf(doubled.child("Enabled")),
+               leaf(doubled.child("EDMX_Start")), leaf(doubled.child("EDMX_End"))}),
+        (Cells{"513 edit=Y", "256 edit=N", "768 edit=N", "1 edit=Y", "769 edit=Y", "1024 edit=N"}));
+    // Port 2 follows vPort 2; its range ends included, as the port's own copies of them.
+    const pugi::xml_node port =
+        file.select_node(
+                "/Network/Nodes/*[Node_Properties/Name='Node 2']/DMX_Port_Properties[2]"
+                "/DMX_Output_Port_Properties")
+            .node();
+    ASSERT_TRUE(port);
+    ASSERT_EQ(std::string(port.child_value("vPort")), "2");
+    Cells held;
+    for (const char* name :
+         {"EDMX_Start", "EDMX_Channels", "EDMX_End", "DD", "DD_EDMX_Start", "DD_EDMX_End"})
+        held.push_back(port.child_value(name));
+    EXPECT_EQ(held, (Cells{"513", "256", "768", "1", "769", "1024"}));
+    // Port 1 follows vPort 1, which kept its range.
+    const pugi::xml_node other =
+        file.select_node(
+                "/Network/Nodes/*[Node_Properties/Name='Node 2']/DMX_Port_Properties[1]"
+                "/DMX_Output_Port_Properties")
+            .node();
+    EXPECT_EQ(std::string(other.child_value("DD")), "0");
+    EXPECT_EQ(std::string(other.child_value("EDMX_Channels")), "512");
+}
+
+// Delete vPort asks for each selected user-defined vPort in turn: No keeps that one and goes
+// on, Yes deletes, Cancel stops there. A vPort added and deleted before OK is never written.
+// Read from the saved file with pugixml.
+TEST_F(VPortTable, DeleteAsksForEachVPortAndAVPortAddedThenDeletedIsNeverWritten) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd&) {
+        for (int i = 0; i < 3; ++i)  // 65, 66 and 67
+            QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_ADD)->focusProxy(), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().FindVPort("67"));
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        // vPorts 65 to 67 selected by a drag down their row headers; the answers No, Yes,
+        // Cancel.
+        grid.SetCurrentCell(RowOf(grid, 67), kVPortStart);  // scrolls them into view
+        const auto centre = [&](unsigned vPort) {
+            const fw::Rect r = grid.CalcRectFromRowCol(RowOf(grid, vPort), kVPortId);
+            return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        };
+        QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, centre(65));
+        QTest::mouseMove(&grid, centre(66));
+        QTest::mouseMove(&grid, centre(67));
+        QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, centre(67));
+        QApplication::processEvents();
+        {
+            fw::ScopedMessageBoxAnswers boxes({fw::IDNO, fw::IDYES, fw::IDCANCEL});
+            QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_DELETE)->focusProxy(), Qt::LeftButton);
+            ASSERT_EQ(boxes.asked.size(), 3u);
+            EXPECT_EQ(boxes.asked[2].text,
+                      "Delete user-defined vPort 67?  This operation cannot be undone.");
+        }
+        EXPECT_FALSE(grid.IsRowHidden(RowOf(grid, 65)));
+        EXPECT_TRUE(grid.IsRowHidden(RowOf(grid, 66)));
+        EXPECT_FALSE(grid.IsRowHidden(RowOf(grid, 67)));
+        // Added and deleted at once: nothing of it reaches the file.
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_ADD)->focusProxy(), Qt::LeftButton);
+        const ROWCOL added = grid.GetRowCount();
+        ASSERT_EQ(grid.VPortNumber(added), 68u);
+        ClickCell(grid, added, kVPortId);
+        {
+            fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+            QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_DELETE)->focusProxy(), Qt::LeftButton);
+            ASSERT_EQ(yes.asked.size(), 1u);
+        }
+        EXPECT_TRUE(grid.IsRowHidden(added));
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "deleted.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "deleted.wov").c_str()));
+    std::vector<std::string> ids;
+    for (const pugi::xpath_node& id : file.select_nodes("/Network/vPorts/vPort/vPort_ID"))
+        if (std::stoi(id.node().child_value()) > 64)
+            ids.push_back(id.node().child_value());
+    EXPECT_EQ(ids, (std::vector<std::string>{"65", "67"}));
+    EXPECT_EQ(file.select_nodes("/Network/vPorts/vPort").size(), 66u);
+}
+
+// Escape after a start so near the top that it cut the channels gives the row back whole: the
+// channels and the end the typing changed go back with the start, and OK then has nothing
+// to write. Read from the saved file with pugixml.
+TEST_F(VPortTable, EscapeAfterAStartThatCutTheChannelsGivesTheRowBack) {
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "before.cfg"));
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL one = RowOf(grid, 1);
+        TypeText("32700");
+        EXPECT_EQ(Row(grid, one), (Cells{"1", "68", "32767", "0", "257", "512"}));
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(dlg.Result(), 0);
+        EXPECT_EQ(Row(grid, one), (Cells{"1", "512", "512", "0", "257", "512"}));
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "after.cfg"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "after.cfg").c_str()));
+    const pugi::xml_node vPort = file.select_node("/Network/vPorts/vPort[vPort_ID='1']").node();
+    EXPECT_EQ((Cells{vPort.child_value("EDMX_Start"), vPort.child_value("EDMX_Channels"),
+                     vPort.child_value("EDMX_End")}),
+              (Cells{"1", "512", "512"}));
+    EXPECT_EQ(VPortsFileBytes(dir_ / "after.cfg"), VPortsFileBytes(dir_ / "before.cfg"));
+}
+
+// Reset 1-64 reaches every factory vPort, the last one too: vPort 64 gets its default start
+// 32257 back. Departs from the factory range's 512 channels ending at 32768 (above the highest
+// EDMX address): the channels stop at 32767, as the table holds every range.
+TEST_F(VPortTable, ResetFactoryReachesVPort64) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL last = RowOf(grid, 64);
+        grid.SetCurrentCell(last, kVPortStart);  // scrolls it into view
+        TypeAndEnter(grid, "100");
+        ASSERT_EQ(grid.GetValueRowCol(last, kVPortStart), "100");
+        fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_RESET)->focusProxy(), Qt::LeftButton);
+        const Cells row = Row(grid, last);
+        EXPECT_EQ(Cells(row.begin(), row.begin() + 4), (Cells{"32257", "511", "32767", "0"}));
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+    });
+    EXPECT_EQ(VPortText("64", ".EDMX_Start"), "32257");
+}
+
+// A doubled start typed for a vPort with doubling on moves its doubled end along (start + 255),
+// and OK gives both to the vPort and to the port that follows it. A doubled start whose 256
+// addresses would pass 32767 is refused with the table's message. Departs from the column's
+// maximum of 32513, whose doubled end would be 32768: the highest is 32512. Read from the saved
+// file with pugixml.
+TEST_F(VPortTable, ATypedDoubledStartMovesItsEndAndReachesThePort) {
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL two = RowOf(grid, 2);
+        ClickCell(grid, two, kVPortDd);
+        ClickCell(grid, two, kVPortDdStart);
+        TypeAndEnter(grid, "2000");
+        EXPECT_EQ(Row(grid, two), (Cells{"513", "256", "768", "1", "2000", "2255"}));
+        grid.SetCurrentCell(two, kVPortDdStart);
+        TypeAndEnter(grid, "32512");
+        EXPECT_EQ(Row(grid, two), (Cells{"513", "256", "768", "1", "32512", "32767"}));
+        for (const char* refused : {"32513", "256"}) {
+            SCOPED_TRACE(refused);
+            grid.SetCurrentCell(two, kVPortDdStart);
+            fw::ScopedMessageBoxAnswers told({fw::IDOK});
+            TypeAndEnter(grid, refused);
+            ASSERT_EQ(told.asked.size(), 1u);
+            EXPECT_EQ(told.asked[0].text,
+                      "Value is out of range, please re-enter or press \"Esc\" to restore the "
+                      "previous value.");
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(Row(grid, two), (Cells{"513", "256", "768", "1", "32512", "32767"}));
+        }
+        grid.SetCurrentCell(two, kVPortDdStart);
+        TypeAndEnter(grid, "2000");
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "doubled.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "doubled.wov").c_str()));
+    const pugi::xml_node doubled =
+        file.select_node("/Network/vPorts/vPort[vPort_ID='2']/Dimmer_Doubling").node();
+    EXPECT_EQ((Cells{doubled.child_value("EDMX_Start"), doubled.child_value("EDMX_End")}),
+              (Cells{"2000", "2255"}));
+    const pugi::xml_node port =
+        file.select_node(
+                "/Network/Nodes/*[Node_Properties/Name='Node 2']/DMX_Port_Properties[2]"
+                "/DMX_Output_Port_Properties")
+            .node();
+    EXPECT_EQ((Cells{port.child_value("DD"), port.child_value("DD_EDMX_Start"),
+                     port.child_value("DD_EDMX_End")}),
+              (Cells{"1", "2000", "2255"}));
+}
+
 }  // namespace
 }  // namespace tessaly::test
