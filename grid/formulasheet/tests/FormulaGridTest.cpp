@@ -485,6 +485,20 @@ TEST_F(FormulaGrid, AConstantThatBreaksItsConstraintIsCountedAndDrawnRed) {
     EXPECT_NE(CellColour(image, 2, 1), broken);
 }
 
+// A moved formula that reads nothing but where it stands is computed again at its new place,
+// though no cell it refers to changed; undoing the move computes it at the old place again.
+TEST_F(FormulaGrid, AMovedFormulaThatReadsItsOwnRowShowsTheNewRow) {
+    Enter(1, 1, "=ROW()*10");
+    ASSERT_EQ(Shown(1, 1), "10");
+    ASSERT_TRUE(wnd_->MoveCells(CGXRange(1, 1), 3, 3));
+    wnd_->Recalc(false);
+    EXPECT_EQ(Shown(3, 3), "30");
+    EXPECT_EQ(Shown(1, 1), "");
+    ASSERT_TRUE(wnd_->Undo());
+    EXPECT_EQ(Shown(1, 1), "10");
+    EXPECT_EQ(Shown(3, 3), "");
+}
+
 // The current cell's control, idle on a formula cell, shows what the cell holds now: its result
 // or, once an edit starts, its formula.
 class CurrentCellAfterAChange : public FormulaGrid {
