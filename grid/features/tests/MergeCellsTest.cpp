@@ -187,6 +187,12 @@ TEST_F(MergeCellsTest, WithoutCompareByValueOnlyEqualStylesMerge) {
     Paint();
     EXPECT_EQ(MergeOf(3, 1, 0), "3,1-3,2");
     EXPECT_EQ(MergeOf(3, 3, 0), "-");
+    // Comparing by value takes both cells: the one that asks for it still differs in style from
+    // its neighbour, which does not.
+    Merge(CGXRange(3, 3), 1 | 4);
+    Paint();
+    EXPECT_EQ(MergeOf(3, 3, 0), "-");
+    EXPECT_EQ(MergeOf(3, 1, 0), "3,1-3,2");
     // Horizontal merging turned off by the mode.
     wnd_->SetMergeCellsMode(2 | 8, false);
     Paint();

@@ -4,7 +4,9 @@
 #include "framework/window/Cursor.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXLongOperation.h"
 #include "grid/core/CGXProperties.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXDragLineWnd.h"
 #include "grid/features/GXBitArray.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -614,6 +617,29 @@ TEST_F(ResizeToFitTest, ARowNeverOutgrowsTheVisibleArea) {
     Core().ResizeRowHeightsToFit(CGXRange().SetRows(3, 3));
     const int area = Core().GetGridRect().Height();
     EXPECT_EQ(H(3), area - Core().CalcSumOfRowHeights(0, 0) - 1);
+}
+
+// Escape while many rows are fitted stops the fit: every row has its old height back and the
+// undo history is as it was before.
+TEST_F(ResizeToFitTest, EscapeStopsAFitAndGivesBackTheHeightsAlreadyChanged) {
+    const ROWCOL rows = 400;
+    Param().EnableUndo(false);
+    Core().SetRowCount(rows, 0);
+    Core().SetValueRange(CGXRange(1, 1, rows, 1), "one\ntwo\nthree", gxOverride, 0);
+    Param().EnableUndo(true);
+    const int before = H(1);
+    const std::size_t undo = UndoCount();
+    // A clock that moves on at each look, so that the fit soon looks for the user's keys.
+    GXGetLibraryState().m_longOperation.tickCount = [now = std::uint64_t{1000}]() mutable {
+        return now += 100;
+    };
+    CGXLongOperation::SetConfirmAbort(false);
+    QCoreApplication::postEvent(wnd_.get(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(Core().ResizeRowHeightsToFit(CGXRange().SetRows(1, rows)));
+    for (ROWCOL r = 1; r <= rows; ++r) ASSERT_EQ(H(r), before) << "row " << r;
+    EXPECT_EQ(UndoCount(), undo);
+    EXPECT_FALSE(Core().CanRedo());
 }
 
 // A grid window of its own with no height yet fits against its child window on top.

@@ -463,6 +463,42 @@ TEST_F(FormulaGrid, DependantsFollowAClearAndItsRollback) {
     EXPECT_EQ(Shown(2, 2), "100");
 }
 
+// A constant given a constraint ("=5;0" breaks it always) is checked after a recalculation as a
+// formula's constraint is: the box counts it, and it is drawn red beside one that holds.
+TEST_F(FormulaGrid, AConstantThatBreaksItsConstraintIsCountedAndDrawnRed) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+    sheet_->SetConstraintCheck(true);
+    Enter(1, 1, "=5;0");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "There is 1 constraint violation!");
+    Enter(2, 1, "=6;1");
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1].text, "There is 1 constraint violation!");
+    EXPECT_EQ(Shown(1, 1), "5");
+    EXPECT_EQ(Shown(2, 1), "6");
+    wnd_->Redraw(GX_INVALIDATE);
+    const QImage image = Paint();
+    const QRgb broken = CellColour(image, 1, 1);
+    EXPECT_EQ(qRed(broken), 255);
+    EXPECT_LT(qGreen(broken), 40);
+    EXPECT_LT(qBlue(broken), 40);
+    EXPECT_NE(CellColour(image, 2, 1), broken);
+}
+
+// A moved formula that reads nothing but where it stands is computed again at its new place,
+// though no cell it refers to changed; undoing the move computes it at the old place again.
+TEST_F(FormulaGrid, AMovedFormulaThatReadsItsOwnRowShowsTheNewRow) {
+    Enter(1, 1, "=ROW()*10");
+    ASSERT_EQ(Shown(1, 1), "10");
+    ASSERT_TRUE(wnd_->MoveCells(CGXRange(1, 1), 3, 3));
+    wnd_->Recalc(false);
+    EXPECT_EQ(Shown(3, 3), "30");
+    EXPECT_EQ(Shown(1, 1), "");
+    ASSERT_TRUE(wnd_->Undo());
+    EXPECT_EQ(Shown(1, 1), "10");
+    EXPECT_EQ(Shown(3, 3), "");
+}
+
 // The current cell's control, idle on a formula cell, shows what the cell holds now: its result
 // or, once an edit starts, its formula.
 class CurrentCellAfterAChange : public FormulaGrid {
