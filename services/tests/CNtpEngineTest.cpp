@@ -69,6 +69,17 @@ protected:
         Advance(engine_->GetPollInterval());
         EXPECT_EQ(net_->sent.size(), sent + 1);
     }
+    // A client's request (transmit time 12345.678) from 198.18.0.9, port 40000, with nothing
+    // sent before it kept.
+    void AskAsClient(uint8_t version, uint8_t poll = 0) {
+        NtpPacketFields request;
+        request.version = version;
+        request.mode = NTP_MODE_CLIENT;
+        request.poll = poll;
+        request.transmitTime = 12345.678;
+        net_->sent.clear();
+        Deliver(0xC6120009, 40000, Packet(request));
+    }
     // A server's reply to the engine's last poll, `ahead` seconds ahead of us.
     std::vector<uint8_t> ReplyToLastPoll(uint8_t stratum, double ahead, uint8_t leap = 0) {
         NtpPacketFields poll;
@@ -111,13 +122,7 @@ TEST_F(EngineTest, PollsTheGroupThenServesClientsWithAnEchoedOriginate) {
     EXPECT_EQ(net_->sent[2].bytes[1], 10);  // the third poll makes it serve
     EXPECT_TRUE(engine_->IsServing());
 
-    NtpPacketFields request;
-    request.version = 4;
-    request.mode = NTP_MODE_CLIENT;
-    request.poll = 6;
-    request.transmitTime = 12345.678;
-    net_->sent.clear();
-    Deliver(0xC6120009, 40000, Packet(request));
+    AskAsClient(4, 6);
     Advance(0);
     ASSERT_EQ(net_->sent.size(), 1u);
     const auto& reply = net_->sent[0];
@@ -151,12 +156,7 @@ TEST_F(EngineTest, AnswersNameTheSourceAsTheirReference) {
     NextPoll();
     Answer(kSource, 5, -0.0105);
     ASSERT_TRUE(engine_->IsSynced());
-    NtpPacketFields request;
-    request.version = 3;
-    request.mode = NTP_MODE_CLIENT;
-    request.transmitTime = 12345.678;
-    net_->sent.clear();
-    Deliver(0xC6120009, 40000, Packet(request));
+    AskAsClient(3);
     Advance(0);
     ASSERT_EQ(net_->sent.size(), 1u);
     EXPECT_EQ(
@@ -400,12 +400,7 @@ TEST_F(EngineTest, RestsUntilItsNextDeadline) {
     ASSERT_TRUE(engine_->IsServing());
     EXPECT_NEAR(rest(100000), 4000, 1);
 
-    NtpPacketFields request;
-    request.version = 3;
-    request.mode = NTP_MODE_CLIENT;
-    request.transmitTime = 12345.678;
-    net_->sent.clear();
-    Deliver(0xC6120009, 40000, Packet(request));
+    AskAsClient(3);
     engine_->Rest(100000);
     EXPECT_TRUE(net_->incoming.empty());
     EXPECT_TRUE(net_->sent.empty());
