@@ -378,10 +378,15 @@ bool CGXGridCore::OnGridLButtonDown(unsigned flags, fw::Point pt) {
     try {
         if (hit == GX_FILLHANDLEHIT && m_pParam && m_pParam->m_bExcelLikeFill) {
             auto* fill = GetExcelLikeFillImp();
+            m_bWarningShown = false;
             if (fill && fill->OnFillButtonDown(this, row, col)) {
                 StartDragAutoScroll(row, col);
                 return true;
             }
+            // The current cell refused its edit and said why: the press ends there, as a click
+            // on a cell does, rather than telling it again as a click.
+            if (m_bWarningShown)
+                return true;
         }
         if (hit == GX_SELEDGEHIT || hit == GX_FILLHANDLEHIT)
             hit = GX_CELLHIT;  // moving the selection by its edge is a feature not installed

@@ -74,7 +74,10 @@ bool CGXGridExcelLikeFillImp::OnFillButtonDown(CGXGridCore* grid, ROWCOL row, RO
     const CGXRange* source = CellRangeAt(*p, row, col);
     if (!source || !grid->CanStartFill(*source))
         return false;
-    grid->TransferCurrentCell(true, GX_CCUPDATENOW, true);
+    // An edit its cell refuses is told and stays open: no fill starts from under it, or the
+    // fill would tell its own news in a second box and copy what the cell held before the edit.
+    if (!grid->TransferCurrentCell(true, GX_CCUPDATENOW, true))
+        return false;
     m_bFilling = grid->m_bFilling = true;
     m_source = *source;
     m_target = CGXRange();
