@@ -560,6 +560,9 @@ bool CTessalyView::OnValidateCell(ROWCOL row, ROWCOL col) {
         control->GetCurrentText(text);
     if (control && !CIPAddress().SetText(text)) {
         ReportInvalid(text);
+        // Told, as the grid's own warnings are: the click or double click that left the cell
+        // ends here rather than trying the cell again.
+        m_bWarningShown = true;
         return false;
     }
     return true;
