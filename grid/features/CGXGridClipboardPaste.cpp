@@ -520,11 +520,6 @@ bool CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* grid, const ch
 
 namespace {
 
-// A value that comes with its control goes with it, into the cell as the paste leaves it (its
-// own style over the cell's): a number goes in only within that cell's valid range, as typing
-// it would be let out (FALSE, the range's warning pending), and where the control shows the
-// value as it stands (an edit's text, not a rich text's document) it keeps to the cell's length,
-// its first characters, as a pasted text would.
 // A pasted value cut to its cell's length. A number stays a number while what is left reads
 // as one: the cell shows it in its number format, as it shows the same digits typed.
 void SetCutValue(CGXStyle& pasted, const std::string& cut) {
@@ -536,6 +531,11 @@ void SetCutValue(CGXStyle& pasted, const std::string& cut) {
         pasted.SetValueType(GX_VT_NUMBER);
 }
 
+// A value that comes with its control goes with it, into the cell as the paste leaves it (its
+// own style over the cell's): a number goes in only within that cell's valid range, as typing
+// it would be let out (FALSE, the range's warning pending), and where the control shows the
+// value as it stands (an edit's text, not a rich text's document) it keeps to the cell's length,
+// its first characters, as a pasted text would.
 bool FitValueWithItsControl(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
                             const CGXStyle& cell) {
     CGXControl* control = grid->GetRegisteredControl(pasted.GetControl());

@@ -42,9 +42,8 @@ std::string CopyText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
 // The value a fill of values stores: the source cell's copy text (what it shows: a list's choice
 // text, a formatted amount), turned by the new cell's control into the value it stores, as a
 // paste of the same copy is. Without that a list cell would hold its choice's text for a key.
-// A text the control cannot take is stored as it stands, as before.
-// The value the copied text gives the new cell, as if typed there: nothing when the cell's
-// control refuses it (out of its range, say), so that no cell holds what its control could not.
+// A text the control does not convert is stored as it stands; one it refuses (out of its range,
+// say) gives nothing, so that no cell holds what its control could not produce.
 std::optional<std::string> FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow,
                                        ROWCOL srcCol) {
     std::string text = CopyText(grid, srcRow, srcCol);
