@@ -281,11 +281,16 @@ TEST_F(VarodaWindow, PlacementAndColumnWidthsComeBack) {
     EXPECT_EQ(List().GetColumnWidth(0), 300);
     EXPECT_EQ(List().GetColumnWidth(1), 125);
     EXPECT_EQ(List().GetColumnWidth(3), 170);
-    // Closed maximised: the state is kept, the last normal rectangle too.
+    // Closed maximised: the state is kept, and the rectangle stays the one written at the
+    // last close of a normal window, whatever the window did in between.
+    Frame().setGeometry(200, 90, 600, 300);
     Frame().ShowWindow(fw::SW_SHOWMAXIMIZED);
     Close();
     EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndState, -1), 1);
+    EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndLeft, -1), 120);
+    EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndTop, -1), 80);
     EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndWidth, -1), 640);
+    EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndHeight, -1), 360);
 
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame().IsZoomed());

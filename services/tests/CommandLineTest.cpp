@@ -165,6 +165,21 @@ TEST_F(StellanProgramTest, InstallWritesUnitsAutoEnablesThemRemoveDeletesThem) {
     EXPECT_EQ(r.out.rfind("OpenService failed - ", 0), 0u) << r.out;
 }
 
+// A service that ended with an error after the stop (systemd then calls it "failed") has
+// stopped all the same: removing it goes on and deletes its unit.
+TEST_F(StellanProgramTest, AServiceThatFailedWhenStoppedIsStoppedAndRemoved) {
+    WriteText(dir / "systemctl", "#!/bin/sh\necho \"$@\" >> " + (dir / "calls").string() +
+                                     "\n[ \"$1\" = is-active ] && echo failed\nexit 0\n");
+    ASSERT_EQ(Stellan("-install:ntp").exitCode, 0);
+    ProcessOutput r = Stellan("-stop:ntp");
+    EXPECT_EQ(r.out, "Stopping " + kTime + ".\n" + kTime + " stopped.\n");
+    EXPECT_EQ(r.exitCode, 0);
+    r = Stellan("-remove:ntp");
+    EXPECT_EQ(r.out, "Stopping " + kTime + ".\n" + kTime + " stopped.\n" + kTime + " removed.\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(fs::exists(Unit(kTimeUnit)));
+}
+
 TEST_F(StellanProgramTest, RunInstallsOnDemandAndHandsTheStartParametersToTheUnit) {
     ProcessOutput r = Stellan("-run:ntp x -stratum=5");
     EXPECT_EQ(r.exitCode, 0) << r.out;
