@@ -138,6 +138,11 @@ TEST_F(StellanProgramTest, InstallWritesUnitsAutoEnablesThemRemoveDeletesThem) {
         << boot;
     EXPECT_NE(boot.find("\nAmbientCapabilities=CAP_NET_BIND_SERVICE CAP_SYS_TIME\n"),
               std::string::npos);
+    // systemd counts the service started only when it says it runs, so a start that fails
+    // is reported as failed; and a stop is the signal the service handles, so the node-status
+    // client still sends its final status.
+    EXPECT_NE(boot.find("\nType=notify\n"), std::string::npos) << boot;
+    EXPECT_NE(boot.find("\nKillSignal=SIGTERM\n"), std::string::npos) << boot;
     // bootp.cfg is read from the current folder: the system folder, for a service.
     EXPECT_NE(boot.find("\nWorkingDirectory=-" + os::SystemDir().string() + "\n"),
               std::string::npos)
