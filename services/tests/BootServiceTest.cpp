@@ -14,6 +14,7 @@
 
 #include "ProcessRun.h"
 #include "nodestatus/NS2Packet.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/NetHosts.h"
 
 namespace {
@@ -245,6 +246,45 @@ TEST(BootServiceTest, ACardPositionPastTheTableIsRefused) {
     EXPECT_NE(out.find("There are 2 entries in the network card table\n"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("Error installing"), std::string::npos) << out;
+}
+
+// In the foreground a key ends the boot service as a stop does: the host sends its final
+// status and the program ends by itself.
+TEST(BootServiceTest, AKeyEndsTheConsole) {
+    IXO_REQUIRE_NETNS();
+    std::string error;
+    auto hosts = NetHosts::Create(1, &error);
+    ASSERT_TRUE(hosts) << error;
+    TempDir dir;
+    fs::create_directory(dir.Path() / "images");
+    fs::copy_file(STELLAN_PROGRAM, dir / "stellan");
+    WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
+    WriteText(dir / "bootp.cfg", "gateway=198.18.0.1\nsubnetmask=255.255.255.0\n");
+    const int listener = NetHosts::GroupListener("236.1.0.2", 6107, 200);
+    ASSERT_GE(listener, 0);
+    ixo::testsupport::ChildProcess stellan(
+        {"/bin/sh", "-c",
+         "cd " + dir.Path().string() + " && IXO_SYSTEM_DIR=" + dir.Path().string() + " exec " +
+             JoinArgs(hosts->Exec(0)) + (dir / "stellan").string() + " console:bootp 2>&1"});
+    CNS2Node record(VavMacAddress("0:0:0:0:0:0"), 0);
+    ASSERT_TRUE(HeardServiceHost(listener, record)) << stellan.Output();
+    ASSERT_NE(record.GetReportInterval(), 0u);
+
+    stellan.WriteLine("q");
+    const int code = stellan.Wait(10000);
+    bool final = false;
+    for (int i = 0; i < 50 && !final; ++i) {
+        uint8_t packet[1500];
+        const ssize_t n = recv(listener, packet, sizeof packet, 0);
+        bool newSession = false;
+        final = n > 0 &&
+                NS2ParsePacket(record, {packet, static_cast<size_t>(n)}, newSession) ==
+                    NS2PacketError::None &&
+                record.GetReportInterval() == 0;
+    }
+    close(listener);
+    EXPECT_EQ(code, 0) << "the key did not end it";
+    EXPECT_TRUE(final) << "no final status";
 }
 
 }  // namespace
