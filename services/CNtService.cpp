@@ -115,7 +115,9 @@ void CNtService::Stop(uint32_t error) {
     std::lock_guard g(stopLock_);
     FlagStop();
     JoinWorker();
-    if (statusHandle_ != 0)
+    // Stopped is told once: the entry stops the service again after a failed start, and a
+    // second report would replace the failure's exit code with that of a clean stop.
+    if (statusHandle_ != 0 && state_ != SERVICE_STOPPED)
         ReportStatus(SERVICE_STOPPED, error);
 }
 

@@ -272,20 +272,32 @@ TEST_F(VarodaWindow, PlacementAndColumnWidthsComeBack) {
     EXPECT_EQ(Frame().geometry(), QRect(50, 50, 700, 400));
     Frame().setGeometry(120, 80, 640, 360);
     List().SetColumnWidth(0, 300);
+    List().SetColumnWidth(2, 140);
     List().SetColumnWidth(3, 170);
     Close();
     EXPECT_EQ(app->GetMainWnd(), nullptr);
+    // Each column's width under its own value.
+    const std::pair<const char*, int> stored[] = {
+        {"DescWidth", 300}, {"IpWidth", 125}, {"SubWidth", 140}, {"MacWidth", 170}};
+    for (const auto& [value, width] : stored)
+        EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, value, -1), width) << value;
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(Frame().geometry(), QRect(120, 80, 640, 360));
     EXPECT_EQ(List().GetColumnWidth(0), 300);
     EXPECT_EQ(List().GetColumnWidth(1), 125);
+    EXPECT_EQ(List().GetColumnWidth(2), 140);
     EXPECT_EQ(List().GetColumnWidth(3), 170);
-    // Closed maximised: the state is kept, the last normal rectangle too.
+    // Closed maximised: the state is kept, and the rectangle stays the one written at the
+    // last close of a normal window, whatever the window did in between.
+    Frame().setGeometry(200, 90, 600, 300);
     Frame().ShowWindow(fw::SW_SHOWMAXIMIZED);
     Close();
     EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndState, -1), 1);
+    EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndLeft, -1), 120);
+    EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndTop, -1), 80);
     EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndWidth, -1), 640);
+    EXPECT_EQ(fw::AppProfile().GetProfileInt(kSettings, kWndHeight, -1), 360);
 
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame().IsZoomed());

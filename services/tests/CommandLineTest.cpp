@@ -138,6 +138,11 @@ TEST_F(StellanProgramTest, InstallWritesUnitsAutoEnablesThemRemoveDeletesThem) {
         << boot;
     EXPECT_NE(boot.find("\nAmbientCapabilities=CAP_NET_BIND_SERVICE CAP_SYS_TIME\n"),
               std::string::npos);
+    // systemd counts the service started only when it says it runs, so a start that fails
+    // is reported as failed; and a stop is the signal the service handles, so the node-status
+    // client still sends its final status.
+    EXPECT_NE(boot.find("\nType=notify\n"), std::string::npos) << boot;
+    EXPECT_NE(boot.find("\nKillSignal=SIGTERM\n"), std::string::npos) << boot;
     // bootp.cfg is read from the current folder: the system folder, for a service.
     EXPECT_NE(boot.find("\nWorkingDirectory=-" + os::SystemDir().string() + "\n"),
               std::string::npos)
@@ -163,6 +168,21 @@ TEST_F(StellanProgramTest, InstallWritesUnitsAutoEnablesThemRemoveDeletesThem) {
     r = Stellan("-remove:bootp");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out.rfind("OpenService failed - ", 0), 0u) << r.out;
+}
+
+// A service that ended with an error after the stop (systemd then calls it "failed") has
+// stopped all the same: removing it goes on and deletes its unit.
+TEST_F(StellanProgramTest, AServiceThatFailedWhenStoppedIsStoppedAndRemoved) {
+    WriteText(dir / "systemctl", "#!/bin/sh\necho \"$@\" >> " + (dir / "calls").string() +
+                                     "\n[ \"$1\" = is-active ] && echo failed\nexit 0\n");
+    ASSERT_EQ(Stellan("-install:ntp").exitCode, 0);
+    ProcessOutput r = Stellan("-stop:ntp");
+    EXPECT_EQ(r.out, "Stopping " + kTime + ".\n" + kTime + " stopped.\n");
+    EXPECT_EQ(r.exitCode, 0);
+    r = Stellan("-remove:ntp");
+    EXPECT_EQ(r.out, "Stopping " + kTime + ".\n" + kTime + " stopped.\n" + kTime + " removed.\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(fs::exists(Unit(kTimeUnit)));
 }
 
 TEST_F(StellanProgramTest, RunInstallsOnDemandAndHandsTheStartParametersToTheUnit) {

@@ -23,6 +23,7 @@ using ixo::testsupport::AwaitExit;
 using ixo::testsupport::NetHosts;
 
 const std::string kTimeService = "Ixo Chronel Service (NTP) (Ver:4.0.14.0.0.0)";
+const std::string kBootService = "IxoBootpService (Ver:4.0.14.0.0.0)";
 
 // A datagram socket bound to `path`, as systemd's notify socket; 10 s receive limit.
 int NotifySocket(const std::string& path) {
@@ -92,6 +93,58 @@ TEST(ServiceModeTest, ASigtermStopsTheTimeServiceAtOnceBetweenItsPolls) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Heard(notify.get(), "STOPPING=1"));
+}
+
+// Every message that has come, joined, once nothing more comes for half a second.
+std::string AllMessages(int fd) {
+    const timeval halfSecond{0, 500000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &halfSecond, sizeof halfSecond);
+    std::string all;
+    char text[512];
+    for (ssize_t n; (n = recv(fd, text, sizeof text, 0)) > 0;)
+        all += std::string(text, static_cast<size_t>(n)) + "\n---\n";
+    return all;
+}
+
+// A boot service that cannot start (ixokolt.cfg names card position 2 of a host with two
+// interfaces) never tells the service manager it is ready: it reports itself stopped with
+// an error number, and the process ends by itself.
+TEST(ServiceModeTest, ABootServiceThatCannotStartReportsTheFailure) {
+    IXO_REQUIRE_NETNS();
+    std::string error;
+    auto hosts = NetHosts::Create(1, &error);
+    ASSERT_TRUE(hosts) << error;
+    TempDir dir;
+    std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan");
+    std::filesystem::create_directory(dir.Path() / "images");
+    WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
+    WriteText(dir / "ixokolt.cfg", "networkcard=2\r\n");
+    const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
+    std::string command = "cd " + dir.Path().string() +
+                          " && NOTIFY_SOCKET=" + (dir / "notify").string() + " IXO_SERVICE='" +
+                          kBootService + "' IXO_SYSTEM_DIR=" + dir.Path().string() + " exec";
+    for (const std::string& word : hosts->Exec(0)) command += " " + word;
+    command += " " + (dir / "stellan").string() + " > " + (dir / "out").string() + " 2>&1";
+    const pid_t stellan = fork();
+    if (stellan == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool ended = AwaitExit(stellan, 15000);
+    if (!ended)
+        kill(stellan, SIGKILL);
+    int status = 0;
+    waitpid(stellan, &status, 0);
+    const std::string out = ReadText(dir / "out");
+    EXPECT_TRUE(ended) << out;
+    EXPECT_NE(out.find("Error installing VAV on network interface 2\r\n"), std::string::npos)
+        << out;
+    const std::string messages = AllMessages(notify.get());
+    EXPECT_EQ(messages.find("READY=1"), std::string::npos) << messages;
+    // Stopped is said once, with the error: a later clean stop would hide it.
+    const std::string stopped = "STATUS=" + kBootService + ": stopped\n";
+    EXPECT_NE(messages.find(stopped + "ERRNO=1066\n"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find(stopped, messages.find(stopped) + 1), std::string::npos) << messages;
 }
 
 }  // namespace
