@@ -245,6 +245,34 @@ TEST_F(DateTimeCell, TheCalendarsDayBecomesTheCellsDate) {
     EXPECT_EQ(Value(1, 1), "45293");
 }
 
+// A day picked in the calendar of a cell that shows a time too changes the date only: the time
+// of day the cell held stays (29 February 2024 10:30 becomes 1 March 2024 10:30).
+TEST_F(DateTimeCell, TheCalendarsDayKeepsTheTimeOfDay) {
+    CGXStyle withCalendar;
+    withCalendar.SetControl(GX_IDS_CTRL_DATETIME)
+        .SetValue(std::string("45351.4375"))
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy HH:mm");
+    Core().SetStyleRange(CGXRange(1, 1), &withCalendar);
+    Paint();
+    auto& control =
+        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
+    const fw::Rect cell = Cell(1, 1);
+    Click({cell.left + 10, (cell.top + cell.bottom) / 2});
+    Key(Qt::Key_F4);
+    extras_test::Drain();
+    CGXBPopupCalendar* calendar = control.GetWindow()->Calendar();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), calendar);
+    Key(Qt::Key_Right);  // 1 March
+    Key(Qt::Key_Return);
+    extras_test::Drain();
+    std::string shown;
+    control.GetCurrentText(shown);
+    EXPECT_EQ(shown, "01.03.2024 10:30");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "45352.4375");
+}
+
 }  // namespace
 
 namespace {
