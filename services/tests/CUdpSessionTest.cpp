@@ -201,6 +201,14 @@ TEST(CUdpMulticastTest, AChainGoesOutAsOneDatagram) {
     Bytes none;
     EXPECT_EQ(peer.ReceiveFrom(&from, &fromPort, none), UDPSOCK_E_NOTHING);
 
+    // A send the system refuses (no route to 10.9.9.9 in this namespace) is a failure, and
+    // the connection reports itself closed.
+    const XPortBuffer single{a.data(), 3, nullptr};
+    EXPECT_TRUE(XPortFailed(connection->send(0x0A090909, peer.GetPort(), &single)));
+    EXPECT_EQ(events.disconnected, 2);
+    EXPECT_TRUE(XPortFailed(connection->send(0x0A090909, peer.GetPort(), &first)));
+    EXPECT_EQ(events.disconnected, 3);
+
     channel->destroyConnection(connection);
     port.releaseProtocol(channel);
 }
