@@ -9,6 +9,7 @@
 #include "grid/extras/CGXBPopupCalendar.h"
 #include "grid/extras/GXExtrasSupport.h"
 #include "grid/extras/GXLocaleInfo.h"
+#include "grid/features/GXOleDateTime.h"
 
 #include <QDate>
 #include <QLocale>
@@ -500,8 +501,12 @@ int CGXBDateTimeCtrl::GetCentury(int yy) {
         text.replace(QLatin1String("1999"), digits);
     else
         text.replace(QLatin1String("99"), digits);
-    const QDate parsed = loc.toDate(text, QLocale::ShortFormat);
-    return parsed.isValid() ? parsed.year() - yy : 1900;
+    // Read back as the system's date type reads a typed date, with its two-digit-year window
+    // (00 to 29 in the 2000s): the toolkit's own reading puts every two-digit year in the
+    // 1900s, so "26" typed into a date became 1926.
+    GXOleDateTime parsed;
+    const std::string typed = text.toStdString();
+    return parsed.ParseDateTime(typed) ? parsed.GetYear() - yy : 1900;
 }
 
 // --- editing -----------------------------------------------------------------------------------

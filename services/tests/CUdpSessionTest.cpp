@@ -151,6 +151,68 @@ TEST(CUdpMulticastTest, TwoJoinsNeedTwoLeaves) {
     port.releaseProtocol(channel);
 }
 
+// A chain of buffers leaves a multicast connection as one datagram holding the buffers' bytes
+// in order, up to the datagram limit of 32768 bytes; a longer chain is refused whole, the
+// connection reports itself closed, and nothing goes out.
+TEST(CUdpMulticastTest, AChainGoesOutAsOneDatagram) {
+    IXO_REQUIRE_NETNS();
+    CXPort port{std::make_shared<CUdpBackend>()};
+    std::uint8_t app = 0;
+    ASSERT_FALSE(XPortFailed(port.open(&app, 1, 6107, 10, 10)));
+    CXProtocol* channel = port.createMulticastProtocol(8, true);
+    ASSERT_NE(channel, nullptr);
+    CXConn* connection = channel->createConnection(10);
+    ASSERT_NE(connection, nullptr);
+    Events events;
+    connection->setCallback(nullptr, &events);
+    CUdpSocket peer;
+    ASSERT_EQ(peer.Open(0), UDPSOCK_S_OK);
+    auto peerGets = [&] {
+        std::uint32_t from = 0;
+        std::uint16_t fromPort = 0;
+        Bytes data;
+        if (!peer.WaitReadable(1000) || peer.ReceiveFrom(&from, &fromPort, data) != UDPSOCK_S_OK)
+            return Bytes{};
+        EXPECT_EQ(from, kLoopback);
+        EXPECT_EQ(fromPort, 6107);  // the connection's own port
+        return data;
+    };
+
+    const Bytes a{1, 2, 3}, b{4}, c{5, 6, 7, 8, 9};
+    const XPortBuffer third{c.data(), 5, nullptr}, second{b.data(), 1, &third},
+        first{a.data(), 3, &second};
+    ASSERT_EQ(connection->send(kLoopback, peer.GetPort(), &first), mux::MUX_S_OK);
+    EXPECT_EQ(peerGets(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    // Exactly the limit goes out as one datagram, first and last bytes in place.
+    Bytes big(32768);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    const XPortBuffer tail{big.data() + 20000, 12768, nullptr}, head{big.data(), 20000, &tail};
+    ASSERT_EQ(connection->send(kLoopback, peer.GetPort(), &head), mux::MUX_S_OK);
+    EXPECT_EQ(peerGets(), big);
+    EXPECT_EQ(events.disconnected, 0);
+
+    const Bytes one{0xAA};
+    const XPortBuffer over{one.data(), 1, nullptr}, full{big.data(), 32768, &over};
+    EXPECT_EQ(connection->send(kLoopback, peer.GetPort(), &full), mux::MUX_E_TOO_LONG);
+    EXPECT_EQ(events.disconnected, 1);
+    std::uint32_t from = 0;
+    std::uint16_t fromPort = 0;
+    Bytes none;
+    EXPECT_EQ(peer.ReceiveFrom(&from, &fromPort, none), UDPSOCK_E_NOTHING);
+
+    // A send the system refuses (no route to 10.9.9.9 in this namespace) is a failure, and
+    // the connection reports itself closed.
+    const XPortBuffer single{a.data(), 3, nullptr};
+    EXPECT_TRUE(XPortFailed(connection->send(0x0A090909, peer.GetPort(), &single)));
+    EXPECT_EQ(events.disconnected, 2);
+    EXPECT_TRUE(XPortFailed(connection->send(0x0A090909, peer.GetPort(), &first)));
+    EXPECT_EQ(events.disconnected, 3);
+
+    channel->destroyConnection(connection);
+    port.releaseProtocol(channel);
+}
+
 TEST_F(CUdpSessionTest, CarriesDataBothWaysAndDropsWhatItsHeaderDoesNotVouchFor) {
     Connected();
     const std::uint8_t xy[] = {'x', 'y'};

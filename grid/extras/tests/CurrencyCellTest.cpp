@@ -133,6 +133,23 @@ TEST_F(CurrencyCell, ShowsMoneyAndStoresTheNumber) {
     EXPECT_FALSE(Control().ConvertControlTextToValue(bad, 1, 1, nullptr));
 }
 
+// Stored amounts with more decimals than the format's two are shown rounded to the nearest
+// cent, a carry reaching the integer part.
+TEST_F(CurrencyCell, ShownAmountsRoundToTheNearestCent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234.5678", "$1,234.57"}, {"0.999", "$1.00"},   {"-0.996", "-$1.00"},
+        {"999.996", "$1,000.00"},   {"12.344", "$12.34"}, {"-7.0049", "-$7.00"},
+    };
+    for (const auto& [stored, shown] : cases) {
+        CGXStyle s;
+        s.SetValue(std::string(stored));
+        Core().SetStyleRange(CGXRange(2, 1), &s);
+        std::string text;
+        Control().GetControlText(text, 2, 1, nullptr, *Style(2, 1));
+        EXPECT_EQ(text, shown) << stored;
+    }
+}
+
 TEST_F(CurrencyCell, TypingFlippingTheSignAndStoring) {
     Core().SetCurrentCell(1, 1);
     Paint();
@@ -210,6 +227,26 @@ TEST_F(CurrencyCell, TheCalculatorButtonAnswersIntoTheCell) {
     EXPECT_EQ(QApplication::focusWidget(), edit);
     Key(Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "1239.50");
+
+    // A result with more decimals than the format shows is rounded to the nearest cent, as
+    // shown and as stored: 2 / 3 is $0.67.
+    Click({cell.left + 10, (cell.top + cell.bottom) / 2});
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    Paint();
+    QWidget* button = wnd_->childAt(onButton);
+    ASSERT_EQ(button, Control().GetWindow());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      button->mapFrom(wnd_.get(), onButton));
+    ASSERT_NE(Control().GetWindow()->Calculator(), nullptr);
+    extras_test::Drain();
+    Type("c2/3");
+    Key(Qt::Key_Return);
+    extras_test::Drain();
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "$0.67");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "0.67");
 
     // "0" as the fourth character: no button on the edit.
     Core().SetCurrentCell(2, 1);

@@ -243,6 +243,35 @@ TEST_F(CurrencyEditTest, BackspaceDeleteUndo) {
     EXPECT_EQ(edit->GetCaret(), 2);
 }
 
+// Delete on a fraction digit makes it 0 and steps past it, so the other digits keep their
+// places (12.56 does not become 12.6); on the separator it takes the next digit.
+TEST_F(CurrencyEditTest, DeleteInTheFractionZeroesTheDigit) {
+    Make(QLocale::c());
+    const struct {
+        int caret;
+        const char* text;
+        int caretAfter;
+        double value;
+    } cases[] = {
+        {7, "$1,234.06", 8, 1234.06},  // before the 5
+        {6, "$1,234.06", 8, 1234.06},  // before the separator
+        {8, "$1,234.50", 9, 1234.5},   // before the 6
+        {9, "$1,234.56", 9, 1234.56},  // after the last digit: nothing to delete
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caret);
+        edit->SetValue(1234.56);
+        edit->SetSel(-1, 0);
+        Key(Qt::Key_Home);
+        for (int i = 0; i < c.caret; ++i) Key(Qt::Key_Right);
+        ASSERT_EQ(edit->GetCaret(), c.caret);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(edit->GetCaret(), c.caretAfter);
+        EXPECT_DOUBLE_EQ(edit->GetValue(), c.value);
+    }
+}
+
 TEST_F(CurrencyEditTest, PasteKeepsDigitsUnlessTheWholeNumberIsSelected) {
     Make(QLocale::c());
     edit->SetValue(12);

@@ -128,13 +128,47 @@ TEST_F(DateTimeCell, DateTextsBecomeStoredDates) {
         ASSERT_TRUE(ok) << c.text;
         EXPECT_EQ(text, c.stored) << c.text;
     }
-    // Two year digits take the century of the date-time window's rule.
+    // Two year digits are read as the system's date type reads them: 00 to 29 in the 2000s,
+    // 30 to 99 in the 1900s.
     extras_test::LocaleScope scope(us);
-    std::string text = "12/25/26";
-    ASSERT_TRUE(Control().ConvertControlTextToValue(text, 1, 1, nullptr));
-    const int year = Control().GetWindow()->GetCentury(26) + 26;
-    EXPECT_EQ(text, CGXDateTimeCtrl::StoredText(
-                        *GXOleDateFromParts(GXOleDateParts{year, 12, 25, 0, 0, 0, 7})));
+    for (const auto& [typed, stored] : {std::pair{"12/25/26", "46381"}, {"12/31/30", "11323"}}) {
+        std::string text = typed;
+        ASSERT_TRUE(Control().ConvertControlTextToValue(text, 1, 1, nullptr)) << typed;
+        EXPECT_EQ(text, stored) << typed;
+    }
+}
+
+// A date typed field by field into a cell whose picture has a two-digit year: the year lands in
+// the century the system's date type gives it, and a day the month lacks is lowered to the
+// month's last day.
+TEST_F(DateTimeCell, TwoDigitYearsTypedIntoACell) {
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        extras_test::LocaleScope scope(locale);
+        const struct {
+            const char* keys;
+            const char* stored;
+        } cases[] = {
+            {"251226", "46381"},  // 2026-12-25
+            {"311230", "11323"},  // 1930-12-31
+            {"311229", "47483"},  // 2029-12-31
+            {"290224", "45351"},  // 2024-02-29, a leap day
+            {"290223", "44985"},  // 29 February of 2023 is lowered to the 28th
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.keys);
+            CGXStyle s;
+            s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+                .SetValue(std::string("45292"))  // 2024-01-01
+                .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, "3")
+                .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yy");
+            Core().SetStyleRange(CGXRange(3, 1), &s);
+            Core().SetCurrentCell(3, 1);
+            Paint();
+            Type(c.keys);
+            Key(Qt::Key_Return);
+            EXPECT_EQ(Value(3, 1), c.stored);
+        }
+    }
 }
 
 TEST_F(DateTimeCell, TimeTextsAndNamedFields) {
@@ -209,6 +243,34 @@ TEST_F(DateTimeCell, TheCalendarsDayBecomesTheCellsDate) {
     EXPECT_TRUE(focus == control.GetWindow() || focus == wnd_.get());
     Key(Qt::Key_Return);
     EXPECT_EQ(Value(1, 1), "45293");
+}
+
+// A day picked in the calendar of a cell that shows a time too changes the date only: the time
+// of day the cell held stays (29 February 2024 10:30 becomes 1 March 2024 10:30).
+TEST_F(DateTimeCell, TheCalendarsDayKeepsTheTimeOfDay) {
+    CGXStyle withCalendar;
+    withCalendar.SetControl(GX_IDS_CTRL_DATETIME)
+        .SetValue(std::string("45351.4375"))
+        .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy HH:mm");
+    Core().SetStyleRange(CGXRange(1, 1), &withCalendar);
+    Paint();
+    auto& control =
+        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
+    const fw::Rect cell = Cell(1, 1);
+    Click({cell.left + 10, (cell.top + cell.bottom) / 2});
+    Key(Qt::Key_F4);
+    extras_test::Drain();
+    CGXBPopupCalendar* calendar = control.GetWindow()->Calendar();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), calendar);
+    Key(Qt::Key_Right);  // 1 March
+    Key(Qt::Key_Return);
+    extras_test::Drain();
+    std::string shown;
+    control.GetCurrentText(shown);
+    EXPECT_EQ(shown, "01.03.2024 10:30");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "45352.4375");
 }
 
 }  // namespace

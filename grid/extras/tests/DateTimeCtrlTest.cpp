@@ -136,6 +136,44 @@ TEST_F(DateTimeTest, StepsWrapAndClamp) {
     EXPECT_EQ(Parts(ctrl.GetDateTime()).month, 12);
 }
 
+// Steps across February's end by the Gregorian calendar: 2024 and 2000 have a 29 February,
+// 1900 and 2023 do not.
+TEST_F(DateTimeTest, FebruaryEndsByTheLeapYearRule) {
+    Make("dd/MM/yyyy");
+    enum Field { kDay, kMonth, kYear };
+    const struct {
+        int y, m, d;
+        Field field;
+        Qt::Key key;
+        int y2, m2, d2;
+    } cases[] = {
+        {2024, 1, 31, kMonth, Qt::Key_Up, 2024, 2, 29},
+        {2023, 1, 31, kMonth, Qt::Key_Up, 2023, 2, 28},
+        {2000, 1, 31, kMonth, Qt::Key_Up, 2000, 2, 29},
+        {1900, 1, 31, kMonth, Qt::Key_Up, 1900, 2, 28},
+        {2024, 3, 31, kMonth, Qt::Key_Down, 2024, 2, 29},
+        {2024, 2, 29, kYear, Qt::Key_Up, 2025, 2, 28},
+        {2024, 2, 28, kDay, Qt::Key_Up, 2024, 2, 29},
+        {2024, 2, 29, kDay, Qt::Key_Up, 2024, 2, 1},
+        {2023, 2, 28, kDay, Qt::Key_Up, 2023, 2, 1},
+        {2024, 2, 1, kDay, Qt::Key_Down, 2024, 2, 29},
+        {1900, 2, 1, kDay, Qt::Key_Down, 1900, 2, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.y << "-" << c.m << "-" << c.d << " field " << c.field);
+        ctrl.SetDateTime(Ole(c.y, c.m, c.d, 10, 31, 10));
+        while (!ctrl.IsFirstField()) Key(Qt::Key_Left);
+        for (int i = 0; i < c.field; ++i) Key(Qt::Key_Right);
+        Key(c.key);
+        const GXOleDateParts p = Parts(ctrl.GetDateTime());
+        EXPECT_EQ(p.year, c.y2);
+        EXPECT_EQ(p.month, c.m2);
+        EXPECT_EQ(p.day, c.d2);
+        EXPECT_EQ(p.hour * 3600 + p.minute * 60 + p.second, 10 * 3600 + 31 * 60 + 10);
+    }
+}
+
 TEST_F(DateTimeTest, TwelveHourFieldKeepsMidnightAndNoon) {
     Make("hh:mm tt");
     struct Case {
