@@ -583,6 +583,67 @@ TEST_F(PrintTest, AValueChangedWhilePrintingCutsTheScreensFloatAfterwards) {
     EXPECT_EQ(floatOf(2, 1), "-") << "and so does the screen";
 }
 
+// Page 1 of a PDF as an image of 96 dots to the inch: one pixel per unit of the grid.
+QImage RenderFirstPage(const std::string& pdf, const std::string& png) {
+    Shell("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
+    return QImage(QString::fromStdString(png + ".png"));
+}
+
+// Where the page set-up puts the printed cells, seen on the rendered page. US Letter is 816 x
+// 1056 units; less the margins (1 inch at the sides, 1.5 at top and bottom) the cells have the
+// block from (96, 144) to (720, 912). Three columns of 100 and five rows of 25 (no headers, no
+// grid lines) are 300 x 125: centred across they start at 96 + (624 - 300) / 2 = 258; centred
+// down at 144 + (768 - 125) / 2 = 465, else at the top, 144. The frame is two units thick on the
+// cells' edges; without it nothing is drawn there.
+TEST_F(PrintTest, ThePageSetUpPlacesTheCellsAndTheirFrameOnThePaper) {
+    if (Shell("command -v pdftoppm").empty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    Layout(5, 3);
+    Fill(1, 1, 5, 3);
+    CGXProperties& props = *Core().GetProperties();
+    props.SetPrintColHeaders(false);
+    props.SetPrintRowHeaders(false);
+    props.SetPrintVertLines(false);
+    props.SetPrintHorzLines(false);
+    struct Case {
+        const char* name;
+        bool centreDown, frame;
+        int top;
+    };
+    for (const Case& c : {Case{"frame at the top", false, true, 144},
+                          Case{"centred down without frame", true, false, 465}}) {
+        SCOPED_TRACE(c.name);
+        props.m_bCenterVertical = c.centreDown;
+        props.m_bPrintFrame = c.frame;
+        const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-place.pdf";
+        GridPrintable view(Core());
+        fw::PrintInfo info;
+        ASSERT_TRUE(PrintToPdf(view, pdf, info));
+        const QImage page = RenderFirstPage(pdf, GRID_FEATURES_BUILD_DIR "/print-place-" +
+                                                     std::string(c.frame ? "frame" : "centred"));
+        ASSERT_EQ(page.size(), QSize(816, 1056));
+        const int left = 258, right = 558, top = c.top, bottom = c.top + 125;
+        // The cells' texts are inside the block and nowhere else between the margins.
+        EXPECT_GT(DarkPixels(page, left + 3, top + 3, right - 3, bottom - 3), 500);
+        EXPECT_EQ(DarkPixels(page, 96, 144, 720, top - 3), 0);
+        EXPECT_EQ(DarkPixels(page, 96, bottom + 3, 720, 912), 0);
+        EXPECT_EQ(DarkPixels(page, 96, top + 3, left - 3, bottom - 3), 0);
+        EXPECT_EQ(DarkPixels(page, right + 3, top + 3, 720, bottom - 3), 0);
+        // The frame: each edge dark along its length with the flag, blank without it.
+        const int edges[] = {DarkPixels(page, left, top - 2, right, top + 1),
+                             DarkPixels(page, left, bottom - 2, right, bottom + 1),
+                             DarkPixels(page, left - 2, top, left + 1, bottom),
+                             DarkPixels(page, right - 2, top, right + 1, bottom)};
+        const int lengths[] = {300, 300, 125, 125};
+        for (int i = 0; i < 4; ++i) {
+            if (c.frame)
+                EXPECT_GE(edges[i], lengths[i]) << "edge " << i;
+            else
+                EXPECT_EQ(edges[i], 0) << "edge " << i;
+        }
+    }
+}
+
 // The header on paper: a line takes its section's alignment unless its style brings its own,
 // and the date token with the argument {%Y} prints the year alone.
 TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
