@@ -368,7 +368,8 @@ struct Cursor {
     std::size_t at = 0;
     std::uint32_t N(int n) {
         std::uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v |= std::uint32_t(at < b.size() ? b[at++] : 0) << (8 * i);
+        for (int i = 0; i < n; ++i, ++at)  // past the end reads 0 and still counts
+            v |= std::uint32_t(at < b.size() ? b[at] : 0) << (8 * i);
         return v;
     }
     std::uint32_t U8() { return N(1); }
@@ -376,8 +377,8 @@ struct Cursor {
     std::uint32_t U32() { return N(4); }
     std::string Str() {  // short strings: a length byte, then the bytes
         const std::uint32_t n = U8();
-        std::string s(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + n));
-        at += n;
+        std::string s;
+        for (std::uint32_t i = 0; i < n; ++i) s += char(U8());
         return s;
     }
 };

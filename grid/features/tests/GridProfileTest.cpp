@@ -291,7 +291,8 @@ TEST_P(GridProfileTest, AGridStartsWithTheSavedStandardStyleOverTheDefaults) {
 }
 
 // Each key of a style section, alone in the section as a previous run left it (written here by
-// the profile itself): reading sets exactly that attribute, to that value.
+// the profile itself): reading sets exactly that attribute, to that value, and writing the
+// style writes that key back with the same text.
 TEST_P(GridProfileTest, EachStyleKeySetsItsOwnAttribute) {
     struct Case {
         const char* key;
@@ -338,6 +339,11 @@ TEST_P(GridProfileTest, EachStyleKeySetsItsOwnAttribute) {
         ASSERT_TRUE(s.ReadProfile(section, ""));
         EXPECT_EQ(s.GetIncludeMask(), 1u << c.bit);
         EXPECT_TRUE(c.holds(s));
+        // Written back, the section holds that key with that text and no other key.
+        const std::string back = std::string("Back ") + c.key;
+        s.WriteProfile(back, "");
+        EXPECT_EQ(Profile().EntryNames(back), std::vector<std::string>{c.key});
+        EXPECT_EQ(Profile().GetProfileString(back, c.key), c.value);
     }
 }
 
