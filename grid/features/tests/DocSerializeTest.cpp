@@ -530,6 +530,41 @@ TEST_F(DocSerializeTest, ThePropertiesRecordHoldsEachPageSettingInItsPlace) {
     EXPECT_EQ(back.m_pHeader->GetColCount(), 3u);
 }
 
+// A user's own base style in the styles map record, read by the layout: the section, no control
+// names, the name-to-id entry, then the style entry (id, resource id 0, name, system flag and the
+// style: schema 6, no attributes, no borders, no user attributes), the id counter and no user
+// attribute entries. A record built by the layout loads into the same style.
+TEST_F(DocSerializeTest, TheStylesMapRecordHoldsEachBaseStyleInItsPlace) {
+    CGXStylesMap map;
+    map.m_strSection = "Looks";
+    const std::uint16_t id = map.RegisterStyle("Mine", CGXStyle(), true);
+    const std::uint16_t next = map.NextId();
+    Bytes expect;
+    Put16(expect, 2);
+    Append(expect, {5, 'L', 'o', 'o', 'k', 's'});
+    Put16(expect, 0);  // control names
+    Put16(expect, 1);  // name-to-id entries
+    Put16(expect, id);
+    Append(expect, {4, 'M', 'i', 'n', 'e'});
+    Put16(expect, 1);  // base styles
+    Put16(expect, id);
+    Put32(expect, 0);  // no resource id
+    Append(expect, {4, 'M', 'i', 'n', 'e'});
+    Append(expect, {1});                             // a system style
+    Append(expect, {6, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // the empty style
+    Put16(expect, next);
+    Put16(expect, 0);  // user attribute entries
+    EXPECT_EQ(Store(map), expect);
+
+    CGXStylesMap back;
+    Load(back, expect);
+    EXPECT_EQ(back.m_strSection, "Looks");
+    EXPECT_EQ(back.GetStyleIdFromName("Mine"), id);
+    ASSERT_EQ(back.Styles().count(id), 1u);
+    EXPECT_TRUE(back.Styles().at(id).system);
+    EXPECT_EQ(back.NextId(), next);
+}
+
 // A user's grid options, each in its own byte of the parameter record: a grid that may not have
 // its columns moved writes 0 at the move-columns byte and nothing else differs from the
 // defaults' record, and a record with only that byte cleared loads into just that option.
