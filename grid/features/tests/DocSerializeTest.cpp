@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -358,6 +360,237 @@ TEST_F(DocSerializeTest, ACopiedParameterObjectIsDeepAndOwnsItsCopies) {
     second = sharing;
     EXPECT_NE(second.GetData(), &shared);
     EXPECT_TRUE(second.m_bOwnData);
+}
+
+// Reads an archive's bytes by the record layout, independently of the grid's own loader.
+struct Cursor {
+    const Bytes& b;
+    std::size_t at = 0;
+    std::uint32_t N(int n) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < n; ++i, ++at)  // past the end reads 0 and still counts
+            v |= std::uint32_t(at < b.size() ? b[at] : 0) << (8 * i);
+        return v;
+    }
+    std::uint32_t U8() { return N(1); }
+    std::uint32_t U16() { return N(2); }
+    std::uint32_t U32() { return N(4); }
+    std::string Str() {  // short strings: a length byte, then the bytes
+        const std::uint32_t n = U8();
+        std::string s;
+        for (std::uint32_t i = 0; i < n; ++i) s += char(U8());
+        return s;
+    }
+};
+
+void Put16(Bytes& b, std::uint32_t v) {
+    Append(b, {std::uint8_t(v), std::uint8_t(v >> 8)});
+}
+void Put32(Bytes& b, std::uint32_t v) {
+    Append(b,
+           {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
+}
+// An empty cell store record of the given size: its cell array and both style arrays empty.
+void PutEmptyCellStore(Bytes& b, std::uint32_t rows, std::uint32_t cols) {
+    Put16(b, 1);
+    Put32(b, rows);
+    Put32(b, cols);
+    for (int array = 0; array < 3; ++array) {
+        Put16(b, 1);
+        Put32(b, 0);
+        Put32(b, 0xFFFFFFFF);
+    }
+}
+
+// The page set-up a user made, field by field in the properties record: the margins in the
+// order top, left, right, bottom, the footer's cell store before the header's, and the print
+// column headers last. Both ways: what the grid writes is read back by the layout, and a record
+// built by the layout loads into the same settings (a file another program wrote).
+TEST_F(DocSerializeTest, ThePropertiesRecordHoldsEachPageSettingInItsPlace) {
+    const std::uint32_t colors[] = {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F};
+    CGXProperties p;
+    for (std::size_t i = 0; i < 5; ++i) p.SetColor(i, colors[i]);
+    p.SetDisplayVertLines(false);
+    p.SetDisplayHorzLines(true);
+    p.Set3dButtons(false);
+    p.m_bMarkRowHeader = true;
+    p.m_bMarkColHeader = false;
+    p.m_sSection = "Sheet";
+    p.SetZoom(150);
+    p.SetPrintVertLines(false);
+    p.SetPrintHorzLines(true);
+    p.m_nPageOrder = 1;
+    p.SetBlackWhite(false);
+    p.m_bPrintRowHeaders = false;
+    p.m_bCenterVertical = true;
+    p.m_bCenterHorizontal = false;
+    p.m_nTopMargin = 11;
+    p.m_nLeftMargin = 22;
+    p.m_nRightMargin = 33;
+    p.m_nBottomMargin = 44;
+    p.m_bPrintFrame = false;
+    p.m_nHeaderDistance = 55;
+    p.m_nFooterDistance = 66;
+    p.m_nFirstPage = 7;
+    p.m_wSetting1 = 0x1234;
+    p.m_wSetting2 = 0x5678;
+    p.m_bPrintColHeaders = false;
+    p.m_pHeader->DeleteContents();
+    p.m_pHeader->SetRowCount(7);
+    p.m_pHeader->SetColCount(3);
+    p.m_pFooter->DeleteContents();
+    p.m_pFooter->SetRowCount(4);
+    p.m_pFooter->SetColCount(2);
+
+    // The record as the layout has it.
+    Bytes expect;
+    Put16(expect, 4);  // schema
+    Put16(expect, 5);  // colour values
+    for (std::uint32_t c : colors) Put32(expect, c);
+    Put16(expect, 0);                 // no colour names
+    Append(expect, {0, 1, 0, 1, 0});  // vertical, horizontal, 3D, mark row, mark column
+    Append(expect, {5, 'S', 'h', 'e', 'e', 't'});
+    Put32(expect, 150);
+    Put32(expect, 0);  // no user properties
+    for (std::uint32_t v : {0u, 1u, 1u, 0u, 0u, 1u, 0u, 11u, 22u, 33u, 44u, 0u, 55u, 66u, 7u})
+        Put32(expect, v);
+    Put16(expect, 0x1234);
+    Put16(expect, 0x5678);
+    Put16(expect, 0);                 // no column breaks
+    Put16(expect, 0);                 // no row breaks
+    PutEmptyCellStore(expect, 4, 2);  // footer
+    PutEmptyCellStore(expect, 7, 3);  // header
+    Put32(expect, 0);                 // print column headers
+
+    // What the grid writes, read by the layout (the arrays' sizes are the store's own).
+    const Bytes stored = Store(p);
+    Cursor c{stored};
+    EXPECT_EQ(c.U16(), 4u);
+    ASSERT_EQ(c.U16(), 5u);
+    for (std::uint32_t v : colors) EXPECT_EQ(c.U32(), v);
+    EXPECT_EQ(c.U16(), 0u);
+    for (std::uint32_t v : {0u, 1u, 0u, 1u, 0u}) EXPECT_EQ(c.U8(), v);
+    EXPECT_EQ(c.Str(), "Sheet");
+    EXPECT_EQ(c.U32(), 150u);
+    EXPECT_EQ(c.U32(), 0u);
+    const char* names[] = {
+        "print vertical lines", "print horizontal lines", "page order",          "black and white",
+        "print row headers",    "center vertical",        "center horizontal",   "top margin",
+        "left margin",          "right margin",           "bottom margin",       "print frame",
+        "header distance",      "footer distance",        "start page numbering"};
+    const std::uint32_t values[] = {0, 1, 1, 0, 0, 1, 0, 11, 22, 33, 44, 0, 55, 66, 7};
+    for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(c.U32(), values[i]) << names[i];
+    EXPECT_EQ(c.U16(), 0x1234u);
+    EXPECT_EQ(c.U16(), 0x5678u);
+    EXPECT_EQ(c.U16(), 0u);
+    EXPECT_EQ(c.U16(), 0u);
+    for (auto [what, rows, cols] : {std::tuple{"footer", 4u, 2u}, std::tuple{"header", 7u, 3u}}) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(c.U16(), 1u);
+        EXPECT_EQ(c.U32(), rows);
+        EXPECT_EQ(c.U32(), cols);
+        for (int array = 0; array < 3; ++array) {
+            EXPECT_EQ(c.U16(), 1u);
+            c.U32();  // the array's size
+            EXPECT_EQ(c.U32(), 0xFFFFFFFFu) << "no element";
+        }
+    }
+    EXPECT_EQ(c.U32(), 0u) << "print column headers";
+    EXPECT_EQ(c.at, stored.size());
+
+    // The layout's record loads into the same settings.
+    CGXProperties back;
+    Load(back, expect);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(back.GetColor(i), colors[i]);
+    EXPECT_FALSE(back.GetDisplayVertLines());
+    EXPECT_TRUE(back.GetDisplayHorzLines());
+    EXPECT_FALSE(back.Get3dButtons());
+    EXPECT_TRUE(back.m_bMarkRowHeader);
+    EXPECT_FALSE(back.m_bMarkColHeader);
+    EXPECT_EQ(back.m_sSection, "Sheet");
+    EXPECT_EQ(back.GetZoom(), 150);
+    EXPECT_FALSE(back.GetPrintVertLines());
+    EXPECT_TRUE(back.GetPrintHorzLines());
+    EXPECT_EQ(back.m_nPageOrder, 1);
+    EXPECT_FALSE(back.GetBlackWhite());
+    EXPECT_FALSE(back.m_bPrintRowHeaders);
+    EXPECT_TRUE(back.m_bCenterVertical);
+    EXPECT_FALSE(back.m_bCenterHorizontal);
+    EXPECT_EQ(back.m_nTopMargin, 11);
+    EXPECT_EQ(back.m_nLeftMargin, 22);
+    EXPECT_EQ(back.m_nRightMargin, 33);
+    EXPECT_EQ(back.m_nBottomMargin, 44);
+    EXPECT_FALSE(back.m_bPrintFrame);
+    EXPECT_EQ(back.m_nHeaderDistance, 55);
+    EXPECT_EQ(back.m_nFooterDistance, 66);
+    EXPECT_EQ(back.m_nFirstPage, 7);
+    EXPECT_FALSE(back.m_bPrintColHeaders);
+    EXPECT_EQ(back.m_pFooter->GetRowCount(), 4u);
+    EXPECT_EQ(back.m_pHeader->GetRowCount(), 7u);
+    EXPECT_EQ(back.m_pHeader->GetColCount(), 3u);
+}
+
+// A user's own base style in the styles map record, read by the layout: the section, no control
+// names, the name-to-id entry, then the style entry (id, resource id 0, name, system flag and the
+// style: schema 6, no attributes, no borders, no user attributes), the id counter and no user
+// attribute entries. A record built by the layout loads into the same style.
+TEST_F(DocSerializeTest, TheStylesMapRecordHoldsEachBaseStyleInItsPlace) {
+    CGXStylesMap map;
+    map.m_strSection = "Looks";
+    const std::uint16_t id = map.RegisterStyle("Mine", CGXStyle(), true);
+    const std::uint16_t next = map.NextId();
+    Bytes expect;
+    Put16(expect, 2);
+    Append(expect, {5, 'L', 'o', 'o', 'k', 's'});
+    Put16(expect, 0);  // control names
+    Put16(expect, 1);  // name-to-id entries
+    Put16(expect, id);
+    Append(expect, {4, 'M', 'i', 'n', 'e'});
+    Put16(expect, 1);  // base styles
+    Put16(expect, id);
+    Put32(expect, 0);  // no resource id
+    Append(expect, {4, 'M', 'i', 'n', 'e'});
+    Append(expect, {1});                             // a system style
+    Append(expect, {6, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // the empty style
+    Put16(expect, next);
+    Put16(expect, 0);  // user attribute entries
+    EXPECT_EQ(Store(map), expect);
+
+    CGXStylesMap back;
+    Load(back, expect);
+    EXPECT_EQ(back.m_strSection, "Looks");
+    EXPECT_EQ(back.GetStyleIdFromName("Mine"), id);
+    ASSERT_EQ(back.Styles().count(id), 1u);
+    EXPECT_TRUE(back.Styles().at(id).system);
+    EXPECT_EQ(back.NextId(), next);
+}
+
+// A user's grid options, each in its own byte of the parameter record: a grid that may not have
+// its columns moved writes 0 at the move-columns byte and nothing else differs from the
+// defaults' record, and a record with only that byte cleared loads into just that option.
+TEST_F(DocSerializeTest, EachOptionFlagHasItsOwnByte) {
+    struct Case {
+        const char* name;
+        bool CGXGridParam::*member;
+        std::size_t at;  // in the record of the defaults
+    };
+    const Case cases[] = {
+        {"undo enabled", &CGXGridParam::m_bUndoEnabled, 5},
+        {"move columns", &CGXGridParam::m_bAllowMoveCols, 10},
+        {"move rows", &CGXGridParam::m_bAllowMoveRows, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes expect = DefaultParamBytes();
+        ASSERT_EQ(expect[c.at], 1u);
+        expect[c.at] = 0;
+        CGXGridParam param;
+        param.*c.member = false;
+        EXPECT_EQ(Store(param), expect);
+        CGXGridParam back;
+        Load(back, expect);
+        for (const Case& other : cases) EXPECT_EQ(back.*other.member, &other != &c) << other.name;
+    }
 }
 
 }  // namespace

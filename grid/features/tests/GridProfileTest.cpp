@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -261,6 +262,145 @@ TEST_P(GridProfileTest, FillFontAndBaseStyleAreKeptAsText) {
     font.WriteProfile("Cell", "F");
     ASSERT_TRUE(kept.ReadProfile("Cell", "F"));
     EXPECT_EQ(std::string(kept.GetFaceName()), "Arial");
+}
+
+// The Standard style as the last run left it in the profile (written here key by key, as the
+// profile holds it): a grid started with every feature shows what the user saved, and takes
+// from the default style only what the profile does not hold.
+TEST_P(GridProfileTest, AGridStartsWithTheSavedStandardStyleOverTheDefaults) {
+    const std::string standard = Sub("Styles", "#52768");
+    if (!Profile().UsesKeyStore())
+        Profile().WriteProfileString("Styles", "#52768", std::string_view("1"));
+    Profile().WriteProfileString(standard, "HorizontalAlignment", std::string_view("2"));
+    Profile().WriteProfileString(standard, "VerticalAlignment", std::string_view("8"));
+    Profile().WriteProfileString(standard, "TextColor", std::string_view("0 0 255"));
+    Profile().WriteProfileString(standard, "WrapText", std::string_view("0"));
+
+    GXInitWithFeatures();
+    CGXGridCore grid;
+    grid.OnGridInitialUpdate();
+    const CGXStyle& s = grid.GetStandardStyle();
+    EXPECT_EQ(s.GetHorizontalAlignment(), 2u);  // right
+    EXPECT_EQ(s.GetVerticalAlignment(), 8u);    // bottom
+    EXPECT_EQ(s.GetTextColor(), fw::Rgb(0, 0, 255));
+    EXPECT_FALSE(s.GetWrapText());
+    // Not in the profile: from the default style.
+    EXPECT_TRUE(s.GetIncludeFont());
+    EXPECT_TRUE(s.GetIncludeInterior());
+    EXPECT_TRUE(s.GetIncludeControl());
+}
+
+// Each key of a style section, alone in the section as a previous run left it (written here by
+// the profile itself): reading sets exactly that attribute, to that value, and writing the
+// style writes that key back with the same text.
+TEST_P(GridProfileTest, EachStyleKeySetsItsOwnAttribute) {
+    struct Case {
+        const char* key;
+        const char* value;
+        GXStyleBit bit;
+        std::function<bool(const CGXStyle&)> holds;
+    };
+    const Case cases[] = {
+        {"HorizontalAlignment", "2", GX_HORZALIGN,
+         [](const CGXStyle& s) { return s.GetHorizontalAlignment() == 2; }},
+        {"VerticalAlignment", "8", GX_VERTALIGN,
+         [](const CGXStyle& s) { return s.GetVerticalAlignment() == 8; }},
+        {"ReadOnly", "1", GX_READONLY, [](const CGXStyle& s) { return s.GetReadOnly(); }},
+        {"FloatCell", "1", GX_FLOATCELL, [](const CGXStyle& s) { return s.GetFloatCell(); }},
+        {"FloodCell", "1", GX_FLOODCELL, [](const CGXStyle& s) { return s.GetFloodCell(); }},
+        {"MergeCell", "5", GX_MERGECELL, [](const CGXStyle& s) { return s.GetMergeCell() == 5; }},
+        {"Draw3dFrame", "2", GX_DRAW3DFRAME,
+         [](const CGXStyle& s) { return s.GetDraw3dFrame() == 2; }},
+        {"ControlId", "52529", GX_CONTROL,
+         [](const CGXStyle& s) { return s.GetControl() == 52529; }},
+        {"MaxLength", "12", GX_MAXLENGTH, [](const CGXStyle& s) { return s.GetMaxLength() == 12; }},
+        {"VerticalScrollbar", "1", GX_VERTSCROLL,
+         [](const CGXStyle& s) { return s.GetVerticalScrollbar(); }},
+        {"TextColor", "1 2 3", GX_TEXTCOLOR,
+         [](const CGXStyle& s) { return s.GetTextColor() == fw::Rgb(1, 2, 3); }},
+        {"WrapText", "1", GX_WRAPTEXT, [](const CGXStyle& s) { return s.GetWrapText(); }},
+        {"AutoSize", "1", GX_AUTOSIZE, [](const CGXStyle& s) { return s.GetAutoSize(); }},
+        {"AllowEnter", "1", GX_ALLOWENTER, [](const CGXStyle& s) { return s.GetAllowEnter(); }},
+        {"Enabled", "1", GX_ENABLED, [](const CGXStyle& s) { return s.GetEnabled(); }},
+        {"TriState", "1", GX_TRISTATE, [](const CGXStyle& s) { return s.GetTriState(); }},
+        {"Value", "gateway", GX_VALUE, [](const CGXStyle& s) { return s.GetValue() == "gateway"; }},
+        {"Format", "3", GX_FORMAT, [](const CGXStyle& s) { return s.GetFormat() == 3; }},
+        {"Places", "2", GX_PLACES, [](const CGXStyle& s) { return s.GetPlaces() == 2; }},
+        {"ChoicesList", "a\\nb", GX_CHOICELIST,
+         [](const CGXStyle& s) { return s.GetChoiceList() == "a\r\nb"; }},
+        {"Font", "Arial,10,700,1,,,", GX_FONT,
+         [](const CGXStyle& s) { return s.GetFont().GetWeight() == 700; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string section = std::string("Cell ") + c.key;
+        Profile().WriteProfileString(section, c.key, std::string_view(c.value));
+        CGXStyle s;
+        ASSERT_TRUE(s.ReadProfile(section, ""));
+        EXPECT_EQ(s.GetIncludeMask(), 1u << c.bit);
+        EXPECT_TRUE(c.holds(s));
+        // Written back, the section holds that key with that text and no other key.
+        const std::string back = std::string("Back ") + c.key;
+        s.WriteProfile(back, "");
+        EXPECT_EQ(Profile().EntryNames(back), std::vector<std::string>{c.key});
+        EXPECT_EQ(Profile().GetProfileString(back, c.key), c.value);
+    }
+}
+
+// Each key of the properties section, alone in the section as a previous run left it: reading
+// (as every grid does when it starts) changes exactly the setting the key names.
+TEST_P(GridProfileTest, EachPropertiesKeySetsItsOwnSetting) {
+    // The settings in one row: the display flags, the print flags, the margins (top, left,
+    // bottom, right), the first page number and the two distances.
+    auto settings = [](const CGXProperties& p) {
+        return std::vector<long>{
+            p.m_bMarkColHeader,      p.m_bMarkRowHeader,      p.Get3dButtons(),
+            p.GetDisplayHorzLines(), p.GetDisplayVertLines(), p.m_nPageOrder,
+            p.GetPrintVertLines(),   p.GetPrintHorzLines(),   p.GetBlackWhite(),
+            p.m_bPrintRowHeaders,    p.m_bPrintColHeaders,    p.m_bCenterVertical,
+            p.m_bCenterHorizontal,   p.m_bPrintFrame,         p.m_nTopMargin,
+            p.m_nLeftMargin,         p.m_nBottomMargin,       p.m_nRightMargin,
+            p.m_nFirstPage,          p.m_nHeaderDistance,     p.m_nFooterDistance};
+    };
+    // The defaults: every flag set but page order and centre vertical; margins of 1.5 and 1
+    // inch, distances of 0.4 inch (96 units to the inch), numbering as it comes.
+    const std::vector<long> defaults{1, 1, 1, 1,   1,  0,   1,  1,  1,  1, 1,
+                                     0, 1, 1, 144, 96, 144, 96, -1, 38, 38};
+    ASSERT_EQ(settings(CGXProperties()), defaults);
+    struct Case {
+        const char* key;
+        const char* value;
+        std::vector<std::pair<std::size_t, long>> changed;
+    };
+    const Case cases[] = {
+        {"MarkColumnHeader", "0", {{0, 0}}},
+        {"MarkRowHeader", "0", {{1, 0}}},
+        {"3dHeader", "0", {{2, 0}}},
+        {"HorizontalLines", "0", {{3, 0}}},
+        {"VerticalLines", "0", {{4, 0}}},
+        {"Page Order", "1", {{5, 1}}},
+        {"Print Vertical Lines", "0", {{6, 0}}},
+        {"Print Horizontal Lines", "0", {{7, 0}}},
+        {"Print Only Black&White", "0", {{8, 0}}},
+        {"Print Row Headers", "0", {{9, 0}}},
+        {"Print Column Headers", "0", {{10, 0}}},
+        {"Center Vertical", "1", {{11, 1}}},
+        {"Center Horizontal", "0", {{12, 0}}},
+        {"Print Frame", "0", {{13, 0}}},
+        {"Margins", "1,2,3,4", {{14, 1}, {15, 2}, {16, 3}, {17, 4}}},
+        {"Start Page Numbering", "5", {{18, 5}}},
+        {"Distances", "6,7", {{19, 6}, {20, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        CGXProperties p;
+        p.m_sSection = std::string("Grid ") + c.key;
+        Profile().WriteProfileString(p.m_sSection, c.key, std::string_view(c.value));
+        ASSERT_TRUE(p.ReadProfile());
+        std::vector<long> expected = defaults;
+        for (auto [index, value] : c.changed) expected[index] = value;
+        EXPECT_EQ(settings(p), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, GridProfileTest, ::testing::Values(true, false),

@@ -583,6 +583,79 @@ TEST_F(PrintTest, AValueChangedWhilePrintingCutsTheScreensFloatAfterwards) {
     EXPECT_EQ(floatOf(2, 1), "-") << "and so does the screen";
 }
 
+// Page 1 of a PDF as an image of 96 dots to the inch: one pixel per unit of the grid.
+QImage RenderFirstPage(const std::string& pdf, const std::string& png) {
+    Shell("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
+    return QImage(QString::fromStdString(png + ".png"));
+}
+
+// Where the page set-up puts what it prints, seen on the rendered page (one pixel per unit).
+// US Letter is 816 x 1056 units; less the margins (1 inch at the sides, 1.5 at top and bottom)
+// the cells have the block from (96, 144) to (720, 912). Three columns of 100 and five rows of
+// 25 are 300 x 125, with the headers (40 wide, 20 high) 340 x 145. Centred across they start at
+// 96 + (624 - width) / 2; centred down at 144 + (768 - height) / 2, else at 144. The frame is two
+// units thick on the printed block's edges; without it nothing is drawn there. The header's
+// first line starts 0.4 inch (38) below the page's top, the footer's line ends 38 above its
+// bottom.
+TEST_F(PrintTest, ThePageSetUpPlacesTheCellsTheirFrameAndTheHeaderAndFooterOnThePaper) {
+    if (Shell("command -v pdftoppm").empty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    Layout(5, 3);
+    Fill(1, 1, 5, 3);
+    Param().m_sSheetName = "Nodes";  // the header's "$R"
+    CGXProperties& props = *Core().GetProperties();
+    props.SetPrintVertLines(false);
+    props.SetPrintHorzLines(false);
+    struct Case {
+        const char* name;
+        bool headers, centreDown, frame;
+        int left, top, width, height;
+    };
+    for (const Case& c :
+         {Case{"headers and frame at the top", true, false, true, 238, 144, 340, 145},
+          Case{"cells alone centred down", false, true, false, 258, 465, 300, 125}}) {
+        SCOPED_TRACE(c.name);
+        props.SetPrintColHeaders(c.headers);
+        props.SetPrintRowHeaders(c.headers);
+        props.m_bCenterVertical = c.centreDown;
+        props.m_bPrintFrame = c.frame;
+        const std::string pdf = GRID_FEATURES_BUILD_DIR "/print-place.pdf";
+        GridPrintable view(Core());
+        fw::PrintInfo info;
+        ASSERT_TRUE(PrintToPdf(view, pdf, info));
+        const QImage page = RenderFirstPage(pdf, GRID_FEATURES_BUILD_DIR "/print-place-" +
+                                                     std::string(c.frame ? "frame" : "centred"));
+        ASSERT_EQ(page.size(), QSize(816, 1056));
+        const int left = c.left, right = c.left + c.width, top = c.top, bottom = c.top + c.height;
+        // The cells' texts (the last row's too) inside the block and nowhere else between the
+        // margins.
+        EXPECT_GT(DarkPixels(page, left + 3, top + 3, right - 3, bottom - 3), 500);
+        EXPECT_GT(DarkPixels(page, right - 100, bottom - 25, right - 3, bottom - 3), 20)
+            << "the last row";
+        EXPECT_EQ(DarkPixels(page, 96, 144, 720, top - 3), 0);
+        EXPECT_EQ(DarkPixels(page, 96, bottom + 3, 720, 912), 0);
+        EXPECT_EQ(DarkPixels(page, 96, top + 3, left - 3, bottom - 3), 0);
+        EXPECT_EQ(DarkPixels(page, right + 3, top + 3, 720, bottom - 3), 0);
+        // The frame: each edge dark along its length with the flag, blank without it.
+        const int edges[] = {DarkPixels(page, left, top - 2, right, top + 1),
+                             DarkPixels(page, left, bottom - 2, right, bottom + 1),
+                             DarkPixels(page, left - 2, top, left + 1, bottom),
+                             DarkPixels(page, right - 2, top, right + 1, bottom)};
+        const int lengths[] = {c.width, c.width, c.height, c.height};
+        for (int i = 0; i < 4; ++i) {
+            if (c.frame)
+                EXPECT_GE(edges[i], lengths[i]) << "edge " << i;
+            else
+                EXPECT_EQ(edges[i], 0) << "edge " << i;
+        }
+        // The header's line below its distance, the footer's above its own.
+        EXPECT_EQ(DarkPixels(page, 0, 0, 816, 37), 0);
+        EXPECT_GT(DarkPixels(page, 300, 38, 516, 70), 20) << "the header";
+        EXPECT_GT(DarkPixels(page, 0, 990, 816, 1019), 20) << "the footer";
+        EXPECT_EQ(DarkPixels(page, 0, 1019, 816, 1056), 0);
+    }
+}
+
 // The header on paper: a line takes its section's alignment unless its style brings its own,
 // and the date token with the argument {%Y} prints the year alone.
 TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
