@@ -348,3 +348,20 @@ TEST(FindReplaceDialog, ReplacingSparesReadOnlyCellsAndUndoesEveryKindOfCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header row holds the grid's titles, not the user's text: Replace All started from a cell of
+// a header row replaces from the first data row on and leaves the title as it is. (Departs from
+// replacing from the current row whatever it is.)
+TEST_F(FindReplaceTest, ReplaceAllFromAHeaderRowLeavesTheTitle) {
+    Core().SetFrozenRows(1, 1);
+    ASSERT_EQ(Core().GetHeaderRows(), 1u);
+    Set(1, 2, "lamp");
+    Set(2, 2, "lamp 2");
+    Core().SetCurrentCell(1, 2);
+    Core().OnReplaceAll("lamp", "dimmer", false);
+    EXPECT_EQ(Block(1, 2, 2, 2), "lamp|dimmer 2");
+}
+
+}  // namespace
