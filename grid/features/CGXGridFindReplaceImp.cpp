@@ -311,7 +311,8 @@ void CGXGridFindReplaceImp::Replace(CGXGridCore* grid, const std::string& find, 
         } else {
             // A control without a window has no selection to replace: only the match is, not
             // the whole text of the cell.
-            ReplaceFirstInCell(grid, row, col);
+            if (ReplaceFirstInCell(grid, row, col))
+                grid->SetModifiedFlag(true);
             Last() = {grid, row, col};
         }
     }
@@ -357,6 +358,10 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
         aborted = progress.Step();
     }
     CGXLongOperation::SetPercentDone(0);
+    // Replaced cells are the document's changes like typed ones: a view's document asks to be
+    // saved for them.
+    if (replaced && (!aborted || !transaction || !CGXLongOperation::GetRollbackConfirmedState()))
+        grid->SetModifiedFlag(true);
     if (aborted && !transaction) {
         grid->SetWarningText(earlier);
         grid->Redraw();

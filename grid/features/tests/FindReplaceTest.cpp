@@ -4,6 +4,7 @@
 
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
+#include "grid/controls/CGXComboBoxWnd.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
@@ -291,6 +292,76 @@ TEST(FindReplaceDialog, OffersOnlyWhatTheSearchDoesAndSaysWhenNothingIsFound) {
     s.dialog.reset();
     wnd.reset();
     GXTerminateLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// Replace All pressed in the dialog, from the current row down a column of editable and
+// read-only cells, of edit cells and of cells whose control has no edit window (drop-down
+// lists, static texts): the row above the current one and the read-only cells keep their text
+// (a replacement never writes where the user cannot type), every other match is replaced, and
+// one undo gives every replaced cell back. Replace on a read-only cell replaces nothing either.
+TEST(FindReplaceDialog, ReplacingSparesReadOnlyCellsAndUndoesEveryKindOfCell) {
+    auto wnd = OpenGridWnd();
+    for (ROWCOL r = 1; r <= 6; ++r)
+        wnd->SetValueRange(CGXRange(r, 2), "lamp " + std::to_string(r), gxOverride, 0);
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    wnd->SetStyleRange(CGXRange(3, 2), &readOnly, gxOverride, 0);
+    CGXStyle list;
+    list.SetControl(GX_IDS_CTRL_CBS_DROPDOWN).SetChoiceList("lamp 4\nlamp 5\ndimmer 4\ndimmer 5");
+    wnd->SetStyleRange(CGXRange(4, 2, 5, 2), &list, gxOverride, 0);
+    CGXStyle label;
+    label.SetControl(GX_IDS_CTRL_STATIC).SetReadOnly(true);
+    wnd->SetStyleRange(CGXRange(6, 2), &label, gxOverride, 0);
+    wnd->GetParam()->GetUndoList().clear();
+    const auto column = [&] {
+        std::string out;
+        for (ROWCOL r = 1; r <= 6; ++r) out += wnd->GetValueRowCol(r, 2) + "|";
+        return out;
+    };
+    const std::string before = "lamp 1|lamp 2|lamp 3|lamp 4|lamp 5|lamp 6|";
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    s.transaction = true;
+    wnd->SetCurrentCell(2, 2);
+    wnd->ShowFindReplaceDialog(false);
+    ASSERT_NE(s.dialog, nullptr);
+    s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "LAMP");
+    s.dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "dimmer");
+    s.dialog->PressReplaceAll();
+    EXPECT_EQ(column(), "lamp 1|dimmer 2|lamp 3|dimmer 4|dimmer 5|lamp 6|");
+    ASSERT_TRUE(wnd->Undo());
+    EXPECT_EQ(column(), before);
+    {
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK, fw::IDOK});
+        wnd->SetCurrentCell(6, 2);
+        s.dialog->PressReplace();
+        wnd->SetCurrentCell(3, 2);
+        s.dialog->PressReplace();
+    }
+    EXPECT_EQ(column(), before);
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// A header row holds the grid's titles, not the user's text: Replace All started from a cell of
+// a header row replaces from the first data row on and leaves the title as it is. (Departs from
+// replacing from the current row whatever it is.)
+TEST_F(FindReplaceTest, ReplaceAllFromAHeaderRowLeavesTheTitle) {
+    Core().SetFrozenRows(1, 1);
+    ASSERT_EQ(Core().GetHeaderRows(), 1u);
+    Set(1, 2, "lamp");
+    Set(2, 2, "lamp 2");
+    Core().SetCurrentCell(1, 2);
+    Core().OnReplaceAll("lamp", "dimmer", false);
+    EXPECT_EQ(Block(1, 2, 2, 2), "lamp|dimmer 2");
 }
 
 }  // namespace

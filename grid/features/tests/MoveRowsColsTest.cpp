@@ -214,4 +214,31 @@ TEST_F(MoveRowsColsTest, AReadOnlyGridRefusesTheMove) {
     EXPECT_EQ(Column1(), "1|2|3|4|5|6|7|8");
 }
 
+// A hidden row or column stays hidden as a move takes it along: rows (columns) 1 and 2 moved to
+// 4 put the hidden line 2 at 5, with the lines 3 to 5 that the block passed now at 1 to 3; undo
+// hides line 2 again and shows line 5.
+TEST_F(MoveRowsColsTest, AHiddenRowOrColumnStaysHiddenWhereAMoveTakesIt) {
+    Fill(1, 1, 8, 8);
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "rows" : "columns");
+        const auto hidden = [&] {
+            std::string out;
+            for (ROWCOL i = 1; i <= 8; ++i)
+                if (rows ? Core().IsRowHidden(i) : Core().IsColHidden(i))
+                    out += std::to_string(i) + " ";
+            return out;
+        };
+        ASSERT_TRUE(rows ? Core().HideRows(2, 2) : Core().HideCols(2, 2));
+        ASSERT_TRUE(rows ? Core().MoveRows(1, 2, 4) : Core().MoveCols(1, 2, 4));
+        EXPECT_EQ(rows ? Block(1, 1, 8, 1) : Block(1, 1, 1, 8),
+                  rows ? "r3c1|r4c1|r5c1|r1c1|r2c1|r6c1|r7c1|r8c1"
+                       : "r1c3,r1c4,r1c5,r1c1,r1c2,r1c6,r1c7,r1c8");
+        EXPECT_EQ(hidden(), "5 ");
+        ASSERT_TRUE(Core().Undo());
+        EXPECT_EQ(hidden(), "2 ");
+        ASSERT_TRUE(Core().Undo());  // the hide
+        EXPECT_EQ(hidden(), "");
+    }
+}
+
 }  // namespace

@@ -346,4 +346,73 @@ TEST_F(SortTest, ReadOnlyGridAndTinyGridsAreNotSorted) {
     EXPECT_FALSE(SortBy(1, gxSortNumeric));
 }
 
+// A table whose data fills only its first rows, sorted by a double click on a column header:
+// the empty rows' keys come first, so the rows that hold data go to the end of the table, past
+// the rows the cell store has ever held. None of them may be lost, each row's other cells and
+// its row style go with it, and undo puts every row back.
+TEST_F(SortTest, RowsSortedPastTheStoredOnesKeepTheirCellsAndStyles) {
+    SetRows(12);
+    SetColumn(1, {"b", "a", "c"});
+    SetColumn(2, {"2", "1", "3"});
+    CGXStyle bold;
+    bold.SetInterior(CGXBrush().SetColor(0x0000FF));
+    Core().SetStyleRange(CGXRange().SetRows(2, 2), &bold, gxOverride, 0, nullptr, 1);
+    Param().m_bSortRowsByColHeader = true;
+    Param().GetUndoList().clear();
+    const fw::Rect header = Core().CalcRectFromRowCol(0, 1);
+    const fw::Point at{header.left + 10, header.top + 5};
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, at);  // ascending: nine empty rows, then a, b, c
+    EXPECT_EQ(Column(1, 12), ",,,,,,,,,a,b,c");
+    EXPECT_EQ(Column(2, 12), ",,,,,,,,,1,2,3");
+    const auto interior = [&](ROWCOL row) {
+        std::unique_ptr<CGXStyle> s = Core().CreateStyle();
+        Core().ComposeStyleRowCol(row, 2, s.get());
+        const bool blue = s->GetIncludeInterior() && s->GetInterior().GetColor() == 0x0000FF;
+        Core().RecycleStyle(std::move(s));
+        return blue;
+    };
+    EXPECT_TRUE(interior(10));  // the row of "a" keeps its row style
+    EXPECT_FALSE(interior(2));
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, at);  // descending
+    EXPECT_EQ(Column(1, 12), "c,b,a,,,,,,,,,");
+    EXPECT_EQ(Column(2, 12), "3,2,1,,,,,,,,,");
+    EXPECT_TRUE(interior(3));
+    ASSERT_TRUE(Core().Undo());
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(Column(1, 12), "b,a,c,,,,,,,,,");
+    EXPECT_EQ(Column(2, 12), "2,1,3,,,,,,,,,");
+    EXPECT_TRUE(interior(2));
+}
+
+// Sorting columns takes each column's own style (its colour, its control) along with its cells,
+// and undo brings both back.
+TEST_F(SortTest, SortedColumnsKeepTheirColumnStyles) {
+    SetCols(3);
+    const char* values[] = {"30", "10", "20"};
+    const COLORREF colours[] = {0x0000FF, 0x00FF00, 0xFF0000};
+    for (ROWCOL c = 1; c <= 3; ++c) {
+        Set(1, c, values[c - 1]);
+        CGXStyle style;
+        style.SetInterior(colours[c - 1]);
+        Core().SetStyleRange(CGXRange().SetCols(c, c), &style, gxOverride, 0, nullptr, 1);
+    }
+    const auto colour = [&](ROWCOL col) {
+        std::unique_ptr<CGXStyle> s = Core().CreateStyle();
+        Core().ComposeStyleRowCol(5, col, s.get());
+        const COLORREF c = s->GetInterior().GetColor();
+        Core().RecycleStyle(std::move(s));
+        return c;
+    };
+    CGXSortInfoArray keys;
+    AddKey(keys, 1, gxSortNumeric);
+    ASSERT_TRUE(Core().SortCols(CGXRange().SetTable(), keys));
+    EXPECT_EQ(Block(1, 1, 1, 3), "10,20,30");
+    EXPECT_EQ(colour(1), colours[1]);
+    EXPECT_EQ(colour(2), colours[2]);
+    EXPECT_EQ(colour(3), colours[0]);
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(Block(1, 1, 1, 3), "30,10,20");
+    EXPECT_EQ(colour(1), colours[0]);
+}
+
 }  // namespace

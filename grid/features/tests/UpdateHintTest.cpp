@@ -13,6 +13,7 @@
 #include "grid/core/CGXStylesMap.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
+#include "grid/features/CGXGridSortImp.h"
 #include "grid/features/CGXGridUpdateHintImp.h"
 #include "grid/features/CGXSelectionFrameLock.h"
 #include "grid/features/GXFeatureInstall.h"
@@ -192,6 +193,50 @@ TEST_F(UpdateHintTest, DisabledHintsAreNeitherSentNorTaken) {
     // Other document updates still reach a grid view as plain updates.
     doc_.UpdateAllViews(&A(), 0, nullptr);
     EXPECT_TRUE(B().log.empty());
+}
+
+// Every operation that changes or reorders the user's cells marks the document modified, so that
+// closing it asks to save them: a sort, a move of rows or columns, a replacement.
+TEST_F(UpdateHintTest, ReorderingOrReplacingCellsMarksTheDocumentModified) {
+    for (ROWCOL r = 1; r <= 4; ++r)
+        for (ROWCOL c = 1; c <= 3; ++c)
+            A().SetValueRange(CGXRange(r, c), std::to_string(r * c * 7 % 5) + "x", gxOverride, 0);
+    const struct {
+        const char* name;
+        std::function<void(CGXGridCore&)> change;
+    } cases[] = {
+        {"sort rows",
+         [](CGXGridCore& g) {
+             CGXSortInfoArray keys;
+             keys.SetSize(1);
+             keys[0].nRC = 2;
+             keys[0].sortType = gxSortAlphanumeric;
+             ASSERT_TRUE(g.SortRows(CGXRange().SetRows(1, 4), keys));
+         }},
+        {"sort columns",
+         [](CGXGridCore& g) {
+             CGXSortInfoArray keys;
+             keys.SetSize(1);
+             keys[0].nRC = 1;
+             keys[0].sortOrder = 1;
+             keys[0].sortType = gxSortAlphanumeric;
+             ASSERT_TRUE(g.SortCols(CGXRange().SetCols(1, 3), keys));
+         }},
+        {"move rows", [](CGXGridCore& g) { ASSERT_TRUE(g.MoveRows(1, 1, 3)); }},
+        {"move columns", [](CGXGridCore& g) { ASSERT_TRUE(g.MoveCols(1, 1, 3)); }},
+        {"replace all",
+         [](CGXGridCore& g) {
+             g.SetCurrentCell(1, 2);
+             g.OnReplaceAll("x", "y", false);
+             EXPECT_EQ(g.GetValueRowCol(4, 2).back(), 'y');
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc_.SetModifiedFlag(false);
+        c.change(A());
+        EXPECT_TRUE(doc_.IsModified());
+    }
 }
 
 // A splitter of panes laid out in rows and columns.
