@@ -59,6 +59,15 @@ bool HeardServiceHost(int listener, CNS2Node& record, std::vector<uint8_t>* byte
     return false;
 }
 
+// The boot service's folder: the program, an empty images folder named by Stellan.INI, and a
+// bootp.cfg with the gateway and mask (the test hosts have no default route).
+void MakeBootFolder(const TempDir& dir) {
+    fs::create_directory(dir.Path() / "images");
+    fs::copy_file(STELLAN_PROGRAM, dir / "stellan");
+    WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
+    WriteText(dir / "bootp.cfg", "gateway=198.18.0.1\nsubnetmask=255.255.255.0\n");
+}
+
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -69,11 +78,7 @@ TEST(BootServiceTest, NodeGetsAddressAndImageAndTheHostAnnouncesItself) {
     auto hosts = NetHosts::Create(2, &error);
     ASSERT_TRUE(hosts) << error;
     TempDir dir;
-    fs::create_directory(dir.Path() / "images");
-    fs::copy_file(STELLAN_PROGRAM, dir / "stellan");
-    WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
-    // The test hosts have no default route: the gateway comes from bootp.cfg.
-    WriteText(dir / "bootp.cfg", "gateway=198.18.0.1\nsubnetmask=255.255.255.0\n");
+    MakeBootFolder(dir);
     WriteText(dir / "images/bootptab", "node1: ha=02.49.58.00.00.21:ip=198.18.0.77\n");
     WriteText(dir / "images/ionode.bin", std::string(3000, 'x'));
 
@@ -163,11 +168,8 @@ TEST(BootServiceTest, AnswersOnlyOnTheSelectedCard) {
     ASSERT_EQ(RunShell(office + "ip link set eth0 down"), 0);  // the office host is only there
 
     TempDir dir;
-    fs::create_directory(dir.Path() / "images");
-    fs::copy_file(STELLAN_PROGRAM, dir / "stellan");
+    MakeBootFolder(dir);
     WriteText(dir / "ixokolt.cfg", "networkcard=" + std::string("02-18-00-00-00-02") + "\r\n");
-    WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
-    WriteText(dir / "bootp.cfg", "gateway=198.18.0.1\nsubnetmask=255.255.255.0\n");
     WriteText(dir / "images/ionode.bin", std::string(700, 'x'));
 
     const int listener = NetHosts::GroupListener("236.1.0.2", 6107, 200);
@@ -214,10 +216,7 @@ TEST(BootServiceTest, ACardPositionPastTheTableIsRefused) {
     auto hosts = NetHosts::Create(1, &error);
     ASSERT_TRUE(hosts) << error;
     TempDir dir;
-    fs::create_directory(dir.Path() / "images");
-    fs::copy_file(STELLAN_PROGRAM, dir / "stellan");
-    WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
-    WriteText(dir / "bootp.cfg", "gateway=198.18.0.1\nsubnetmask=255.255.255.0\n");
+    MakeBootFolder(dir);
     WriteText(dir / "ixokolt.cfg", "networkcard=2\r\n");
     // Bounded: a service that starts anyway would wait for a key that never comes.
     const ProcessOutput refused = RunCommand(
@@ -256,10 +255,7 @@ TEST(BootServiceTest, AKeyEndsTheConsole) {
     auto hosts = NetHosts::Create(1, &error);
     ASSERT_TRUE(hosts) << error;
     TempDir dir;
-    fs::create_directory(dir.Path() / "images");
-    fs::copy_file(STELLAN_PROGRAM, dir / "stellan");
-    WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
-    WriteText(dir / "bootp.cfg", "gateway=198.18.0.1\nsubnetmask=255.255.255.0\n");
+    MakeBootFolder(dir);
     const int listener = NetHosts::GroupListener("236.1.0.2", 6107, 200);
     ASSERT_GE(listener, 0);
     ixo::testsupport::ChildProcess stellan(
