@@ -11,6 +11,7 @@
 #include "grid/features/CGXCommandFactory.h"
 #include "grid/features/CGXGridClipboard.h"
 #include "grid/features/CGXGridFindReplaceImp.h"
+#include "grid/features/CGXGridSortImp.h"
 #include "grid/features/GXFeatureInstall.h"
 #include "grid/formula/EngineState.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
@@ -497,6 +498,62 @@ TEST_F(FormulaGrid, AMovedFormulaThatReadsItsOwnRowShowsTheNewRow) {
     ASSERT_TRUE(wnd_->Undo());
     EXPECT_EQ(Shown(1, 1), "10");
     EXPECT_EQ(Shown(3, 3), "");
+}
+
+// Rows moved (as a drag of their header does) or sorted carry their cells, and every formula's
+// references follow the cells they read, wherever the move or the sort put them: a formula
+// below the block reads the same inputs in their new rows, and a formula moved with its row
+// reads the cell it read before. The oracle finds each input by its value, not by asking how
+// the grid moves rows. Undo puts rows and formulas back.
+TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
+    const struct {
+        const char* name;
+        std::function<bool()> change;
+    } cases[] = {
+        {"move the first row down", [&] { return wnd_->MoveRows(1, 1, 3); }},
+        {"move the last row up", [&] { return wnd_->MoveRows(3, 3, 1); }},
+        {"sort descending",
+         [&] {
+             CGXSortInfoArray keys;
+             keys.SetSize(1);
+             keys[0].nRC = 1;
+             keys[0].sortType = gxSortNumeric;
+             keys[0].sortOrder = 1;
+             return wnd_->SortRows(CGXRange().SetRows(1, 3), keys);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(1, 1, "1");
+        Enter(2, 1, "10");
+        Enter(3, 1, "100");
+        Enter(5, 2, "=A1+A2*2");
+        Enter(1, 3, "=A3");
+        ASSERT_EQ(Shown(5, 2), "21");
+        ASSERT_EQ(Shown(1, 3), "100");
+        ASSERT_TRUE(c.change());
+        Paint();
+        const auto rowOf = [&](const char* value) {
+            for (ROWCOL r = 1; r <= 3; ++r)
+                if (Shown(r, 1) == value)
+                    return std::to_string(r);
+            return std::string("?");
+        };
+        const std::string one = rowOf("1"), ten = rowOf("10"), hundred = rowOf("100");
+        ASSERT_NE(one + ten + hundred, "123") << "the rows did not move";
+        EXPECT_EQ(sheet_->GetFormulaText(5, 2), "=A" + one + "+A" + ten + "*2");
+        EXPECT_EQ(Shown(5, 2), "21");
+        // The formula of the first row went where the row holding 1 went.
+        const ROWCOL moved = static_cast<ROWCOL>(std::stoul(one));
+        EXPECT_EQ(sheet_->GetFormulaText(moved, 3), "=A" + hundred);
+        EXPECT_EQ(Shown(moved, 3), "100");
+        QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+        Paint();
+        EXPECT_EQ(Shown(1, 1) + "," + Shown(2, 1) + "," + Shown(3, 1), "1,10,100");
+        EXPECT_EQ(sheet_->GetFormulaText(5, 2), "=A1+A2*2");
+        EXPECT_EQ(sheet_->GetFormulaText(1, 3), "=A3");
+        EXPECT_EQ(Shown(1, 3), "100");
+    }
 }
 
 // The current cell's control, idle on a formula cell, shows what the cell holds now: its result
