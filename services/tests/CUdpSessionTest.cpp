@@ -120,17 +120,35 @@ bool NodeStatusGroupHeld() {
     return false;
 }
 
+// A multicast connection of the back end on port 6107, as Stellan's node status opens one;
+// given back with its channel when the test ends.
+struct MulticastConnection {
+    CXPort port{std::make_shared<CUdpBackend>()};
+    CXProtocol* channel = nullptr;
+    CXConn* connection = nullptr;
+    bool Open() {
+        std::uint8_t app = 0;
+        if (XPortFailed(port.open(&app, 1, 6107, 10, 10)))
+            return false;
+        channel = port.createMulticastProtocol(8, true);
+        connection = channel ? channel->createConnection(10) : nullptr;
+        return connection != nullptr;
+    }
+    ~MulticastConnection() {
+        if (connection)
+            channel->destroyConnection(connection);
+        if (channel)
+            port.releaseProtocol(channel);
+    }
+};
+
 // Stellan's node status joins its group through a multicast connection of the back end.
 // A group and port joined twice stay joined until the second leave.
 TEST(CUdpMulticastTest, TwoJoinsNeedTwoLeaves) {
     IXO_REQUIRE_NETNS();
-    CXPort port{std::make_shared<CUdpBackend>()};
-    std::uint8_t app = 0;
-    ASSERT_FALSE(XPortFailed(port.open(&app, 1, 6107, 10, 10)));
-    CXProtocol* channel = port.createMulticastProtocol(8, true);
-    ASSERT_NE(channel, nullptr);
-    CXConn* connection = channel->createConnection(10);
-    ASSERT_NE(connection, nullptr);
+    MulticastConnection m;
+    ASSERT_TRUE(m.Open());
+    CXConn* connection = m.connection;
     constexpr std::uint32_t kGroup = 0xEC010002;  // 236.1.0.2
     ASSERT_FALSE(NodeStatusGroupHeld());
 
@@ -146,9 +164,6 @@ TEST(CUdpMulticastTest, TwoJoinsNeedTwoLeaves) {
     EXPECT_EQ(connection->getState(), 0u);
     EXPECT_FALSE(connection->isSubscribed(kGroup, 6107));
     EXPECT_FALSE(NodeStatusGroupHeld());
-
-    channel->destroyConnection(connection);
-    port.releaseProtocol(channel);
 }
 
 // A chain of buffers leaves a multicast connection as one datagram holding the buffers' bytes
@@ -156,13 +171,9 @@ TEST(CUdpMulticastTest, TwoJoinsNeedTwoLeaves) {
 // connection reports itself closed, and nothing goes out.
 TEST(CUdpMulticastTest, AChainGoesOutAsOneDatagram) {
     IXO_REQUIRE_NETNS();
-    CXPort port{std::make_shared<CUdpBackend>()};
-    std::uint8_t app = 0;
-    ASSERT_FALSE(XPortFailed(port.open(&app, 1, 6107, 10, 10)));
-    CXProtocol* channel = port.createMulticastProtocol(8, true);
-    ASSERT_NE(channel, nullptr);
-    CXConn* connection = channel->createConnection(10);
-    ASSERT_NE(connection, nullptr);
+    MulticastConnection m;
+    ASSERT_TRUE(m.Open());
+    CXConn* connection = m.connection;
     Events events;
     connection->setCallback(nullptr, &events);
     CUdpSocket peer;
@@ -208,9 +219,6 @@ TEST(CUdpMulticastTest, AChainGoesOutAsOneDatagram) {
     EXPECT_EQ(events.disconnected, 2);
     EXPECT_TRUE(XPortFailed(connection->send(0x0A090909, peer.GetPort(), &first)));
     EXPECT_EQ(events.disconnected, 3);
-
-    channel->destroyConnection(connection);
-    port.releaseProtocol(channel);
 }
 
 TEST_F(CUdpSessionTest, CarriesDataBothWaysAndDropsWhatItsHeaderDoesNotVouchFor) {

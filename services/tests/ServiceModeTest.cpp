@@ -47,6 +47,24 @@ bool Heard(int fd, const std::string& word) {
 }
 
 // True once `count` client polls have come.
+// Starts the program copied into `dir` on host 0 as the service manager starts `service`:
+// NOTIFY_SOCKET names dir/notify, `env` adds settings (" NAME=value" each), and the output goes
+// to dir/out.
+pid_t StartAsService(const NetHosts& hosts, const TempDir& dir, const std::string& service,
+                     const std::string& env) {
+    std::string command = "cd " + dir.Path().string() +
+                          " && NOTIFY_SOCKET=" + (dir / "notify").string() + " IXO_SERVICE='" +
+                          service + "'" + env + " exec";
+    for (const std::string& word : hosts.Exec(0)) command += " " + word;
+    command += " " + (dir / "stellan").string() + " > " + (dir / "out").string() + " 2>&1";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 bool HeardPolls(int fd, int count) {
     uint8_t packet[512];
     for (ssize_t n; count > 0 && (n = recv(fd, packet, sizeof packet, 0)) > 0;)
@@ -64,16 +82,7 @@ TEST(ServiceModeTest, ASigtermStopsTheTimeServiceAtOnceBetweenItsPolls) {
     const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
     const os::UniqueFd polls(NetHosts::GroupListener("224.0.1.1", 123, 10000));
     ASSERT_GE(polls.get(), 0);
-    std::string command = "cd " + dir.Path().string() +
-                          " && NOTIFY_SOCKET=" + (dir / "notify").string() + " IXO_SERVICE='" +
-                          kTimeService + "' exec";
-    for (const std::string& word : hosts->Exec(0)) command += " " + word;
-    command += " " + (dir / "stellan").string() + " > " + (dir / "out").string() + " 2>&1";
-    const pid_t stellan = fork();
-    if (stellan == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t stellan = StartAsService(*hosts, dir, kTimeService, "");
     ASSERT_TRUE(Heard(notify.get(), "READY=1")) << ReadText(dir / "out");
     // Four polls, the last 4 s after the one before; the next is 8 s away. Half a second
     // on, the engine has long left the short rest that follows a datagram (its own poll
@@ -120,16 +129,8 @@ TEST(ServiceModeTest, ABootServiceThatCannotStartReportsTheFailure) {
     WriteText(dir / "Stellan.INI", "[IxoBootpService]\nFTPDir=" + (dir / "images").string() + "\n");
     WriteText(dir / "ixokolt.cfg", "networkcard=2\r\n");
     const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
-    std::string command = "cd " + dir.Path().string() +
-                          " && NOTIFY_SOCKET=" + (dir / "notify").string() + " IXO_SERVICE='" +
-                          kBootService + "' IXO_SYSTEM_DIR=" + dir.Path().string() + " exec";
-    for (const std::string& word : hosts->Exec(0)) command += " " + word;
-    command += " " + (dir / "stellan").string() + " > " + (dir / "out").string() + " 2>&1";
-    const pid_t stellan = fork();
-    if (stellan == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t stellan =
+        StartAsService(*hosts, dir, kBootService, " IXO_SYSTEM_DIR=" + dir.Path().string());
     const bool ended = AwaitExit(stellan, 15000);
     if (!ended)
         kill(stellan, SIGKILL);

@@ -33,7 +33,7 @@ class ControlFixtureT : public ::testing::Test {
 protected:
     void SetUp() override {
         GXTerminateLibrary();
-        GXInitWithControlFactory();
+        InitLibrary();
         wnd_ = std::make_unique<TestGridWnd<Wnd>>();
         wnd_->Create(nullptr, {0, 0, width_, height_}, 0, fw::WS_VISIBLE);
         wnd_->activateWindow();
@@ -47,6 +47,9 @@ protected:
         wnd_.reset();
         GXTerminateLibrary();
     }
+    // The controls alone; a fixture whose tests need the grid as a program starts it (every
+    // feature installed) starts the library that way instead.
+    virtual void InitLibrary() { GXInitWithControlFactory(); }
     Wnd& Core() { return *wnd_; }
     QImage Paint() {
         QCoreApplication::processEvents();

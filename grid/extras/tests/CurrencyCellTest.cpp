@@ -10,6 +10,7 @@
 #include "grid/extras/CGXCurrencyEdit.h"
 #include "grid/extras/GXExtrasCellControls.h"
 #include "grid/extras/tests/ExtrasTestSupport.h"
+#include "grid/features/GXFeatureInstall.h"
 
 #include <QTest>
 
@@ -99,6 +100,8 @@ TEST(CurrencyCellFormat, StoredValuesKeepTheirIntegerPart) {
 
 class CurrencyCell : public gxtest::ControlFixture {
 protected:
+    // As Tessaly starts the library: every feature installed.
+    void InitLibrary() override { GXInitWithFeatures(); }
     void SetUp() override {
         GXRegisterExtrasCellControls();
         gxtest::ControlFixture::SetUp();

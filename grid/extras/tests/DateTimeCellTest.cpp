@@ -11,6 +11,7 @@
 #include "grid/extras/CGXDateTimeCtrl.h"
 #include "grid/extras/GXExtrasCellControls.h"
 #include "grid/extras/tests/ExtrasTestSupport.h"
+#include "grid/features/GXFeatureInstall.h"
 
 #include <QTest>
 
@@ -29,6 +30,8 @@ TEST(DateTimeCellValue, StoredFormAndParsing) {
 
 class DateTimeCell : public gxtest::ControlFixture {
 protected:
+    // As Tessaly starts the library: every feature installed.
+    void InitLibrary() override { GXInitWithFeatures(); }
     void SetUp() override {
         GXRegisterExtrasCellControls();
         gxtest::ControlFixture::SetUp();
@@ -46,6 +49,19 @@ protected:
     CGXDateTimeCtrl& Control() {
         return static_cast<CGXDateTimeCtrl&>(
             *Core().GetRegisteredControl(GX_IDS_CTRL_DATETIMENOCAL));
+    }
+    // Cell (1, 1) takes `style` (a date-time control with its calendar); a click into it and
+    // F4 open the calendar, as a user does.
+    CGXDateTimeCtrl& OpenCalendar(const CGXStyle& style) {
+        Core().SetStyleRange(CGXRange(1, 1), &style);
+        Paint();
+        auto& control =
+            static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
+        const fw::Rect cell = Cell(1, 1);
+        Click({cell.left + 10, (cell.top + cell.bottom) / 2});
+        Key(Qt::Key_F4);
+        extras_test::Drain();
+        return control;
     }
     std::pair<ROWCOL, ROWCOL> Current() {
         ROWCOL r = 0, c = 0;
@@ -218,14 +234,7 @@ TEST_F(DateTimeCell, SetTextOfACellAndCurrentTextStoredWithEnter) {
 TEST_F(DateTimeCell, TheCalendarsDayBecomesTheCellsDate) {
     CGXStyle withCalendar;
     withCalendar.SetControl(GX_IDS_CTRL_DATETIME);
-    Core().SetStyleRange(CGXRange(1, 1), &withCalendar);
-    Paint();
-    auto& control =
-        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
-    const fw::Rect cell = Cell(1, 1);
-    Click({cell.left + 10, (cell.top + cell.bottom) / 2});
-    Key(Qt::Key_F4);
-    extras_test::Drain();
+    CGXDateTimeCtrl& control = OpenCalendar(withCalendar);
     ASSERT_TRUE(control.IsActive());
     CGXBPopupCalendar* calendar = control.GetWindow()->Calendar();
     ASSERT_NE(calendar, nullptr);
@@ -252,14 +261,7 @@ TEST_F(DateTimeCell, TheCalendarsDayKeepsTheTimeOfDay) {
     withCalendar.SetControl(GX_IDS_CTRL_DATETIME)
         .SetValue(std::string("45351.4375"))
         .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy HH:mm");
-    Core().SetStyleRange(CGXRange(1, 1), &withCalendar);
-    Paint();
-    auto& control =
-        static_cast<CGXDateTimeCtrl&>(*Core().GetRegisteredControl(GX_IDS_CTRL_DATETIME));
-    const fw::Rect cell = Cell(1, 1);
-    Click({cell.left + 10, (cell.top + cell.bottom) / 2});
-    Key(Qt::Key_F4);
-    extras_test::Drain();
+    CGXDateTimeCtrl& control = OpenCalendar(withCalendar);
     CGXBPopupCalendar* calendar = control.GetWindow()->Calendar();
     ASSERT_NE(calendar, nullptr);
     ASSERT_EQ(QApplication::focusWidget(), calendar);

@@ -474,6 +474,12 @@ int DarkPixels(const QImage& page, int left, int top, int right, int bottom) {
     return n;
 }
 
+// Page 1 of a PDF as an image of 96 dots to the inch: one pixel per unit of the grid.
+QImage RenderFirstPage(const std::string& pdf, const std::string& png) {
+    Shell("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
+    return QImage(QString::fromStdString(png + ".png"));
+}
+
 // A text wider than its column floats on paper by the printer's measure, worked out for the
 // whole table into the printing copies of the pools; the screen's spans (and, delayed, what
 // still waits for the screen) are what they were, and the printing copies are gone after.
@@ -540,9 +546,8 @@ TEST_F(PrintTest, AFloatingTextPrintsFloatingAndLeavesTheScreensSpansAsTheyWere)
         // it stays blank.
         if (Shell("command -v pdftoppm").empty())
             continue;
-        const std::string png = GRID_FEATURES_BUILD_DIR "/print-float-" + std::to_string(mode);
-        Shell("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
-        QImage page(QString::fromStdString(png + ".png"));
+        const QImage page =
+            RenderFirstPage(pdf, GRID_FEATURES_BUILD_DIR "/print-float-" + std::to_string(mode));
         ASSERT_FALSE(page.isNull());
         EXPECT_GT(DarkPixels(page, 240, 191, 332, 212), 10);
         EXPECT_EQ(DarkPixels(page, 240, 216, 332, 237), 0);
@@ -581,12 +586,6 @@ TEST_F(PrintTest, AValueChangedWhilePrintingCutsTheScreensFloatAfterwards) {
     dc.EndDoc();
     paint();
     EXPECT_EQ(floatOf(2, 1), "-") << "and so does the screen";
-}
-
-// Page 1 of a PDF as an image of 96 dots to the inch: one pixel per unit of the grid.
-QImage RenderFirstPage(const std::string& pdf, const std::string& png) {
-    Shell("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
-    return QImage(QString::fromStdString(png + ".png"));
 }
 
 // Where the page set-up puts what it prints, seen on the rendered page (one pixel per unit).
