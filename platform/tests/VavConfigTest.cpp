@@ -61,9 +61,10 @@ TEST(ConfigFileText, TableOfFiles) {
          0,
          {Ip(1, 1, 1, 1), std::nullopt, std::nullopt}},
         {"a later line wins",
-         "networkcard=2\nnetworkcard=00-00-00-00-00-01\n",
+         "gateway=1.1.1.1\nnetworkcard=2\nsubnetmask=255.0.0.0\nnetworkcard=00-00-00-00-00-01\n"
+         "gateway=10.0.0.254\nsubnetmask=255.255.255.0\n",
          0,
-         {std::nullopt, std::nullopt, Text("00-00-00-00-00-01")}},
+         {Ip(10, 0, 0, 254), Ip(255, 255, 255, 0), Text("00-00-00-00-00-01")}},
         {"blanks around values",
          "gateway= 10.1.2.3 \t\nnetworkcard=  5  trailing words\n",
          0,
