@@ -186,16 +186,18 @@ TEST_F(RccCallTest, BadRequestHeaderClosesTheConnectionWithoutReply) {
     RccLogCapture log;
     Bytes lengthOff = RawRequest(RCC_IF_ISTANDARD, 0);
     lengthOff[8] = 25;
+    Bytes lengthShort = RawRequest(RCC_IF_ISTANDARD, 0);
+    lengthShort[8] = 23;  // one byte fewer than received
     Bytes typeReply = RawRequest(RCC_IF_ISTANDARD, 0);
     typeReply[1] = 2;
-    for (const Bytes& pdu : {lengthOff, typeReply}) {
+    for (const Bytes& pdu : {lengthOff, lengthShort, typeReply}) {
         bool closed = false;
         EXPECT_TRUE(RawCall(pdu, &closed).empty());
         EXPECT_TRUE(closed);
     }
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>(
-                  2, "StubDispatcher: request PDU had bad protocol, version, type, or length.")));
+                  3, "StubDispatcher: request PDU had bad protocol, version, type, or length.")));
 }
 
 TEST_F(RccCallTest, UnreadableRequestBodyGetsAnErrorReply) {
