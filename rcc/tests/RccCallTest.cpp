@@ -116,6 +116,25 @@ TEST_F(RccCallTest, MultiAndArrayProperties) {
     EXPECT_EQ(range, (CRccValue::of<RCC_ARRAY | RCC_U16>({1, 20, 30, 40})));
 }
 
+// Whether the node goes on after a property it could not set is the caller's to say: the
+// flag is the request's last byte, as given.
+TEST_F(RccCallTest, OnErrorContinueReachesTheNodeAsGiven) {
+    std::vector<int32_t> results;
+    for (bool goOn : {false, true}) {
+        proxy->setPropMulti("DMXPort", kNodeId, {"a"}, {CRccValue::ofU16(7)}, goOn, results);
+        Bytes multi = pcSide.sent().back();
+        // Header, "DMXPort", the U32 variant, one name, one U16 variant, the flag.
+        ASSERT_EQ(multi.size(), 24u + 12 + 8 + 10 + 10 + 1);
+        EXPECT_EQ(multi.back(), goOn ? 1 : 0);
+        proxy->setPropArray("Node", kNodeId, "channelPatch", 0, 1,
+                            CRccValue::of<RCC_ARRAY | RCC_U16>({9}), goOn, results);
+        Bytes array = pcSide.sent().back();
+        // Header, "Node", the U32 variant, "channelPatch", start, count, the array, the flag.
+        ASSERT_EQ(array.size(), 24u + 9 + 8 + 17 + 4 + 4 + 10 + 1);
+        EXPECT_EQ(array.back(), goOn ? 1 : 0);
+    }
+}
+
 TEST_F(RccCallTest, InvokeMethod) {
     std::vector<CRccValue> args = {CRccValue::ofString("a"), CRccValue::ofS32(-1),
                                    CRccValue::of<RCC_ARRAY | RCC_STR>({"x", "y"})};
