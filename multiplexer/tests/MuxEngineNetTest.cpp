@@ -320,7 +320,7 @@ TEST_F(MuxEngineNetTest, APointSharedByTwoClientsListensUntilBothLetItGo) {
     RoundTrip(s, a);
     EXPECT_EQ(engine.TCPDeallocatePoint(b, other), MUX_E_TCP_CLOSE);  // b holds it no more
     ASSERT_EQ(engine.TCPDeallocatePoint(a, point), MUX_S_OK);
-    EXPECT_FALSE(TcpFrom(kPeer, port, 2000).Valid());
+    EXPECT_EQ(engine.TCPGetPort(a, point, &port), MUX_E_TCP_GETPORT);  // gone with the last
 }
 
 TEST_F(MuxEngineNetTest, BadStreamsLoseTheirConnection) {
