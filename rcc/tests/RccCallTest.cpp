@@ -244,6 +244,23 @@ TEST_F(RccCallTest, RequestWithBytesAfterItsInputsIsServed) {
     EXPECT_FALSE(closed);
 }
 
+// A request of another minor version, with its reserved word set, is served: only the
+// protocol, the type, the major version and the length decide. The reply is 3.0 and
+// echoes the reserved word.
+TEST_F(RccCallTest, RequestOfAnotherMinorVersionWithItsReservedWordSetIsServed) {
+    Bytes pdu = RawRequest(RCC_IF_ISTANDARD, 1);
+    const Bytes body = {0x04, 0, 0, 0, 'I', 'O', 'M', 0};
+    pdu.insert(pdu.end(), body.begin(), body.end());
+    pdu[8] = static_cast<uint8_t>(pdu.size());
+    pdu[3] = 1;
+    pdu[6] = 0xFF, pdu[7] = 0x7F;
+    Bytes reply = RawCall(pdu);
+    ASSERT_EQ(reply.size(), 29u);
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 8),
+              (Bytes{0x09, 0x02, 0x03, 0x00, kNodeApp, kPcApp, 0xFF, 0x7F}));
+    EXPECT_EQ(Bytes(reply.begin() + 24, reply.end()), (Bytes{0x00, 0x00, 0x2D, 0x01, 0x01}));
+}
+
 // A node with newer software: its replies carry outputs after those the signature names.
 TEST_F(RccCallTest, ReplyWithBytesAfterItsOutputsGivesTheNodesStatus) {
     os::Event arrived(false, false);  // outlives the connections that set it
