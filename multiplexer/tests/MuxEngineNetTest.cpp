@@ -305,6 +305,24 @@ TEST_F(MuxEngineNetTest, PointAcceptsAndFramesMessagesForTheNamedClient) {
     EXPECT_EQ(got, reply);
 }
 
+// A point asked for by a second client is held by both: it listens until the last of them
+// lets it go.
+TEST_F(MuxEngineNetTest, APointSharedByTwoClientsListensUntilBothLetItGo) {
+    std::uint8_t a = Start(), b = Start();
+    std::uint32_t point = 0, other = 0;
+    std::uint16_t port = 0;
+    ASSERT_EQ(engine.TCPAllocatePoint(a, 0, &point), 0);
+    ASSERT_EQ(engine.TCPGetPort(a, point, &port), 0);
+    ASSERT_EQ(engine.TCPAllocatePoint(b, port, &other), MUX_E_PORT_IN_USE);
+    ASSERT_EQ(engine.TCPDeallocatePoint(b, other), MUX_S_OK);
+    MuxSocket s = TcpFrom(kPeer, port, 2000);
+    ASSERT_TRUE(s.Valid()) << "the point closed with the first client to let it go";
+    RoundTrip(s, a);
+    EXPECT_EQ(engine.TCPDeallocatePoint(b, other), MUX_E_TCP_CLOSE);  // b holds it no more
+    ASSERT_EQ(engine.TCPDeallocatePoint(a, point), MUX_S_OK);
+    EXPECT_EQ(engine.TCPGetPort(a, point, &port), MUX_E_TCP_GETPORT);  // gone with the last
+}
+
 TEST_F(MuxEngineNetTest, BadStreamsLoseTheirConnection) {
     std::uint8_t a = Start();
     std::uint32_t point = 0;

@@ -221,6 +221,20 @@ TEST_F(MuxEngineTest, LocalPairCarriesMessagesBothWaysWithPartnerHandles) {
     EXPECT_EQ(os::GetLe32(entry.data() + 16), 0x1100000u);
 }
 
+// Without the wire a point is shared the same way: it stays until the last of the clients
+// that asked for it lets it go.
+TEST_F(MuxEngineTest, ALocalPointSharedByTwoClientsStaysUntilBothLetItGo) {
+    std::uint8_t a = Start(), b = Start(), c = Start();
+    std::uint32_t mine = 0, theirs = 0, conn = 0;
+    ASSERT_EQ(engine.TCPAllocatePoint(a, 4100, &mine), 0);
+    engine.TCPAllocatePoint(b, 4100, &theirs);
+    ASSERT_EQ(engine.TCPDeallocatePoint(b, theirs), MUX_S_OK);
+    EXPECT_EQ(engine.TCPOpen(c, 0, 4100, a, 0, &conn), 0)
+        << "the point went with the first client to let it go";
+    ASSERT_EQ(engine.TCPDeallocatePoint(a, mine), MUX_S_OK);
+    EXPECT_EQ(engine.TCPOpen(c, 0, 4100, a, 0, &conn), MUX_E_UNKNOWN_APPID);
+}
+
 TEST_F(MuxEngineTest, LocalSendWaitsForRoomThenGivesUp) {
     std::uint8_t server = Start(0, 10, 1), client = Start();
     std::uint32_t point = 0, conn = 0;

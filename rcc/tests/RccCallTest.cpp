@@ -116,6 +116,25 @@ TEST_F(RccCallTest, MultiAndArrayProperties) {
     EXPECT_EQ(range, (CRccValue::of<RCC_ARRAY | RCC_U16>({1, 20, 30, 40})));
 }
 
+// Whether the node goes on after a property it could not set is the caller's to say: the
+// flag is the request's last byte, as given.
+TEST_F(RccCallTest, OnErrorContinueReachesTheNodeAsGiven) {
+    std::vector<int32_t> results;
+    for (bool goOn : {false, true}) {
+        proxy->setPropMulti("DMXPort", kNodeId, {"a"}, {CRccValue::ofU16(7)}, goOn, results);
+        Bytes multi = pcSide.sent().back();
+        // Header, "DMXPort", the U32 variant, one name, one U16 variant, the flag.
+        ASSERT_EQ(multi.size(), 24u + 12 + 8 + 10 + 10 + 1);
+        EXPECT_EQ(multi.back(), goOn ? 1 : 0);
+        proxy->setPropArray("Node", kNodeId, "channelPatch", 0, 1,
+                            CRccValue::of<RCC_ARRAY | RCC_U16>({9}), goOn, results);
+        Bytes array = pcSide.sent().back();
+        // Header, "Node", the U32 variant, "channelPatch", start, count, the array, the flag.
+        ASSERT_EQ(array.size(), 24u + 9 + 8 + 17 + 4 + 4 + 10 + 1);
+        EXPECT_EQ(array.back(), goOn ? 1 : 0);
+    }
+}
+
 TEST_F(RccCallTest, InvokeMethod) {
     std::vector<CRccValue> args = {CRccValue::ofString("a"), CRccValue::ofS32(-1),
                                    CRccValue::of<RCC_ARRAY | RCC_STR>({"x", "y"})};
@@ -186,16 +205,18 @@ TEST_F(RccCallTest, BadRequestHeaderClosesTheConnectionWithoutReply) {
     RccLogCapture log;
     Bytes lengthOff = RawRequest(RCC_IF_ISTANDARD, 0);
     lengthOff[8] = 25;
+    Bytes lengthShort = RawRequest(RCC_IF_ISTANDARD, 0);
+    lengthShort[8] = 23;  // one byte fewer than received
     Bytes typeReply = RawRequest(RCC_IF_ISTANDARD, 0);
     typeReply[1] = 2;
-    for (const Bytes& pdu : {lengthOff, typeReply}) {
+    for (const Bytes& pdu : {lengthOff, lengthShort, typeReply}) {
         bool closed = false;
         EXPECT_TRUE(RawCall(pdu, &closed).empty());
         EXPECT_TRUE(closed);
     }
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>(
-                  2, "StubDispatcher: request PDU had bad protocol, version, type, or length.")));
+                  3, "StubDispatcher: request PDU had bad protocol, version, type, or length.")));
 }
 
 TEST_F(RccCallTest, UnreadableRequestBodyGetsAnErrorReply) {
@@ -221,6 +242,23 @@ TEST_F(RccCallTest, RequestWithBytesAfterItsInputsIsServed) {
     // Status 0x012D0000, then the bool true.
     EXPECT_EQ(Bytes(reply.begin() + 24, reply.end()), (Bytes{0x00, 0x00, 0x2D, 0x01, 0x01}));
     EXPECT_FALSE(closed);
+}
+
+// A request of another minor version, with its reserved word set, is served: only the
+// protocol, the type, the major version and the length decide. The reply is 3.0 and
+// echoes the reserved word.
+TEST_F(RccCallTest, RequestOfAnotherMinorVersionWithItsReservedWordSetIsServed) {
+    Bytes pdu = RawRequest(RCC_IF_ISTANDARD, 1);
+    const Bytes body = {0x04, 0, 0, 0, 'I', 'O', 'M', 0};
+    pdu.insert(pdu.end(), body.begin(), body.end());
+    pdu[8] = static_cast<uint8_t>(pdu.size());
+    pdu[3] = 1;
+    pdu[6] = 0xFF, pdu[7] = 0x7F;
+    Bytes reply = RawCall(pdu);
+    ASSERT_EQ(reply.size(), 29u);
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 8),
+              (Bytes{0x09, 0x02, 0x03, 0x00, kNodeApp, kPcApp, 0xFF, 0x7F}));
+    EXPECT_EQ(Bytes(reply.begin() + 24, reply.end()), (Bytes{0x00, 0x00, 0x2D, 0x01, 0x01}));
 }
 
 // A node with newer software: its replies carry outputs after those the signature names.

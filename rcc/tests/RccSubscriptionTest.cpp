@@ -235,6 +235,26 @@ TEST_F(RccSubscriptionTest, MultiArrayAndTransactionNotifications) {
     EXPECT_EQ(notifier.proxyRequest(RCC_IF_IOMSUBSCRIBE, 3, &list), RCC_E_UNKNOWN_SUBSCRIPTION);
 }
 
+// A subscription is ended at the node where it was made, even when the proxy has since
+// been connected to another node.
+TEST_F(RccSubscriptionTest, UnsubscribeGoesToTheNodeOfTheSubscription) {
+    LoopbackTransport otherSide{network, 0x0A000003, 6};
+    TestIomNode otherNode;
+    StubDispatcher otherDispatcher{&otherSide, RCC_DEFAULT_PORT, 9, 50};
+    ASSERT_TRUE(otherDispatcher.registerStub(RCC_IF_IOM, "IOM", &otherNode));
+    RecordingSink sink;
+    uint32_t handle = 0;
+    ASSERT_EQ(proxy.subscribe(&sink, &handle), RCC_S_OK);
+    ASSERT_EQ(proxy.connect(0x0A000003, 6, 0), 0);
+    CRccValue value;
+    proxy.getProp("Node", CRccValue::ofU32(1), "Name", value);
+    ASSERT_EQ(otherNode.methodsCalled(), (std::vector<uint32_t>{0}));
+
+    EXPECT_EQ(proxy.unsubscribe(handle), RCC_S_OK);
+    EXPECT_TRUE(node.subscriptions().empty());
+    EXPECT_EQ(otherNode.methodsCalled(), (std::vector<uint32_t>{0}));
+}
+
 TEST(IOMNotificationSinkTest, DefaultTransactionNotificationStopsAtFirstFailure) {
     RecordingSink sink;
     sink.failAt = 2;

@@ -78,6 +78,11 @@ TEST_F(RccFileInfoTest, DirectoryLine) {
     CRccFileInfo dir(CRccFileInfo::kDirectory | CRccFileInfo::kHidden | CRccFileInfo::kSystem,
                      86400, 0, "bin");
     EXPECT_EQ(dir.toString(), " HS         <DIR>   Fri Jan  2 00:00:00 1970   bin ");
+    // Each letter answers to its own bit alone.
+    EXPECT_EQ(CRccFileInfo(CRccFileInfo::kHidden, 0, 12, "h").toString(),
+              " H             12   Thu Jan  1 00:00:00 1970   h ");
+    EXPECT_EQ(CRccFileInfo(CRccFileInfo::kSystem | CRccFileInfo::kDirectory, 0, 0, "s").toString(),
+              "  S         <DIR>   Thu Jan  1 00:00:00 1970   s ");
 }
 
 TEST_F(RccFileInfoTest, NameIsCutTo254Characters) {

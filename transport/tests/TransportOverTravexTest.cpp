@@ -332,4 +332,40 @@ TEST_F(TransportOverTravex, AKilledTravexIsToldOnceAndAReopenedPortStartsAnother
     EXPECT_EQ(told, 1);
 }
 
+// Two multicast connections of one port share the port's registration with Travex: when
+// one of them leaves the group, the other still gets every datagram sent to it.
+TEST_F(TransportOverTravex, AConnectionLeavingAGroupLeavesItToTheOtherConnectionsOfItsPort) {
+    Events leaving, staying;
+    CXProtocol* mine = client.createMulticastProtocol(8, false);
+    CXProtocol* theirs = server.createMulticastProtocol(8, false);
+    CXConn* sender = mine->createConnection(10);
+    CXConn* a = theirs->createConnection(10);
+    CXConn* b = theirs->createConnection(10);
+    a->setCallback(nullptr, &leaving);
+    b->setCallback(nullptr, &staying);
+    ASSERT_TRUE(sender->join(0xEC010002, 0));
+    ASSERT_TRUE(a->join(0xEC010002, 0));
+    ASSERT_TRUE(b->join(0xEC010002, 0));
+    auto send = [&](std::uint8_t mark) {
+        Bytes d(XPORT_HEADER_LENGTH + 1);
+        XPortHeader h;
+        h.protocol = 8;
+        h.length = XPORT_HEADER_LENGTH + 1;
+        h.Write(d.data());
+        d.back() = mark;
+        ASSERT_EQ(sender->send(0xEC010002, 0, d.data(), h.length), mux::MUX_S_OK);
+    };
+    send(1);
+    ASSERT_TRUE(leaving.AwaitCount(1) && staying.AwaitCount(1));
+    ASSERT_TRUE(a->leave(0xEC010002, 0));
+    send(2);
+    ASSERT_TRUE(staying.AwaitCount(2)) << "the group went with the connection that left";
+    EXPECT_EQ(staying.packets[1].back(), 2);
+    theirs->destroyConnection(a);
+    theirs->destroyConnection(b);
+    mine->destroyConnection(sender);
+    server.releaseProtocol(theirs);
+    client.releaseProtocol(mine);
+}
+
 }  // namespace
