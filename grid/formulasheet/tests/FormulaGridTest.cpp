@@ -560,10 +560,12 @@ TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
 // (the percentiles agree with Python's statistics.quantiles, method "inclusive"), at the edges
 // where a plausible slip gives a plausible but wrong number: the weight between two sorted
 // values, a "?" that must stand for exactly one character, a day count whose end day is kept,
-// holidays on the first and the last day of a span, the year a fraction is counted in.
+// holidays on the first and the last day of a span, the year a fraction is counted in, the
+// tie between equally long runs, a number text after blanks.
 TEST_F(FormulaGrid, TypedWorksheetFunctionsShowTheValuesWorkedOutByHand) {
     fw::ScopedMessageBoxAnswers none({});
-    const char* inputs[][2] = {{"8", "ab"}, {"1", "abc"}, {"4", ""}, {"2", ""}};
+    // B3 holds the text " -12.5" (typed after an apostrophe): a blank, then a number.
+    const char* inputs[][2] = {{"8", "ab"}, {"1", "abc"}, {"4", "' -12.5"}, {"2", ""}};
     for (ROWCOL row = 1; row <= 4; ++row) {
         Enter(row, 1, inputs[row - 1][0]);
         if (*inputs[row - 1][1] != '\0')
@@ -589,6 +591,10 @@ TEST_F(FormulaGrid, TypedWorksheetFunctionsShowTheValuesWorkedOutByHand) {
         // 1 July 1999 to 30 June 2000, both ends counted: 366 days over the 365 of 1999, the
         // start's year (the leap year is the end's).
         {"=YEARFRAC(DATE(1999,7,1),DATE(2000,6,30),1)", "1.0027397260274"},
+        // Runs of 1 and of 2 are both two long: 2 comes first in the list, so 2 wins.
+        {"=MODE(2,1,1,2)", "2"},
+        // A text that reads as a number after its leading blanks counts; "ab" and "abc" do not.
+        {"=SUM(B1:B3)", "-12.5"},
     };
     for (const auto& c : cases) {
         Enter(1, 4, c.formula);
