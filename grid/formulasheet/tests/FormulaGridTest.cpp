@@ -556,6 +556,31 @@ TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
     }
 }
 
+// Rows inserted inside a named range widen the name, as they widen a range written out in a
+// formula: a sum over the name keeps its values and takes in what is typed into the new rows.
+// Undo gives the name its rows back.
+TEST_F(FormulaGrid, RowsInsertedInsideANamedRangeWidenIt) {
+    for (ROWCOL row = 1; row <= 4; ++row) Enter(row, 1, std::to_string(row).c_str());
+    ASSERT_TRUE(wnd_->SetRangeName("lamps", CGXRange(1, 1, 4, 1)));
+    Enter(1, 2, "=SUM(lamps)");
+    ASSERT_EQ(Shown(1, 2), "10");
+    ASSERT_TRUE(wnd_->InsertRows(3, 2));
+    Paint();
+    CGXRange r;
+    ASSERT_TRUE(sheet_->GetRangeName("lamps", r));
+    EXPECT_EQ(r, CGXRange(1, 1, 6, 1));
+    EXPECT_EQ(Shown(1, 2), "10");
+    Enter(3, 1, "100");
+    EXPECT_EQ(Shown(1, 2), "110");
+    ASSERT_TRUE(wnd_->Undo());  // the typed value
+    ASSERT_TRUE(wnd_->Undo());  // the inserted rows
+    Paint();
+    ASSERT_TRUE(sheet_->GetRangeName("lamps", r));
+    EXPECT_EQ(r, CGXRange(1, 1, 4, 1));
+    EXPECT_EQ(Shown(4, 1), "4");
+    EXPECT_EQ(Shown(1, 2), "10");
+}
+
 // Worksheet functions typed into a cell over typed data show the values worked out by hand
 // (the percentiles agree with Python's statistics.quantiles, method "inclusive"), at the edges
 // where a plausible slip gives a plausible but wrong number: the weight between two sorted
