@@ -556,6 +556,78 @@ TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
     }
 }
 
+// Rows inserted inside a named range widen the name, as they widen a range written out in a
+// formula: a sum over the name keeps its values and takes in what is typed into the new rows.
+// Undo gives the name its rows back.
+TEST_F(FormulaGrid, RowsInsertedInsideANamedRangeWidenIt) {
+    for (ROWCOL row = 1; row <= 4; ++row) Enter(row, 1, std::to_string(row).c_str());
+    ASSERT_TRUE(wnd_->SetRangeName("lamps", CGXRange(1, 1, 4, 1)));
+    Enter(1, 2, "=SUM(lamps)");
+    ASSERT_EQ(Shown(1, 2), "10");
+    ASSERT_TRUE(wnd_->InsertRows(3, 2));
+    Paint();
+    CGXRange r;
+    ASSERT_TRUE(sheet_->GetRangeName("lamps", r));
+    EXPECT_EQ(r, CGXRange(1, 1, 6, 1));
+    EXPECT_EQ(Shown(1, 2), "10");
+    Enter(3, 1, "100");
+    EXPECT_EQ(Shown(1, 2), "110");
+    ASSERT_TRUE(wnd_->Undo());  // the typed value
+    ASSERT_TRUE(wnd_->Undo());  // the inserted rows
+    Paint();
+    ASSERT_TRUE(sheet_->GetRangeName("lamps", r));
+    EXPECT_EQ(r, CGXRange(1, 1, 4, 1));
+    EXPECT_EQ(Shown(4, 1), "4");
+    EXPECT_EQ(Shown(1, 2), "10");
+}
+
+// Worksheet functions typed into a cell over typed data show the values worked out by hand
+// (the percentiles agree with Python's statistics.quantiles, method "inclusive"), at the edges
+// where a plausible slip gives a plausible but wrong number: the weight between two sorted
+// values, a "?" that must stand for exactly one character, a day count whose end day is kept,
+// holidays on the first and the last day of a span, the year a fraction is counted in, the
+// tie between equally long runs, a number text after blanks.
+TEST_F(FormulaGrid, TypedWorksheetFunctionsShowTheValuesWorkedOutByHand) {
+    fw::ScopedMessageBoxAnswers none({});
+    // B3 holds the text " -12.5" (typed after an apostrophe): a blank, then a number.
+    const char* inputs[][2] = {{"8", "ab"}, {"1", "abc"}, {"4", "' -12.5"}, {"2", ""}};
+    for (ROWCOL row = 1; row <= 4; ++row) {
+        Enter(row, 1, inputs[row - 1][0]);
+        if (*inputs[row - 1][1] != '\0')
+            Enter(row, 2, inputs[row - 1][1]);
+    }
+    Enter(1, 3, "36532");  // Friday 7 January 2000
+    Enter(2, 3, "36528");  // Monday 3 January 2000
+    const struct {
+        const char* formula;
+        const char* shown;
+    } cases[] = {
+        // Sorted 1, 2, 4, 8: h = 3 * 0.25 = 0.75 lies between 1 and 2: 1 + 0.75 * (2 - 1).
+        {"=PERCENTILE(A1:A4,0.25)", "1.75"},
+        // The third quartile: h = 3 * 0.75 = 2.25: 4 + 0.25 * (8 - 4).
+        {"=QUARTILE(A1:A4,3)", "5"},
+        // "?" is one character: "ab" is one short of the pattern, "abc" matches.
+        {"=MATCH(\"ab?\",B1:B2,0)", "2"},
+        // The 29th is not January's last day, so the 31st of March stays the 31st:
+        // 2 months of 30 days + 31 - 29.
+        {"=DAYS360(DATE(2001,1,29),DATE(2001,3,31))", "62"},
+        // Monday to Friday is 5 working days; the holidays fall on the first and the last.
+        {"=NETWORKDAYS(36528,36532,C1:C2)", "3"},
+        // 1 July 1999 to 30 June 2000, both ends counted: 366 days over the 365 of 1999, the
+        // start's year (the leap year is the end's).
+        {"=YEARFRAC(DATE(1999,7,1),DATE(2000,6,30),1)", "1.0027397260274"},
+        // Runs of 1 and of 2 are both two long: 2 comes first in the list, so 2 wins.
+        {"=MODE(2,1,1,2)", "2"},
+        // A text that reads as a number after its leading blanks counts; "ab" and "abc" do not.
+        {"=SUM(B1:B3)", "-12.5"},
+    };
+    for (const auto& c : cases) {
+        Enter(1, 4, c.formula);
+        EXPECT_EQ(Shown(1, 4), c.shown) << c.formula;
+    }
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
 // The current cell's control, idle on a formula cell, shows what the cell holds now: its result
 // or, once an edit starts, its formula.
 class CurrentCellAfterAChange : public FormulaGrid {
