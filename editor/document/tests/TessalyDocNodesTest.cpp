@@ -224,16 +224,19 @@ TEST_F(NodesTest, DerivedValuesFollowTheStartChannelsAndMatchingVPorts) {
     set(ports[1], ".DMX_Input_Port_Properties.EDMX_Start", "65000");
     set(ports[1], ".DMX_Input_Port_Properties.EDMX_Channels", "1000");
     set(ports[1], ".DMX_Input_Port_Properties.DD_EDMX_Start", "");
-    // Port 2 output: vPort 3's range too, and two user vPorts of the same range: the
-    // last that matches wins, one lacking a value does not match.
+    // Port 2 output: vPort 3's range too, and three user vPorts of the same range: the
+    // last that matches wins; one lacking a value does not match, nor one whose doubling
+    // is switched on while the port's is off.
     set(ports[1], ".DMX_Output_Port_Properties.EDMX_Start", "1025");
     set(ports[1], ".DMX_Output_Port_Properties.DD_EDMX_Start", "1281");
-    for (const char* id : {"65", "66"}) {
+    for (const char* id : {"65", "66", "67"}) {
         Node copy = doc->GetVPortsElement().AppendCopy(doc->FindVPort("3"));
         doc->SetNodeText(doc->SkipTextNode(doc->GetProperty(copy, ".vPort_ID")), id);
     }
     doc->SetNodeText(
         doc->SkipTextNode(doc->GetProperty(doc->FindVPort("66"), ".Dimmer_Doubling.EDMX_End")), "");
+    doc->SetNodeText(
+        doc->SkipTextNode(doc->GetProperty(doc->FindVPort("67"), ".Dimmer_Doubling.Enabled")), "1");
 
     ASSERT_TRUE(doc->UpdateNodeDerived(node));
     EXPECT_EQ(TextAt(*doc, ports[0], ".DMX_Input_Port_Properties.EDMX_End"), "1024");
