@@ -92,10 +92,12 @@ bool Unfreeze(const Axis& a) {
     if (!a.g->GetParam() || a.Frozen() == 0)
         return false;
     Locked(a, [&] {
-        if (a.Count() != 0 && a.Dest() != a.From())
+        // The memory of the last freeze stays: an undone unfreeze freezes the same block again,
+        // and unfreezing that must take it back too. It is used only while the frozen lines are
+        // that block (as many as it had), not lines frozen some other way.
+        if (a.Count() != 0 && a.Count() == a.Frozen() && a.Dest() != a.From())
             a.Move(a.Dest(), a.Dest() + a.Count() - 1, a.From());
         a.SetFrozen(0);
-        a.Count() = 0;
     });
     return true;
 }
