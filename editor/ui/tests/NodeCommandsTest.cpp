@@ -97,11 +97,15 @@ protected:
     }
     std::string MessageBar() { return Frame().GetStatusBar()->GetPaneText(0); }
     // Makes the node's first port an enabled input (or disabled).
-    void MakeInput(xmldom::Node node, bool enabled) {
+    void MakeInput(xmldom::Node node, bool enabled) { SetPort(node, 1, false, enabled); }
+    // Makes the node's port (1 for its first) an input or an output, enabled or not.
+    void SetPort(xmldom::Node node, int number, bool output, bool enabled) {
         xmldom::Node port = Doc().FindSibling(node.FirstChild(), "DMX_Port_Properties");
-        ASSERT_TRUE(port);
-        for (auto [path, text] :
-             {std::pair{".Input_Output", "0"}, std::pair{".Enabled", enabled ? "1" : "0"}})
+        for (int i = 1; i < number && port; ++i)
+            port = Doc().FindSibling(port.NextSibling(), "DMX_Port_Properties");
+        ASSERT_TRUE(port) << number;
+        for (auto [path, text] : {std::pair{".Input_Output", output ? "1" : "0"},
+                                  std::pair{".Enabled", enabled ? "1" : "0"}})
             ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(port, path)), text));
     }
     std::string SimMulticast(int n) {
@@ -114,7 +118,8 @@ protected:
 };
 
 // Update Node Software and Clear Configuration: the question names the selected nodes or all of
-// them; No reaches no node; Yes reaches exactly the nodes named (Clear reboots each after).
+// them; No reaches no node; Yes reaches exactly the nodes named (Clear reboots each after, and
+// only those).
 TEST_F(NodeCommands, UpdateAndClearReachTheSelectedNodesOrAll) {
     ThreeNodes();
     struct Case {
@@ -130,7 +135,9 @@ TEST_F(NodeCommands, UpdateAndClearReachTheSelectedNodesOrAll) {
                                &nodesim::NodeModel::Counters::clears, 1}}) {
         SCOPED_TRACE(c.command);
         auto count = [&](int n) { return Counters(n).*c.counter; };
+        const int reboots2 = Counters(2).reboots;
         const int reboots3 = Counters(3).reboots;
+        const int reboots4 = Counters(4).reboots;
         View().SetSelection(nullptr);
         std::vector<fw::MessageBoxRequest> asked = Run(c.command, fw::IDNO);
         ASSERT_EQ(asked.size(), 1u);
@@ -144,13 +151,21 @@ TEST_F(NodeCommands, UpdateAndClearReachTheSelectedNodesOrAll) {
         EXPECT_EQ(count(3), 1);
         EXPECT_EQ(count(2), 0);
         EXPECT_EQ(count(4), 0);
+        // Clear reboots the node it cleared, and no other: a node not selected may be running
+        // a show.
         EXPECT_EQ(Counters(3).reboots, reboots3 + c.rebootsEach);
+        EXPECT_EQ(Counters(2).reboots, reboots2);
+        EXPECT_EQ(Counters(4).reboots, reboots4);
 
+        const int rebootsBefore[] = {Counters(2).reboots, Counters(3).reboots, Counters(4).reboots};
         View().SetSelection(nullptr);
         asked = Run(c.command, fw::IDYES);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].text, fw::LoadString(c.allQuestion));
-        for (int n : {2, 3, 4}) EXPECT_EQ(count(n), n == 3 ? 2 : 1) << n;
+        for (int n : {2, 3, 4}) {
+            EXPECT_EQ(count(n), n == 3 ? 2 : 1) << n;
+            EXPECT_EQ(Counters(n).reboots, rebootsBefore[n - 2] + c.rebootsEach) << n;
+        }
     }
     EXPECT_EQ(MessageBar(), "Configuration cleared on 3 nodes.");
 }
@@ -382,6 +397,58 @@ TEST_F(NodeCommands, OptimizeEdmxGivesTheNodesWithInputsTheGroupsInTurn) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "No nodes were changed.");
     EXPECT_EQ(asked[0].caption, "Information");
+}
+
+// A node's input need not be its first port: a node whose only enabled input is its second
+// port gets a group, and the nodes get the groups in their order in the configuration.
+TEST_F(NodeCommands, OptimizeEdmxFindsAnEnabledInputOnAnyPortOfTheNode) {
+    ThreeNodes();
+    SetPort(elements_[0], 1, true, true);  // node 2: an output, then an input
+    SetPort(elements_[0], 2, false, true);
+    SetPort(elements_[1], 1, true, true);  // node 3: outputs only
+    SetPort(elements_[1], 2, true, true);
+    SetPort(elements_[2], 1, false, false);  // node 4: a disabled input, then an enabled one
+    SetPort(elements_[2], 2, false, true);
+    const std::string before = SimMulticast(3);
+    EXPECT_EQ(Run(ID_NET_OPTIMIZE_EDMX, fw::IDOK).size(), 1u);
+    EXPECT_EQ(SimMulticast(2), "IPv4: 236.1.0.54");
+    EXPECT_EQ(SimMulticast(4), "IPv4: 236.1.0.58");
+    EXPECT_EQ(SimMulticast(3), before);
+    EXPECT_EQ(Counters(3).saves, 0);
+}
+
+// A node that came on line at another address than the configuration gives it (it was given a
+// new one, or the configuration holds the planned one) is shown at its address, and the commands
+// for the selected node reach it there.
+TEST_F(NodeCommands, TheSelectedNodeIsReachedAtTheAddressItCameOnLineAt) {
+    Start();
+    SimNode& sim = AddSimNode(2, false);
+    const xmldom::Node node = AddDocNode(sim);
+    ASSERT_TRUE(Doc().SetNodeAddress(node, sim.identity.mac, 0x0A000063));  // 10.0.0.99
+    View().RebuildGrid();
+    const ROWCOL row = RowOfNode(2);
+    ASSERT_NE(row, 0u);
+    EXPECT_EQ(Cell(row, 1), "0");
+    Announce(sim);  // after the grid was built: the posted news of this one node
+    ASSERT_TRUE(PumpUntil([&] { return Cell(row, 1) == "1"; }));
+    EXPECT_EQ(Cell(row, 2), "010.000.000.002");
+    struct Case {
+        unsigned command;
+        int nodesim::NodeModel::Counters::*counter;
+    };
+    for (const Case& c : {Case{ID_NET_SEND_CONFIG, &nodesim::NodeModel::Counters::saves},
+                          Case{ID_NET_REBOOT, &nodesim::NodeModel::Counters::reboots}}) {
+        SCOPED_TRACE(c.command);
+        const int before = Counters(2).*c.counter;
+        ClickRowHeader(row);
+        ASSERT_EQ(View().SelectedNodes(), std::vector<xmldom::Node>{node});
+        PendingConnectsTakeNoTime::Scope clock([&] {
+            CIOMProxy* proxy = Doc().GetIomProxy();
+            return proxy && !proxy->isConnected();
+        });
+        Run(c.command, fw::IDYES);
+        EXPECT_EQ(Counters(2).*c.counter, before + 1);
+    }
 }
 
 // A name typed and not yet stored when Send Config is chosen is stored first: the node gets
