@@ -49,19 +49,20 @@ TEST_F(FreezeAgain, UnfreezingAnUndoneUnfreezeMovesTheBlockBackAgain) {
         const auto frozen = [&] {
             return c.rows ? Grid().GetFrozenRows() : Grid().GetFrozenCols();
         };
+        // Unfreezing puts the block back where it came from.
+        const auto unfreeze = [&] {
+            ASSERT_TRUE(c.rows ? Grid().UnfreezeRows() : Grid().UnfreezeCols());
+            Paint();
+            EXPECT_EQ(frozen(), 0u);
+            EXPECT_EQ(Order(c.rows), c.before);
+        };
         EXPECT_EQ(frozen(), 2u);
         EXPECT_EQ(Order(c.rows), c.frozen);
-        ASSERT_TRUE(c.rows ? Grid().UnfreezeRows() : Grid().UnfreezeCols());
-        Paint();
-        EXPECT_EQ(frozen(), 0u);
-        EXPECT_EQ(Order(c.rows), c.before);
+        unfreeze();
         Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(frozen(), 2u);
         EXPECT_EQ(Order(c.rows), c.frozen);
-        ASSERT_TRUE(c.rows ? Grid().UnfreezeRows() : Grid().UnfreezeCols());
-        Paint();
-        EXPECT_EQ(frozen(), 0u);
-        EXPECT_EQ(Order(c.rows), c.before);
+        unfreeze();
     }
     // Columns frozen some other way (not the block the command froze) are only unfrozen.
     Grid().SetFrozenCols(1, 0);
