@@ -42,8 +42,9 @@ protected:
             control->GetCurrentText(text);
         return text;
     }
-    // Keys written as one character each: H Home, E End, < Left, > Right, D Delete,
-    // B Backspace, I Insert; any other character is typed.
+    // Keys written as one character each: H Home, E End, > Right, D Delete,
+    // B Backspace, I Insert, S Shift+Right (selects one more character); any other character
+    // is typed.
     void Press(const std::string& keys) {
         for (const char k : keys) {
             switch (k) {
@@ -52,9 +53,6 @@ protected:
                     break;
                 case 'E':
                     Key(Qt::Key_End);
-                    break;
-                case '<':
-                    Key(Qt::Key_Left);
                     break;
                 case '>':
                     Key(Qt::Key_Right);
@@ -67,6 +65,9 @@ protected:
                     break;
                 case 'I':
                     Key(Qt::Key_Insert);
+                    break;
+                case 'S':
+                    Key(Qt::Key_Right, Qt::ShiftModifier);
                     break;
                 default:
                     TypeText(std::string(1, k));
@@ -85,9 +86,10 @@ CGXStyle Masked(const char* mask) {
 // Under "###-##" the positions 0 to 2 and 4 to 5 take digits and 3 shows the hyphen; Home
 // opens the cell with the caret on position 0 and Right steps over the hyphen. Delete takes
 // the character at the caret, Backspace the one before it (the one before the hyphen when the
-// caret stands behind it), and what follows moves up input position by input position, the
-// freed tail showing prompts. A typed digit is inserted at the caret and pushes the rest on
-// over the hyphen; after Insert it overwrites the digit at the caret instead.
+// caret stands behind it), either of them the selected characters, and what follows moves up input
+// position by input position, the freed tail showing prompts. A typed digit is inserted at the
+// caret and pushes the rest on over the hyphen; after Insert it overwrites the digit at the caret
+// instead.
 TEST_F(MaskAndPasswordKeys, DeleteBackspaceAndTypingInAMaskedCell) {
     struct Case {
         const char* value;
@@ -104,6 +106,8 @@ TEST_F(MaskAndPasswordKeys, DeleteBackspaceAndTypingInAMaskedCell) {
         {"12345", "H>>>>B", "123-5_", "1235"},
         {"12345", "EB", "123-4_", "1234"},
         {"12345", "HB", "123-45", "12345"},  // nothing before the first input position
+        {"12345", "HSSB", "345-__", "345"},  // a selection: its characters go
+        {"12345", "H>SSD", "145-__", "145"},
         {"1234", "H>9", "192-34", "19234"},
         {"1234", "H>>>9", "123-94", "12394"},
         {"12345", "HI>9I", "193-45", "19345"},  // overwrite, then insert mode again
