@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "editor/document/ConfigData.h"
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -125,6 +132,53 @@ TEST_F(ErrorHandlerTest, TheAnswerToAbortRetryIgnoreComesBack) {
               ANSWER_ABORT);
     EXPECT_EQ(sink_.Questions().size(), 3u);
     EXPECT_NE(Log().find("DocKoltInterface(10): node failed"), std::string::npos);
+}
+
+// What the user reads: every box is titled with the product name, and the log names each
+// report's level with the handler's own line for that type.
+TEST_F(ErrorHandlerTest, BoxesAreTitledTessalyAndEachTypeIsLoggedAtItsLevelAndLine) {
+    char* shown = nullptr;
+    size_t shownSize = 0;
+    FILE* stream = open_memstream(&shown, &shownSize);
+    ASSERT_NE(stream, nullptr);
+    HeadlessErrorSink boxes(stream);
+    handler_->SetSink(&boxes);
+    boxes.QueueAnswer(ANSWER_RETRY);
+    handler_->Report(CErrorHandler::TYPE_ERROR, "DocKoltInterface", 813, 19999);
+    EXPECT_EQ(handler_->AskAbortRetryIgnore(CErrorHandler::TYPE_WARNING, "DocKoltInterface", 10,
+                                            "node failed"),
+              ANSWER_RETRY);
+    handler_->ReportMessage(CErrorHandler::TYPE_ERROR, IDS_BOOTP_START_FAILED);
+    handler_->ReportMessage(CErrorHandler::TYPE_WARNING, IDS_BOOTP_STOPPED);
+    handler_->ReportMessage(CErrorHandler::TYPE_NOTICE, IDS_BOOTP_STARTED);
+    std::fclose(stream);
+    std::string boxText(shown, shownSize);
+    std::free(shown);
+    EXPECT_EQ(boxText, "Tessaly: Unknown error\nTessaly: node failed [Retry]\nTessaly: " +
+                           LoadEditorString(IDS_BOOTP_START_FAILED) + "\n");
+
+    struct Expected {
+        const char* level;
+        std::string where;
+    };
+    const Expected expected[] = {
+        {"ERR", "DocKoltInterface(813): Unknown error"},
+        {"WARN", "DocKoltInterface(10): node failed"},
+        {"ERR", "ErrorHandler(230): " + LoadEditorString(IDS_BOOTP_START_FAILED)},
+        {"WARN", "ErrorHandler(236): bootp server stopped."},
+        {"INFO", "ErrorHandler(242): bootp server started."},
+    };
+    std::istringstream log(Log());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.where);
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(e.where) != std::string::npos;
+        });
+        ASSERT_NE(it, lines.end());
+        EXPECT_EQ(it->substr(0, it->find(' ')), e.level) << *it;
+    }
 }
 
 TEST(EditorStringsTest, TextsByIdAndTheUnknownOne) {
