@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +72,48 @@ TEST(ConfigDataTest, TheUsersFileComesFirstAndTheOneBesideTheProgramIsStillRead)
     EXPECT_EQ(config.GetRccTimeout(), 9);
     EXPECT_EQ(config.GetUpdateSoftwareDelay(), 300);
     EXPECT_NE(dir.Read("lib/Tessaly.ini").find("Password=beside"), std::string::npos);
+}
+
+// The settings file read back by a reader of its own: sections in brackets, key=value lines,
+// names without regard to case, as the profile format has them.
+std::map<std::string, std::string> ReadProfile(const std::string& text) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::map<std::string, std::string> values;  // "section/key" -> value
+    std::istringstream in(text);
+    std::string section;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+            section = lower(line.substr(1, line.size() - 2));
+        else if (size_t eq = line.find('='); eq != std::string::npos && line[0] != ';')
+            values.emplace(section + "/" + lower(line.substr(0, eq)), line.substr(eq + 1));
+    }
+    return values;
+}
+
+// A new password lands in [Wov] and every other setting stays as the user left it; a
+// password that cannot be stored is said so, not taken as written.
+TEST(ConfigDataTest, ANewPasswordIsStoredBesideTheUsersOtherSettingsOrTheFailureIsSaid) {
+    ixo::testsupport::TempDir dir;
+    const std::string before =
+        "[Wov]\nPassword=old\nDefaultDataDir=/shows\n[Network]\nUpdateSoftwareDelay=250\n"
+        "RCCTimeout=3\n[NodeStatus]\nXmitVersion=1\nNodeID=7\n"
+        "[Bootp]\nServerName=FOH\nTFTPDir=/var/lib/nodes\n";
+    dir.Write("Tessaly.ini", before);
+    CConfigData config(dir / "Tessaly.ini");
+    ASSERT_TRUE(config.SetPassword("stage=left 2"));
+    std::map<std::string, std::string> expected = ReadProfile(before);
+    expected["wov/password"] = "stage=left 2";
+    EXPECT_EQ(ReadProfile(dir.Read("Tessaly.ini")), expected);
+
+    dir.Write("settings", "a file where the settings folder should be");
+    CConfigData blocked(dir / "settings" / "Tessaly.ini");
+    EXPECT_FALSE(blocked.SetPassword("lost"));
+    EXPECT_EQ(blocked.GetPassword(), "Pelur");
 }
 
 class ErrorHandlerTest : public ::testing::Test {
