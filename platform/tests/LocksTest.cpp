@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -126,6 +127,27 @@ TEST(VavGateLock, CloseWaitsForEveryWorkerAndKeepsNewOnesOut) {
     worker.get();
     EXPECT_EQ(gate.Inside(), 1);
     gate.Leave();
+}
+
+// Node status stops its workers at every pass: the owner closes and opens the gate again and
+// again, and each close returns once no worker is inside.
+TEST(VavGateLock, TheOwnerClosesAndOpensTheGateTimeAfterTime) {
+    // Kept on the heap and left when a close hangs, for the thread still waiting on it.
+    auto* gate = new VavGateLock;
+    for (int round = 0; round < 3; ++round) {
+        auto closed = std::make_shared<std::promise<void>>();
+        std::future<void> done = closed->get_future();
+        std::thread([gate, closed] {
+            gate->Close();
+            closed->set_value();
+        }).detach();
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "close number " << round + 1 << " never returned";
+        gate->Open();
+        gate->Enter();
+        gate->Leave();
+    }
+    delete gate;
 }
 
 TEST(CCriticalSectionGuard, HoldsTheSectionForItsScope) {

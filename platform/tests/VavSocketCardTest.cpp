@@ -151,6 +151,55 @@ TEST_F(VavSocketCard, StreamSocketIsBoundToTheCardAddress) {
     SocketClose(s);
 }
 
+// Closing one socket of the suite takes its own entry from the socket table and no other:
+// the socket left open still takes only what came through the card, and a socket opened
+// next (the system hands out the closed one's number again) starts with an entry of its own.
+TEST_F(VavSocketCard, ClosingASocketLeavesTheOthersOnTheCardAndFreesOnlyItsOwnEntry) {
+    VavSocket kept = CardSocket(0);
+    VavSocket closed = CardSocket(0);
+    ASSERT_TRUE(SocketClose(closed));
+    VavSocket next = SocketOpen(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_EQ(next, closed) << "the system reuses the lowest free number";
+    sockaddr_in loopback = Ipv4Address("127.0.0.1", 0);
+    ASSERT_TRUE(SocketBind(next, AsSockaddr(loopback), sizeof loopback));
+
+    auto port = [](VavSocket s) {
+        sockaddr_in bound{};
+        socklen_t n = sizeof bound;
+        getsockname(s, reinterpret_cast<sockaddr*>(&bound), &n);
+        return ntohs(bound.sin_port);
+    };
+    // What the suite's receive hands over within two seconds, without blocking in it.
+    auto receive = [](VavSocket s) -> std::optional<std::string> {
+        pollfd p{s, POLLIN, 0};
+        while (poll(&p, 1, 2000) == 1) {
+            char buffer[64];
+            sockaddr_in from{};
+            socklen_t n = sizeof from;
+            size_t got = 0;
+            if (SocketRecvFrom(s, buffer, sizeof buffer, MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &n, &got) == VAV_SOCK_OK)
+                return std::string(buffer, got);
+        }
+        return std::nullopt;
+    };
+
+    const int host = HostSocket(0);
+    const int local = socket(AF_INET, SOCK_DGRAM, 0);
+    const uint64_t foreignBefore = SocketForeignDrops();
+    HostSend(local, Ipv4Address(0x7F000001u, port(kept)), "through loopback");
+    HostSend(host, Ipv4Address(0xC6120001u, port(kept)), "through the card");
+    EXPECT_EQ(receive(kept), "through the card");
+    EXPECT_EQ(SocketForeignDrops() - foreignBefore, 1u);
+
+    HostSend(local, Ipv4Address(0x7F000001u, port(next)), "to the new socket");
+    EXPECT_EQ(receive(next), "to the new socket") << "the new socket is on no card";
+    close(local);
+    close(host);
+    SocketClose(next);
+    SocketClose(kept);
+}
+
 // The time service takes its requests stamped and in batches; those too come only from the
 // card: a datagram that reached the port through another interface is dropped and counted.
 TEST_F(VavSocketCard, StampedBatchesTakeOnlyWhatCameThroughTheCard) {

@@ -168,6 +168,11 @@ TEST_F(VavSocketTest, PollReportsPerEntryAndWatchesEverySocket) {
     EXPECT_EQ(result[1].socket, a);
     EXPECT_EQ(result[1].flags, VAV_POLL_READ | VAV_POLL_WRITE);
 
+    // The socket's set membership gathers what every entry asks for, whatever their order.
+    ASSERT_EQ(SocketPoll({{b, VAV_POLL_WRITE}, {b, VAV_POLL_READ}}, result, 1000), 1);
+    EXPECT_EQ(result[0].socket, b);
+    EXPECT_EQ(result[0].flags, VAV_POLL_WRITE);
+
     VavPollList all;
     for (VavSocket s : sockets) all.push_back({s, VAV_POLL_READ});
     ASSERT_EQ(SocketPoll(all, result, 1000), 2);

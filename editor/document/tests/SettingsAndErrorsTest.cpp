@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "editor/document/ConfigData.h"
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
@@ -65,6 +74,48 @@ TEST(ConfigDataTest, TheUsersFileComesFirstAndTheOneBesideTheProgramIsStillRead)
     EXPECT_NE(dir.Read("lib/Tessaly.ini").find("Password=beside"), std::string::npos);
 }
 
+// The settings file read back by a reader of its own: sections in brackets, key=value lines,
+// names without regard to case, as the profile format has them.
+std::map<std::string, std::string> ReadProfile(const std::string& text) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::map<std::string, std::string> values;  // "section/key" -> value
+    std::istringstream in(text);
+    std::string section;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+            section = lower(line.substr(1, line.size() - 2));
+        else if (size_t eq = line.find('='); eq != std::string::npos && line[0] != ';')
+            values.emplace(section + "/" + lower(line.substr(0, eq)), line.substr(eq + 1));
+    }
+    return values;
+}
+
+// A new password lands in [Wov] and every other setting stays as the user left it; a
+// password that cannot be stored is said so, not taken as written.
+TEST(ConfigDataTest, ANewPasswordIsStoredBesideTheUsersOtherSettingsOrTheFailureIsSaid) {
+    ixo::testsupport::TempDir dir;
+    const std::string before =
+        "[Wov]\nPassword=old\nDefaultDataDir=/shows\n[Network]\nUpdateSoftwareDelay=250\n"
+        "RCCTimeout=3\n[NodeStatus]\nXmitVersion=1\nNodeID=7\n"
+        "[Bootp]\nServerName=FOH\nTFTPDir=/var/lib/nodes\n";
+    dir.Write("Tessaly.ini", before);
+    CConfigData config(dir / "Tessaly.ini");
+    ASSERT_TRUE(config.SetPassword("stage=left 2"));
+    std::map<std::string, std::string> expected = ReadProfile(before);
+    expected["wov/password"] = "stage=left 2";
+    EXPECT_EQ(ReadProfile(dir.Read("Tessaly.ini")), expected);
+
+    dir.Write("settings", "a file where the settings folder should be");
+    CConfigData blocked(dir / "settings" / "Tessaly.ini");
+    EXPECT_FALSE(blocked.SetPassword("lost"));
+    EXPECT_EQ(blocked.GetPassword(), "Pelur");
+}
+
 class ErrorHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,6 +176,53 @@ TEST_F(ErrorHandlerTest, TheAnswerToAbortRetryIgnoreComesBack) {
               ANSWER_ABORT);
     EXPECT_EQ(sink_.Questions().size(), 3u);
     EXPECT_NE(Log().find("DocKoltInterface(10): node failed"), std::string::npos);
+}
+
+// What the user reads: every box is titled with the product name, and the log names each
+// report's level with the handler's own line for that type.
+TEST_F(ErrorHandlerTest, BoxesAreTitledTessalyAndEachTypeIsLoggedAtItsLevelAndLine) {
+    char* shown = nullptr;
+    size_t shownSize = 0;
+    FILE* stream = open_memstream(&shown, &shownSize);
+    ASSERT_NE(stream, nullptr);
+    HeadlessErrorSink boxes(stream);
+    handler_->SetSink(&boxes);
+    boxes.QueueAnswer(ANSWER_RETRY);
+    handler_->Report(CErrorHandler::TYPE_ERROR, "DocKoltInterface", 813, 19999);
+    EXPECT_EQ(handler_->AskAbortRetryIgnore(CErrorHandler::TYPE_WARNING, "DocKoltInterface", 10,
+                                            "node failed"),
+              ANSWER_RETRY);
+    handler_->ReportMessage(CErrorHandler::TYPE_ERROR, IDS_BOOTP_START_FAILED);
+    handler_->ReportMessage(CErrorHandler::TYPE_WARNING, IDS_BOOTP_STOPPED);
+    handler_->ReportMessage(CErrorHandler::TYPE_NOTICE, IDS_BOOTP_STARTED);
+    std::fclose(stream);
+    std::string boxText(shown, shownSize);
+    std::free(shown);
+    EXPECT_EQ(boxText, "Tessaly: Unknown error\nTessaly: node failed [Retry]\nTessaly: " +
+                           LoadEditorString(IDS_BOOTP_START_FAILED) + "\n");
+
+    struct Expected {
+        const char* level;
+        std::string where;
+    };
+    const Expected expected[] = {
+        {"ERR", "DocKoltInterface(813): Unknown error"},
+        {"WARN", "DocKoltInterface(10): node failed"},
+        {"ERR", "ErrorHandler(230): " + LoadEditorString(IDS_BOOTP_START_FAILED)},
+        {"WARN", "ErrorHandler(236): bootp server stopped."},
+        {"INFO", "ErrorHandler(242): bootp server started."},
+    };
+    std::istringstream log(Log());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.where);
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(e.where) != std::string::npos;
+        });
+        ASSERT_NE(it, lines.end());
+        EXPECT_EQ(it->substr(0, it->find(' ')), e.level) << *it;
+    }
 }
 
 TEST(EditorStringsTest, TextsByIdAndTheUnknownOne) {
