@@ -72,10 +72,6 @@ protected:
         QApplication::processEvents();
         wnd_->UpdateWindow();
     }
-    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
-        style.SetValue(value);
-        wnd_->SetStyleRange(CGXRange(row, col), &style);
-    }
     std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
     QPoint Centre(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);

@@ -285,10 +285,6 @@ protected:
         CellsWithFeatures::SetUp();
         wnd_->SetRowCount(8, 0);
     }
-    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
-        style.SetValue(value);
-        wnd_->SetStyleRange(CGXRange(row, col), &style);
-    }
     std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
 };
 

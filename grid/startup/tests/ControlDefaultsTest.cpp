@@ -29,11 +29,6 @@ protected:
         for (const char c : text) QTest::keyClick(Focus(), c);
         QApplication::processEvents();
     }
-    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
-        style.SetValue(value);
-        wnd_->SetStyleRange(CGXRange(row, col), &style);
-    }
-    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
     std::pair<ROWCOL, ROWCOL> Current() {
         ROWCOL r = 0, c = 0;
         wnd_->GetCurrentCell(r, c);

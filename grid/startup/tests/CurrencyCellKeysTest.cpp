@@ -53,16 +53,6 @@ protected:
             QTest::keyClick(target, s.key, s.modifiers);
         wnd_->UpdateWindow();
     }
-    // The text the cell shows when it is not being edited.
-    std::string Shown(ROWCOL row, ROWCOL col) {
-        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
-        wnd_->ComposeStyleRowCol(row, col, style.get());
-        std::string text;
-        if (CGXControl* control = wnd_->GetRegisteredControl(style->GetControl()))
-            control->GetControlText(text, row, col, nullptr, *style);
-        wnd_->RecycleStyle(std::move(style));
-        return text;
-    }
     std::string Editing() {
         std::string text;
         wnd_->GetCurrentCellControl()->GetCurrentText(text);

@@ -20,21 +20,6 @@ namespace mask_and_password_keys {
 class MaskAndPasswordKeys : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid(); }
-    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
-        style.SetValue(value);
-        wnd_->SetStyleRange(CGXRange(row, col), &style);
-    }
-    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
-    // The text the cell is drawn with while it is not being edited.
-    std::string Shown(ROWCOL row, ROWCOL col) {
-        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
-        wnd_->ComposeStyleRowCol(row, col, style.get());
-        std::string text;
-        if (CGXControl* control = wnd_->GetRegisteredControl(style->GetControl()))
-            control->GetControlText(text, row, col, nullptr, *style);
-        wnd_->RecycleStyle(std::move(style));
-        return text;
-    }
     // The text of the edited cell's editor.
     std::string Editing() {
         std::string text;

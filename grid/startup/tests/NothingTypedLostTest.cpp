@@ -44,10 +44,6 @@ using started_grid::Boxes;
 class NothingTypedLost : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid({8, 4, 90, {0, 0, 440, 260}}); }
-    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
-        style.SetValue(value);
-        wnd_->SetStyleRange(CGXRange(row, col), &style);
-    }
     std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetStoredValueRowCol(row, col); }
     void ClickCell(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);

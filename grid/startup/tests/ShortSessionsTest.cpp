@@ -47,10 +47,6 @@ protected:
         }
         wnd_->UpdateWindow();
     }
-    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
-        style.SetValue(value);
-        wnd_->SetStyleRange(CGXRange(row, col), &style);
-    }
     std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
     void Click(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);

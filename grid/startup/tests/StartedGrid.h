@@ -6,7 +6,9 @@
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/window/Window.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridWnd.h"
+#include "grid/core/CGXRange.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/formula/EngineState.h"
@@ -82,6 +84,23 @@ protected:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Focus(), key, modifiers);
         QApplication::processEvents();
+    }
+    // The cell given the style with the value.
+    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
+        style.SetValue(value);
+        wnd_->SetStyleRange(CGXRange(row, col), &style);
+    }
+    // The cell's value as the grid gives it.
+    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    // The text the cell is drawn with while it is not being edited.
+    std::string Shown(ROWCOL row, ROWCOL col) {
+        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+        wnd_->ComposeStyleRowCol(row, col, style.get());
+        std::string text;
+        if (CGXControl* control = wnd_->GetRegisteredControl(style->GetControl()))
+            control->GetControlText(text, row, col, nullptr, *style);
+        wnd_->RecycleStyle(std::move(style));
+        return text;
     }
     // Another window of the program made active, then the grid's again with the focus in the
     // grid window, as a click into another window and back gives.

@@ -47,21 +47,6 @@ namespace typed_input_kept {
 class TypedInputKept : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid(); }
-    void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
-        style.SetValue(value);
-        wnd_->SetStyleRange(CGXRange(row, col), &style);
-    }
-    std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
-    // The text the cell shows when it is not being edited.
-    std::string Shown(ROWCOL row, ROWCOL col) {
-        std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
-        wnd_->ComposeStyleRowCol(row, col, style.get());
-        std::string text;
-        if (CGXControl* control = wnd_->GetRegisteredControl(style->GetControl()))
-            control->GetControlText(text, row, col, nullptr, *style);
-        wnd_->RecycleStyle(std::move(style));
-        return text;
-    }
     static void PutOnClipboard(const std::string& text) {
         fw::Clipboard clip;
         clip.Empty();
