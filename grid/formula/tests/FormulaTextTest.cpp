@@ -83,6 +83,13 @@ TEST(FormulaTextTest, ColumnNamesAndReferenceTexts) {
     GXRangeRef r;
     ASSERT_TRUE(GXParseRef("$fan$8388607:a$1", r));
     EXPECT_EQ(GXRefToText(r), "A$1..$FAN$8388607");
+    // Each corner keeps its own two marks, whichever of them is fixed.
+    for (const auto& [typed, text] :
+         {std::pair{"b2:$c3", "B2..$C3"}, std::pair{"b2:c$3", "B2..C$3"},
+          std::pair{"$b2:c3", "$B2..C3"}, std::pair{"b$2:c3", "B$2..C3"}}) {
+        ASSERT_TRUE(GXParseRef(typed, r)) << typed;
+        EXPECT_EQ(GXRefToText(r), text) << typed;
+    }
     ASSERT_TRUE(GXParseRef("B2.:C3", r) == false);
     for (const char* bad : {"A0", "A8388608", "FAO1", "A1B", "A1:", "1A", "", "$", "A1...B2"}) {
         EXPECT_FALSE(GXParseRef(bad, r)) << bad;
