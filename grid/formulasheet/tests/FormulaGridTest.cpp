@@ -527,9 +527,10 @@ TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
         Enter(1, 1, "1");
         Enter(2, 1, "10");
         Enter(3, 1, "100");
-        Enter(5, 2, "=A1+A2*2");
+        Enter(4, 1, "1000");  // just past where a row moved down lands: it stays
+        Enter(5, 2, "=A1+A2*2+A4*3");
         Enter(1, 3, "=A3");
-        ASSERT_EQ(Shown(5, 2), "21");
+        ASSERT_EQ(Shown(5, 2), "3021");
         ASSERT_EQ(Shown(1, 3), "100");
         ASSERT_TRUE(c.change());
         Paint();
@@ -541,8 +542,9 @@ TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
         };
         const std::string one = rowOf("1"), ten = rowOf("10"), hundred = rowOf("100");
         ASSERT_NE(one + ten + hundred, "123") << "the rows did not move";
-        EXPECT_EQ(sheet_->GetFormulaText(5, 2), "=A" + one + "+A" + ten + "*2");
-        EXPECT_EQ(Shown(5, 2), "21");
+        EXPECT_EQ(Shown(4, 1), "1000");
+        EXPECT_EQ(sheet_->GetFormulaText(5, 2), "=A" + one + "+A" + ten + "*2+A4*3");
+        EXPECT_EQ(Shown(5, 2), "3021");
         // The formula of the first row went where the row holding 1 went.
         const ROWCOL moved = static_cast<ROWCOL>(std::stoul(one));
         EXPECT_EQ(sheet_->GetFormulaText(moved, 3), "=A" + hundred);
@@ -550,7 +552,7 @@ TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
         QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
         Paint();
         EXPECT_EQ(Shown(1, 1) + "," + Shown(2, 1) + "," + Shown(3, 1), "1,10,100");
-        EXPECT_EQ(sheet_->GetFormulaText(5, 2), "=A1+A2*2");
+        EXPECT_EQ(sheet_->GetFormulaText(5, 2), "=A1+A2*2+A4*3");
         EXPECT_EQ(sheet_->GetFormulaText(1, 3), "=A3");
         EXPECT_EQ(Shown(1, 3), "100");
     }
