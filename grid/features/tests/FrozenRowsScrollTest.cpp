@@ -13,16 +13,6 @@ class FrozenRowsScroll : public KeyedGridFixture {
 protected:
     void SetUp() override {
         KeyedGridFixture::SetUp();
-        // The grid window again, with the scroll bars a program's grid has.
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 420, 300}, 0,
-                     fw::WS_VISIBLE | fw::WS_VSCROLL | fw::WS_HSCROLL);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
-        wnd_->Initialize();
-        SetTestStandardFont(Grid());
-        Grid().SetColCount(6, 0);
-        Grid().SetFocus();
         Param().EnableUndo(false);
         Grid().SetRowCount(60, 0);
         Grid().SetFrozenRows(2, 0);
@@ -30,6 +20,9 @@ protected:
         Grid().EnableIntelliMouse();  // the wheel, as the editor's grids have it
         Grid().SetCurrentCell(3, 1);
         Paint();
+    }
+    fw::DWORD WindowStyle() const override {
+        return fw::WS_VISIBLE | fw::WS_VSCROLL | fw::WS_HSCROLL;
     }
     QScrollBar* VerticalBar() {
         for (QScrollBar* bar : wnd_->findChildren<QScrollBar*>())

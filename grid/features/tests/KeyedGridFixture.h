@@ -20,7 +20,7 @@ protected:
         GXTerminateLibrary();
         GXInitWithFeatures();
         wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 420, 300}, 0, fw::WS_VISIBLE);
+        wnd_->Create(nullptr, {0, 0, 420, 300}, 0, WindowStyle());
         wnd_->activateWindow();
         QApplication::setActiveWindow(wnd_.get());
         wnd_->Initialize();
@@ -36,6 +36,8 @@ protected:
         wnd_.reset();
         GXTerminateLibrary();
     }
+    // The grid window's style: a test that scrolls asks for the scroll bars a program's grid has.
+    virtual fw::DWORD WindowStyle() const { return fw::WS_VISIBLE; }
     CGXGridWnd& Grid() { return *wnd_; }
     CGXGridParam& Param() { return *Grid().GetParam(); }
     std::size_t UndoCount() { return Param().GetUndoList().size(); }

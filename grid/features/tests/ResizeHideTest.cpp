@@ -428,12 +428,24 @@ TEST_F(ResizeHideTest, AnInvertedLineMarksTheBoundaryWhileDragging) {
 
 // A column dragged far past the window's right edge ends at the grid rectangle (the grid keeps
 // the mouse position inside it as well; the resize holds to the limit of its own).
+// A boundary dragged far past the window's edge stops inside the grid rectangle wherever in its
+// four-pixel zone the press was taken: the grid keeps the mouse four pixels inside its edge,
+// and the resize holds the boundary to one pixel inside it of its own.
 TEST_F(ResizeHideTest, ADraggedBoundaryStopsAtTheGridsEdge) {
     const fw::Rect grid = Core().GetGridRect();
-    const int left = R(0, 2).left;
-    DragPx(ColEdge(2), QPoint(grid.right + 300, ColEdge(2).y()));
-    EXPECT_LE(left + W(2), grid.right - 1);
-    EXPECT_GT(left + W(2), grid.right - 10);
+    for (int inside : {1, 2, 3, 4}) {
+        SCOPED_TRACE(inside);
+        Core().SetColWidth(2, 2, 60, nullptr, 0);
+        Core().SetRowHeight(3, 3, 20, nullptr, 0);
+        QCoreApplication::processEvents();
+        const fw::Rect col = R(0, 2), row = R(3, 0);
+        DragPx(QPoint(col.right - inside, col.top + 5), QPoint(grid.right + 300, col.top + 5));
+        EXPECT_LE(col.left + W(2), grid.right - 1);
+        EXPECT_GT(col.left + W(2), grid.right - 10);
+        DragPx(QPoint(row.left + 5, row.bottom - inside), QPoint(row.left + 5, grid.bottom + 300));
+        EXPECT_LE(row.top + H(3), grid.bottom - 1);
+        EXPECT_GT(row.top + H(3), grid.bottom - 10);
+    }
 }
 
 // The parameter object's tracking origin: a boundary dragged left of it stops there.
