@@ -11,26 +11,10 @@ namespace {
 
 class CellSpansShownTest : public LayoutWndFixture {
 protected:
-    void Set(ROWCOL row, ROWCOL col, const char* text) {
-        wnd_->SetValueRange(CGXRange(row, col), text, gxOverride, GX_INVALIDATE);
-    }
     void MergeAll() {
         CGXStyle s;
         s.SetMergeCell(1 | 2 | 4);  // both directions, compared by value
         wnd_->SetStyleRange(CGXRange().SetTable(), &s, gxOverride, 0, nullptr, 0);
-    }
-    std::string MergeOf(ROWCOL row, ROWCOL col, int direction) {
-        CGXRange r;
-        if (!wnd_->GetMergedCellRange(row, col, r, direction))
-            return "-";
-        return std::to_string(r.top) + "," + std::to_string(r.left) + "-" +
-               std::to_string(r.bottom) + "," + std::to_string(r.right);
-    }
-    std::string FloatOf(ROWCOL row, ROWCOL col) {
-        CGXRange r;
-        if (!wnd_->GetFloatedCellRange(row, col, r))
-            return "-";
-        return std::to_string(r.left) + ".." + std::to_string(r.right);
     }
 };
 

@@ -10,15 +10,6 @@ protected:
         LayoutWndFixture::SetUp();
         wnd_->SetFloatCellsMode(2, false);
     }
-    void Set(ROWCOL row, ROWCOL col, const char* text) {
-        wnd_->SetValueRange(CGXRange(row, col), text, gxOverride, GX_INVALIDATE);
-    }
-    std::string FloatOf(ROWCOL row, ROWCOL col) {
-        CGXRange r;
-        if (!wnd_->GetFloatedCellRange(row, col, r))
-            return "-";
-        return std::to_string(r.left) + ".." + std::to_string(r.right);
-    }
 };
 
 TEST_F(FloatCellsTest, TextRunsOverEmptyNeighboursUntilATextStopsIt) {

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
+
 class LayoutWndFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,6 +44,25 @@ protected:
     QPoint CenterOf(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // The text stored in the cell, the cells redrawn.
+    void Set(ROWCOL row, ROWCOL col, const char* text) {
+        wnd_->SetValueRange(CGXRange(row, col), text, gxOverride, GX_INVALIDATE);
+    }
+    // The merged run holding the cell ("top,left-bottom,right"), "-" when it is in none.
+    std::string MergeOf(ROWCOL row, ROWCOL col, int direction) {
+        CGXRange r;
+        if (!wnd_->GetMergedCellRange(row, col, r, direction))
+            return "-";
+        return std::to_string(r.top) + "," + std::to_string(r.left) + "-" +
+               std::to_string(r.bottom) + "," + std::to_string(r.right);
+    }
+    // The columns a text floats over from the cell ("left..right"), "-" when it floats nowhere.
+    std::string FloatOf(ROWCOL row, ROWCOL col) {
+        CGXRange r;
+        if (!wnd_->GetFloatedCellRange(row, col, r))
+            return "-";
+        return std::to_string(r.left) + ".." + std::to_string(r.right);
     }
     void ExpectGolden(const QImage& image, const char* name) {
         const QString path = QString(GRID_FEATURES_SOURCE_DIR) + "/tests/golden/" + name + ".png";

@@ -9,20 +9,10 @@ protected:
         LayoutWndFixture::SetUp();
         wnd_->SetMergeCellsMode(2, false);
     }
-    void Set(ROWCOL row, ROWCOL col, const char* text) {
-        wnd_->SetValueRange(CGXRange(row, col), text, gxOverride, GX_INVALIDATE);
-    }
     void Merge(const CGXRange& range, unsigned bits) {
         CGXStyle s;
         s.SetMergeCell(bits);
         wnd_->SetStyleRange(range, &s, gxOverride, 0, nullptr, 0);
-    }
-    std::string MergeOf(ROWCOL row, ROWCOL col, int direction) {
-        CGXRange r;
-        if (!wnd_->GetMergedCellRange(row, col, r, direction))
-            return "-";
-        return std::to_string(r.top) + "," + std::to_string(r.left) + "-" +
-               std::to_string(r.bottom) + "," + std::to_string(r.right);
     }
 };
 
