@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <map>
 #include <string>
+#include <utility>
 
 // Named, not anonymous: the test files of a folder are built together.
 namespace mask_and_password_keys {
@@ -31,33 +33,17 @@ protected:
     // B Backspace, I Insert, S Shift+Right (selects one more character); any other character
     // is typed.
     void Press(const std::string& keys) {
+        static const std::map<char, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
+            {'H', {Qt::Key_Home, Qt::NoModifier}},      {'E', {Qt::Key_End, Qt::NoModifier}},
+            {'>', {Qt::Key_Right, Qt::NoModifier}},     {'D', {Qt::Key_Delete, Qt::NoModifier}},
+            {'B', {Qt::Key_Backspace, Qt::NoModifier}}, {'I', {Qt::Key_Insert, Qt::NoModifier}},
+            {'S', {Qt::Key_Right, Qt::ShiftModifier}},
+        };
         for (const char k : keys) {
-            switch (k) {
-                case 'H':
-                    Key(Qt::Key_Home);
-                    break;
-                case 'E':
-                    Key(Qt::Key_End);
-                    break;
-                case '>':
-                    Key(Qt::Key_Right);
-                    break;
-                case 'D':
-                    Key(Qt::Key_Delete);
-                    break;
-                case 'B':
-                    Key(Qt::Key_Backspace);
-                    break;
-                case 'I':
-                    Key(Qt::Key_Insert);
-                    break;
-                case 'S':
-                    Key(Qt::Key_Right, Qt::ShiftModifier);
-                    break;
-                default:
-                    TypeText(std::string(1, k));
-                    break;
-            }
+            if (auto it = named.find(k); it != named.end())
+                Key(it->second.first, it->second.second);
+            else
+                TypeText(std::string(1, k));
         }
     }
 };
