@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
 #include "platform/Logger.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -93,6 +95,45 @@ std::map<std::string, std::string> ReadProfile(const std::string& text) {
             values.emplace(section + "/" + lower(line.substr(0, eq)), line.substr(eq + 1));
     }
     return values;
+}
+
+// The same, as the program finds its files itself: a copy of this test program in a folder
+// marked as installed, with a settings file beside it, run by a user whose own settings file
+// has one key of it. The copy reads the user's value first and the one beside it for the
+// rest, and its new password goes to the user's file, the one beside it left as it was.
+TEST(ConfigDataTest, AnInstalledCopyFindsTheUsersFileAndTheOneBesideItByItself) {
+    if (std::getenv("IXO_INSTALLED_SETTINGS_CHILD")) {
+        CConfigData::DeleteInstance();
+        CConfigData* config = CConfigData::GetInstance();
+        std::printf("settings: password=%s rcc=%d delay=%d\n", config->GetPassword().c_str(),
+                    config->GetRccTimeout(), config->GetUpdateSoftwareDelay());
+        std::printf("stored: %d\n", config->SetPassword("mine") ? 1 : 0);
+        std::fflush(stdout);
+        CConfigData::DeleteInstance();
+        return;
+    }
+    ixo::testsupport::TempDir dir;
+    const std::string beside =
+        "[Wov]\nPassword=beside\n[Network]\nRCCTimeout=4\nUpdateSoftwareDelay=300\n";
+    dir.Write("lib/Tessaly.ini", beside);
+    dir.Write("lib/ixo-installed", "");
+    dir.Write("config/ixo/Tessaly.ini", "[Network]\nRCCTimeout=9\n");
+    const std::filesystem::path copy = dir / "lib" / "editor_document_tests";
+    std::filesystem::copy_file("/proc/self/exe", copy);
+    ixo::testsupport::ScopedEnv child("IXO_INSTALLED_SETTINGS_CHILD", "1");
+    ixo::testsupport::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
+    {
+        ixo::testsupport::ChildProcess run(
+            {copy.string(),
+             "--gtest_filter=ConfigDataTest."
+             "AnInstalledCopyFindsTheUsersFileAndTheOneBesideItByItself"});
+        EXPECT_EQ(run.Expect("settings: "), "password=beside rcc=9 delay=300");
+        EXPECT_EQ(run.Expect("stored: "), "1");
+        EXPECT_EQ(run.Wait(ixo::testsupport::ChildProcess::kLineWaitMs), 0);
+    }
+    std::map<std::string, std::string> mine{{"network/rcctimeout", "9"}, {"wov/password", "mine"}};
+    EXPECT_EQ(ReadProfile(dir.Read("config/ixo/Tessaly.ini")), mine);
+    EXPECT_EQ(dir.Read("lib/Tessaly.ini"), beside);
 }
 
 // A new password lands in [Wov] and every other setting stays as the user left it; a
