@@ -87,6 +87,16 @@ TEST_F(TextFormsTest, BrushDocumentedCases) {
     EXPECT_EQ(five.GetHatch(), 3);
     EXPECT_EQ(five.GetColor(), fw::Rgb(255, 0, 0));
     EXPECT_EQ(five.GetBkColor(), 0u);
+    const CGXBrush seven = GXBrushFromDescription("2 3 255 0 0 10 20", hatched);
+    EXPECT_EQ(seven.GetColor(), fw::Rgb(255, 0, 0));
+    EXPECT_EQ(seven.GetBkColor(), 0u);
+    // A system-colour background is written as the colour it stands for now, as a pen's is.
+    CGXBrush onWindow(0, fw::Rgb(1, 2, 3), 0);
+    onWindow.SetBkColor(GXSysColorWord(5));
+    const COLORREF window = GXGetSysColor(5) & 0xFFFFFF;
+    EXPECT_EQ(GXBrushDescription(onWindow), "0 0 1 2 3 " + std::to_string(fw::RedOf(window)) + " " +
+                                                std::to_string(fw::GreenOf(window)) + " " +
+                                                std::to_string(fw::BlueOf(window)) + " 0");
     // Top byte 1: a palette index of green * 256 + red.
     EXPECT_EQ(GXBrushFromDescription("0 0 7 1 99 0 0 0 1").GetColor(), 0x01000107u);
 }
@@ -126,6 +136,8 @@ TEST_F(TextFormsTest, FontDocumentedCases) {
     const CGXFont back = GXFontFromDescription("DejaVu Sans,,,,,,");
     EXPECT_EQ(back, face);
     EXPECT_FALSE(back.GetIncludeSize());
+    // An empty face field leaves the face unset, so that the cell keeps the face it inherits.
+    EXPECT_FALSE(GXFontFromDescription(",10,,,,,").GetIncludeFaceName());
 
     CGXFont turned;
     turned.SetOrientation(900);
