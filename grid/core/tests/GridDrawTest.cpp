@@ -127,6 +127,38 @@ TEST_F(GridDraw, EqualNeighbouringInteriorsAreFilledAsOneRun) {
     EXPECT_EQ(rowOneTop, 1);
 }
 
+// The frozen boundary's line, in the frozen colour, lies between the last frozen row (column)
+// and the first one scrolled to: along the top (left) of that row in the flat look, along the
+// bottom (right) of the frozen one in the 3-D look. Rows are 20 high, columns 60 wide after a
+// 40-pixel header, and two rows and one column are frozen.
+TEST_F(GridDraw, TheFrozenLineLiesOnTheBoundaryInEitherLook) {
+    Core().SetRowCount(30);
+    Core().SetColCount(12);
+    Core().SetRowHeight(0, 30, 20);
+    Core().SetColWidth(1, 12, 60);
+    Core().SetFrozenRows(2, 0);
+    Core().SetFrozenCols(1, 0);
+    Core().SetTopRow(7, 0);
+    Core().SetLeftCol(4, 0);
+    for (const bool threeD : {false, true}) {
+        SCOPED_TRACE(threeD ? "3-D" : "flat");
+        Core().GetProperties()->Set3dButtons(threeD);
+        Core().Clear();
+        RepaintAll();
+        std::vector<int> rowsAt, colsAt;
+        for (const auto& l : Core().lines) {
+            if (!(l.flags & GX_LINE_FROZEN))
+                continue;
+            if (l.rect.Height() == 1)
+                rowsAt.push_back(l.rect.top);
+            else if (l.rect.Width() == 1)
+                colsAt.push_back(l.rect.left);
+        }
+        EXPECT_EQ(rowsAt, std::vector<int>{threeD ? 59 : 60});
+        EXPECT_EQ(colsAt, std::vector<int>{threeD ? 99 : 100});
+    }
+}
+
 TEST_F(GridDraw, ANullPenBorderDrawsNothingAndDoesNotShrinkTheCell) {
     CGXStyle s;
     s.SetBorders(gxBorderTop, CGXPen(fw::PS_NULL, 1, kRed));

@@ -383,6 +383,48 @@ TEST_F(NothingTypedLost, AnEmptyCellPastedOrCutCellsMovedLeaveReadOnlyCellsAlone
     }
 }
 
+// A grid made read-only whose program still writes into it (the store lock off): what the
+// user types, clears, cuts or pastes leaves every cell as the program wrote it.
+TEST_F(NothingTypedLost, AReadOnlyGridTakesNothingFromTheUser) {
+    wnd_->GetParam()->m_bLockReadOnly = false;
+    const auto Old = [](ROWCOL row, ROWCOL col) {
+        return "v" + std::to_string(row) + std::to_string(col);
+    };
+    for (ROWCOL row = 2; row <= 3; ++row)
+        for (ROWCOL col = 1; col <= 2; ++col)
+            wnd_->SetValueRange(CGXRange(row, col), Old(row, col));
+    ASSERT_TRUE(wnd_->ChangeReadOnly(true));
+    PutOnClipboard("pasted");
+    Boxes boxes;
+    ClickCell(2, 1);
+    TypeText("typed");
+    Key(Qt::Key_Return);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        ClickCell(2, 1);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(3, 2));
+        Key(k.key, k.mods);
+        ClickCell(3, 2);
+        Key(k.key, k.mods);
+        for (ROWCOL row = 2; row <= 3; ++row)
+            for (ROWCOL col = 1; col <= 2; ++col)
+                EXPECT_EQ(Stored(row, col), Old(row, col)) << row << "," << col;
+    }
+    EXPECT_TRUE(wnd_->SetValueRange(CGXRange(2, 1), "program"));
+    EXPECT_EQ(Stored(2, 1), "program");
+}
+
 // A fill of values repeats what each source cell holds, not the text it shows: a list cell
 // keeps the key of its choice ("2", shown "Green") and a masked cell its input characters
 // ("12345", shown "123-45"), as a copy and paste of the same cells would; a plain text stays
