@@ -105,6 +105,10 @@ TEST_F(EditControl, ANumberTypedUnderAColumnsFormatShowsInThatForm) {
         const char* shown;
     } cases[] = {
         {4, 2, "-1234567.5", "($1,234,567.50)"},
+        // Nothing owed is no debt: zero takes the form of an amount, not the parentheses.
+        {4, 2, "0", "$0.00 "},
+        {5, 2, "0", "0.00 "},
+        {23, 2, "0", " 0.00 "},
         {4, 0, "1234.6", "$1,235 "},
         {2, 3, "3.14159", "3.142"},
         {14, 1, "0.256", "25.6%"},

@@ -61,7 +61,9 @@ TEST_F(Radio, ClicksOnButtonsAndTextsChooseAtOnce) {
 }
 
 TEST_F(Radio, SpaceChoosesTheNextItemAndWraps) {
-    for (auto [start, after] : {std::pair{"", "0"}, {"0", "1"}, {"2", "0"}, {"7", "0"}}) {
+    // Item by item up to the last one (the empty line is no item), then back to the first.
+    for (auto [start, after] :
+         {std::pair{"", "0"}, {"0", "1"}, {"1", "2"}, {"2", "0"}, {"7", "0"}}) {
         Put(1, 1, GX_IDS_CTRL_RADIOBTN, start);
         Core().SetCurrentCell(1, 1);
         QTest::keyClick(wnd_.get(), ' ');
