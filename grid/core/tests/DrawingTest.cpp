@@ -84,6 +84,34 @@ TEST(DrawCellText, AlignmentsPlaceTheText) {
     }
 }
 
+// Lines follow each other by the font's height and leading, one pixel less when that is more
+// than 19 pixels, whether or not the cell cuts its text with dots.
+TEST(DrawCellText, LinesFollowByTheLineStep) {
+    std::vector<int> heights;
+    for (const int size : {-12, -28}) {
+        Canvas k;
+        fw::LogFont f = TestFont();
+        f.height = size;
+        k.dc->SelectFont(f);
+        const fw::TextMetrics tm = k.dc->GetTextMetrics();
+        const int h = tm.height + tm.externalLeading;
+        heights.push_back(h);
+        const int step = h > 19 ? h - 1 : h;
+        const fw::Rect r{0, 0, 200, 300};
+        EXPECT_EQ(DF().DrawTextRect(*k.dc, "Hi\nHi\nHi", r, fw::DT_WORDBREAK), 3 * step) << h;
+        int lines = 0;
+        EXPECT_EQ(DF().DrawCellText(*k.dc, "Hi\nHi\nHi", r, fw::DT_WORDBREAK, &lines, nullptr,
+                                    gxDotEllipse),
+                  3 * step)
+            << h;
+        EXPECT_EQ(lines, 3);
+    }
+    // One font on each side of the rule.
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_LE(heights[0], 19);
+    EXPECT_GT(heights[1], 19);
+}
+
 TEST(DrawCellText, WrapRulesSplitTheLines) {
     Canvas m;
     const int hello = m.dc->GetTextExtent("Hello ").cx;
