@@ -4,6 +4,7 @@
 // also takes back what was replaced). The long operation's clock moves 100 ms per look.
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
+#include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/GXLibraryState.h"
