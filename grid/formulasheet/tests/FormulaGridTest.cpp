@@ -558,6 +558,55 @@ TEST_F(FormulaGrid, FormulasFollowRowsMovedOrSorted) {
     }
 }
 
+// Columns inserted, removed or moved carry their cells, and every formula's references follow
+// the cells they read: A1 = 2, B1 = 7, C1 '=A1*10', D1 '=C1+1', A2 '=D1*2'. Undo puts the
+// columns and the formulas back.
+TEST_F(FormulaGrid, FormulasFollowColumnsInsertedRemovedOrMoved) {
+    const struct {
+        const char* name;
+        std::function<bool()> change;
+        const char* texts;   // A1|B1|C1|D1|E1|A2 as editing starts from them
+        const char* values;  // the same cells as shown
+    } cases[] = {
+        {"insert a column at B", [&] { return wnd_->InsertCols(2, 1); }, "2||7|=A1*10|=D1+1|=E1*2",
+         "2||7|20|21|42"},
+        {"remove column B", [&] { return wnd_->RemoveCols(2, 2); }, "2|=A1*10|=B1+1|||=C1*2",
+         "2|20|21|||42"},
+        {"move column D before B", [&] { return wnd_->MoveCols(4, 4, 2); },
+         "2|=D1+1|7|=A1*10||=B1*2", "2|21|7|20||42"},
+    };
+    wnd_->SetColCount(6, 0);
+    const auto row = [&](std::function<std::string(ROWCOL, ROWCOL)> cell) {
+        std::string out;
+        for (ROWCOL col = 1; col <= 5; ++col) out += cell(1, col) + "|";
+        return out + cell(2, 1);
+    };
+    const auto texts = [&] {
+        return row([&](ROWCOL r, ROWCOL c) { return sheet_->GetFormulaText(r, c); });
+    };
+    const auto values = [&] { return row([&](ROWCOL r, ROWCOL c) { return Shown(r, c); }); };
+    Enter(1, 1, "2");
+    Enter(1, 2, "7");
+    Enter(1, 3, "=A1*10");
+    Enter(1, 4, "=C1+1");
+    Enter(2, 1, "=D1*2");
+    const std::string typed = texts();
+    ASSERT_EQ(typed, "2|7|=A1*10|=C1+1||=D1*2");
+    ASSERT_EQ(values(), "2|7|20|21||42");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.change());
+        Paint();
+        EXPECT_EQ(texts(), c.texts);
+        EXPECT_EQ(values(), c.values);
+        QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+        Paint();
+        EXPECT_EQ(texts(), typed);
+        EXPECT_EQ(values(), "2|7|20|21||42");
+        wnd_->SetColCount(6, 0);
+    }
+}
+
 // Rows inserted inside a named range widen the name, as they widen a range written out in a
 // formula: a sum over the name keeps its values and takes in what is typed into the new rows.
 // Undo gives the name its rows back.

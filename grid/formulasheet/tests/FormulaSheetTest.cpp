@@ -66,10 +66,20 @@ TEST_F(FormulaSheetTest, TypedInputBecomesNumberTextOrFormula) {
         unsigned format;
     };
     const Case cases[] = {
-        {"12", "12", "12", 11},   {"0.5", "0.5", "0.5", 13},    {"2.5", "2.5", "2.5", 18},
-        {"'=1", "'=1", "=1", 0},  {"#N/A", "=NA()", "#N/A", 0}, {"#n/A", "=NA()", "#N/A", 0},
-        {"=1+2", "=1+2", "3", 0}, {"abc", "'abc", "abc", 0},    {"'12", "'12", "12", 0},
+        {"12", "12", "12", 11},
+        {"0.5", "0.5", "0.5", 13},
+        {"2.5", "2.5", "2.5", 18},
+        {"'=1", "'=1", "=1", 0},
+        {"#N/A", "=NA()", "#N/A", 0},
+        {"#n/A", "=NA()", "#N/A", 0},
+        {"=1+2", "=1+2", "3", 0},
+        {"abc", "'abc", "abc", 0},
+        {"'12", "'12", "12", 0},
         {"", "", "", 0},  // an empty text leaves an empty cell, which edits as nothing
+        // A negative value is sorted by its size, as a positive one is.
+        {"-2.5", "-2.5", "-2.5", 18},
+        {"-0.5", "-0.5", "-0.5", 13},
+        {"-12", "-12", "-12", 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -92,6 +102,16 @@ TEST_F(FormulaSheetTest, GridCoordinatesMapToEngineColumnsFromZero) {
     EXPECT_EQ(sheet->GetNumberValue(3, 2), 10);
     EXPECT_FALSE(sheet->SetFormula(0x800000, 1, "=1")) << "past the engine's last row";
     EXPECT_FALSE(sheet->SetNumberValue(1, 4098, 1)) << "past the engine's last column";
+    // The last row and the last column (grid column 4096, engine column FAN) hold cells that
+    // formulas read; one column or row further is refused.
+    Type(0x7FFFFF, 4096, "=A1+1");
+    EXPECT_EQ(Shown(0x7FFFFF, 4096), "6");
+    Type(2, 3, "=FAN8388607*2");
+    EXPECT_EQ(Shown(2, 3), "12");
+    EXPECT_FALSE(sheet->SetNumberValue(1, 4097, 1));
+    EXPECT_FALSE(sheet->SetFormula(1, 4097, "=1"));
+    EXPECT_FALSE(sheet->SetTextValue(0x800000, 1, "a"));
+    EXPECT_EQ(Shown(1, 4096), "");
 }
 
 TEST_F(FormulaSheetTest, ChangingAnInputRecalculatesItsDependants) {
