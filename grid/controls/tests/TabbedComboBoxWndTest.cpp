@@ -160,6 +160,21 @@ TEST_F(TabbedList, ChoosingPortListedAfterPortAStoresPort) {
     EXPECT_EQ(shown, "Port");
 }
 
+// The key is the last field: choosing by mouse and by a typed letter and pasting a text store
+// its line's key, never the first field or the text itself.
+TEST_F(TabbedList, AKeyInTheLastFieldIsWhatIsStored) {
+    PutKeysLast(2, 1, "13");
+    PutKeysLast(3, 1, "13");
+    Open(2, 1);
+    ClickLine(1);  // "Port"
+    Core().SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), "12");
+    QTest::keyClick(wnd_.get(), 'p');  // after "Universe": "Port A", from the start
+    Core().SetCurrentCell(5, 1);
+    EXPECT_EQ(Value(3, 1), "11");
+    ExpectKeysLastShownAndPasted();
+}
+
 TEST_F(TabbedList, KeysOpenMoveAndChoose) {
     Core().SetCurrentCell(1, 1);
     Key(Qt::Key_Down, Qt::AltModifier);
