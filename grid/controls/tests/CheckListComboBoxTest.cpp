@@ -131,6 +131,18 @@ TEST_F(CheckListCombo, BitsBeyondTheItemsGoOnlyWhenTheTicksChange) {
     EXPECT_EQ(std::make_pair(r, c), std::make_pair(ROWCOL{3}, ROWCOL{2}));
 }
 
+// A mask pasted into a cell (the grid's own text path) is stored as it stands when its bits
+// name items, the last item's bit among them; a mask of 0 is stored as an empty value.
+TEST_F(CheckListCombo, APastedMaskIsStoredAsItStands) {
+    for (auto [pasted, stored] : {std::pair{"4", "4"}, {"0", ""}, {"7", "7"}, {"2", "2"}}) {
+        Put(2, 1, "1");
+        EXPECT_TRUE(Core().SetControlTextRowCol(2, 1, pasted, GX_UPDATENOW, nullptr)) << pasted;
+        EXPECT_EQ(Value(2, 1), stored) << pasted;
+    }
+    Open(2, 1);  // "2" from the last paste: Month alone
+    EXPECT_EQ(Ticks(), (std::vector<bool>{false, true, false}));
+}
+
 TEST_F(CheckListCombo, AReadOnlyCellShowsTheListButStoresNothing) {
     CGXStyle ro;
     ro.SetReadOnly(true);

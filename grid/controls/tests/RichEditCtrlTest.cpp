@@ -94,6 +94,32 @@ TEST_F(RichCell, EditingKeepsTheRunsFormatsAndEscapeKeepsTheValue) {
     EXPECT_FALSE(doc.paragraphs[0].runs.back().format.bold);
 }
 
+// Editing and storing a cell keeps every format its runs had, not only bold: italic,
+// underline, strike-out, face, size and colour.
+TEST_F(RichCell, EditingKeepsEveryFormatOfARun) {
+    Put(4, 1, GX_IDS_CTRL_RICHEDIT,
+        "{\\rtf1{\\fonttbl{\\f0 Courier New;}}{\\colortbl;\\red0\\green128\\blue0;}"
+        "{\\i\\ul\\strike\\f0\\fs28\\cf1 Big} small}");
+    Core().SetCurrentCell(4, 1);
+    Paint();
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    Type("!");
+    Key(Qt::Key_Return);
+    const GXRichDocument doc = GXReadRichText(Value(4, 1));
+    ASSERT_FALSE(doc.paragraphs.empty());
+    ASSERT_FALSE(doc.paragraphs[0].runs.empty());
+    EXPECT_EQ(doc.PlainText(), "Big small!");
+    const GXRichRun& big = doc.paragraphs[0].runs[0];
+    EXPECT_EQ(big.text, "Big") << Value(4, 1);
+    EXPECT_TRUE(big.format.italic);
+    EXPECT_TRUE(big.format.underline);
+    EXPECT_TRUE(big.format.strikeOut);
+    EXPECT_EQ(big.format.face, "Courier New");
+    EXPECT_EQ(big.format.sizeTwips, 280);  // 14 points
+    EXPECT_EQ(big.format.color, 0x008000u);
+}
+
 // A click edits the cell only when the grid's activation flags let clicks edit (a double
 // click: the double-click flag), and the caret lands where the user clicked: before the first
 // character at the left edge, behind the last at the right.

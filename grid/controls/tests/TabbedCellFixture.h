@@ -61,6 +61,32 @@ protected:
             EXPECT_EQ(t, key) << typed;
         }
     }
+    // The same ports with the key in the last field (text column 1, key column 2), so that
+    // neither the first field nor the shown one is the key.
+    static constexpr const char* kKeysLast =
+        "first\tPort A\t11\r\nsecond\tPort\t12\r\nthird\tUniverse\t13";
+    void PutKeysLast(ROWCOL row, ROWCOL col, const char* value) {
+        CGXStyle s;
+        s.SetControl(static_cast<std::uint16_t>(ControlId))
+            .SetChoiceList(kKeysLast)
+            .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "2")
+            .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "1")
+            .SetValue(std::string(value));
+        Core().SetStyleRange(CGXRange(row, col), &s);
+    }
+    // A key shows its line's text; a text pasted into a cell (the grid's own text path) stores
+    // its line's key.
+    void ExpectKeysLastShownAndPasted() {
+        PutKeysLast(4, 2, "12");
+        PutKeysLast(5, 2, "");
+        std::string shown;
+        EXPECT_TRUE(Ctrl()->GetControlText(shown, 4, 2, nullptr, *Style(4, 2)));
+        EXPECT_EQ(shown, "Port");
+        for (auto [pasted, key] : {std::pair{"Port A", "11"}, {"Universe", "13"}, {"Port", "12"}}) {
+            EXPECT_TRUE(Core().SetControlTextRowCol(5, 2, pasted, GX_UPDATENOW, nullptr)) << pasted;
+            EXPECT_EQ(Value(5, 2), key) << pasted;
+        }
+    }
 };
 
 }  // namespace gxtest

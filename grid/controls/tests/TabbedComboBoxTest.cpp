@@ -43,6 +43,24 @@ TEST_F(TabbedCombo, KeysAreStoredAndTextsShown) {
     ExpectKeysAndTexts();
 }
 
+// The key is the last field: choosing, typing and pasting a text store its line's key, never
+// the first field or the text itself.
+TEST_F(TabbedCombo, AKeyInTheLastFieldIsWhatIsStored) {
+    PutKeysLast(2, 1, "13");
+    PutKeysLast(3, 1, "");
+    Open(2, 1);
+    EXPECT_EQ(EditText(), "Universe");
+    ClickLine(1);
+    EXPECT_EQ(EditText(), "Port");
+    Core().SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), "12");
+    Type("U");
+    EXPECT_EQ(EditText(), "Universe");
+    Core().SetCurrentCell(5, 1);
+    EXPECT_EQ(Value(3, 1), "13");
+    ExpectKeysLastShownAndPasted();
+}
+
 TEST_F(TabbedCombo, ChoosingPortByMouseStoresItsKey) {
     Open(1, 1);
     CGXTabbedComboBox* c = Control();

@@ -160,6 +160,46 @@ TEST_F(TabbedList, ChoosingPortListedAfterPortAStoresPort) {
     EXPECT_EQ(shown, "Port");
 }
 
+// The key is the last field: choosing by mouse and by a typed letter and pasting a text store
+// its line's key, never the first field or the text itself.
+TEST_F(TabbedList, AKeyInTheLastFieldIsWhatIsStored) {
+    PutKeysLast(2, 1, "13");
+    PutKeysLast(3, 1, "13");
+    Open(2, 1);
+    ClickLine(1);  // "Port"
+    Core().SetCurrentCell(3, 1);
+    EXPECT_EQ(Value(2, 1), "12");
+    QTest::keyClick(wnd_.get(), 'p');  // after "Universe": "Port A", from the start
+    Core().SetCurrentCell(5, 1);
+    EXPECT_EQ(Value(3, 1), "11");
+    ExpectKeysLastShownAndPasted();
+}
+
+// Shown first and keyed second, other columns hidden, one line per name (the way Tessaly lists
+// a property's named values): choosing a name by keys or pasting it stores its number.
+TEST_F(TabbedList, ANameShownBeforeItsNumberStoresTheNumber) {
+    CGXStyle s;
+    s.SetControl(GX_IDS_CTRL_TABBED_DROPDOWNLIST)
+        .SetChoiceList("Input\t0\nOutput\t1\n")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_TEXTCOL, "0")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_KEYCOL, "1")
+        .SetUserAttribute(GX_IDS_UA_TABLIST_SHOWALLCOLS, "0")
+        .SetValue(std::string("0"));
+    Core().SetStyleRange(CGXRange(2, 1, 3, 1), &s);
+    std::string shown;
+    EXPECT_TRUE(Control()->GetControlText(shown, 2, 1, nullptr, *Style(2, 1)));
+    EXPECT_EQ(shown, "Input");
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Control()->IsDropDownVisible());
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    Core().SetCurrentCell(4, 1);
+    EXPECT_EQ(Value(2, 1), "1");
+    EXPECT_TRUE(Core().SetControlTextRowCol(3, 1, "Output", GX_UPDATENOW, nullptr));
+    EXPECT_EQ(Value(3, 1), "1");
+}
+
 TEST_F(TabbedList, KeysOpenMoveAndChoose) {
     Core().SetCurrentCell(1, 1);
     Key(Qt::Key_Down, Qt::AltModifier);

@@ -182,6 +182,40 @@ TEST_F(CurrencyCell, TypingFlippingTheSignAndStoring) {
     EXPECT_EQ(Value(2, 1), "1234.5");
 }
 
+// A negative amount edited in the cell keeps its sign: the window shows it and the cell
+// stores it again.
+TEST_F(CurrencyCell, EditingANegativeAmountKeepsItsSign) {
+    CGXStyle s;
+    s.SetValue(std::string("-1234.5"));
+    Core().SetStyleRange(CGXRange(2, 1), &s);
+    Core().SetCurrentCell(2, 1);
+    Paint();
+    Key(Qt::Key_End);
+    ASSERT_TRUE(Control().IsActive());
+    std::string shown;
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "-$1,234.50");
+    Key(Qt::Key_Home);
+    Type("7");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(2, 1), "-12347.50");
+}
+
+// The cell's fractional digits set how many digits after the point it stores and shows.
+TEST_F(CurrencyCell, TheFractionalDigitsAttributeSetsTheStoredDigits) {
+    CGXStyle s;
+    s.SetUserAttribute(GX_IDS_UA_CURRENCY_FRACTION, "3");
+    Core().SetStyleRange(CGXRange(2, 1), &s);
+    for (auto [pasted, stored, shown] :
+         {std::tuple{"$2.25", "2.250", "$2.250"}, {"-$12,345.5", "-12345.500", "-$12,345.500"}}) {
+        EXPECT_TRUE(Core().SetControlTextRowCol(2, 1, pasted, GX_UPDATENOW, nullptr)) << pasted;
+        EXPECT_EQ(Value(2, 1), stored) << pasted;
+        std::string text;
+        Control().GetControlText(text, 2, 1, nullptr, *Style(2, 1));
+        EXPECT_EQ(text, shown) << pasted;
+    }
+}
+
 // The fourth character of the attributes text puts the calculator button on the cell's edit; a
 // click on it opens the calculator with the amount, and its answer is edited into the cell, which
 // stores it when the user presses Enter in the grid.

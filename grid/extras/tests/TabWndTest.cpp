@@ -184,6 +184,27 @@ TEST_F(TabWndTest, ScrollButtonsAndDeletion) {
     EXPECT_EQ(beam.GetCurrentTab(), -1);
 }
 
+// Once the tabs are scrolled, a click on a tab shows that tab's sheet. The point is worked out
+// from the tab geometry: the first visible tab starts right of the buttons, each tab takes its
+// width and a margin.
+TEST_F(TabWndTest, AClickAfterScrollingTheTabsShowsTheClickedSheet) {
+    for (int i = 0; i < 8; ++i) Add("Sheet " + std::to_string(i));
+    CGXTabBeam& beam = tab.Beam();
+    const QPoint next(beam.BeamHeight() * 3 / 2, 5);
+    QTest::mouseClick(&beam, Qt::LeftButton, Qt::NoModifier, next);
+    QTest::mouseClick(&beam, Qt::LeftButton, Qt::NoModifier, next);
+    ASSERT_EQ(beam.GetFirstVisibleTab(), 2);
+    const int m = beam.Margin();
+    int left = 2 * beam.BeamHeight() + 1;  // two buttons as wide as the beam is high
+    for (int i = 2; i < 3; ++i) left += beam.GetTab(i).width + m;
+    QTest::mouseClick(&beam, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(left + m + beam.GetTab(3).width / 2, beam.BeamHeight() / 2));
+    Drain();
+    EXPECT_EQ(beam.GetCurrentTab(), 3);
+    EXPECT_EQ(tab.GetActiveSheet(), sheets[3].get());
+    EXPECT_TRUE(sheets[3]->isVisible());
+}
+
 TEST_F(TabWndTest, SplitterLimitsAndResizeKeepsTheShare) {
     Add("One");
     Add("Two");
