@@ -43,22 +43,26 @@ std::string SavedText(const pugi::xml_document& file, const std::string& path, i
 
 TEST_F(EnteredValues, WhatIsTypedOrPastedIsWhatTheSavedFileHolds) {
     const std::string kOutput = ".DMX_Port_Properties.DMX_Output_Port_Properties";
+    // Typed and Enter; pasted; or the list's last line ("entered" names it) chosen with End
+    // and Enter in the list the click on the cell opened.
+    enum How { Typed, Pasted, ChosenLast };
     const struct {
         std::string path;
         int port;  // the node's row: its port's number, from 0
-        bool typed;
+        How how;
         std::string entered;
         std::string saved;
     } cases[] = {
-        {".Node_Properties.Name", 0, true, "B\xc3\xbchne & <Pult> \xf0\x9f\x8e\xb5",
+        {".Node_Properties.Name", 0, Typed, "B\xc3\xbchne & <Pult> \xf0\x9f\x8e\xb5",
          "B\xc3\xbchne & <Pult> \xf0\x9f\x8e\xb5"},
-        {".Node_Properties.Location", 0, false, "Stage \"left\" & 'right' \xc3\xa9",
+        {".Node_Properties.Location", 0, Pasted, "Stage \"left\" & 'right' \xc3\xa9",
          "Stage \"left\" & 'right' \xc3\xa9"},
-        {".Node_Properties.Status_Interval", 0, true, "3", "3000"},
-        {kOutput + ".Merge_Mode", 0, false, "LTP (latest takes precedence)", "1"},
-        {".DMX_Port_Properties.Port_Name", 1, true, "second", "second"},
-        {".DMX_Port_Properties.Port_Name", 0, false, "first", "first"},
-        {kOutput + ".Refresh_Rate", 1, false, "30", "30"},
+        {".Node_Properties.Status_Interval", 0, Typed, "3", "3000"},
+        {kOutput + ".Merge_Mode", 0, Pasted, "LTP (latest takes precedence)", "1"},
+        {kOutput + ".Signal_Loss", 1, ChosenLast, "Blackout", "1"},
+        {".DMX_Port_Properties.Port_Name", 1, Typed, "second", "second"},
+        {".DMX_Port_Properties.Port_Name", 0, Pasted, "first", "first"},
+        {kOutput + ".Refresh_Rate", 1, Pasted, "30", "30"},
     };
     Start();
     AddDocNode(AddSimNode(2, false), "Kolt_2_Port_Node");
@@ -70,12 +74,17 @@ TEST_F(EnteredValues, WhatIsTypedOrPastedIsWhatTheSavedFileHolds) {
         const ROWCOL row = RowOfNode(2) + static_cast<ROWCOL>(c.port);
         ClickCell(row, Column(c.path));
         fw::ScopedMessageBoxAnswers told({fw::IDOK});
-        if (c.typed) {
+        if (c.how == Typed) {
             TypeText(c.entered);
             QTest::keyClick(KeyTarget(), Qt::Key_Return);
             QApplication::processEvents();
-        } else {
+        } else if (c.how == Pasted) {
             PasteText(c.entered);
+        } else {
+            for (const Qt::Key key : {Qt::Key_End, Qt::Key_Return}) {
+                QTest::keyClick(KeyTarget(), key);
+                QApplication::processEvents();
+            }
         }
         EXPECT_TRUE(told.asked.empty()) << told.asked[0].text;
     }
