@@ -258,10 +258,12 @@ public:
     bool ToolTipCellFromPoint(fw::Point client, ROWCOL& row, ROWCOL& col) override {
         if (!grid_.CalcCellFromPoint(client, row, col))
             return false;
-        CGXRange covering;
-        if (grid_.GetCoveredCellsRowCol(row, col, covering)) {
-            row = covering.top;
-            col = covering.left;
+        // Over a covered or merged block the tip is the block's: that of its first cell.
+        CGXRange span;
+        if (grid_.GetCoveredCellsRowCol(row, col, span) ||
+            grid_.GetMergedCellRange(row, col, span, -1)) {
+            row = span.top;
+            col = span.left;
         }
         return true;
     }

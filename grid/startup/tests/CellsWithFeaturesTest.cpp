@@ -23,6 +23,7 @@
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/core/CGXRange.h"
+#include "grid/core/CGXToolTipCtrlProxy.h"
 #include "grid/core/GXLibraryState.h"
 #include "grid/core/tests/GridFixture.h"
 #include "grid/extras/CGXCurrencyEdit.h"
@@ -809,6 +810,35 @@ TEST_F(ClipboardKeysInEditedCells, CurrencyCellCopiesPastesAndCutsTheAmount) {
         EXPECT_EQ(OnClipboard(), c.clipboardAfter);
         wnd_->SetCurrentCell(5, 3);
     }
+}
+
+// A cell's tip shows anywhere over the block that shows it: over a covering's covered cells
+// the covering's tip, over a merged run the tip of the run's first cell.
+TEST_F(CellsWithFeatures, ATipShowsOverTheWholeBlockItsCellSpans) {
+    ASSERT_TRUE(wnd_->EnableGridToolTips(true));
+    auto* tips = dynamic_cast<CGXToolTipCtrlProxy*>(wnd_->GetToolTipProxy());
+    ASSERT_NE(tips, nullptr);
+    CGXStyle covering, merged;
+    covering.SetUserAttribute(GX_IDS_UA_TOOLTIPTEXT, "covering");
+    merged.SetUserAttribute(GX_IDS_UA_TOOLTIPTEXT, "merged");
+    wnd_->SetStyleRange(CGXRange(2, 1), &covering);
+    wnd_->SetCoveredCellsRowCol(2, 1, 3, 2);
+    wnd_->SetMergeCellsMode(1, false);  // across columns
+    wnd_->SetStyleRange(CGXRange(5, 1, 5, 3),
+                        &CGXStyle().SetMergeCell(1 | 4).SetValue("Universe 1"));
+    wnd_->SetStyleRange(CGXRange(5, 1), &merged);
+    wnd_->Invalidate();
+    wnd_->UpdateWindow();
+    auto hover = [&](ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseMove(wnd_.get(), QPoint(r.left + 4, r.bottom - 4));
+        QApplication::processEvents();
+        return tips->IsActive() ? tips->GetTipText() : std::string("(none)");
+    };
+    EXPECT_EQ(hover(4, 1), "(none)");
+    EXPECT_EQ(hover(3, 2), "covering");
+    EXPECT_EQ(hover(4, 1), "(none)");
+    EXPECT_EQ(hover(5, 3), "merged");
 }
 
 }  // namespace
