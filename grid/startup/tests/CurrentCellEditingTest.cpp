@@ -33,18 +33,6 @@ protected:
     void Type(const char* text) {
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
     }
-    void Click(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        QApplication::processEvents();
-    }
-    Cell Current() {
-        ROWCOL r = 0, c = 0;
-        if (!wnd_->GetCurrentCell(r, c))
-            return {0, 0};
-        return {r, c};
-    }
     CGXEditControl* Edit() { return dynamic_cast<CGXEditControl*>(wnd_->GetCurrentCellControl()); }
     void Limit(ROWCOL row, ROWCOL col, const char* max, const char* msg) {
         CGXStyle limits;
@@ -59,7 +47,7 @@ protected:
 // A cell disabled while the user edits it: storing the edit (as a document does before it is
 // saved) stores the text and keeps the cell current; it is no new selection of the cell.
 TEST_F(CurrentCellEditing, StoringTheEditOfACellDisabledMeanwhileKeepsItCurrent) {
-    Click(3, 3);
+    ClickCell(3, 3);
     Type("ab");
     CGXStyle disabled;
     disabled.SetEnabled(false);
@@ -83,7 +71,7 @@ TEST_F(CurrentCellEditing, StoringTheEditOfACellDisabledMeanwhileKeepsItCurrent)
 TEST_F(CurrentCellEditing, ARefusedValueStaysInTheEditorWhenTheFocusGoesToAnotherField) {
     Limit(2, 2, "50", "At most 50");
     fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
-    Click(2, 2);
+    ClickCell(2, 2);
     Type("99");
     QTest::mouseClick(field_.Inner(), Qt::LeftButton);
     QApplication::processEvents();
@@ -133,7 +121,7 @@ TEST_F(CurrentCellEditing, AMoveAfterTheCurrentRowWentStartsFromAShownRow) {
         SCOPED_TRACE(c.key);
         wnd_->SetRowCount(30);
         wnd_->HideRows(1, 30, false);
-        Click(4, 2);
+        ClickCell(4, 2);
         wnd_->HideRows(5, 5);
         ASSERT_TRUE(wnd_->RemoveRows(4, 4));
         ASSERT_TRUE(wnd_->IsRowHidden(4));

@@ -41,12 +41,6 @@ protected:
             wnd_->UpdateWindow();
         }
     }
-    void ClickCell(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        wnd_->UpdateWindow();
-    }
     std::string Editing() {
         std::string text;
         wnd_->GetCurrentCellControl()->GetCurrentText(text);

@@ -27,14 +27,8 @@ protected:
         shape.colWidth = 100;  // every column in view: a click lands where it aims
         StartFormulaGrid(shape);
     }
-    void Click(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        QApplication::processEvents();
-    }
     void Enter(ROWCOL row, ROWCOL col, const char* text) {
-        Click(row, col);
+        ClickCell(row, col);
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
         Key(Qt::Key_Return);
     }
@@ -80,10 +74,10 @@ TEST_F(FormulaUndoRecalc, FormulasFollowTheirInputsThroughUndoAndRedo) {
             Enter(1, 1, c.typed);
         } else if (c.clip) {
             QApplication::clipboard()->setText(c.clip);
-            Click(1, 1);
+            ClickCell(1, 1);
             Key(Qt::Key_V, Qt::ControlModifier);
         } else {
-            Click(1, 1);
+            ClickCell(1, 1);
             if (c.both)
                 Key(Qt::Key_Down, Qt::ShiftModifier);
             Key(Qt::Key_Delete);
@@ -108,7 +102,7 @@ TEST_F(FormulaUndoRecalc, AFormulaFollowsARowMovedIntoItsRange) {
     Enter(3, 1, "5");
     Enter(1, 2, "=SUM(A1:A2)");
     ASSERT_EQ(Shown(1, 2), "3");
-    Click(3, 0);
+    ClickCell(3, 0);
     const fw::Rect from = wnd_->CalcRectFromRowCol(3, 0);
     const fw::Rect to = wnd_->CalcRectFromRowCol(2, 0);
     const QPoint p((from.left + from.right) / 2, (from.top + from.bottom) / 2);
@@ -149,7 +143,7 @@ TEST_F(FormulaUndoRecalc, AFormulaStoredAsTheFocusLeavesShowsItsRecalculatedResu
     Enter(1, 2, "=A1*2");
     Enter(2, 2, "=A2+B1");
     ASSERT_EQ(Shown(2, 2), "4");
-    Click(2, 1);
+    ClickCell(2, 1);
     for (const char* text = "=B2+1"; *text; ++text) QTest::keyClick(Focus(), *text);
     QWidget other;
     other.show();

@@ -36,12 +36,6 @@ protected:
         QTest::keyClick(w ? w : wnd_.get(), key, mods);
         wnd_->UpdateWindow();
     }
-    void ClickCell(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        wnd_->UpdateWindow();
-    }
     RC Current() {
         ROWCOL row = 0, col = 0;
         return wnd_->GetCurrentCell(row, col) ? RC{row, col} : kNone;

@@ -35,12 +35,6 @@ protected:
         QTest::keyClick(Focus(), key, mods);
         wnd_->UpdateWindow();
     }
-    void ClickCell(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        wnd_->UpdateWindow();
-    }
     // A click on a line of the open list window.
     void ClickLine(int line) {
         auto* view = list_->GetWnd()->findChild<QListWidget*>();

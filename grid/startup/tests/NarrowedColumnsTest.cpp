@@ -19,12 +19,6 @@ namespace narrowed_columns {
 class NarrowedColumns : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid({.rows = 8, .cols = 4, .colWidth = 80}); }
-    void ClickCell(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        wnd_->UpdateWindow();
-    }
     // The user drags the column's right edge in its header to the left, past its left edge.
     void NarrowToNothing(ROWCOL col) {
         const fw::Rect header = wnd_->CalcRectFromRowCol(0, col);

@@ -48,12 +48,6 @@ protected:
         wnd_->UpdateWindow();
     }
     std::string Value(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
-    void Click(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        wnd_->UpdateWindow();
-    }
 };
 
 CGXStyle WithControl(unsigned id) {
@@ -222,7 +216,7 @@ TEST_F(ShortSessions, PastingIntoAnEditedRichTextCellTakesAnyClipboard) {
             Put(3, 2, CGXStyle().SetControl(GX_IDS_CTRL_RICHEDIT), "");
             wnd_->SetCurrentCell(5, 3);
             c.fill();
-            Click(3, 2);
+            ClickCell(3, 2);
             Type("x");
             if (shiftInsert)
                 Key(Qt::Key_Insert, Qt::ShiftModifier);
@@ -298,7 +292,7 @@ TEST_F(ShortSessions, AnEmptyOrBlankPasteIntoAnEditedCellKeepsTheTyping) {
                     fw::Clipboard clip;
                     ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(blanks));
                 }
-                Click(2, 1);
+                ClickCell(2, 1);
                 ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
                 Type(c.typed);
                 ASSERT_TRUE(wnd_->IsCurrentCell(2, 1));
@@ -360,7 +354,7 @@ TEST_F(ShortSessions, RemovingRowsTakesOnlyBodyRowsAndUndoGivesThemBack) {
         wnd_->SetCurrentCell(1, 1);
         std::vector<ROWCOL> rows;
         if (c.wholeTable) {
-            Click(0, 0);
+            ClickCell(0, 0);
             wnd_->GetSelectedRows(rows, true, false);
         } else {
             for (ROWCOL r = c.from; r <= c.to; ++r) rows.push_back(r);
@@ -398,7 +392,7 @@ TEST_F(ShortSessions, TheCurrentCellsControlFollowsItsRowWhenRowsAreInserted) {
             wnd_->SetMergeCellsMode(2, false);
             wnd_->SetStyleRange(CGXRange(3, 1, 4, 2), &CGXStyle().SetMergeCell(3));
             Put(4, 1, CGXStyle(), "a3");
-            Click(4, 1);
+            ClickCell(4, 1);
         } else {
             // The last row, hidden, is removed with the current cell in it; Right makes the
             // cell beside the place it had current again.
@@ -413,7 +407,7 @@ TEST_F(ShortSessions, TheCurrentCellsControlFollowsItsRowWhenRowsAreInserted) {
         CGXControl* control = wnd_->GetCurrentCellControl();
         if (merged) {
             Type("-");
-            Click(1, 1);
+            ClickCell(1, 1);
             EXPECT_EQ(Value(row + 1, col), "-");
             EXPECT_EQ(Value(row, col), "");
         } else {

@@ -85,6 +85,21 @@ protected:
         QTest::keyClick(Focus(), key, modifiers);
         QApplication::processEvents();
     }
+    // A click in the middle of the cell, what it caused handled and painted.
+    void ClickCell(ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+        wnd_->UpdateWindow();
+    }
+    // The current cell; (0, 0) when there is none.
+    std::pair<ROWCOL, ROWCOL> Current() {
+        ROWCOL r = 0, c = 0;
+        if (!wnd_->GetCurrentCell(r, c))
+            return {0, 0};
+        return {r, c};
+    }
     // The cell given the style with the value.
     void Put(ROWCOL row, ROWCOL col, CGXStyle style, const std::string& value) {
         style.SetValue(value);

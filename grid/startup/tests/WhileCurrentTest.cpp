@@ -33,18 +33,6 @@ protected:
         for (; *text; ++text) QTest::keyClick(Focus(), *text);
         QApplication::processEvents();
     }
-    void Click(ROWCOL row, ROWCOL col) {
-        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        QApplication::processEvents();
-    }
-    Cell Current() {
-        ROWCOL r = 0, c = 0;
-        if (!wnd_->GetCurrentCell(r, c))
-            return {0, 0};
-        return {r, c};
-    }
     CGXEditControl* Edit() { return dynamic_cast<CGXEditControl*>(wnd_->GetCurrentCellControl()); }
 };
 
@@ -53,7 +41,7 @@ protected:
 // what was discarded.
 TEST_F(EditsKept, ADiscardedEditIsNeitherShownNorStoredAfterwards) {
     Put(3, 2, CGXStyle(), "old");
-    Click(3, 2);
+    ClickCell(3, 2);
     Type("new");
     ASSERT_NE(Edit(), nullptr);
     ASSERT_EQ(Edit()->GetWindowText(), "new");
@@ -73,7 +61,7 @@ TEST_F(EditsKept, ADiscardedEditIsNeitherShownNorStoredAfterwards) {
 // it.
 TEST_F(EditsKept, AValueWrittenIntoTheCellBeingTypedInKeepsTheTyping) {
     Put(2, 2, CGXStyle(), "before");
-    Click(2, 2);
+    ClickCell(2, 2);
     Type("typed");
     CGXStyle written;
     written.SetValue("arrived");
@@ -84,7 +72,7 @@ TEST_F(EditsKept, AValueWrittenIntoTheCellBeingTypedInKeepsTheTyping) {
     Key(Qt::Key_Return);
     EXPECT_EQ(Stored(2, 2), "typed");
 
-    Click(4, 2);
+    ClickCell(4, 2);
     written.SetValue("fresh");
     ASSERT_TRUE(wnd_->StoreStyleRowCol(4, 2, &written, gxOverride, 0));
     Key(Qt::Key_F2);
@@ -96,7 +84,7 @@ TEST_F(EditsKept, AValueWrittenIntoTheCellBeingTypedInKeepsTheTyping) {
 // owns): the user's typing no longer reaches it, and neither does Delete.
 TEST_F(EditsKept, ACellMadeReadOnlyWhileCurrentTakesNoTyping) {
     Put(2, 3, CGXStyle(), "kept");
-    Click(2, 3);
+    ClickCell(2, 3);
     wnd_->SetStyleRange(CGXRange(2, 3), &CGXStyle().SetReadOnly(true), gxOverride);
     Type("x");
     Key(Qt::Key_Return);
