@@ -143,4 +143,39 @@ TEST_F(GridLifecycle, EachScrollBarFollowsItsOwnWindowStyle) {
     }
 }
 
+// Two grids side by side in one window: the grid that takes the focus is the library's active
+// grid and knows that it has the focus; the one that lost it knows that too, and each knows it
+// again as the focus moves back and forth.
+class TwoGrids : public started_grid::StartedGrid {
+protected:
+    void SetUp() override {
+        host_.Create(nullptr, {0, 0, 700, 260}, 0, fw::WS_VISIBLE);
+        StartGrid({}, &host_);
+        other_ = started_grid::OtherGridBeside(host_);
+    }
+    void TearDown() override {
+        other_.reset();
+        started_grid::StartedGrid::TearDown();
+    }
+    fw::Window host_;  // outlives both grids, its children
+    std::unique_ptr<CGXGridWnd> other_;
+};
+
+TEST_F(TwoGrids, TheGridTakingTheFocusIsActiveAndKnowsItHasTheFocus) {
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    for (int round = 0; round < 2; ++round) {
+        other_->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(state.m_pActiveGrid, other_.get()) << round;
+        EXPECT_TRUE(other_->m_bGridHasFocus) << round;
+        EXPECT_FALSE(wnd_->m_bGridHasFocus) << round;
+
+        wnd_->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(state.m_pActiveGrid, wnd_.get()) << round;
+        EXPECT_TRUE(wnd_->m_bGridHasFocus) << round;
+        EXPECT_FALSE(other_->m_bGridHasFocus) << round;
+    }
+}
+
 }  // namespace grid_lifecycle
