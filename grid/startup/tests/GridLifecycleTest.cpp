@@ -122,6 +122,34 @@ TEST_F(GridLifecycle, TheGridMadeReadOnlyStopsTheEditInTheCurrentCell) {
     EXPECT_EQ(Stored(2, 1), "z");
 }
 
+// With every feature installed, each feature slot that an installer fills holds its feature
+// (printing, sorting, old-style drawing, covered cells, spanned cells, floating and merged
+// cells, undo, cell sizes, update hints, resize to fit, hiding, find and replace, range
+// selection, the selection frame, the fill handle, drag selection, moving rows and columns,
+// resizing, optimised update, header marking, the freeze menu, direct copy and move, text and
+// style exchange, cut and paste, clearing, and the automatic scroll plug-in); the slots no
+// installer fills stay empty. (The plug-in is kept beside the slots, which hold features only.)
+TEST_F(GridLifecycle, EveryInstalledFeatureHasItsSlot) {
+    for (int slot = 1; slot < GX_FEATURE_SLOTS; ++slot) {
+        const bool filled = slot >= 2 && slot <= 28;
+        EXPECT_EQ(wnd_->GetFeatureSlot(slot) != nullptr, filled) << "slot " << slot;
+    }
+    EXPECT_NE(wnd_->GetAutoScrollPlugin(), nullptr);
+}
+
+// The headers of the cell the user clicks into are marked, and those of the cell left are not.
+TEST_F(GridLifecycle, TheCurrentCellsHeadersAreMarked) {
+    ASSERT_TRUE(wnd_->SetCurrentCell(3, 2));
+    EXPECT_TRUE(wnd_->IsMarkedHeaderCell(3, 0));
+    EXPECT_TRUE(wnd_->IsMarkedHeaderCell(0, 2));
+    EXPECT_FALSE(wnd_->IsMarkedHeaderCell(2, 0));
+    EXPECT_FALSE(wnd_->IsMarkedHeaderCell(0, 1));
+    ASSERT_TRUE(wnd_->SetCurrentCell(4, 1));
+    EXPECT_FALSE(wnd_->IsMarkedHeaderCell(3, 0));
+    EXPECT_TRUE(wnd_->IsMarkedHeaderCell(4, 0));
+    EXPECT_TRUE(wnd_->IsMarkedHeaderCell(0, 1));
+}
+
 // A grid window without a container parent shows the scroll bars its window style asks for,
 // each on its own: the vertical bar for WS_VSCROLL, the horizontal for WS_HSCROLL.
 TEST_F(GridLifecycle, EachScrollBarFollowsItsOwnWindowStyle) {
