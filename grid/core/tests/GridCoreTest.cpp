@@ -117,6 +117,7 @@ TEST_F(GridControls, IdZeroIsTheDefaultAndUnknownIdsGetTheEditControlsPlace) {
     ASSERT_NE(unknown, nullptr);
     EXPECT_NE(unknown, stat);
     // Re-registering an id deletes the old control and forgets it everywhere.
+    ASSERT_EQ(Core().GetRegisteredControl(GX_IDS_CTRL_STATIC), stat);  // the one remembered
     auto replacement = std::make_unique<CGXStatic>(&Core());
     CGXControl* replaced = replacement.get();
     Core().RegisterControl(GX_IDS_CTRL_STATIC, std::move(replacement));
