@@ -117,8 +117,13 @@ TEST_F(GridControls, IdZeroIsTheDefaultAndUnknownIdsGetTheEditControlsPlace) {
     ASSERT_NE(unknown, nullptr);
     EXPECT_NE(unknown, stat);
     // Re-registering an id deletes the old control and forgets it everywhere.
-    Core().RegisterControl(GX_IDS_CTRL_STATIC, std::make_unique<CGXStatic>(&Core()));
+    ASSERT_EQ(Core().GetRegisteredControl(GX_IDS_CTRL_STATIC), stat);  // the one remembered
+    auto replacement = std::make_unique<CGXStatic>(&Core());
+    CGXControl* replaced = replacement.get();
+    Core().RegisterControl(GX_IDS_CTRL_STATIC, std::move(replacement));
     EXPECT_NE(Core().GetRegisteredControl(GX_IDS_CTRL_STATIC), nullptr);
+    // The id's cells get the new control, not the deleted one the last look-up remembered.
+    EXPECT_EQ(Core().GetRegisteredControl(GX_IDS_CTRL_STATIC), replaced);
 }
 
 // ----- header texts and composition -----------------------------------------------------------

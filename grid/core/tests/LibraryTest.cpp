@@ -121,6 +121,24 @@ TEST_F(LibraryTest, StartingTwiceReplacesTheFactoryOnly) {
     GXSetActivationSuppressed(false);
 }
 
+// A second start-up deletes the components the first one held beside the factory (a tab
+// window's interface among them): no grid initialised afterwards reports to a tab window that
+// belonged to the first start.
+TEST_F(LibraryTest, StartingAgainDropsTheTabWindowInterfaceAndTheOtherComponents) {
+    GXInitLibrary(std::make_unique<TestFactory>(&alive_, &log_));
+    GX_LIBRARY_STATE& state = GXGetLibraryState();
+    int tabs = 0, second = 0, third = 0;
+    state.m_pTabWndInt = std::make_unique<Tracker>(&tabs);
+    state.m_pOwnedComponent2 = std::make_unique<Tracker>(&second);
+    state.m_pOwnedComponent3 = std::make_unique<Tracker>(&third);
+    GXInitLibrary(std::make_unique<TestFactory>(&alive_, &log_));
+    EXPECT_EQ(tabs, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(third, 0);
+    EXPECT_EQ(state.m_pTabWndInt, nullptr);
+    EXPECT_EQ(state.GetTabWndInterface(), nullptr);
+}
+
 TEST_F(LibraryTest, ShutDownFreesEverything) {
     GXInitLibrary(std::make_unique<TestFactory>(&alive_, &log_));
     GX_LIBRARY_STATE& state = GXGetLibraryState();

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +119,33 @@ TEST_F(LibraryStartup, ADialogsTabWindowShowsGridSheetsAndOneComputes) {
     EXPECT_EQ(dialog_.tab->GetActiveSheet(), &plain);
     Enter(plain, 1, 2, "=A1*2");
     EXPECT_EQ(Shown(plain, 1, 2), "=A1*2");  // a plain grid keeps the text as typed
+}
+
+// A sheet whose grid starts on a parameter object that carries a sheet name shows that name on
+// its tab; a sheet whose parameter object has none keeps the label it was attached with.
+TEST_F(LibraryStartup, ASheetNamedInItsParametersLabelsItsTab) {
+    const struct {
+        const char* sheetName;
+        const char* attachedAs;
+        const char* shown;
+    } cases[] = {
+        {"Rack A", "Sheet 1", "Rack A"},
+        {"", "Sheet 2", "Sheet 2"},
+    };
+    for (const auto& c : cases) {
+        auto grid = std::make_unique<CGXGridWnd>();
+        grid->Create(dialog_.tab, {0, 0, 10, 10}, 100 + static_cast<unsigned>(grids_.size()),
+                     fw::WS_CHILD | fw::WS_VISIBLE);
+        dialog_.tab->AttachSheet(grid.get(), c.attachedAs);
+        auto* param = new CGXGridParam;
+        param->m_sSheetName = c.sheetName;
+        grid->SetParam(param, true);
+        grid->Initialize();
+        const std::string* label = dialog_.tab->GetSheetLabel(grid.get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(*label, c.shown) << c.attachedAs;
+        grids_.push_back(std::move(grid));
+    }
 }
 
 }  // namespace
