@@ -62,6 +62,18 @@ protected:
     }
 };
 
+// A key a test presses, with its modifiers and the name it is traced by.
+struct NamedKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+};
+
+// The value a test first gives the cell, to see whether it is kept.
+std::string Old(ROWCOL row, ROWCOL col) {
+    return "v" + std::to_string(row) + std::to_string(col);
+}
+
 // What clearing and pasting say of read-only cells.
 constexpr const char* kLeftOne = "A read-only cell was left as it was.";
 constexpr const char* kNothingPasted =
@@ -224,18 +236,11 @@ TEST_F(NothingTypedLost, ClearingLeavesReadOnlyCellsAndSaysSo) {
          {{2, 2}, {3, 2}},
          "2 read-only cells were left as they were."},
     };
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    } keys[] = {
+    const NamedKey keys[] = {
         {"Delete", Qt::Key_Delete, Qt::NoModifier},
         {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
         {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
         {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
-    };
-    const auto Old = [](ROWCOL row, ROWCOL col) {
-        return "v" + std::to_string(row) + std::to_string(col);
     };
     for (const auto& way : ways) {
         for (const auto& k : keys) {
@@ -381,9 +386,6 @@ TEST_F(NothingTypedLost, AnEmptyCellPastedOrCutCellsMovedLeaveReadOnlyCellsAlone
 // user types, clears, cuts or pastes leaves every cell as the program wrote it.
 TEST_F(NothingTypedLost, AReadOnlyGridTakesNothingFromTheUser) {
     wnd_->GetParam()->m_bLockReadOnly = false;
-    const auto Old = [](ROWCOL row, ROWCOL col) {
-        return "v" + std::to_string(row) + std::to_string(col);
-    };
     for (ROWCOL row = 2; row <= 3; ++row)
         for (ROWCOL col = 1; col <= 2; ++col)
             wnd_->SetValueRange(CGXRange(row, col), Old(row, col));
@@ -393,11 +395,7 @@ TEST_F(NothingTypedLost, AReadOnlyGridTakesNothingFromTheUser) {
     ClickCell(2, 1);
     TypeText("typed");
     Key(Qt::Key_Return);
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    } keys[] = {
+    const NamedKey keys[] = {
         {"Delete", Qt::Key_Delete, Qt::NoModifier},
         {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
         {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
@@ -487,9 +485,6 @@ TEST_F(NothingTypedLost, AFillLeavesReadOnlyCellsAndSaysSo) {
          CGXRange().SetCols(2, 2),
          {{3, 2}, {4, 2}},
          "2 read-only cells were left as they were."},
-    };
-    const auto Old = [](ROWCOL row, ROWCOL col) {
-        return "v" + std::to_string(row) + std::to_string(col);
     };
     for (const unsigned options : {0x01u, 0x02u}) {
         wnd_->GetParam()->m_wExcelLikeFillFlags = static_cast<std::uint16_t>(options);
