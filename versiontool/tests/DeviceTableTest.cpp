@@ -120,6 +120,47 @@ TEST_F(DeviceTableTest, ExpiresThreeIntervalsAfterTheLastPacketAndComesBack) {
     EXPECT_EQ(sink.Take(), std::vector<Report>{Found(device)});
 }
 
+// Each packet moves the device's deadline to three intervals after it: a device heard again
+// is neither lost at its earlier deadline nor reported twice, and the devices due before it
+// still go on time.
+TEST_F(DeviceTableTest, AnotherPacketMovesTheDeadlineAndTheDeviceIsLostOnce) {
+    TestDevice other = device;
+    other.mac[5] = 0x01, other.name = "Rack 9";
+    ASSERT_TRUE(Hear(device, 1000));  // due at 5500
+    ASSERT_TRUE(Hear(other, 2000));   // due at 6500
+    ASSERT_TRUE(Hear(device, 4000));  // due at 8500 now
+    sink.Take();
+    table.Sweep(5501);
+    EXPECT_TRUE(sink.Take().empty()) << "heard again before its first deadline";
+    table.Sweep(6501);
+    EXPECT_EQ(sink.Take(), std::vector<Report>{Lost(other)});
+    table.Sweep(8500);
+    EXPECT_TRUE(sink.Take().empty());
+    table.Sweep(8501);
+    EXPECT_EQ(sink.Take(), std::vector<Report>{Lost(device)});
+    table.Sweep(20000);
+    EXPECT_TRUE(sink.Take().empty()) << "lost once";
+}
+
+// A short form carries no name or versions: a device that sends one between its long forms
+// keeps the name the list shows it by, and nothing is reported.
+TEST_F(DeviceTableTest, AShortFormBetweenLongFormsChangesNothingTheListShows) {
+    ASSERT_TRUE(Hear(device, 100));
+    sink.Take();
+    TestDevice shortForm = device;
+    shortForm.longForm = false;
+    ASSERT_TRUE(Hear(shortForm, 1600));
+    EXPECT_TRUE(sink.Take().empty());
+    const CDeviceRecord* r = table.Find({VavMacAddress(device.mac.data(), 6), 1});
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetName(), "Rack 1");
+    EXPECT_EQ(r->GetVersions().at(11).patch, 14);
+    table.Sweep(100 + 4501);
+    EXPECT_TRUE(sink.Take().empty()) << "the short form counts as a sign of life";
+    table.Sweep(1600 + 4501);
+    EXPECT_EQ(sink.Take(), std::vector<Report>{Lost(device)}) << "lost under the name it showed";
+}
+
 TEST_F(DeviceTableTest, IntervalZero) {
     device.interval = 0;
     ASSERT_TRUE(Hear(device, 100));  // never on line: kept, neither scheduled nor reported

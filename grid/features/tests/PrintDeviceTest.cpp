@@ -2,10 +2,15 @@
 // not hold, comparing printers, the print dialog and the cached printer context.
 #include "FeatureFixture.h"
 
+#include "framework/base/CommandIds.h"
+#include "framework/docview/Document.h"
+#include "framework/docview/FrameWnd.h"
 #include "framework/docview/View.h"
+#include "framework/drawing/DeviceContext.h"
 #include "framework/persist/Archive.h"
 #include "framework/printing/PrinterSettings.h"
 #include "framework/printing/Printing.h"
+#include "grid/core/CGXGridView.h"
 #include "grid/core/CGXPrintDevice.h"
 #include "grid/core/GXLibraryState.h"
 
@@ -178,6 +183,28 @@ TEST_F(PrintDeviceTest, ThePrinterContextIsMadeOnceAndAskedForThroughTheDialogOn
     EXPECT_EQ(asked, 1) << "the device keeps the printer it was given";
 }
 
+// The context prints on the device's printer as the user set it up: a landscape device gives a
+// page wider than it is high, a portrait one the other way round.
+TEST_F(PrintDeviceTest, ThePrinterContextCarriesTheDevicesSettings) {
+    int asked = 0;
+    fw::SetPrintDialogHook([&](QPrinter&, fw::PrintInfo&, QWidget*) {
+        ++asked;
+        return false;
+    });
+    for (QPageLayout::Orientation orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+        const fw::PrinterSettings settings = PdfSettings(orientation);
+        CGXPrintDevice device;
+        device.CreateDevice(settings.NamesBlock(), settings.ModeBlock());
+        fw::DeviceContext* dc = device.GetPrinterDC();
+        ASSERT_NE(dc, nullptr);
+        const int wide = dc->GetDeviceCaps(fw::HORZRES), high = dc->GetDeviceCaps(fw::VERTRES);
+        ASSERT_GT(wide, 0);
+        ASSERT_GT(high, 0);
+        EXPECT_EQ(wide > high, orientation == QPageLayout::Landscape) << wide << " x " << high;
+    }
+    EXPECT_EQ(asked, 0) << "a device with a printer does not ask for one";
+}
+
 TEST_F(PrintDeviceTest, WithoutTheComponentEveryOperationDoesNothing) {
     GX_LIBRARY_STATE& state = GXGetLibraryState();
     CGXAbstractPrintDeviceImp* installed = state.m_pPrintDeviceImp;
@@ -199,6 +226,46 @@ TEST_F(PrintDeviceTest, CopyingAParameterObjectCopiesItsPrintDevice) {
     ASSERT_NE(copy.GetPrintDevice(), nullptr);
     EXPECT_NE(copy.GetPrintDevice(), Param().GetPrintDevice());
     EXPECT_TRUE(copy.GetPrintDevice()->CompareBlocks(Bytes{3, 1}, Bytes{4}));
+}
+
+// Print setup through the grid view's command: cancelling the dialog keeps the printer the
+// view's device had, whatever was changed in the dialog; OK takes the dialog's choice.
+TEST(PrintDeviceViewTest, CancellingPrintSetupKeepsTheViewsPrinter) {
+    GXTerminateLibrary();
+    GXInitWithFeatures();
+    {
+        fw::Document doc;
+        auto frame = std::make_unique<fw::FrameWnd>();
+        ASSERT_TRUE(frame->LoadFrame("Grid", fw::WS_OVERLAPPEDWINDOW));
+        auto* view = static_cast<CGXGridView*>(frame->SetView(std::make_unique<CGXGridView>()));
+        view->SetDocument(&doc);
+        frame->InitialUpdateFrame(&doc, true);
+        CGXPrintDevice* device = view->GetPrintDevice();
+        ASSERT_NE(device, nullptr);
+        const fw::PrinterSettings portrait = PdfSettings(QPageLayout::Portrait);
+        device->CreateDevice(portrait.NamesBlock(), portrait.ModeBlock());
+
+        bool accept = false;
+        int asked = 0;
+        fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+            ++asked;
+            printer.setPageOrientation(QPageLayout::Landscape);
+            return accept;
+        });
+        EXPECT_TRUE(frame->ExecuteCommand(fw::ID_FILE_PRINT_SETUP));
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(device->CompareBlocks(portrait.NamesBlock(), portrait.ModeBlock()))
+            << "cancelled: the printer is kept";
+
+        accept = true;
+        EXPECT_TRUE(frame->ExecuteCommand(fw::ID_FILE_PRINT_SETUP));
+        EXPECT_EQ(asked, 2);
+        const fw::PrinterSettings landscape = PdfSettings(QPageLayout::Landscape);
+        EXPECT_TRUE(device->CompareBlocks(landscape.NamesBlock(), landscape.ModeBlock()));
+        fw::SetPrintDialogHook(nullptr);
+        fw::AppPrinterSettings() = {};
+    }
+    GXTerminateLibrary();
 }
 
 }  // namespace
