@@ -224,21 +224,23 @@ TEST_F(EnginesNetTest, DevicesOfBothGenerationsFoundChangedAndLost) {
 
 // Bursts of status packets from a large rig: one poll reads on for its time budget, not one
 // datagram per 10 ms pause, so a burst of 40 devices (as many as the socket queues) is on the
-// list at once. Four bursts, each sent when the last is listed: at one datagram per pause
-// they would take 1.6 s.
+// list at once. Eight bursts, each sent when the last is listed: at one datagram per pause
+// they would take 3.2 s at the least, several times what reading on takes even under the
+// sanitizers on a busy machine.
 TEST_F(EnginesNetTest, BurstsFromALargeRigAreReadWithoutAPausePerPacket) {
     HostSocket sender(*hosts_, 0, 0, 0);
     ASSERT_TRUE(sender.Valid());
     NamesSink sink;
     CLegacyStatusEngine legacy;
     legacy.Start(&sink);
-    constexpr int kBurst = 40, kBursts = 4;
+    constexpr int kBurst = 40, kBursts = 8;
     TestDevice device;
     device.interval = 60000;  // none falls silent during the test
     const auto sent = Clock::now();
     int listed = 0;
     for (int burst = 0; burst < kBursts; ++burst) {
         for (int i = burst * kBurst; i < (burst + 1) * kBurst; ++i) {
+            device.mac[4] = static_cast<uint8_t>(i >> 8);
             device.mac[5] = static_cast<uint8_t>(i);
             device.name = "Node " + std::to_string(i);
             sender.SendTo(kStatusGroup, kLegacyStatusPort, LegacyBytes(device));
@@ -251,7 +253,7 @@ TEST_F(EnginesNetTest, BurstsFromALargeRigAreReadWithoutAPausePerPacket) {
     legacy.Stop();
     ASSERT_EQ(listed, kBurst * kBursts) << sink.Names().size() << " found";
     EXPECT_EQ(sink.Names().size(), size_t{kBurst * kBursts}) << "each found once";
-    EXPECT_LT(took, ms(1200)) << "at one datagram per pause: 1600 ms or more";
+    EXPECT_LT(took, ms(2600)) << "at one datagram per pause: 3200 ms or more";
 }
 
 // The project's own node-status engine, as the editor and the service host run it.
