@@ -209,6 +209,50 @@ TEST_F(DragMoveFillTest, RowsHeldBelowTheWindowScrollTheGridOn) {
     EXPECT_EQ(Get(three + 1, 1), "4");
 }
 
+// The grid scrolls once the pointer is past its edge, from the first pixel outside on: held
+// on the last pixel inside, it stays; one pixel further, it scrolls. Rows and columns alike.
+TEST_F(DragMoveFillTest, HeldFromTheFirstPixelPastTheEdgeTheGridScrolls) {
+    os::FakeClock clock(100000);
+    Grid().SetRowCount(60, 0);
+    Grid().SetColCount(30, 0);
+    const fw::Rect grid = Grid().GetGridRect();
+    const fw::Rect corner = Grid().CalcRectFromRowCol(0, 0);  // the frozen header row and column
+    struct Case {
+        bool rows;     // rows dragged by a row header, else columns by a column header
+        int edge;      // the pointer's y (rows) or x (columns)
+        bool scrolls;  // down or right
+    };
+    const Case cases[] = {
+        {true, grid.bottom - 1, false},
+        {true, grid.bottom, true},
+        {false, grid.right - 1, false},
+        {false, grid.right, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rows ? "rows, y " : "columns, x ") + std::to_string(c.edge));
+        Grid().SetTopRow(1);
+        Grid().SetLeftCol(1);
+        const CGXRange block = c.rows ? CGXRange().SetRows(3, 4) : CGXRange().SetCols(2, 3);
+        Grid().SetSelection(nullptr);
+        Grid().SelectRange(block);
+        const QPoint press = c.rows ? At(3, 0) : At(0, 2);
+        QCursor::setPos(wnd_->mapToGlobal(press));
+        QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, press);
+        ASSERT_TRUE(Grid().m_bDragging);
+        const QPoint held =
+            c.rows ? QPoint(corner.right / 2, c.edge) : QPoint(c.edge, corner.bottom / 2);
+        QCursor::setPos(wnd_->mapToGlobal(held));
+        QTest::mouseMove(wnd_.get(), held);
+        for (int tick = 0; tick < 20; ++tick) {
+            clock.Advance(100);
+            wnd_->SendMessage(fw::WM_TIMER, GX_AUTOSCROLL_TIMER);
+        }
+        const ROWCOL moved = c.rows ? Grid().GetTopRow() : Grid().GetLeftCol();
+        EXPECT_EQ(moved > 1, c.scrolls);
+        QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, held);
+    }
+}
+
 TEST_F(DragMoveFillTest, RowsDraggedPastTheLastRowGoToTheEnd) {
     Grid().SelectRange(CGXRange().SetRows(1, 2));
     const fw::Rect last = Grid().CalcRectFromRowCol(12, 1);
