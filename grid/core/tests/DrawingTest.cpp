@@ -73,12 +73,20 @@ TEST(DrawCellText, AlignmentsPlaceTheText) {
         {fw::DT_VCENTER, 10, 10 + (100 - (lineH + 1)) / 2},
         {fw::DT_BOTTOM | fw::DT_RIGHT, 290 - w, 110 - (lineH + 1)},
     };
+    // The glyphs' own bearings are those of the text drawn at the top left: the same text lies
+    // exactly as far from there as its line's start from the rectangle's corner.
+    Canvas atCorner;
+    DF().DrawTextRect(*atCorner.dc, "Hello", r, fw::DT_LEFT);
+    const QRect reference = atCorner.Ink();
+    ASSERT_FALSE(reference.isEmpty());
     for (const auto& c : cases) {
         Canvas k;
         DF().DrawTextRect(*k.dc, "Hello", r, c.format);
         const QRect ink = k.Ink();
         ASSERT_FALSE(ink.isEmpty()) << c.format;
         EXPECT_NEAR(ink.left(), c.left, 2) << c.format;
+        EXPECT_EQ(ink.left() - reference.left(), c.left - r.left) << c.format;
+        EXPECT_EQ(ink.top() - reference.top(), c.top - r.top) << c.format;
         EXPECT_GE(ink.top(), c.top) << c.format;
         EXPECT_LT(ink.bottom(), c.top + lineH + 1) << c.format;
     }
