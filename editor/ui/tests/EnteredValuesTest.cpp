@@ -4,6 +4,7 @@
 // of a text as typed. A paste that is the first change after a save is a change Exit asks about.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
 #include <pugixml.hpp>
@@ -121,6 +122,51 @@ TEST_F(EnteredValues, APasteAfterASaveIsAChangeExitAsksAbout) {
     pugi::xml_document file;
     ASSERT_TRUE(file.load_file(path_.c_str())) << path_;
     EXPECT_EQ(SavedText(file, ".Node_Properties.Location", 0), "Pasted after the save");
+}
+
+// A column pasted from the first port down reaches every port, the many the window has not
+// shown yet as the first; Ctrl+Z gives every port its name back. Read from the saved files.
+TEST_F(EnteredValues, APasteDownPortsNotYetShownReachesEachAndUndoGivesEachItsOwnBack) {
+    constexpr int kNodes = 90;  // two ports each: far more rows than the window shows
+    Start();
+    for (int i = 0; i < kNodes; ++i) ASSERT_TRUE(Doc().AddNodeOfType(8582));
+    CTessalyView& view = View();
+    view.RebuildGrid();
+    QApplication::processEvents();
+    view.SetFocus();
+    const ROWCOL lastRow = view.GetRowCount();
+    ASSERT_TRUE(view.GetData()->IsRowPending(lastRow));  // not shown, not yet written
+    // Every port's name, as the file had it before the paste.
+    auto portNames = [&] {
+        PickMenu(fw::ID_FILE_SAVE_AS);
+        pugi::xml_document file;
+        EXPECT_TRUE(file.load_file(path_.c_str())) << path_;
+        std::vector<std::string> names;
+        for (const pugi::xpath_node& port :
+             file.select_nodes("/Network/Nodes/*/DMX_Port_Properties/Port_Name"))
+            names.push_back(port.node().text().get());
+        return names;
+    };
+    const std::vector<std::string> before = portNames();
+    ASSERT_EQ(before.size(), 2u * kNodes);
+    std::string lines;
+    std::vector<std::string> pasted;
+    for (int i = 1; i <= 2 * kNodes; ++i) {
+        pasted.push_back("Port " + std::to_string(i));
+        lines += pasted.back() + "\r\n";
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(lines));
+    view.SetCurrentCell(view.HeaderRows() + 1, Column(".DMX_Port_Properties.Port_Name"));
+    {
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(told.asked.empty()) << told.asked[0].text;
+    }
+    EXPECT_EQ(portNames(), pasted);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(portNames(), before);
 }
 
 }  // namespace
