@@ -12,6 +12,8 @@
 #include "grid/features/GXFeatureInstall.h"
 #include "os/FakeClock.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QTest>
@@ -250,6 +252,48 @@ TEST_F(DragMoveFillTest, HeldFromTheFirstPixelPastTheEdgeTheGridScrolls) {
         const ROWCOL moved = c.rows ? Grid().GetTopRow() : Grid().GetLeftCol();
         EXPECT_EQ(moved > 1, c.scrolls);
         QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, held);
+    }
+}
+
+// A program that writes its rows only when the grid first reads them (a row supplier): rows
+// it has not written yet are written under their own numbers before rows move or cells are
+// copied, so each lands where it was taken, with what its own row holds.
+TEST_F(DragMoveFillTest, RowsNotYetWrittenAreWrittenBeforeTheyMoveOrAreCopied) {
+    struct Supplier : CGXRowSupplier {
+        CGXData* data = nullptr;
+        void SupplyRows(ROWCOL row) override {
+            data->MarkRowsSupplied(row, row);
+            CGXStyle written;
+            written.SetValue("r" + std::to_string(row));
+            data->StoreStyleAt(row, 2, &written, gxOverride, 0);
+        }
+    } supplier;
+    enum Op { Move, Copy };
+    for (const Op op : {Move, Copy}) {
+        SCOPED_TRACE(op == Move ? "move" : "copy");
+        Grid().SetRowCount(0, 0);
+        Grid().SetRowCount(60, 0);
+        CGXData* data = Grid().GetData();
+        supplier.data = data;
+        data->SetRowSupplier(&supplier);
+        data->MarkRowsPending(1, 60);
+        QCoreApplication::processEvents();
+        Grid().UpdateWindow();
+        ASSERT_TRUE(data->IsRowPending(40));  // far below the window
+        // What column 2 holds afterwards, row by row, worked out from the rows as written.
+        std::vector<std::string> expected(61);
+        for (ROWCOL r = 1; r <= 60; ++r) expected[r] = "r" + std::to_string(r);
+        if (op == Move) {
+            // Rows 40 and 41 become rows 50 and 51: rows 42-51 move up two.
+            ASSERT_TRUE(Grid().MoveRows(40, 41, 50));
+            std::rotate(expected.begin() + 40, expected.begin() + 42, expected.begin() + 52);
+        } else {
+            ASSERT_TRUE(Grid().CopyCells(CGXRange(40, 2, 41, 2), 50, 2));
+            expected[50] = "r40";
+            expected[51] = "r41";
+        }
+        for (ROWCOL r = 1; r <= 60; ++r) EXPECT_EQ(Get(r, 2), expected[r]) << "row " << r;
+        data->SetRowSupplier(nullptr);
     }
 }
 
