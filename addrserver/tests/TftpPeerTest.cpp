@@ -231,6 +231,57 @@ TEST_F(TftpPeerTest, BootptabIsNotServed) {
     EXPECT_NE(out.find("Access violation"), std::string::npos) << out;
 }
 
+// The bytes of `image`'s DATA block `block` as they must travel: opcode 3, the block number
+// high byte first, then that block's 512 bytes (fewer for the last one).
+Bytes DataBlock(const std::string& image, uint16_t block) {
+    Bytes b = {0, 3, static_cast<uint8_t>(block >> 8), static_cast<uint8_t>(block)};
+    const size_t at = std::min(image.size(), size_t{block - 1u} * 512);
+    b.insert(b.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
+             image.begin() + static_cast<std::ptrdiff_t>(std::min(image.size(), at + 512)));
+    return b;
+}
+
+// A node that acknowledges an old block again, after its transfer has moved on to a later
+// 64 KiB part of the image, gets the block after it again, with that block's own bytes.
+TEST_F(TftpPeerTest, RepeatedAckOfAnEarlierPartOfTheImageResendsThatPart) {
+    const std::string image = Image(70000, "ionode.bin");  // 137 blocks
+    ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
+    Client client(ixo::testsupport::NetHosts::SelfAddress());
+    client.Send(hosts->Address(0), ReadRequest("ionode.bin"));
+    ASSERT_EQ(client.Receive(), DataBlock(image, 1));
+    for (uint16_t block = 1; block <= 130; ++block) {
+        client.Send(hosts->Address(0), Ack(block));
+        ASSERT_EQ(client.Receive(), DataBlock(image, block + 1)) << block;
+    }
+    client.Send(hosts->Address(0), Ack(5));
+    EXPECT_EQ(client.Receive(), DataBlock(image, 6));
+    client.Send(hosts->Address(0), Ack(6));
+    EXPECT_EQ(client.Receive(), DataBlock(image, 7));
+}
+
+// A node fetches a large image while 32 other images are fetched one after another: the
+// server's table of open files fills and its records are given to new names, but never the
+// record of the image still in transfer, which goes out byte for byte to its end.
+TEST_F(TftpPeerTest, OpenFileRecordsOfOtherImagesNeverTakeTheImageInTransfer) {
+    const std::string big = Image(100000, "big.bin");  // 196 blocks: one disk read per 128
+    std::vector<std::string> small;
+    for (int i = 0; i < 32; ++i) small.push_back(Image(10 + i, "s" + std::to_string(i) + ".bin"));
+    ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
+    Client node(ixo::testsupport::NetHosts::SelfAddress()),
+        other(ixo::testsupport::NetHosts::SelfAddress());
+    node.Send(hosts->Address(0), ReadRequest("big.bin"));
+    ASSERT_EQ(node.Receive(), DataBlock(big, 1));
+    for (int i = 0; i < 32; ++i) {
+        other.Send(hosts->Address(0), ReadRequest("s" + std::to_string(i) + ".bin"));
+        ASSERT_EQ(other.Receive(), DataBlock(small[i], 1)) << i;
+        other.Send(hosts->Address(0), Ack(1));  // short block: the transfer is complete
+    }
+    for (uint16_t block = 1; block < 196; ++block) {
+        node.Send(hosts->Address(0), Ack(block));
+        ASSERT_EQ(node.Receive(), DataBlock(big, block + 1)) << block;
+    }
+}
+
 // This process's TFTP thread: its folder under /proc ("" when there is none).
 std::string TftpThreadFolder() {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {

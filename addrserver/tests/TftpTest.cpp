@@ -205,8 +205,13 @@ TEST_F(TftpSessionsTest, TransfersFromOnePortEachAreKeptApart) {
     // A request again from a port that has a session restarts that session only.
     Send(ReadRequest("a.bin"), kClient, 5000);
     Send(ReadRequest("b.bin"), kClient, 5001);
+    reporter.messages.clear();
     EXPECT_EQ(Data(Send(ReadRequest("a.bin"), kClient, 5000)).first, 1);
     EXPECT_EQ(sessions.ActiveCount(), 2u);
+    // The message window tells of the restart, then of the new session.
+    EXPECT_EQ(reporter.messages, (std::vector<std::pair<uint32_t, std::string>>{
+                                     {0x2E000000, "Restarting Tftp Session 10.101.50.101"},
+                                     {0x2E000000, "Creating Tftp Session 10.101.50.101"}}));
 }
 
 TEST_F(TftpSessionsTest, TheAddressServersTablesAreNotServed) {
@@ -225,9 +230,15 @@ TEST_F(TftpSessionsTest, OnlyFilesOfTheDirectoryAreServed) {
     fs::create_directory(dir + "/sub");
     const std::pair<std::string, Bytes> cases[] = {
         {"some\\dir\\vidnode.bin", Bytes{}},  // directory parts are cut away
-        {"../../vidnode.bin", Bytes{}},      {"../../etc/passwd", Error(1, "File not found")},
-        {"..", Error(1, "File not found")},  {"", Error(1, "File not found")},
-        {"sub", Error(1, "File not found")}, {"missing.bin", Error(1, "File not found")},
+        {"../../vidnode.bin", Bytes{}},
+        {"../../etc/passwd", Error(1, "File not found")},
+        {"..", Error(1, "File not found")},
+        {"", Error(1, "File not found")},
+        {"sub", Error(1, "File not found")},
+        {"missing.bin", Error(1, "File not found")},
+        // A name of up to 128 characters is a request; one longer is a bad packet.
+        {std::string(116, 'd') + "\\vidnode.bin", Bytes{}},
+        {std::string(117, 'd') + "\\vidnode.bin", Error(0, "Invalid frame received")},
     };
     for (const auto& [name, expected] : cases) {
         auto reply = Send(ReadRequest(name));

@@ -259,6 +259,34 @@ TEST_F(MuxEngineNetTest, ClientSendGoesOnTheNetwork) {
     EXPECT_EQ(engine.MulticastGetPacket(a, &l, &n, " "), MUX_E_QUEUE_EMPTY);
 }
 
+// A client registered without the wire reaches the PC's own subscribers only: nothing of
+// its datagram goes out on the network.
+TEST_F(MuxEngineNetTest, ClientWithoutTheWireReachesLocalSubscribersOnly) {
+    std::uint8_t local = 0;
+    ASSERT_EQ(engine.startup(&local, 0, 100, 100), 0);
+    std::uint8_t wired = Start();
+    ASSERT_EQ(engine.SubscribeToMulticast(local, kGroup, kPort), MUX_S_OK);
+    ASSERT_EQ(engine.SubscribeToMulticast(wired, kGroup, kPort), MUX_S_OK);
+    MuxSocket rx = MuxSocket::Open(SOCK_DGRAM);
+    rx.SetInt(SOL_SOCKET, SO_REUSEADDR, 1);
+    sockaddr_in any = SocketAddress(kGroup, kPort);
+    ASSERT_EQ(bind(rx.Fd(), reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    ASSERT_TRUE(SocketJoinGroup(rx.Fd(), kGroup));
+    const Bytes quiet = Packet(0, 30), loud = Packet(0, 31);
+    EXPECT_EQ(engine.MulticastSendTo(local, kGroup, kPort, 30, Fill(quiet)), MUX_S_OK);
+    Bytes entry;
+    ASSERT_TRUE(Fetch(MuxKind::Multicast, wired, entry));
+    EXPECT_EQ(Message(entry), quiet);
+    // The wired client's datagram leaves by the same socket after it: the outside listener
+    // hears it first.
+    ASSERT_EQ(engine.MulticastSendTo(wired, kGroup, kPort, 31, Fill(loud)), MUX_S_OK);
+    pollfd pf{rx.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&pf, 1, 2000), 1);
+    Bytes got(100);
+    got.resize(static_cast<std::size_t>(recv(rx.Fd(), got.data(), got.size(), 0)));
+    EXPECT_EQ(got, loud);
+}
+
 TEST_F(MuxEngineNetTest, PointAcceptsAndFramesMessagesForTheNamedClient) {
     std::uint8_t a = Start(), b = Start();
     std::uint32_t point = 0;

@@ -122,6 +122,19 @@ TEST(RccRequestTest, TransactionListBodyKeepsPropertyOrder) {
     IOMTransactionList read;
     ASSERT_EQ(RccReadTransactionList(buffer, read), RccDecodeError::None);
     EXPECT_EQ(read, list);
+
+    // Only bit 0 brings the notification fields: with another flag alone they are absent.
+    list.flags = 2;
+    Bytes flagged = Cat({{0x11, 0, 0, 0, 0x02, 0, 0, 0}, Bytes(body.begin() + 8, body.end())});
+    EXPECT_EQ(Build(2, 10, {}, &list),
+              Cat({RequestHeader(static_cast<uint8_t>(24 + flagged.size()), 2, 10), flagged}));
+    CRccBuffer flaggedBuffer;
+    Fill(flaggedBuffer, flagged);
+    IOMTransactionList flaggedRead;
+    ASSERT_EQ(RccReadTransactionList(flaggedBuffer, flaggedRead), RccDecodeError::None);
+    EXPECT_EQ(flaggedRead.flags, 2u);
+    EXPECT_EQ(flaggedRead.transactions, list.transactions);
+    EXPECT_EQ(flaggedBuffer.count(), 0u);
 }
 
 TEST(RccRequestTest, TooLongTransactionListIsRefused) {
