@@ -169,14 +169,19 @@ TEST(TravexProcess, TcpBetweenHostsReachesTheNamedClient) {
 
 TEST(TravexProcess, ConnectionsOneAfterAnotherToAServerOfTheSameTravexAllWork) {
     IXO_REQUIRE_NETNS();
+    // A host of its own, whose one card is the PC's address: the test's own namespace may
+    // still have another test's bridge up, whose address Travex would take for the PC's.
+    std::string error;
+    auto hosts = NetHosts::Create(1, &error);
+    ASSERT_TRUE(hosts) << error;
     TravexTestEnv env("row", 300, false);
-    ChildProcess server(Probe(nullptr, -1, env, {"tcp-server", "36507"}));
+    ChildProcess server(Probe(hosts.get(), 0, env, {"tcp-server", "36507"}));
     ASSERT_EQ(server.Expect("id "), "128");
     ASSERT_EQ(server.Expect("ready "), "36507");
     // Each client connects inside the PC, is echoed and closes before the next comes.
     for (int i = 0; i < 10; ++i) {
-        ChildProcess client(
-            Probe(nullptr, -1, env, {"tcp-client", "127.0.0.1", "36507", "128", "3", "40"}));
+        ChildProcess client(Probe(hosts.get(), 0, env,
+                                  {"tcp-client", hosts->Address(0), "36507", "128", "3", "40"}));
         EXPECT_EQ(client.Expect("echoed ", 5000), "3") << i;
         EXPECT_EQ(client.Wait(5000), 0) << i;
     }
