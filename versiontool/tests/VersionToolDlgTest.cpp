@@ -131,6 +131,14 @@ TEST_F(VersionToolDlgTest, SortsByEachColumnBothWays) {
     }
     EXPECT_TRUE(Tree()->headerItem()->icon(0).isNull()) << "only the sort column is marked";
 
+    // A new sort column starts ascending, whichever way the one before ran.
+    ClickHeader(1);
+    ClickHeader(1);
+    ASSERT_FALSE(dialog->SortAscending());
+    ClickHeader(2);
+    EXPECT_TRUE(dialog->SortAscending());
+    EXPECT_EQ(Column(0), ascending[2]);
+
     // A new device goes to its sorted place.
     ClickHeader(0);
     Found(Device("Node 3", 0x0A000005, true, false));
