@@ -29,9 +29,9 @@ protected:
     QAction& Item(unsigned id) {
         QAction* item = Frame().MenuAction(id);
         EXPECT_NE(item, nullptr) << id;
-        static QAction none;
+        static QAction* none = new QAction;  // kept past the application's end: never deleted
         if (item == nullptr)
-            return none;
+            return *none;
         for (QObject* owner : item->associatedObjects())
             if (auto* menu = qobject_cast<QMenu*>(owner))
                 emit menu->aboutToShow();
