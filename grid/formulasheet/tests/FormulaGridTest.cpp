@@ -774,6 +774,22 @@ TEST_F(FormulaGrid, ARecalculationRepaintsEveryCellWhoseResultChanged) {
     for (const auto& box : none.asked) ADD_FAILURE() << box.text;
 }
 
+// A relative reference ("#{0,-1}": the cell above) reads whatever cell lies there when the
+// formula is computed: a formula made of one follows a value typed into that cell, as one that
+// names the cell does, and so do the formulas that read it.
+TEST_F(FormulaGrid, AFormulaWithARelativeReferenceFollowsTheCellItReads) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 2, "4");
+    Enter(2, 2, "=#{0,-1}*2");
+    Enter(3, 2, "=B2+1");
+    ASSERT_EQ(Shown(2, 2), "8");
+    ASSERT_EQ(Shown(3, 2), "9");
+    Enter(1, 2, "10");
+    EXPECT_EQ(Shown(2, 2), "20");
+    EXPECT_EQ(Shown(3, 2), "21");
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
 // The current cell's control, idle on a formula cell, shows what the cell holds now: its result
 // or, once an edit starts, its formula.
 class CurrentCellAfterAChange : public FormulaGrid {
