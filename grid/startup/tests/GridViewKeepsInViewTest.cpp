@@ -315,4 +315,25 @@ TEST_F(StartedGridView, ReplaceWithMatchCaseChangesOnlyTheMatchingCase) {
     EXPECT_EQ(view_->GetValueRowCol(5, 2), "ABC x");
 }
 
+// Text typed into a cell of the view is stored in the cell when the focus goes to another
+// window of the program, before anything there is done.
+TEST_F(StartedGridView, TextTypedIntoACellIsStoredWhenTheFocusGoesToAnotherWindow) {
+    Shape(8, 3, 120);
+    ClickCell(2, 2);
+    Key(Qt::Key_Down);
+    for (const char* k : {"a", "b", "c"}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::sendKeyEvent(QTest::Click, focus ? focus : view_, Qt::Key_unknown, QString(k),
+                            Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(view_->GetValueRowCol(3, 2), "");  // still being typed
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(view_->GetValueRowCol(3, 2), "abc");
+}
+
 }  // namespace
