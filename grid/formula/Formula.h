@@ -328,6 +328,8 @@ public:
     bool listed() const { return listed_; }
     // Plain: evaluating the formula reads only the listed references and has no other effect.
     bool plain() const { return plain_; }
+    // The formula reads cells it does not name (a relative reference): any change may reach it.
+    bool readsAnyCell() const { return readsAnyCell_; }
     void Forget() {
         if (count_ > kInline) {
             delete[] more_;
@@ -335,10 +337,12 @@ public:
         more_ = nullptr;
         listed_ = false;
         plain_ = false;
+        readsAnyCell_ = false;
         count_ = 0;
     }
-    void Assign(const std::vector<int16_t>& nodes, bool plain) {
+    void Assign(const std::vector<int16_t>& nodes, bool plain, bool readsAnyCell) {
         Forget();
+        readsAnyCell_ = readsAnyCell;
         int16_t* to = inline_;
         if (nodes.size() > kInline) {
             more_ = new int16_t[nodes.size()];
@@ -356,6 +360,7 @@ private:
     static constexpr uint16_t kInline = 4;
     bool listed_ = false;
     bool plain_ = false;
+    bool readsAnyCell_ = false;
     uint16_t count_ = 0;
     union {
         int16_t inline_[kInline];

@@ -62,17 +62,20 @@ void ListDependencies(const GXFormula& f) {
         constraint.assign(f.nodes.size(), false);
         MarkSubtree(f, f.constraint, constraint);
     }
+    bool readsAnyCell = false;
     for (size_t i = 0; i < f.nodes.size(); ++i) {
         const GXExprNode& n = f.nodes[i];
         if ((hasConstraint && constraint[i]) || (n.flags & GX_NODE_NOT_DEPENDENCY)) {
             continue;
         }
+        // Where a relative reference points is known only once its offsets are evaluated.
+        readsAnyCell = readsAnyCell || n.kind == GX_NODE_RELATIVE;
         if (n.kind == GX_NODE_CELL || n.kind == GX_NODE_RANGE ||
             ((n.kind == GX_NODE_NAMED_CELL || n.kind == GX_NODE_NAMED_RANGE) && n.name)) {
             refs.push_back(static_cast<int16_t>(i));
         }
     }
-    f.dependencies.Assign(refs, IsPlainFormula(f));
+    f.dependencies.Assign(refs, IsPlainFormula(f), readsAnyCell);
 }
 
 // The formula's dependencies, listed once per formula and read by every pass from then on.
@@ -144,6 +147,9 @@ struct Frame {
 bool InChangedRanges(const GXEngineSheet& sheet, const GXEngineCell& cell) {
     const GXFormula& f = *cell.formula;
     const GXDependencyList& refs = Dependencies(f);
+    if (refs.readsAnyCell() && !sheet.changedRanges.empty()) {
+        return true;
+    }
     for (const GXRangeRef& changed : sheet.changedRanges) {
         if (changed.contains(cell.row, cell.col)) {
             return true;

@@ -131,6 +131,14 @@ TEST_F(VersionToolDlgTest, SortsByEachColumnBothWays) {
     }
     EXPECT_TRUE(Tree()->headerItem()->icon(0).isNull()) << "only the sort column is marked";
 
+    // A new sort column starts ascending, whichever way the one before ran.
+    ClickHeader(1);
+    ClickHeader(1);
+    ASSERT_FALSE(dialog->SortAscending());
+    ClickHeader(2);
+    EXPECT_TRUE(dialog->SortAscending());
+    EXPECT_EQ(Column(0), ascending[2]);
+
     // A new device goes to its sorted place.
     ClickHeader(0);
     Found(Device("Node 3", 0x0A000005, true, false));
@@ -195,6 +203,23 @@ TEST_F(VersionToolDlgTest, CommandsAskFirstAndSendToTheRightPlaces) {
     }
     EXPECT_EQ(sent, (std::vector<SentCommand>{{0xEC010025, NODE_COMMAND_UPDATE},
                                               {0xEC010025, NODE_COMMAND_SARN_TO_KOLT}}));
+}
+
+// Devices restart on the update command: No to Update All's question sends nothing.
+TEST_F(VersionToolDlgTest, NoToUpdateAllSendsNothing) {
+    Open();
+    Found(Device("A", 0x0A000001, false, true));
+    auto* button = dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_UPDATE_ALL));
+    ASSERT_NE(button, nullptr);
+    {
+        fw::ScopedMessageBoxAnswers boxes({fw::IDNO});
+        button->Click();
+        ASSERT_EQ(boxes.asked.size(), 1u) << "only the question; nothing is told as sent";
+        EXPECT_EQ(boxes.asked[0].text,
+                  "Are you sure you want to update all possible devices on the network?");
+        EXPECT_EQ(boxes.asked[0].type & fw::MB_TYPEMASK, fw::MB_YESNO);
+    }
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(VersionToolDlgTest, StoppingKeepsTheListAndStartingEmptiesIt) {

@@ -679,6 +679,117 @@ TEST_F(FormulaGrid, TypedWorksheetFunctionsShowTheValuesWorkedOutByHand) {
     for (const auto& box : none.asked) ADD_FAILURE() << box.text;
 }
 
+// A cell copied with Ctrl+C and pasted with Ctrl+V over cells that other formulas read: the
+// readers show what the pasted cells hold, a number as it was, a formula computed where it
+// lands, without a recalculation asked for.
+TEST_F(FormulaGrid, FormulasThatReadPastedCellsFollowThePaste) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    Enter(1, 1, "5");
+    Enter(2, 1, "7");
+    Enter(1, 2, "=A1+1");
+    Enter(3, 3, "=A2*10");
+    Enter(4, 3, "=B2*100");
+    ASSERT_EQ(Shown(3, 3), "70");
+    // B2 is empty, and blanks are no number.
+    ASSERT_EQ(Shown(4, 3), "Error!");
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "Cell C4: ERROR:  non-numeric operand ");
+    auto copyPaste = [&](ROWCOL fromRow, ROWCOL fromCol, ROWCOL toRow, ROWCOL toCol) {
+        Click(fromRow, fromCol);
+        QTest::keyClick(Focus(), Qt::Key_C, Qt::ControlModifier);
+        Click(toRow, toCol);
+        QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+        Paint();
+    };
+    copyPaste(1, 1, 2, 1);
+    EXPECT_EQ(sheet_->GetFormulaText(2, 1), "5");
+    EXPECT_EQ(Shown(3, 3), "50");
+    copyPaste(1, 2, 2, 2);  // =A1+1 lands in B2 as =A2+1: 5 + 1
+    EXPECT_EQ(sheet_->GetFormulaText(2, 2), "=A2+1");
+    EXPECT_EQ(Shown(2, 2), "6");
+    EXPECT_EQ(Shown(4, 3), "600");
+    EXPECT_EQ(boxes.asked.size(), 1u);
+}
+
+// A program may switch the sheet to manual recalculation: typed inputs then wait, and the
+// formulas that read them keep their results until the program recalculates. A formula typed
+// meanwhile is computed as it is stored. Manual recalculation stays on after the program's
+// recalculation, until it is switched off.
+TEST_F(FormulaGrid, ManualRecalculationWaitsForTheProgramsRecalculation) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 1, "1");
+    Enter(1, 2, "=A1+1");
+    Enter(2, 2, "=B1*10");
+    ASSERT_EQ(Shown(2, 2), "20");
+    sheet_->SetManualRecalc(true);
+    Enter(1, 1, "5");
+    EXPECT_EQ(Shown(1, 1), "5");
+    EXPECT_EQ(Shown(1, 2), "2");
+    EXPECT_EQ(Shown(2, 2), "20");
+    Enter(3, 2, "=A1*3");
+    EXPECT_EQ(Shown(3, 2), "15");
+    EXPECT_EQ(Shown(1, 2), "2");
+
+    ASSERT_TRUE(wnd_->Recalc(true));
+    Paint();
+    EXPECT_EQ(Shown(1, 2), "6");
+    EXPECT_EQ(Shown(2, 2), "60");
+    Enter(1, 1, "7");
+    EXPECT_EQ(Shown(1, 2), "6");
+    EXPECT_EQ(Shown(3, 2), "15");
+
+    sheet_->SetManualRecalc(false);
+    Enter(1, 1, "8");
+    EXPECT_EQ(Shown(1, 2), "9");
+    EXPECT_EQ(Shown(2, 2), "90");
+    EXPECT_EQ(Shown(3, 2), "24");
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
+// What the grid paints after a typed change, of the cells that read it directly or through
+// other formulas, is what a full repaint shows: the recalculation repaints every cell whose
+// result it changed.
+TEST_F(FormulaGrid, ARecalculationRepaintsEveryCellWhoseResultChanged) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 1, "1");
+    Enter(1, 2, "=A1+1");
+    Enter(1, 3, "=B1*2");
+    Enter(3, 1, "=SUM(A1..C1)");
+    Click(5, 4);
+    Enter(1, 1, "5");
+    Click(5, 4);
+    const QImage painted = Paint();
+    wnd_->Redraw(GX_INVALIDATE);
+    const QImage full = Paint();
+    // Inside the cell's lines: its background and text.
+    auto inside = [&](const QImage& image, ROWCOL row, ROWCOL col) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
+        return image.copy(r.left + 1, r.top + 1, r.right - r.left - 3, r.bottom - r.top - 3);
+    };
+    for (const auto& [row, col] : {std::pair<ROWCOL, ROWCOL>{1, 2}, {1, 3}, {3, 1}})
+        EXPECT_TRUE(inside(painted, row, col) == inside(full, row, col)) << row << "," << col;
+    EXPECT_EQ(Shown(1, 2), "6");
+    EXPECT_EQ(Shown(1, 3), "12");
+    EXPECT_EQ(Shown(3, 1), "23");
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
+// A relative reference ("#{0,-1}": the cell above) reads whatever cell lies there when the
+// formula is computed: a formula made of one follows a value typed into that cell, as one that
+// names the cell does, and so do the formulas that read it.
+TEST_F(FormulaGrid, AFormulaWithARelativeReferenceFollowsTheCellItReads) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 2, "4");
+    Enter(2, 2, "=#{0,-1}*2");
+    Enter(3, 2, "=B2+1");
+    ASSERT_EQ(Shown(2, 2), "8");
+    ASSERT_EQ(Shown(3, 2), "9");
+    Enter(1, 2, "10");
+    EXPECT_EQ(Shown(2, 2), "20");
+    EXPECT_EQ(Shown(3, 2), "21");
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
 // The current cell's control, idle on a formula cell, shows what the cell holds now: its result
 // or, once an edit starts, its formula.
 class CurrentCellAfterAChange : public FormulaGrid {
