@@ -111,6 +111,32 @@ TEST_F(MainWindow, IndicatorsFollowTheNetworkAndTheDocument) {
     EXPECT_FALSE(Frame().QueryCommandState(ID_NET_ALWAYS_DISABLED).enabled().value_or(true));
 }
 
+// A node coming on line between an edit and Ctrl+Z changes only what the grid shows: Ctrl+Z
+// takes back the edit, and the node stays shown on line.
+TEST_F(MainWindow, CtrlZAfterANodeCameOnLineTakesBackTheEdit) {
+    Start();
+    SimNode& a = AddSimNode(2);
+    SimNode& c = AddSimNode(4, false);
+    const xmldom::Node edited = AddDocNode(a);
+    AddDocNode(c);
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    ClickCell(RowOfNode(2), Column(".Node_Properties.Location"));
+    TypeText("Typed");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(DocText(edited, ".Node_Properties.Location"), "Typed");
+    Announce(c);
+    ASSERT_TRUE(PumpUntil([&] { return Cell(RowOfNode(4), 1) == "1"; }));
+    QTest::keyClick(KeyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(DocText(edited, ".Node_Properties.Location"), "");
+    EXPECT_EQ(Cell(RowOfNode(2), static_cast<int>(Column(".Node_Properties.Location"))), "");
+    EXPECT_EQ(Cell(RowOfNode(4), 1), "1");
+    EXPECT_EQ(Cell(RowOfNode(4), 2), "010.000.000.004");
+}
+
 TEST_F(MainWindow, NodesComeOnLineInTheGridOneOffLine) {
     Start();
     SimNode& a = AddSimNode(2);
