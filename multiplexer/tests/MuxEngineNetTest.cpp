@@ -46,6 +46,18 @@ MuxSocket Udp(std::uint32_t from) {
     return s;
 }
 
+// An outside listener on the group: a socket of the network's, not the engine's; invalid when
+// it cannot be bound or joined.
+MuxSocket GroupListener() {
+    MuxSocket rx = MuxSocket::Open(SOCK_DGRAM);
+    rx.SetInt(SOL_SOCKET, SO_REUSEADDR, 1);
+    sockaddr_in any = SocketAddress(kGroup, kPort);
+    if (bind(rx.Fd(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+        !SocketJoinGroup(rx.Fd(), kGroup))
+        return MuxSocket();
+    return rx;
+}
+
 void SendTo(const MuxSocket& s, const Bytes& d, std::uint32_t to = kGroup,
             std::uint16_t port = kPort) {
     sockaddr_in a = SocketAddress(to, port);
@@ -233,12 +245,8 @@ TEST_F(MuxEngineNetTest, ClientSendGoesOnTheNetwork) {
     Bytes p = Packet(0, 30);
     EXPECT_EQ(engine.MulticastSendTo(a, kGroup, kPort, 30, Fill(p)), MUX_E_MC_SEND_NO_RECORD);
     ASSERT_EQ(engine.SubscribeToMulticast(a, kGroup, kPort), MUX_S_OK);
-    // An outside listener on the group.
-    MuxSocket rx = MuxSocket::Open(SOCK_DGRAM);
-    rx.SetInt(SOL_SOCKET, SO_REUSEADDR, 1);
-    sockaddr_in any = SocketAddress(kGroup, kPort);
-    ASSERT_EQ(bind(rx.Fd(), reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
-    ASSERT_TRUE(SocketJoinGroup(rx.Fd(), kGroup));
+    MuxSocket rx = GroupListener();
+    ASSERT_TRUE(rx.Valid());
     ASSERT_EQ(engine.MulticastSendTo(a, kGroup, kPort, 30, Fill(p)), MUX_S_OK);
     pollfd pf{rx.Fd(), POLLIN, 0};
     ASSERT_EQ(poll(&pf, 1, 2000), 1);
@@ -267,11 +275,8 @@ TEST_F(MuxEngineNetTest, ClientWithoutTheWireReachesLocalSubscribersOnly) {
     std::uint8_t wired = Start();
     ASSERT_EQ(engine.SubscribeToMulticast(local, kGroup, kPort), MUX_S_OK);
     ASSERT_EQ(engine.SubscribeToMulticast(wired, kGroup, kPort), MUX_S_OK);
-    MuxSocket rx = MuxSocket::Open(SOCK_DGRAM);
-    rx.SetInt(SOL_SOCKET, SO_REUSEADDR, 1);
-    sockaddr_in any = SocketAddress(kGroup, kPort);
-    ASSERT_EQ(bind(rx.Fd(), reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
-    ASSERT_TRUE(SocketJoinGroup(rx.Fd(), kGroup));
+    MuxSocket rx = GroupListener();
+    ASSERT_TRUE(rx.Valid());
     const Bytes quiet = Packet(0, 30), loud = Packet(0, 31);
     EXPECT_EQ(engine.MulticastSendTo(local, kGroup, kPort, 30, Fill(quiet)), MUX_S_OK);
     Bytes entry;
