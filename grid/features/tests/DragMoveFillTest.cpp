@@ -212,7 +212,8 @@ TEST_F(DragMoveFillTest, RowsHeldBelowTheWindowScrollTheGridOn) {
 }
 
 // The grid scrolls once the pointer is past its edge, from the first pixel outside on: held
-// on the last pixel inside, it stays; one pixel further, it scrolls. Rows and columns alike.
+// on the last pixel inside, it stays; one pixel further, it scrolls. Rows and columns alike, at
+// either end (the top and left edges are those of the frozen header row and column).
 TEST_F(DragMoveFillTest, HeldFromTheFirstPixelPastTheEdgeTheGridScrolls) {
     os::FakeClock clock(100000);
     Grid().SetRowCount(60, 0);
@@ -220,24 +221,26 @@ TEST_F(DragMoveFillTest, HeldFromTheFirstPixelPastTheEdgeTheGridScrolls) {
     const fw::Rect grid = Grid().GetGridRect();
     const fw::Rect corner = Grid().CalcRectFromRowCol(0, 0);  // the frozen header row and column
     struct Case {
-        bool rows;     // rows dragged by a row header, else columns by a column header
-        int edge;      // the pointer's y (rows) or x (columns)
-        bool scrolls;  // down or right
+        bool rows;  // rows dragged by a row header, else columns by a column header
+        int edge;   // the pointer's y (rows) or x (columns)
+        bool scrolls;
+        ROWCOL first;  // the top row (left column) at the press
     };
     const Case cases[] = {
-        {true, grid.bottom - 1, false},
-        {true, grid.bottom, true},
-        {false, grid.right - 1, false},
-        {false, grid.right, true},
+        {true, grid.bottom - 1, false, 1}, {true, grid.bottom, true, 1},
+        {false, grid.right - 1, false, 1}, {false, grid.right, true, 1},
+        {true, corner.bottom, false, 20},  {true, corner.bottom - 1, true, 20},
+        {false, corner.right, false, 10},  {false, corner.right - 1, true, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rows ? "rows, y " : "columns, x ") + std::to_string(c.edge));
-        Grid().SetTopRow(1);
-        Grid().SetLeftCol(1);
-        const CGXRange block = c.rows ? CGXRange().SetRows(3, 4) : CGXRange().SetCols(2, 3);
+        Grid().SetTopRow(c.rows ? c.first : 1);
+        Grid().SetLeftCol(c.rows ? 1 : c.first);
+        const ROWCOL pressed = c.first + 1;
         Grid().SetSelection(nullptr);
-        Grid().SelectRange(block);
-        const QPoint press = c.rows ? At(3, 0) : At(0, 2);
+        Grid().SelectRange(c.rows ? CGXRange().SetRows(pressed, pressed)
+                                  : CGXRange().SetCols(pressed, pressed));
+        const QPoint press = c.rows ? At(pressed, 0) : At(0, pressed);
         QCursor::setPos(wnd_->mapToGlobal(press));
         QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, press);
         ASSERT_TRUE(Grid().m_bDragging);
@@ -249,8 +252,8 @@ TEST_F(DragMoveFillTest, HeldFromTheFirstPixelPastTheEdgeTheGridScrolls) {
             clock.Advance(100);
             wnd_->SendMessage(fw::WM_TIMER, GX_AUTOSCROLL_TIMER);
         }
-        const ROWCOL moved = c.rows ? Grid().GetTopRow() : Grid().GetLeftCol();
-        EXPECT_EQ(moved > 1, c.scrolls);
+        const ROWCOL now = c.rows ? Grid().GetTopRow() : Grid().GetLeftCol();
+        EXPECT_EQ(now != c.first, c.scrolls) << now;
         QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, held);
     }
 }
