@@ -93,8 +93,7 @@ TEST(DrawText, EachFormatFlagPutsTheTextInItsBox) {
         {"tab stop width", "\tX", r, DT_EXPANDTABS | DT_TABSTOP | (2u << 8),
          [](const Metrics& k) { return QRect(10 + 2 * k.ave, 10, k.x, k.line); }},
     };
-    for (const DrawCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    auto inkOf = [](const DrawCase& c) {
         QImage img(400, 200, QImage::Format_RGB32);
         img.fill(0xFFFFFFFF);
         Rect rect = c.rect;
@@ -103,9 +102,20 @@ TEST(DrawText, EachFormatFlagPutsTheTextInItsBox) {
             dc.SelectFont(TestFont());
             dc.DrawText(c.text, rect, c.flags);
         }
-        QRect ink = InkBox(img);
+        return InkBox(img);
+    };
+    // The one word drawn at the top left: the same word placed anywhere else in the rectangle
+    // lies exactly as far from it as its cell's corner from the rectangle's, whatever the
+    // glyphs' own bearings.
+    const QRect reference = inkOf(cases[0]);
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRect ink = inkOf(c);
         QRect want = c.box(m);
         ASSERT_FALSE(ink.isEmpty());
+        if (c.text == "Hello" && c.rect == r) {
+            EXPECT_EQ(ink.topLeft() - reference.topLeft(), want.topLeft() - QPoint(10, 10));
+        }
         // Glyphs lie inside their cells (a pixel of slack for rounding), and fill most of them.
         EXPECT_TRUE(want.adjusted(-1, -1, 1, 1).contains(ink))
             << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
