@@ -226,6 +226,7 @@ TEST_F(MainWindow, EveryNodeCellIsEditableAndWhiteOrDisabledAndGrey) {
 TEST_F(MainWindow, ABurstOfStatusMessagesIsOneFullRefreshAndFreesEveryPayload) {
     Start();
     SimNode& a = AddSimNode(2);
+    SimNode& b = AddSimNode(3);
     AddDocNode(a);
     View().RebuildGrid();
     // The node's own status message is handled once a message posted after it is.
@@ -261,6 +262,22 @@ TEST_F(MainWindow, ABurstOfStatusMessagesIsOneFullRefreshAndFreesEveryPayload) {
                                        std::make_unique<VavMacAddress>(a.identity.mac)));
     ASSERT_TRUE(PumpUntil([&] { return Cell(RowOfNode(2), 1) == "0"; }));
     EXPECT_EQ(View().FullRefreshCount(), single);
+
+    // A burst of news of both nodes, each saying it went: the first handled drains the other,
+    // and the grid shows every node as node status has it, both still on line, not as the
+    // first message said.
+    AddDocNode(b);
+    View().RebuildGrid();
+    QApplication::processEvents();
+    ASSERT_EQ(Cell(RowOfNode(2), 1), "1");
+    ASSERT_EQ(Cell(RowOfNode(3), 1), "1");
+    const int burst = View().FullRefreshCount();
+    for (const SimNode* node : {&a, &b})
+        ASSERT_TRUE(Frame().PostNodeStatus(WM_NODE_STATUS_CHANGED, false,
+                                           std::make_unique<VavMacAddress>(node->identity.mac)));
+    EXPECT_TRUE(PumpUntil([&] { return View().FullRefreshCount() > burst; }));
+    EXPECT_EQ(Cell(RowOfNode(2), 1), "1");
+    EXPECT_EQ(Cell(RowOfNode(3), 1), "1");
 }
 
 TEST_F(MainWindow, MessagesToAWindowThatIsGoneFreeTheirPayloads) {
