@@ -58,6 +58,17 @@ MuxSocket GroupListener() {
     return rx;
 }
 
+// The next datagram the listener hears within 2 s; empty when none comes.
+Bytes Heard(const MuxSocket& rx) {
+    pollfd pf{rx.Fd(), POLLIN, 0};
+    if (poll(&pf, 1, 2000) != 1)
+        return {};
+    Bytes got(100);
+    const ssize_t n = recv(rx.Fd(), got.data(), got.size(), 0);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return got;
+}
+
 void SendTo(const MuxSocket& s, const Bytes& d, std::uint32_t to = kGroup,
             std::uint16_t port = kPort) {
     sockaddr_in a = SocketAddress(to, port);
@@ -248,11 +259,7 @@ TEST_F(MuxEngineNetTest, ClientSendGoesOnTheNetwork) {
     MuxSocket rx = GroupListener();
     ASSERT_TRUE(rx.Valid());
     ASSERT_EQ(engine.MulticastSendTo(a, kGroup, kPort, 30, Fill(p)), MUX_S_OK);
-    pollfd pf{rx.Fd(), POLLIN, 0};
-    ASSERT_EQ(poll(&pf, 1, 2000), 1);
-    Bytes got(100);
-    got.resize(static_cast<std::size_t>(recv(rx.Fd(), got.data(), got.size(), 0)));
-    EXPECT_EQ(got, p);
+    EXPECT_EQ(Heard(rx), p);
     Bytes entry;  // the sender itself is subscribed: it gets the local copy, not the echo
     ASSERT_TRUE(Fetch(MuxKind::Multicast, a, entry));
     EXPECT_EQ(Message(entry), p);
@@ -285,11 +292,7 @@ TEST_F(MuxEngineNetTest, ClientWithoutTheWireReachesLocalSubscribersOnly) {
     // The wired client's datagram leaves by the same socket after it: the outside listener
     // hears it first.
     ASSERT_EQ(engine.MulticastSendTo(wired, kGroup, kPort, 31, Fill(loud)), MUX_S_OK);
-    pollfd pf{rx.Fd(), POLLIN, 0};
-    ASSERT_EQ(poll(&pf, 1, 2000), 1);
-    Bytes got(100);
-    got.resize(static_cast<std::size_t>(recv(rx.Fd(), got.data(), got.size(), 0)));
-    EXPECT_EQ(got, loud);
+    EXPECT_EQ(Heard(rx), loud);
 }
 
 TEST_F(MuxEngineNetTest, PointAcceptsAndFramesMessagesForTheNamedClient) {
