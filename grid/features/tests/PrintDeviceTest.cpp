@@ -40,6 +40,21 @@ fw::PrinterSettings PdfSettings(QPageLayout::Orientation orientation) {
     return fw::PrinterSettings::FromPrinter(printer);
 }
 
+// A print dialog that the user turns to landscape and then accepts or cancels, as `accept`
+// says; it counts the times it was asked, and is taken away with this object.
+struct LandscapeDialog {
+    LandscapeDialog() {
+        fw::SetPrintDialogHook([this](QPrinter& printer, fw::PrintInfo&, QWidget*) {
+            ++asked;
+            printer.setPageOrientation(QPageLayout::Landscape);
+            return accept;
+        });
+    }
+    ~LandscapeDialog() { fw::SetPrintDialogHook(nullptr); }
+    bool accept = false;
+    int asked = 0;
+};
+
 class PrintDeviceTest : public FeatureFixture {
 protected:
     void TearDown() override {
@@ -145,22 +160,16 @@ TEST_F(PrintDeviceTest, CancellingThePrintDialogKeepsThePrinterAndOkTakesTheChos
     const fw::PrinterSettings portrait = PdfSettings(QPageLayout::Portrait);
     CGXPrintDevice device;
     device.CreateDevice(portrait.NamesBlock(), portrait.ModeBlock());
-    bool accept = false;
-    int asked = 0;
-    fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo&, QWidget*) {
-        ++asked;
-        printer.setPageOrientation(QPageLayout::Landscape);
-        return accept;
-    });
+    LandscapeDialog dialog;
     EXPECT_EQ(device.m_pFeature->DoPrintDialog(&device), 2);
     EXPECT_TRUE(device.CompareBlocks(portrait.NamesBlock(), portrait.ModeBlock()));
-    accept = true;
+    dialog.accept = true;
     EXPECT_EQ(device.m_pFeature->DoPrintDialog(&device), 1);
     const fw::PrinterSettings landscape = PdfSettings(QPageLayout::Landscape);
     EXPECT_TRUE(device.CompareBlocks(landscape.NamesBlock(), landscape.ModeBlock()));
     EXPECT_EQ(fw::AppPrinterSettings(), landscape) << "the dialog's printer is the application's";
     EXPECT_EQ(device.m_pFeature->DoPrintDialog(nullptr), 0);
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(dialog.asked, 2);
 }
 
 TEST_F(PrintDeviceTest, ThePrinterContextIsMadeOnceAndAskedForThroughTheDialogOnlyWithoutPrinter) {
@@ -245,24 +254,17 @@ TEST(PrintDeviceViewTest, CancellingPrintSetupKeepsTheViewsPrinter) {
         const fw::PrinterSettings portrait = PdfSettings(QPageLayout::Portrait);
         device->CreateDevice(portrait.NamesBlock(), portrait.ModeBlock());
 
-        bool accept = false;
-        int asked = 0;
-        fw::SetPrintDialogHook([&](QPrinter& printer, fw::PrintInfo&, QWidget*) {
-            ++asked;
-            printer.setPageOrientation(QPageLayout::Landscape);
-            return accept;
-        });
+        LandscapeDialog dialog;
         EXPECT_TRUE(frame->ExecuteCommand(fw::ID_FILE_PRINT_SETUP));
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(dialog.asked, 1);
         EXPECT_TRUE(device->CompareBlocks(portrait.NamesBlock(), portrait.ModeBlock()))
             << "cancelled: the printer is kept";
 
-        accept = true;
+        dialog.accept = true;
         EXPECT_TRUE(frame->ExecuteCommand(fw::ID_FILE_PRINT_SETUP));
-        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(dialog.asked, 2);
         const fw::PrinterSettings landscape = PdfSettings(QPageLayout::Landscape);
         EXPECT_TRUE(device->CompareBlocks(landscape.NamesBlock(), landscape.ModeBlock()));
-        fw::SetPrintDialogHook(nullptr);
         fw::AppPrinterSettings() = {};
     }
     GXTerminateLibrary();
