@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QMenu>
 #include <filesystem>
+#include <pugixml.hpp>
 
 #include "editor/document/KoltInterface.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
 #include "framework/base/CommandIds.h"
 #include "framework/controls/StatusBar.h"
+#include "grid/core/CGXData.h"
 
 namespace tessaly::test {
 namespace {
@@ -58,6 +60,39 @@ TEST_F(MainFrameState, DisconnectTakesEveryRowAndThePanesOffLine) {
     Announce(nodes_.front());
     ASSERT_TRUE(PumpUntil([&] { return Cell(RowOfNode(2), 1) == "1"; }));
     EXPECT_EQ(Panes(), (Texts{"Nodes: 2", "Nodes Online: 1", "Network: Online"}));
+}
+
+// A node whose rows the window has not shown yet goes off line with the rest at Disconnect:
+// the configuration saved afterwards (read with pugixml) gives it no on-line address, so
+// nothing later takes the address it had for where the node is.
+TEST_F(MainFrameState, DisconnectClearsTheAddressOfANodeNotYetShown) {
+    Start();
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(Doc().AddNodeOfType(8581));
+    AddDocNode(AddSimNode(2));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(Doc().AddNodeOfType(8581));
+    View().RebuildGrid();
+    QApplication::processEvents();
+    const ROWCOL row = RowOfNode(2);
+    ASSERT_NE(row, 0u);
+    ASSERT_TRUE(View().GetData()->IsRowPending(row));
+    // The on-line address of node 2 as the saved file holds it.
+    auto savedAddress = [&](const char* name) {
+        const std::filesystem::path path = dir_.Path() / name;
+        EXPECT_TRUE(Doc().OnSaveDocument(path));
+        pugi::xml_document file;
+        EXPECT_TRUE(file.load_file(path.c_str()));
+        for (pugi::xml_node node : file.child("Network").child("Nodes").children())
+            if (std::string(node.child("Node_Properties").child("Name").text().as_string()) ==
+                "Node 2")
+                return std::string(node.child("Online_IP").text().as_string());
+        return std::string("(node 2 not saved)");
+    };
+    EXPECT_EQ(savedAddress("On line.wov"), "010.000.000.002");
+    PickMenu(ID_NET_DISCONNECT);
+    ASSERT_TRUE(View().GetData()->IsRowPending(row));
+    EXPECT_EQ(savedAddress("Off line.wov"), "000.000.000.000");
+    // Its rows, written now, show it off line too.
+    EXPECT_EQ(Cell(row, 1), "0");
 }
 
 // Clear Configuration is offered only in network-address mode, and Network Addresses carries
