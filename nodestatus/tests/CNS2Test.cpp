@@ -314,6 +314,35 @@ TEST_F(CNS2Test, AMemberComingOnLineOpensANewBurst) {
     EXPECT_EQ(EventCount(), 3u);
 }
 
+// A member that reports seldom carries its name and versions in every report: from an
+// interval of 30000 ms on, each report after the start-up burst is the long form; one
+// millisecond below, the regular form is back (long only every 20th).
+TEST_F(CNS2Test, EveryReportIsLongFromAnIntervalOf30000msOn) {
+    engine.SetReportInterval(30000);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 1; }));
+    for (int i = 0; i < 5; ++i) MoveBy(1500);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 6; }));
+    for (size_t i = 1; i <= 3; ++i) {
+        MoveBy(30000);
+        ASSERT_TRUE(WaitFor([&] { return transport.SentPackets().size() == 6 + i; }));
+    }
+    EXPECT_EQ(SentInForm(NS2Form::Long), 9u);
+    EXPECT_EQ(SentInForm(NS2Form::Regular), 0u);
+
+    const uint64_t steps = engine.CompletedSteps();
+    engine.SetReportInterval(29999);  // a new burst, its first report 1 ms after
+    ASSERT_TRUE(WaitFor([&] { return engine.CompletedSteps() > steps; }));
+    MoveBy(1);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 10; }));
+    for (int i = 0; i < 5; ++i) MoveBy(1500);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 15; }));
+    MoveBy(29999);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Regular) == 1; }));
+    EXPECT_EQ(SentInForm(NS2Form::Long), 15u);
+    EXPECT_EQ(transport.SentPackets().back().bytes.size(), 36u);
+}
+
 class CNS2RelayTest : public CNS2Test {
 protected:
     CNS2RelayTest() : CNS2Test(NS2_MODE_RELAY_CAPABLE) {}
