@@ -138,6 +138,42 @@ TEST_F(AddressServerFrameTest, StartAndStopCodes) {
         [&] { return host.Has(kMsgFrameNotice, "Shuting Down Address Serverer Message Queue"); }));
 }
 
+// A start that fails leaves the user's bootptab as it was: one that stopped at a line
+// without its line feed (the last line of a file saved by many editors) must not have the
+// lines it did read written back without that line, and one that failed before reading it
+// must not have the tables of an earlier run written over it.
+TEST_F(AddressServerFrameTest, FailedStartLeavesBootptabAsItWas) {
+    const std::string path = dir + "/bootptab";
+    const std::string user =
+        "node1: ha=02.49.58.00.00.21:ip=10.101.50.77\n"
+        "node2: ha=02.49.58.00.00.22:ip=10.101.50.78";
+    std::ofstream(path) << user;
+    EXPECT_EQ(server.Start(settings, env), ADDRSRV_E_START);
+    EXPECT_EQ(server.Stop(), ADDRSRV_S_STOPPED);
+    EXPECT_EQ(ReadWhole(path), user);
+
+    std::ofstream(path) << user << "\n";  // mended: read whole
+    ASSERT_EQ(server.Start(settings, env), 0u);
+    EXPECT_TRUE(server.FindNode(0x0A65324E));  // 10.101.50.78
+    OnlineMember engine;
+    engine.Feed(Member(0x2181, 0x0A653240, "02:49:58:00:00:40"));
+    {
+        auto lock = engine.Lock();
+        server.AddNode(*engine.GetFirstNode());
+    }
+    ASSERT_TRUE(host.notice.Await([&] {
+        return host.Has(kMsgNodeAdded, "Added Node IP 10.101.50.64 to bootptab from NS2");
+    }));
+    EXPECT_EQ(server.Stop(), ADDRSRV_S_STOPPED);  // saves the new node
+    ASSERT_NE(ReadWhole(path).find("ha=02.49.58.00.00.40:ip=10.101.50.64\n"), std::string::npos);
+    const std::string edited = ReadWhole(path) + "node3: ha=02.49.58.00.00.23:ip=10.101.50.79\n";
+    std::ofstream(path) << edited;
+    env.ownAddress = 0;  // the card has lost its address
+    EXPECT_EQ(server.Start(settings, env), ADDRSRV_E_SOCKET);
+    EXPECT_EQ(server.Stop(), ADDRSRV_S_STOPPED);
+    EXPECT_EQ(ReadWhole(path), edited);
+}
+
 TEST_F(AddressServerFrameTest, NodesFromNodeStatusEnterTheTable) {
     ServerClock fake(server);
     ASSERT_EQ(server.Start(settings, env), 0u);
