@@ -170,6 +170,23 @@ TEST_F(CNS2Test, MemberExpiresThreeIntervalsAfterItsLastPacket) {
     EXPECT_TRUE(engine.CopyNodes()[0].WasSeenOffline());
 }
 
+// A member is off line 4500 ms after its last packet: a sweep that falls on that very
+// millisecond takes it off line, not the sweep a second later.
+TEST_F(CNS2Test, SweepAtTheExpiryInstantTakesTheMemberOffLine) {
+    Start();
+    Settle();  // sweeps at 101000, 102000, ...
+    MoveTo(100500);
+    transport.Push(Packet("00:11:22:33:44:55", 1, 7, 1500));  // expires at 105000
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 1; }));
+    for (uint32_t t : {101000u, 102000u, 103000u, 104000u}) MoveTo(t);
+    Settle();
+    EXPECT_EQ(EventCount(), 1u);
+    MoveTo(105000);
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 2; }));
+    EXPECT_FALSE(engine.Events()[1].online);
+    EXPECT_EQ(fakeNow.Now(), 105000u);
+}
+
 // Each member expires by its own interval, whatever the order it was first heard in: a
 // member that went away is reported off line while a slower one heard later lives on.
 TEST_F(CNS2Test, EachMemberExpiresByItsOwnInterval) {
