@@ -194,7 +194,15 @@ uint32_t Server::Start(const AddressServerSettings& settings, const ServerEnviro
         if (!StartThread(tftpThread_, settings.tftpPriority, "AddrSrvTftp", &Server::TftpThread))
             return ADDRSRV_E_START;
     }
-    return settings.serverMode != kModeTftpOnly ? WaitForProbe() : 0;
+    if (settings.serverMode == kModeTftpOnly)
+        return 0;
+    const uint32_t result = WaitForProbe();
+    // A refused start keeps no socket: the TFTP one goes with the BOOTP ones, so that
+    // nothing of this server serves beside the one that answered.
+    if (result != 0)
+        CloseSocket(tftpSocket_, tftpThread_, tftpRuns_, "Error closing tftp socket",
+                    kMsgTftpError);
+    return result;
 }
 
 uint32_t Server::OpenBootp() {
