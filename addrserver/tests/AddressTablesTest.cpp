@@ -141,6 +141,17 @@ TEST_F(AddressTablesTest, KnownNodeAskingFromAnotherNetworkGetsAnAddressThere) {
     EXPECT_EQ(tables.Assign(kMacA, 0, 0).address, Ip(10, 101, 50, 102));
 }
 
+// A range that begins at the start of the network (firstnodeip=10.101.50.1) holds the
+// segment's router: that address is the router's, and no node is given it.
+TEST_F(AddressTablesTest, NewAddressIsNeverTheSegmentsGateway) {
+    tables.Configure(
+        {Ip(10, 101, 50, 200), Ip(255, 255, 255, 0), Ip(10, 101, 50, 1), Ip(10, 101, 50, 1), 150});
+    ASSERT_GE(tables.CreateSegment(Ip(10, 101, 50, 200), Ip(10, 101, 50, 1)), 0);
+    auto a = tables.Assign(kMacA, 0, 0);
+    EXPECT_EQ(a.address, Ip(10, 101, 50, 2));
+    EXPECT_EQ(a.gateway, Ip(10, 101, 50, 1));
+}
+
 TEST_F(AddressTablesTest, TablesHaveFixedCapacity) {
     Configure(Ip(10, 0, 0, 1), Ip(255, 255, 0, 0), 1000);
     for (unsigned i = 0; i < AddressTables::kMaxNodes; ++i) {
