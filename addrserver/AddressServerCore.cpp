@@ -140,6 +140,7 @@ uint32_t Server::Fail(uint32_t code, const std::string& advice) {
 
 uint32_t Server::Start(const AddressServerSettings& settings, const ServerEnvironment& env) {
     Stop();
+    tablesLoaded_ = false;
     if (!SocketStartup())
         return Fail(ADDRSRV_E_SOCKET, "the system's sockets cannot be used");
     settings_ = settings;
@@ -170,11 +171,13 @@ uint32_t Server::Start(const AddressServerSettings& settings, const ServerEnviro
 
     tables_.Configure({own_, mask_, gateway_, options_.firstNodeIp, options_.assignCount});
     tables_.CreateSegment(own_, gateway_);
-    if (ReadBootptab(BootptabPath(settings.tftpDirectory), tables_, bootpReporter_) ==
-        BootptabError::kBadLine)
+    const BootptabError read =
+        ReadBootptab(BootptabPath(settings.tftpDirectory), tables_, bootpReporter_);
+    if (read == BootptabError::kBadLine)
         return Fail(ADDRSRV_E_START, "the file " + BootptabPath(settings.tftpDirectory) +
                                          " has a line that is too long or does not end in a "
                                          "line feed: mend the line or remove the file");
+    tablesLoaded_ = read != BootptabError::kUnreadable;
 
     serverSet_ = settings.serverMode;
     runState_ = 1;
@@ -191,7 +194,15 @@ uint32_t Server::Start(const AddressServerSettings& settings, const ServerEnviro
         if (!StartThread(tftpThread_, settings.tftpPriority, "AddrSrvTftp", &Server::TftpThread))
             return ADDRSRV_E_START;
     }
-    return settings.serverMode != kModeTftpOnly ? WaitForProbe() : 0;
+    if (settings.serverMode == kModeTftpOnly)
+        return 0;
+    const uint32_t result = WaitForProbe();
+    // A refused start keeps no socket: the TFTP one goes with the BOOTP ones, so that
+    // nothing of this server serves beside the one that answered.
+    if (result != 0)
+        CloseSocket(tftpSocket_, tftpThread_, tftpRuns_, "Error closing tftp socket",
+                    kMsgTftpError);
+    return result;
 }
 
 uint32_t Server::OpenBootp() {
@@ -255,8 +266,9 @@ void Server::CloseSocket(ServerSocket& socket, std::unique_ptr<os::Thread>& thre
 }
 
 void Server::CloseBootp() {
-    if (tables_.Dirty())
-        WriteBootptab(BootptabPath(settings_.tftpDirectory), tables_, bootpReporter_);
+    if (tablesLoaded_ && tables_.Dirty() &&
+        WriteBootptab(BootptabPath(settings_.tftpDirectory), tables_, bootpReporter_))
+        tables_.MarkSaved();
     {
         std::lock_guard lock(electionMutex_);
         election_.Stop();

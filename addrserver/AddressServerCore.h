@@ -150,6 +150,10 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<uint32_t> serverSet_{0};
     std::atomic<uint32_t> runState_{0};
+    // The tables hold what this start read from bootptab (or the file was not there): only
+    // then may they replace the file. A start that failed before or while reading it must
+    // leave the user's file as it is.
+    std::atomic<bool> tablesLoaded_{false};
 
     MacFilter filter_;
     TftpFiles files_;

@@ -188,8 +188,9 @@ uint32_t AddressTables::NewAddressLocked(int segment, const MacBytes& mac) {
     NetworkSegment& seg = segments_[segment];
     for (uint32_t i = 0; i < seg.count; ++i) {
         uint32_t candidate = seg.start + (seg.next - seg.start + i) % seg.count;
+        // A range from the start of the network holds the segment's router: its address is taken.
         if (candidate == config_.ownAddress || candidate == kNodeDefaultAddress ||
-            HeldByOtherLocked(candidate, -1))
+            candidate == seg.gateway || HeldByOtherLocked(candidate, -1))
             continue;
         uint32_t after = candidate + 1;
         seg.next = after - seg.start >= seg.count ? seg.start : after;

@@ -98,11 +98,11 @@ void Server::HandleMember(const MemberSnapshot& m) {
 void Server::CheckVersion(const MemberSnapshot& m) {
     std::optional<std::pair<ImageVersion, ImageVersion>> differs;  // file, node
     tables_.WithEntry(m.address, [&](NodeEntry& entry) {
-        if (entry.versionChecked)
+        // A member first heard in the regular form has told no versions yet: it is
+        // checked when a long form brings them.
+        if (entry.versionChecked || !m.software)
             return;
         entry.versionChecked = true;
-        if (!m.software)
-            return;
         entry.nodeVersion = *m.software;
         const std::string image = ImageFileForType(m.nodeType);
         ImageVersion file = files_.VersionOf(image).value_or(ImageVersion{});

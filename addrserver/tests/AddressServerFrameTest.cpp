@@ -67,9 +67,9 @@ public:
     OnlineMember() : CNS2(0, NS2_PORT, NS2_GROUP, 0x3041, 1, "t", true, 0, 50) {}
     void OnNodeOnline(CNS2Node&) override {}
     void OnNodeOffline(CNS2Node&) override {}
-    void Feed(const CNS2Node& n) {
+    void Feed(const CNS2Node& n, NS2Form form = NS2Form::Long) {
         std::array<uint8_t, NS2_MAX_PACKET> b{};
-        size_t len = NS2BuildPacket(n, NS2Form::Long, 3, 1, b);
+        size_t len = NS2BuildPacket(n, form, 3, 1, b);
         HandlePacket(std::span<const uint8_t>(b.data(), len), 1);
     }
 };
@@ -136,6 +136,42 @@ TEST_F(AddressServerFrameTest, StartAndStopCodes) {
     EXPECT_EQ(server.Stop(), ADDRSRV_S_STOPPED);
     EXPECT_TRUE(host.notice.Await(
         [&] { return host.Has(kMsgFrameNotice, "Shuting Down Address Serverer Message Queue"); }));
+}
+
+// A start that fails leaves the user's bootptab as it was: one that stopped at a line
+// without its line feed (the last line of a file saved by many editors) must not have the
+// lines it did read written back without that line, and one that failed before reading it
+// must not have the tables of an earlier run written over it.
+TEST_F(AddressServerFrameTest, FailedStartLeavesBootptabAsItWas) {
+    const std::string path = dir + "/bootptab";
+    const std::string user =
+        "node1: ha=02.49.58.00.00.21:ip=10.101.50.77\n"
+        "node2: ha=02.49.58.00.00.22:ip=10.101.50.78";
+    std::ofstream(path) << user;
+    EXPECT_EQ(server.Start(settings, env), ADDRSRV_E_START);
+    EXPECT_EQ(server.Stop(), ADDRSRV_S_STOPPED);
+    EXPECT_EQ(ReadWhole(path), user);
+
+    std::ofstream(path) << user << "\n";  // mended: read whole
+    ASSERT_EQ(server.Start(settings, env), 0u);
+    EXPECT_TRUE(server.FindNode(0x0A65324E));  // 10.101.50.78
+    OnlineMember engine;
+    engine.Feed(Member(0x2181, 0x0A653240, "02:49:58:00:00:40"));
+    {
+        auto lock = engine.Lock();
+        server.AddNode(*engine.GetFirstNode());
+    }
+    ASSERT_TRUE(host.notice.Await([&] {
+        return host.Has(kMsgNodeAdded, "Added Node IP 10.101.50.64 to bootptab from NS2");
+    }));
+    EXPECT_EQ(server.Stop(), ADDRSRV_S_STOPPED);  // saves the new node
+    ASSERT_NE(ReadWhole(path).find("ha=02.49.58.00.00.40:ip=10.101.50.64\n"), std::string::npos);
+    const std::string edited = ReadWhole(path) + "node3: ha=02.49.58.00.00.23:ip=10.101.50.79\n";
+    std::ofstream(path) << edited;
+    env.ownAddress = 0;  // the card has lost its address
+    EXPECT_EQ(server.Start(settings, env), ADDRSRV_E_SOCKET);
+    EXPECT_EQ(server.Stop(), ADDRSRV_S_STOPPED);
+    EXPECT_EQ(ReadWhole(path), edited);
 }
 
 TEST_F(AddressServerFrameTest, NodesFromNodeStatusEnterTheTable) {
@@ -242,6 +278,34 @@ TEST_F(AddressServerFrameTest, NodeSoftwareIsTheFirstOfVersionIdsThreeFourSevenN
               (std::vector<std::string>{"2181 10.101.50.81 Invalid Version Length 5.6.7.8.9.300",
                                         "2181 10.101.50.82 Invalid Version Length 1.2.3.4.5.6",
                                         "2181 10.101.50.83 Invalid Version Length 3.0.1.0.0.77"}));
+}
+
+// A node that was running before the server started is first heard in the regular form,
+// which carries no versions: its software is compared with the image once a long form has
+// brought them, and once only.
+TEST_F(AddressServerFrameTest, NodeFirstHeardWithoutVersionsIsComparedWhenTheyCome) {
+    ServerClock fake(server);
+    ASSERT_EQ(server.Start(settings, env), 0u);
+    OnlineMember engine;
+    const CNS2Node dmx = Member(0x2181, 0x0A653240, "02:49:58:00:00:40");
+    auto handOver = [&](NS2Form form) {
+        engine.Feed(dmx, form);
+        auto lock = engine.Lock();
+        server.AddNode(*engine.GetFirstNode());
+    };
+    handOver(NS2Form::Regular);
+    ASSERT_TRUE(host.notice.Await([&] {
+        return host.Has(kMsgNodeAdded, "Added Node IP 10.101.50.64 to bootptab from NS2");
+    }));
+    CallbackRound(fake.clock);
+    EXPECT_TRUE(host.Versions().empty());
+    handOver(NS2Form::Long);
+    ASSERT_TRUE(host.notice.Await([&] { return !host.Versions().empty(); }));
+    EXPECT_EQ(host.Versions(),
+              (std::vector<std::string>{"2181 10.101.50.64 Invalid Version Length 2.1.7.9.0.12"}));
+    handOver(NS2Form::Long);
+    CallbackRound(fake.clock);
+    EXPECT_EQ(host.Versions().size(), 1u);
 }
 
 TEST_F(AddressServerFrameTest, EngineMayGoFirst) {

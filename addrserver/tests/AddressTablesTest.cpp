@@ -125,6 +125,33 @@ TEST_F(AddressTablesTest, RelayedRequestGetsAddressInAgentsNetwork) {
     EXPECT_TRUE(reporter.Has(kMsgNotice, "Creating network segment 10.101.60.0\n"));
 }
 
+// A node that is known here and then asks through a relay agent of another network (it was
+// moved there) is given an address of the agent's network: the one it held would not reach
+// it behind the agent.
+TEST_F(AddressTablesTest, KnownNodeAskingFromAnotherNetworkGetsAnAddressThere) {
+    Configure(Ip(10, 101, 50, 1));
+    EXPECT_EQ(tables.Assign(kMacA, 0, 0).address, Ip(10, 101, 50, 101));
+    tables.MarkSaved();
+    auto moved = tables.Assign(kMacA, 0, Ip(10, 101, 60, 1));
+    EXPECT_EQ(moved.address, Ip(10, 101, 60, 101));
+    EXPECT_EQ(moved.gateway, Ip(10, 101, 60, 1));
+    EXPECT_EQ(tables.FindByMac(kMacA)->address, Ip(10, 101, 60, 101));
+    EXPECT_TRUE(tables.Dirty());  // and saved at the next stop
+    // Back on the server's own network it is given an address there again.
+    EXPECT_EQ(tables.Assign(kMacA, 0, 0).address, Ip(10, 101, 50, 102));
+}
+
+// A range that begins at the start of the network (firstnodeip=10.101.50.1) holds the
+// segment's router: that address is the router's, and no node is given it.
+TEST_F(AddressTablesTest, NewAddressIsNeverTheSegmentsGateway) {
+    tables.Configure(
+        {Ip(10, 101, 50, 200), Ip(255, 255, 255, 0), Ip(10, 101, 50, 1), Ip(10, 101, 50, 1), 150});
+    ASSERT_GE(tables.CreateSegment(Ip(10, 101, 50, 200), Ip(10, 101, 50, 1)), 0);
+    auto a = tables.Assign(kMacA, 0, 0);
+    EXPECT_EQ(a.address, Ip(10, 101, 50, 2));
+    EXPECT_EQ(a.gateway, Ip(10, 101, 50, 1));
+}
+
 TEST_F(AddressTablesTest, TablesHaveFixedCapacity) {
     Configure(Ip(10, 0, 0, 1), Ip(255, 255, 0, 0), 1000);
     for (unsigned i = 0; i < AddressTables::kMaxNodes; ++i) {

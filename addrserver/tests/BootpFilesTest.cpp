@@ -114,6 +114,31 @@ TEST_F(BootptabTest, WriteGoesThroughTempFileKeepsBackupAndReadsBack) {
     EXPECT_EQ(missing->bootFileState, kBootFileMissing);
 }
 
+// With the server's own address inside the range, the range begins after it and is that
+// much shorter (own 10.101.50.120: 130 addresses from .121). Saved and read back at each
+// start, it must stay so: the file keeps the count the range was made with, else every
+// restart shortens it once more until no node gets an address.
+TEST_F(BootptabTest, RangeAroundTheOwnAddressIsTheSameAfterEachRestart) {
+    const std::string path = (dir / "bootptab").string();
+    const TablesConfig config{Ip(10, 101, 50, 120), Ip(255, 255, 255, 0), Ip(10, 101, 50, 1),
+                              Ip(10, 101, 50, 101), 150};
+    for (int start = 1; start <= 3; ++start) {
+        // What a start does: the own segment, then the saved file; a stop saves it.
+        AddressTables t{reporter, [](const std::string&) { return false; }};
+        t.Configure(config);
+        ASSERT_GE(t.CreateSegment(Ip(10, 101, 50, 120), Ip(10, 101, 50, 1)), 0);
+        ASSERT_NE(ReadBootptab(path, t, reporter), BootptabError::kBadLine);
+        auto seg = t.SegmentOf(Ip(10, 101, 50, 120));
+        ASSERT_TRUE(seg) << "start " << start;
+        EXPECT_EQ(seg->start, Ip(10, 101, 50, 121)) << "start " << start;
+        EXPECT_EQ(seg->count, 130u) << "start " << start;
+        EXPECT_EQ(t.Assign({0x02, 0x49, 0x58, 0, 0, static_cast<uint8_t>(start)}, 0, 0).address,
+                  Ip(10, 101, 50, 120 + start))
+            << "start " << start;
+        ASSERT_TRUE(WriteBootptab(path, t, reporter));
+    }
+}
+
 TEST(BootpCfgTest, EachKeyAndItsValueForm) {
     struct Case {
         const char* line;

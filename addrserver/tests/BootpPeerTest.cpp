@@ -1,5 +1,8 @@
 // The BOOTP server on real sockets, asked by requests that scapy builds on another host,
 // and by ISC dhclient.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "ServerFixture.h"
 
 namespace addrserver::test {
@@ -124,6 +127,40 @@ TEST_F(BootpPeerTest, DhclientIsAnsweredOnlyWhenABootFileIsKnown) {
     out = Dhclient();
     EXPECT_NE(out.find("BOOTREPLY of 198.18.0.77 from 198.18.0.2"), std::string::npos) << out;
     EXPECT_NE(out.find("bound to 198.18.0.77"), std::string::npos) << out;
+}
+
+// A server that wants to be primary and hears another server answer its probe does not
+// start, and keeps no socket: its TFTP port is free again as well as its BOOTP ports.
+TEST_F(BootpPeerTest, StartRefusedByAnotherServerKeepsNoSocket) {
+    ASSERT_EQ(StartServer(1), 0u);  // answers every probe
+    const std::string lateDir = dir + "/late";
+    std::filesystem::create_directory(lateDir);
+    AddressServerSettings lateSettings;  // mode 3 (primary), TFTP on
+    lateSettings.tftpDirectory = lateDir;
+    ServerEnvironment env;
+    env.ownAddress = HostOrder(hosts->Address(1));
+    env.subnetMask = 0xFFFFFF00;
+    env.gateway = HostOrder(ixo::testsupport::NetHosts::SelfAddress());
+    env.bootpCfgPath = lateDir + "/bootp.cfg";
+    env.bootpMacCfgPath = lateDir + "/bootpmac.cfg";
+    RecordingHost lateHost;
+    Server late;
+    late.SetHost(&lateHost);
+    uint32_t result = 0;
+    ASSERT_TRUE(hosts->RunIn(1, [&] { result = late.Start(lateSettings, env); }));
+    EXPECT_EQ(result, ADDRSRV_E_OTHER_SERVER);
+    ASSERT_TRUE(hosts->RunIn(1, [&] {
+        for (uint16_t port : {67, 68, 69}) {
+            const int s = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0)
+                << "port " << port << " is still held";
+            close(s);
+        }
+    }));
+    late.Stop();
 }
 
 }  // namespace

@@ -32,12 +32,16 @@ const uint8_t kNodeMac[6] = {0x02, 0x49, 0x58, 0x00, 0x00, 0x01};
 
 TEST(BootpMessageTest, ParsesAndBuildsTheRfc951Layout) {
     auto bytes = RequestBytes(kNodeMac, "ionode.bin", Ip(10, 1, 2, 3), Ip(10, 9, 8, 7));
-    bytes[3] = 2;     // hops
-    bytes[236] = 99;  // vendor area
+    bytes[3] = 2;                      // hops
+    bytes[8] = 0x01, bytes[9] = 0x02;  // seconds 258
+    bytes[10] = 0x80;                  // flags: the broadcast bit
+    bytes[236] = 99;                   // vendor area
     BootpMessage m;
     ASSERT_EQ(ParseBootp(bytes, m), BootpParseError::kNone);
     EXPECT_EQ(m.op, 1);
     EXPECT_EQ(m.hops, 2);
+    EXPECT_EQ(m.secs, 258);
+    EXPECT_EQ(m.flags, 0x8000);
     EXPECT_EQ(m.xid, 0x12345678u);
     EXPECT_EQ(m.ciaddr, Ip(10, 1, 2, 3));
     EXPECT_EQ(m.giaddr, Ip(10, 9, 8, 7));

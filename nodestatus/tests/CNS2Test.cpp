@@ -170,6 +170,23 @@ TEST_F(CNS2Test, MemberExpiresThreeIntervalsAfterItsLastPacket) {
     EXPECT_TRUE(engine.CopyNodes()[0].WasSeenOffline());
 }
 
+// A member is off line 4500 ms after its last packet: a sweep that falls on that very
+// millisecond takes it off line, not the sweep a second later.
+TEST_F(CNS2Test, SweepAtTheExpiryInstantTakesTheMemberOffLine) {
+    Start();
+    Settle();  // sweeps at 101000, 102000, ...
+    MoveTo(100500);
+    transport.Push(Packet("00:11:22:33:44:55", 1, 7, 1500));  // expires at 105000
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 1; }));
+    for (uint32_t t : {101000u, 102000u, 103000u, 104000u}) MoveTo(t);
+    Settle();
+    EXPECT_EQ(EventCount(), 1u);
+    MoveTo(105000);
+    ASSERT_TRUE(WaitFor([&] { return EventCount() == 2; }));
+    EXPECT_FALSE(engine.Events()[1].online);
+    EXPECT_EQ(fakeNow.Now(), 105000u);
+}
+
 // Each member expires by its own interval, whatever the order it was first heard in: a
 // member that went away is reported off line while a slower one heard later lives on.
 TEST_F(CNS2Test, EachMemberExpiresByItsOwnInterval) {
@@ -312,6 +329,35 @@ TEST_F(CNS2Test, AMemberComingOnLineOpensANewBurst) {
     ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Regular) == 3; }));
     EXPECT_EQ(SentInForm(NS2Form::Long), 12u);
     EXPECT_EQ(EventCount(), 3u);
+}
+
+// A member that reports seldom carries its name and versions in every report: from an
+// interval of 30000 ms on, each report after the start-up burst is the long form; one
+// millisecond below, the regular form is back (long only every 20th).
+TEST_F(CNS2Test, EveryReportIsLongFromAnIntervalOf30000msOn) {
+    engine.SetReportInterval(30000);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 1; }));
+    for (int i = 0; i < 5; ++i) MoveBy(1500);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 6; }));
+    for (size_t i = 1; i <= 3; ++i) {
+        MoveBy(30000);
+        ASSERT_TRUE(WaitFor([&] { return transport.SentPackets().size() == 6 + i; }));
+    }
+    EXPECT_EQ(SentInForm(NS2Form::Long), 9u);
+    EXPECT_EQ(SentInForm(NS2Form::Regular), 0u);
+
+    const uint64_t steps = engine.CompletedSteps();
+    engine.SetReportInterval(29999);  // a new burst, its first report 1 ms after
+    ASSERT_TRUE(WaitFor([&] { return engine.CompletedSteps() > steps; }));
+    MoveBy(1);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 10; }));
+    for (int i = 0; i < 5; ++i) MoveBy(1500);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Long) == 15; }));
+    MoveBy(29999);
+    ASSERT_TRUE(WaitFor([&] { return SentInForm(NS2Form::Regular) == 1; }));
+    EXPECT_EQ(SentInForm(NS2Form::Long), 15u);
+    EXPECT_EQ(transport.SentPackets().back().bytes.size(), 36u);
 }
 
 class CNS2RelayTest : public CNS2Test {
