@@ -70,8 +70,10 @@ TEST_F(MainFrameState, DisconnectClearsTheAddressOfANodeNotYetShown) {
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(Doc().AddNodeOfType(8581));
     AddDocNode(AddSimNode(2));
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(Doc().AddNodeOfType(8581));
-    View().RebuildGrid();
+    // The news of node 2's coming is let in before the rebuild: handled after it, it would
+    // write the node's rows.
     QApplication::processEvents();
+    View().RebuildGrid();
     const ROWCOL row = RowOfNode(2);
     ASSERT_NE(row, 0u);
     ASSERT_TRUE(View().GetData()->IsRowPending(row));
