@@ -1,5 +1,6 @@
 // The node commands of the grid view: each asks, picks the selected nodes (or all), and calls
 // one operation of the document, which does the network work and reports per node.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -178,9 +179,12 @@ std::vector<xmldom::Node> CTessalyView::SelectedNodes() {
     std::vector<xmldom::Node> nodes;
     int index = 0;
     xmldom::Node node;
+    // A node whose rows a sort has parted comes once for each run of its selected rows: a
+    // command reaches it once (rebooted twice it would be, and deleted a second time through an
+    // element already gone from the configuration).
     for (bool more = GetNextSelectedNode(true, index, node); more;
          more = GetNextSelectedNode(false, index, node))
-        if (node)
+        if (node && std::find(nodes.begin(), nodes.end(), node) == nodes.end())
             nodes.push_back(node);
     return nodes;
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <pugixml.hpp>
 #include <thread>
 
 #include "editor/document/EdmxMulticastGroups.h"
@@ -21,6 +22,7 @@
 #include "framework/window/SplashWindow.h"
 #include "os/Clock.h"
 #include "rcc/IOMProxy.h"
+#include "testsupport/DoubleClick.h"
 
 namespace tessaly::test {
 namespace {
@@ -235,6 +237,57 @@ TEST_F(NodeCommands, TheSelectionWalkTakesEachNodeOnceInRowOrder) {
     EXPECT_EQ(Counters(2).reboots, 1);
     EXPECT_EQ(Counters(3).reboots, 0);
     EXPECT_EQ(Counters(4).reboots, 1);
+}
+
+// A node whose rows a sort has parted (its two ports among the other nodes' ports) is selected
+// whole by a click on one of its row headers: a command reaches it once, and Delete Node deletes
+// it and no other. (Before, the node came once for each run of its rows: rebooted twice, and
+// deleted a second time through an element already gone from the configuration.)
+TEST_F(NodeCommands, ANodeWhoseRowsASortPartedIsReachedOnce) {
+    ThreeNodes();
+    std::map<int, std::string> names;
+    for (int n : {2, 3, 4}) names[n] = DocText(elements_[n - 2], ".Node_Properties.Name");
+    // Sorted by the outputs' EDMX start (1 and 513 in every node), the nodes' rows alternate.
+    const CTessalyView::ColumnEntry* start =
+        View().EntryForPath(".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Start");
+    ASSERT_NE(start, nullptr);
+    View().ScrollCellInView(View().HeaderRows() + 1, start->column);
+    QApplication::processEvents();
+    const fw::Rect header = View().CalcRectFromRowCol(View().HeaderRows(), start->column);
+    ixo::testsupport::DoubleClick(
+        &View(), QPoint((header.left + header.right) / 2, (header.top + header.bottom) / 2));
+    QApplication::processEvents();
+    std::vector<ROWCOL> rows;
+    const int node = View().NodeIndexOfRow(RowOfNode(2));
+    for (ROWCOL row = View().HeaderRows() + 1; row <= View().LastRow(); ++row)
+        if (View().NodeIndexOfRow(row) == node)
+            rows.push_back(row);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_GT(rows[1], rows[0] + 1);  // parted by the sort
+
+    ClickRowHeader(rows[1]);
+    std::vector<ROWCOL> selected;
+    View().GetSelectedRows(selected, true, false);
+    EXPECT_EQ(selected, rows);  // the whole node
+    Run(ID_NET_REBOOT, fw::IDYES);
+    EXPECT_EQ(Counters(2).reboots, 1);
+    EXPECT_EQ(Counters(3).reboots, 0);
+    EXPECT_EQ(Counters(4).reboots, 0);
+
+    ClickRowHeader(rows[0]);
+    std::vector<fw::MessageBoxRequest> asked = Run(ID_EDIT_DELETE_NODE, fw::IDYES);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, fw::LoadString(IDS_CONFIRM_DELETE));
+    EXPECT_EQ(Doc().GetNodeCount(), 2);
+    EXPECT_EQ(RowOfNode(2), 0u);
+    const std::filesystem::path path = dir_.Path() / "Parted.wov";
+    ASSERT_TRUE(Frame().ActiveTessalyDocument()->DoSave(path.string()));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file(path.c_str())) << path;
+    std::vector<std::string> saved;
+    for (const pugi::xpath_node& n : file.select_nodes("/Network/Nodes/*/Node_Properties/Name"))
+        saved.push_back(n.node().text().get());
+    EXPECT_EQ(saved, (std::vector<std::string>{names[3], names[4]}));
 }
 
 // A reboot that no node confirms (a bound node that is not there, an unbound one): while the
