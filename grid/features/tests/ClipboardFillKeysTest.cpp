@@ -217,4 +217,69 @@ TEST_F(ClipboardFillKeysTest, TwoBlocksCopiedDirectlyArePastedPackedInOneUndoSte
     EXPECT_EQ(Block(1, 1, 5, 1), "a1|a2|a3|a4|a5");
 }
 
+// The handle dragged up: the upper half of a row takes that row into the fill, the lower half
+// leaves it out; the new rows take the block's rows in turn from its top.
+TEST_F(ClipboardFillKeysTest, DraggingTheHandleUpFillsFromTheRowWhoseUpperHalfItReaches) {
+    struct Case {
+        const char* where;
+        int dy;              // from the middle of row 3
+        const char* column;  // rows 3..6 of column 2
+    };
+    const Case cases[] = {{"upper half", -3, "a|b|a|b"}, {"lower half", 3, "|a|a|b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Set(5, 2, "a");
+        Set(6, 2, "b");
+        SelectByDrag(5, 2, 6, 2);
+        MouseDrag(HandleCorner(6, 2) - QPoint(1, 1), At(3, 2) + QPoint(0, c.dy));
+        EXPECT_EQ(Block(3, 2, 6, 2), c.column);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Block(3, 2, 6, 2), "||a|b");
+    }
+}
+
+// A grid that may not grow (as the node grid, whose rows are the nodes) keeps its rows when a
+// block of whole styles is pasted near its bottom: the block's rows past the last are left out.
+TEST_F(ClipboardFillKeysTest, AStylesPasteNearTheBottomOfAGridThatMayNotGrowKeepsItsRows) {
+    Param().EnableUndo(false);
+    Grid().SetRowCount(8, 0);
+    Param().EnableUndo(true);
+    Grid().m_nClipboardFlags = GX_DNDSTYLES | GX_DNDNOAPPENDROWS | GX_DNDNOAPPENDCOLS;
+    Set(1, 1, "a1");
+    Set(2, 1, "a2");
+    Set(3, 1, "a3");
+    SelectByDrag(1, 1, 3, 1);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(7, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Grid().GetRowCount(), 8u);
+    EXPECT_EQ(Block(7, 2, 8, 2), "a1|a2");
+}
+
+// A block copied or cut directly and pasted so that it runs past the last row grows the grid in
+// the paste's own undo step: Ctrl+Z takes the rows away again with the pasted cells.
+TEST_F(ClipboardFillKeysTest, ADirectPastePastTheLastRowGrowsTheGridInItsUndoStep) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "cut" : "copied");
+        Param().EnableUndo(false);
+        Grid().SetRowCount(8, 0);
+        Param().EnableUndo(true);
+        Param().m_bDirectCopyPaste = !move;
+        Param().m_bDirectCutPaste = move;
+        Set(1, 1, "a1");
+        Set(2, 1, "a2");
+        Set(3, 1, "a3");
+        SelectByDrag(1, 1, 3, 1);
+        Key(move ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        Click(7, 2);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Grid().GetRowCount(), 9u);
+        EXPECT_EQ(Block(7, 2, 9, 2), "a1|a2|a3");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Grid().GetRowCount(), 8u);
+        EXPECT_EQ(Block(7, 2, 8, 2), "|");
+        EXPECT_EQ(Block(1, 1, 3, 1), "a1|a2|a3");
+    }
+}
+
 }  // namespace
