@@ -787,6 +787,37 @@ bool CGXGridCore::OnCellRButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWC
 
 // --- hit test ----------------------------------------------------------------------------------
 
+namespace {
+
+// The fill handle is drawn centred on its block's bottom-right corner, so that its right and
+// lower part lie over the next cells: a press there, within the handle's reach past the corner,
+// is a press on the handle, and takes the block's corner cell.
+int HitFillHandleOverNextCells(CGXGridCore& grid, ROWCOL& row, ROWCOL& col, fw::Point pt,
+                               const fw::Rect& rect) {
+    constexpr int kReach = 2;  // the handle's pixels past the corner
+    const bool fromLeft = pt.x <= rect.left + kReach && col > 1;
+    const bool fromAbove = pt.y <= rect.top + kReach && row > 1;
+    for (int k = 1; k <= 3; ++k) {
+        const bool left = (k & 1) != 0, above = (k & 2) != 0;
+        if ((left && !fromLeft) || (above && !fromAbove))
+            continue;
+        const ROWCOL r = above ? row - 1 : row, c = left ? col - 1 : col;
+        fw::Rect cell = rect;
+        if (left)
+            cell = {rect.left - grid.GetColWidth(c), cell.top, rect.left, cell.bottom};
+        if (above)
+            cell = {cell.left, rect.top - grid.GetRowHeight(r), cell.right, rect.top};
+        if (grid.HitTestSelectionFrame(r, c, pt, cell) == GX_FILLHANDLEHIT) {
+            row = r;
+            col = c;
+            return GX_FILLHANDLEHIT;
+        }
+    }
+    return GX_NOHIT;
+}
+
+}  // namespace
+
 int CGXGridCore::HitTest(fw::Point pt, ROWCOL* rowOut, ROWCOL* colOut, fw::Rect* rectOut) {
     pt.x = std::max(pt.x, 0);
     pt.y = std::max(pt.y, 0);
@@ -856,6 +887,8 @@ int CGXGridCore::HitTest(fw::Point pt, ROWCOL* rowOut, ROWCOL* colOut, fw::Rect*
         }
         if (hit == GX_NOHIT) {
             hit = HitTestSelectionFrame(row, col, pt, rect);
+            if (hit == GX_NOHIT)
+                hit = HitFillHandleOverNextCells(*this, row, col, pt, rect);
             if (hit == GX_NOHIT)
                 hit = (row <= headerRows || col <= headerCols) ? GX_HEADERHIT : GX_CELLHIT;
         }

@@ -253,6 +253,7 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
                   destCol + (source.right - source.left));
     // A copy that reaches past the last row or column grows the grid first, in the copy's own
     // undo step: the store would grow it as well, where no undo sees it.
+    const bool grew = dest.bottom > grid->GetRowCount() || dest.right > grid->GetColCount();
     if ((dest.bottom > grid->GetRowCount() && !grid->SetRowCount(dest.bottom, 0)) ||
         (dest.right > grid->GetColCount() && !grid->SetColCount(dest.right, 0))) {
         grid->Rollback();
@@ -284,12 +285,19 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
     }
     grid->FreeObjectCache();
     if (ok) {
+        // A copy that grew the grid puts its command into the transaction that holds the
+        // growth, so that one undo step takes back the cells and the added rows and columns
+        // together; otherwise the transaction stays empty and the command follows it.
+        auto command = [&] {
+            return std::make_unique<CGXSetStyleRangeCmd>(dest, gxValueStore, std::move(saved));
+        };
+        if (record && grew)
+            grid->AddCommand(command(), 0);
         grid->CommitTrans();
         grid->RedrawRowCol(dest, GX_INVALIDATE);
         grid->RefreshCurrentCell();
-        if (record)
-            grid->AddCommand(
-                std::make_unique<CGXSetStyleRangeCmd>(dest, gxValueStore, std::move(saved)), 0);
+        if (record && !grew)
+            grid->AddCommand(command(), 0);
     } else {
         grid->Rollback();
     }

@@ -33,20 +33,27 @@ const CGXRange* CellRangeAt(const CGXGridParam& p, ROWCOL row, ROWCOL col) {
     return found && found->IsCells() ? found : nullptr;
 }
 
-std::string CopyText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
-    if (auto* text = grid->GetTextDataExchangeImp())
-        return text->GetCopyTextRowCol(grid, row, col);
-    return grid->GetValueRowCol(row, col);
+// The text the cell shows for its value (its control's text, or the value where it has no
+// control), as it stands: the clipboard's copy of it turns a line break into a blank and a tab
+// into a backslash and a "t", which a filled cell must not take for its value.
+std::string ShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+    const CGXStyle& style = grid->LookupStyleRowCol(row, col);
+    std::string text;
+    if (CGXControl* c = grid->GetRegisteredControl(style.GetControl()))
+        c->GetControlText(text, row, col, nullptr, style);
+    else
+        text = style.GetValue();
+    return text;
 }
 
-// The value a fill of values stores: the source cell's copy text (what it shows: a list's choice
-// text, a formatted amount), turned by the new cell's control into the value it stores, as a
-// paste of the same copy is. Without that a list cell would hold its choice's text for a key.
+// The value a fill of values stores: the text the source cell shows (a list's choice text, a
+// formatted amount), turned by the new cell's control into the value it stores, as a paste of
+// the same text is. Without that a list cell would hold its choice's text for a key.
 // A text the control does not convert is stored as it stands; one it refuses (out of its range,
 // say) gives nothing, so that no cell holds what its control could not produce.
 std::optional<std::string> FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow,
                                        ROWCOL srcCol) {
-    std::string text = CopyText(grid, srcRow, srcCol);
+    std::string text = ShownText(grid, srcRow, srcCol);
     std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, cell.get());
     std::string value;

@@ -1,0 +1,285 @@
+// Copy, cut, paste, clear and fill as the user gives them: real keys and mouse drags into a grid
+// window with every feature installed, the clipboard's text read back through Qt's own
+// clipboard. What each cell holds afterwards, and what undo gives back, is worked out from
+// the cells the user set up, not asked of the grid's clipboard code.
+#include "grid/core/CGXGridWnd.h"
+#include "grid/features/CGXGridClipboard.h"
+#include "grid/features/CGXGridExcelLikeFillImp.h"
+#include "grid/features/tests/KeyedGridFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+class ClipboardFillKeysTest : public KeyedGridFixture {
+protected:
+    void SetUp() override {
+        KeyedGridFixture::SetUp();
+        Param().m_bExcelLikeFill = true;
+        Param().m_bExcelLikeSelectionFrame = true;
+    }
+    // Set-up values, stored without an undo step.
+    void Set(ROWCOL row, ROWCOL col, const std::string& value) {
+        Grid().SetValueRange(CGXRange(row, col), value, gxOverride, 0, 1);
+    }
+    // The values of a block, rows joined by "|" and cells by ",".
+    std::string Block(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
+        std::string out;
+        for (ROWCOL row = top; row <= bottom; ++row)
+            for (ROWCOL col = left; col <= right; ++col)
+                out += (col == left ? row == top ? "" : "|" : ",") + Get(row, col);
+        return out;
+    }
+    static std::string ClipboardText() {
+        return QGuiApplication::clipboard()->text().toStdString();
+    }
+    static void SetClipboardText(const std::string& text) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    }
+    // A block selected by a mouse drag from its top-left to its bottom-right cell.
+    void SelectByDrag(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
+        Drag(top, left, bottom, right);
+    }
+    // A press at `from`, moves over the way to `to` and the release there.
+    void MouseDrag(QPoint from, QPoint to) {
+        QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(wnd_.get(), (from + to) / 2);
+        QTest::mouseMove(wnd_.get(), to);
+        QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, to);
+        Paint();
+    }
+    // The fill handle drawn at the bottom-right corner of the selected block: the corner is
+    // the handle's middle.
+    QPoint HandleCorner(ROWCOL bottom, ROWCOL right) {
+        const fw::Rect r = Grid().CalcClientRectFromRange(bottom, right, bottom, right);
+        return {r.right, r.bottom};
+    }
+};
+
+// A fill of values gives each new cell what the source cell holds, a tab and a line break
+// included: the clipboard's way of writing them (a blank for a line break, a backslash and a
+// "t" for a tab) is no value of a filled cell. Undo empties the filled cells again.
+TEST_F(ClipboardFillKeysTest, AFillRepeatsTabsAndLineBreaksAsTheCellsHoldThem) {
+    Set(2, 2, "a\tb");
+    Set(2, 3, "one\ntwo");
+    Set(2, 4, "x\r\ny");
+    SelectByDrag(2, 2, 2, 4);
+    MouseDrag(HandleCorner(2, 4) - QPoint(2, 2), At(4, 4));
+    for (ROWCOL row = 3; row <= 4; ++row)
+        EXPECT_EQ(Block(row, 2, row, 4), "a\tb,one\ntwo,x\r\ny") << "row " << row;
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Block(3, 2, 4, 4), ",,|,,");
+    EXPECT_EQ(Block(2, 2, 2, 4), "a\tb,one\ntwo,x\r\ny");
+}
+
+// The handle is drawn as a plus centred on the block's corner: a press on any of its pixels
+// starts the fill, those over the next cells (right of and below the corner) as well.
+TEST_F(ClipboardFillKeysTest, APressAnywhereOnTheDrawnHandleStartsTheFill) {
+    const QPoint offsets[] = {{-2, 0}, {-1, -1}, {0, 0}, {1, 0}, {0, 2}, {2, 0}, {2, 2}, {-1, 2}};
+    for (const QPoint& off : offsets) {
+        SCOPED_TRACE(::testing::Message() << "pressed " << off.x() << "," << off.y());
+        Set(2, 2, "a");
+        Set(2, 3, "b");
+        SelectByDrag(2, 2, 2, 3);
+        const QPoint corner = HandleCorner(2, 3);
+        // The pixel pressed is one the handle is drawn on.
+        const QImage shot = wnd_->grab().toImage();
+        ASSERT_EQ(shot.pixelColor(corner + off), QColor(Qt::black));
+        MouseDrag(corner + off, At(4, 3));
+        EXPECT_EQ(Block(3, 2, 4, 3), "a,b|a,b");
+        EXPECT_EQ(Block(2, 2, 2, 3), "a,b");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Block(3, 2, 4, 3), ",|,");
+    }
+}
+
+// A whole column copied (its header clicked) is its cells from the first row on, one a line;
+// the header's own text is no cell of it.
+TEST_F(ClipboardFillKeysTest, AWholeColumnCopiesItsCellsWithoutTheHeader) {
+    Grid().m_nClipboardFlags = GX_DNDTEXT;
+    Param().EnableUndo(false);
+    Grid().SetRowCount(4, 0);
+    Param().EnableUndo(true);
+    Set(1, 2, "first");
+    Set(3, 2, "third");
+    Click(0, 2);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "first\r\n\r\nthird\r\n\r\n");
+}
+
+// Two cells picked apart (the second with Ctrl) copy as the rows and columns they lie in, the
+// cells between them that were not picked written empty.
+TEST_F(ClipboardFillKeysTest, CellsPickedApartCopyWithoutTheCellsBetween) {
+    Grid().m_nClipboardFlags = GX_DNDTEXT;
+    Set(1, 1, "a");
+    Set(1, 3, "x");
+    Set(3, 1, "y");
+    Set(3, 3, "c");
+    Set(2, 2, "z");
+    Click(1, 1);
+    Click(3, 3, Qt::ControlModifier);
+    ASSERT_EQ(Param().m_SelRects.GetCount(), 2u);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "a\t\r\n\tc\r\n");
+}
+
+// The handle of a one-row block dragged back left by one column: only the column cut off is
+// cleared, and undo gives it back.
+TEST_F(ClipboardFillKeysTest, DraggingTheHandleBackLeftClearsTheColumnCutOff) {
+    Set(2, 2, "a");
+    Set(2, 3, "b");
+    Set(2, 4, "c");
+    SelectByDrag(2, 2, 2, 4);
+    MouseDrag(HandleCorner(2, 4) - QPoint(1, 1), At(2, 3));
+    EXPECT_EQ(Block(2, 2, 2, 4), "a,b,");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Block(2, 2, 2, 4), "a,b,c");
+}
+
+// With whole columns selected the frame's handle sits at its top-right corner (and none at the
+// bottom-right, where a block of cells has it).
+TEST_F(ClipboardFillKeysTest, WholeColumnsSelectedShowTheHandleAtTheTopRight) {
+    Param().EnableUndo(false);
+    Grid().SetRowCount(5, 0);
+    Param().EnableUndo(true);
+    Click(0, 3);
+    const QImage shot = wnd_->grab().toImage();
+    const fw::Rect block = Grid().CalcClientRectFromRange(1, 3, 5, 3);
+    // The plus reaches two pixels right of the corner, beside the frame's top band.
+    EXPECT_EQ(shot.pixelColor(block.right + 2, block.top), QColor(Qt::black));
+    EXPECT_NE(shot.pixelColor(block.right + 2, block.bottom), QColor(Qt::black));
+}
+
+// A pasted line wider than the grid, which may not grow, loses only its own cells past the last
+// column: the lines below it are pasted in full, from the target's left column.
+TEST_F(ClipboardFillKeysTest, ALineCutAtTheLastColumnLeavesTheLinesBelowWhole) {
+    Param().EnableUndo(false);
+    Grid().SetColCount(4, 0);
+    Param().EnableUndo(true);
+    Grid().m_nClipboardFlags = GX_DNDTEXT | GX_DNDNOAPPENDROWS | GX_DNDNOAPPENDCOLS;
+    for (ROWCOL row = 3; row <= 5; ++row)
+        for (ROWCOL col = 2; col <= 4; ++col) Set(row, col, "k");
+    SetClipboardText("a\tb\tc\td\r\ne\tf\r\ng\r\n");
+    Click(3, 3);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Block(3, 2, 5, 4), "k,a,b|k,e,f|k,g,k");
+    EXPECT_EQ(Grid().GetColCount(), 4u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Block(3, 2, 5, 4), "k,k,k|k,k,k|k,k,k");
+}
+
+// A copy made after a cut that waits for its paste (a grid that moves cut cells directly) is
+// what the next paste pastes: the copied cell stays where it is, and the cut cells too.
+TEST_F(ClipboardFillKeysTest, ACopyAfterAWaitingCutIsPastedAsACopy) {
+    Param().m_bDirectCutPaste = true;
+    Set(1, 1, "a");
+    Set(1, 2, "b");
+    Set(5, 3, "c5");
+    Set(6, 3, "c6");
+    SelectByDrag(1, 1, 1, 2);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Block(1, 1, 1, 2), "a,b");  // the cut cells wait for the paste
+    SelectByDrag(5, 3, 6, 3);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "c5\r\nc6\r\n");
+    Click(8, 1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Block(8, 1, 9, 1), "c5|c6");
+    EXPECT_EQ(Block(5, 3, 6, 3), "c5|c6");
+    EXPECT_EQ(Block(1, 1, 1, 2), "a,b");
+}
+
+// Two blocks copied directly (a grid whose cells are copied inside its cell store) are pasted
+// one below the other from the target cell, in one undo step.
+TEST_F(ClipboardFillKeysTest, TwoBlocksCopiedDirectlyArePastedPackedInOneUndoStep) {
+    Param().m_bDirectCopyPaste = true;
+    Set(1, 1, "a1");
+    Set(2, 1, "a2");
+    Set(3, 1, "a3");
+    Set(4, 1, "a4");
+    Set(5, 1, "a5");
+    SelectByDrag(1, 1, 2, 1);
+    Drag(4, 1, 5, 1, Qt::ControlModifier);
+    ASSERT_EQ(Param().m_SelRects.GetCount(), 2u);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "a1\r\na2\r\na4\r\na5\r\n");
+    Click(10, 3);
+    const std::size_t undo = UndoCount();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Block(10, 3, 14, 3), "a1|a2|a4|a5|");
+    EXPECT_EQ(UndoCount(), undo + 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Block(10, 3, 14, 3), "||||");
+    EXPECT_EQ(Block(1, 1, 5, 1), "a1|a2|a3|a4|a5");
+}
+
+// The handle dragged up: the upper half of a row takes that row into the fill, the lower half
+// leaves it out; the new rows take the block's rows in turn from its top.
+TEST_F(ClipboardFillKeysTest, DraggingTheHandleUpFillsFromTheRowWhoseUpperHalfItReaches) {
+    struct Case {
+        const char* where;
+        int dy;              // from the middle of row 3
+        const char* column;  // rows 3..6 of column 2
+    };
+    const Case cases[] = {{"upper half", -3, "a|b|a|b"}, {"lower half", 3, "|a|a|b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Set(5, 2, "a");
+        Set(6, 2, "b");
+        SelectByDrag(5, 2, 6, 2);
+        MouseDrag(HandleCorner(6, 2) - QPoint(1, 1), At(3, 2) + QPoint(0, c.dy));
+        EXPECT_EQ(Block(3, 2, 6, 2), c.column);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Block(3, 2, 6, 2), "||a|b");
+    }
+}
+
+// A grid that may not grow (as the node grid, whose rows are the nodes) keeps its rows when a
+// block of whole styles is pasted near its bottom: the block's rows past the last are left out.
+TEST_F(ClipboardFillKeysTest, AStylesPasteNearTheBottomOfAGridThatMayNotGrowKeepsItsRows) {
+    Param().EnableUndo(false);
+    Grid().SetRowCount(8, 0);
+    Param().EnableUndo(true);
+    Grid().m_nClipboardFlags = GX_DNDSTYLES | GX_DNDNOAPPENDROWS | GX_DNDNOAPPENDCOLS;
+    Set(1, 1, "a1");
+    Set(2, 1, "a2");
+    Set(3, 1, "a3");
+    SelectByDrag(1, 1, 3, 1);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(7, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Grid().GetRowCount(), 8u);
+    EXPECT_EQ(Block(7, 2, 8, 2), "a1|a2");
+}
+
+// A block copied or cut directly and pasted so that it runs past the last row grows the grid in
+// the paste's own undo step: Ctrl+Z takes the rows away again with the pasted cells.
+TEST_F(ClipboardFillKeysTest, ADirectPastePastTheLastRowGrowsTheGridInItsUndoStep) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "cut" : "copied");
+        Param().EnableUndo(false);
+        Grid().SetRowCount(8, 0);
+        Param().EnableUndo(true);
+        Param().m_bDirectCopyPaste = !move;
+        Param().m_bDirectCutPaste = move;
+        Set(1, 1, "a1");
+        Set(2, 1, "a2");
+        Set(3, 1, "a3");
+        SelectByDrag(1, 1, 3, 1);
+        Key(move ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        Click(7, 2);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Grid().GetRowCount(), 9u);
+        EXPECT_EQ(Block(7, 2, 9, 2), "a1|a2|a3");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Grid().GetRowCount(), 8u);
+        EXPECT_EQ(Block(7, 2, 8, 2), "|");
+        EXPECT_EQ(Block(1, 1, 3, 1), "a1|a2|a3");
+    }
+}
+
+}  // namespace
