@@ -444,6 +444,11 @@ std::string GridSession::LeftMainCell(const Action& a, const Before& b, const st
         if (stored == pasted_ || (pasted && *pasted))
             return {};
     }
+    // A clipboard without text holds cells copied empty (their styles): an editor opened but
+    // not typed into takes nothing from it, and the cells are pasted over the cell, emptying
+    // it. Only typing keeps a cell from such a paste.
+    if (Pastes(a) && !clipHasText_ && !b.modified && stored.empty())
+        return {};
     return "[left cell holds other than what was edited] column " + ColName(wnd_.get(), b.col) +
            ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
 }
