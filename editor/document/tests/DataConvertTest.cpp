@@ -73,6 +73,9 @@ TEST(DataConvertTest, EveryPropertyTypeFromTextToValueAndBack) {
         {PROPERTY_MAC, "string", "MAC", "00:1a:2b", false, {}, ""},
         {PROPERTY_MAC, "string", "MAC", "00:1a:2b:3c:4d:5e:6f", false, {}, ""},
         {PROPERTY_MAC, "string", "MAC", "001:1a:2b:3c:4d:5e", false, {}, ""},
+        // A field without a digit is no hexadecimal field: the text has five, not six.
+        {PROPERTY_MAC, "string", "MAC", "00::2b:3c:4d:5e", false, {}, ""},
+        {PROPERTY_MAC, "string", "MAC", ":1a:2b:3c:4d:5e", false, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dataType) + "/" + c.ixoType + " \"" + c.text + "\"");
