@@ -20,6 +20,15 @@ ROWCOL GXFirstDataCol(CGXGridCore* grid) {
     return grid->GetHeaderCols() + 1;
 }
 
+std::string GXShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CGXStyle& style) {
+    std::string text;
+    if (CGXControl* c = grid->GetRegisteredControl(style.GetControl()))
+        c->GetControlText(text, row, col, nullptr, style);
+    else
+        text = style.GetValue();
+    return text;
+}
+
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     const CGXStyle& style = grid->LookupStyleRowCol(row, col);
     return style.GetIncludeReadOnly() && style.GetReadOnly();
@@ -68,12 +77,7 @@ bool HasSomethingToClear(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CGXSty
         grid->RecycleStyle(std::move(own));
         return has;
     }
-    std::string text;
-    if (CGXControl* c = grid->GetRegisteredControl(style.GetControl()))
-        c->GetControlText(text, row, col, nullptr, style);
-    else
-        text = style.GetValue();
-    return !text.empty();
+    return !GXShownText(grid, row, col, style).empty();
 }
 
 // The cells of the list, each range cut to the grid's data cells.

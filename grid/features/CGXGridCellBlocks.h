@@ -37,6 +37,9 @@ inline constexpr unsigned kReadOnlyCellsLeft = 20177;
 inline constexpr unsigned kPasteOverReadOnly = 20187;
 inline constexpr unsigned kMoveOfReadOnly = 20197;
 
+// The text the cell shows for its value under `style` (its control's text, or the value where
+// it has no control), as it stands: no clipboard escapes.
+std::string GXShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CGXStyle& style);
 // Whether the cell's style makes it read-only (the grid's own read-only state aside).
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 // Whether a cell of the block, within the grid's rows and columns, is read-only.

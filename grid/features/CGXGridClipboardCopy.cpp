@@ -7,6 +7,7 @@
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXLongOperation.h"
+#include "grid/features/CGXGridCellBlocks.h"
 #include "grid/features/GXClipboardProgress.h"
 
 #include <algorithm>
@@ -33,12 +34,7 @@ void SpanIndices(CGXGridCore* grid, const CGXRangeList& cells, std::vector<ROWCO
 
 std::string CGXGridTextDataExchangeImp::GetCopyTextRowCol(CGXGridCore* grid, ROWCOL row,
                                                           ROWCOL col) {
-    const CGXStyle& style = grid->LookupStyleRowCol(row, col);
-    std::string text;
-    if (CGXControl* c = grid->GetRegisteredControl(style.GetControl()))
-        c->GetControlText(text, row, col, nullptr, style);
-    else
-        text = style.GetValue();
+    const std::string text = GXShownText(grid, row, col, grid->LookupStyleRowCol(row, col));
     const bool escape = grid->m_nClipboardFlags & GX_DNDEGDESCAPE;
     std::string out;
     out.reserve(text.size());

@@ -33,17 +33,11 @@ const CGXRange* CellRangeAt(const CGXGridParam& p, ROWCOL row, ROWCOL col) {
     return found && found->IsCells() ? found : nullptr;
 }
 
-// The text the cell shows for its value (its control's text, or the value where it has no
-// control), as it stands: the clipboard's copy of it turns a line break into a blank and a tab
-// into a backslash and a "t", which a filled cell must not take for its value.
+// The text the cell shows for its value, as it stands: the clipboard's copy of it turns a line
+// break into a blank and a tab into a backslash and a "t", which a filled cell must not take
+// for its value.
 std::string ShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
-    const CGXStyle& style = grid->LookupStyleRowCol(row, col);
-    std::string text;
-    if (CGXControl* c = grid->GetRegisteredControl(style.GetControl()))
-        c->GetControlText(text, row, col, nullptr, style);
-    else
-        text = style.GetValue();
-    return text;
+    return GXShownText(grid, row, col, grid->LookupStyleRowCol(row, col));
 }
 
 // The value a fill of values stores: the text the source cell shows (a list's choice text, a

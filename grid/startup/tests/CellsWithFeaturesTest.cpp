@@ -691,10 +691,6 @@ protected:
         QTest::keyClick(target ? target : wnd_.get(), key, modifiers);
         wnd_->UpdateWindow();
     }
-    static void PutOnClipboard(const std::string& text) {
-        fw::Clipboard clip;
-        ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(text));
-    }
     static std::string OnClipboard() {
         fw::Clipboard clip;
         return clip.IsOpen() ? clip.GetText().value_or("(none)") : "(not open)";

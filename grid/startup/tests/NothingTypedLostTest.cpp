@@ -55,11 +55,6 @@ protected:
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
-    static void PutOnClipboard(const std::string& text) {
-        fw::Clipboard clip;
-        clip.Empty();
-        clip.SetText(text);
-    }
 };
 
 // A key a test presses, with its modifiers and the name it is traced by.

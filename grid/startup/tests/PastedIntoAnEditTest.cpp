@@ -14,11 +14,6 @@ namespace pasted_into_an_edit {
 class PastedIntoAnEdit : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid(); }
-    static void PutOnClipboard(const std::string& text) {
-        fw::Clipboard clip;
-        clip.Empty();
-        clip.SetText(text);
-    }
     std::string EditorText() {
         std::string text;
         if (CGXControl* control = wnd_->GetCurrentCellControl())

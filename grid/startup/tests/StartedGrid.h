@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Clipboard.h"
 #include "framework/window/Window.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridWnd.h"
@@ -39,6 +40,11 @@ struct GridShape {
 template <class Grid = CGXGridWnd>
 class StartedGridT : public ::testing::Test {
 protected:
+    // The text alone on the clipboard, as another program leaves it.
+    static void PutOnClipboard(const std::string& text) {
+        fw::Clipboard clip;
+        ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(text));
+    }
     void StartGrid(const GridShape& shape = {}, fw::Window* host = nullptr) {
         QLocale::setDefault(QLocale::c());
         GXTerminateLibrary();

@@ -47,11 +47,6 @@ namespace typed_input_kept {
 class TypedInputKept : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid(); }
-    static void PutOnClipboard(const std::string& text) {
-        fw::Clipboard clip;
-        clip.Empty();
-        clip.SetText(text);
-    }
     // A key or a typed text goes to the widget with the focus, as the keyboard's do.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Focus(), key, modifiers);
