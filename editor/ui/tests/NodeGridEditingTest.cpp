@@ -348,11 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and told once, the typed text is stored nowhere, and the node is inserted. (Found by the
 // randomized sessions: the refusal was told twice for the one command.)
 TEST_F(NodeGridEditing, InsertingANodeRefusesAnOpenEditOnce) {
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
-    View().RebuildGrid();
-    QApplication::processEvents();
-    View().SetFocus();
+    xmldom::Node node = StartWithOnePortNodeOffLine();
     const char* kStart = ".DMX_Port_Properties.DMX_Output_Port_Properties.EDMX_Start";
     const ROWCOL row = RowOfNode(2), col = Column(kStart);
     const std::string held = DocText(node, kStart);
@@ -383,11 +379,7 @@ TEST_F(NodeGridEditing, InsertingANodeRefusesAnOpenEditOnce) {
 // the Space went there.)
 TEST_F(NodeGridEditing, KeysAfterAnInsertThatRefusedTheOpenEditGoToTheGrid) {
     const std::string kOut = ".DMX_Port_Properties.DMX_Output_Port_Properties.";
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
-    View().RebuildGrid();
-    QApplication::processEvents();
-    View().SetFocus();
+    xmldom::Node node = StartWithOnePortNodeOffLine();
     const ROWCOL row = RowOfNode(2);
     const ROWCOL start = Column((kOut + "DD_EDMX_Start").c_str());
     const ROWCOL dd = Column((kOut + "DD").c_str());

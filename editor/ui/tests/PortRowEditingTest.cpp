@@ -74,11 +74,7 @@ std::string Saved(const pugi::xml_document& file, const std::string& path) {
 // the input's range closes and only its AIP, hold-last-look and AIP settings stay open. What is
 // typed or pasted into a closed cell is not taken; the open ones take it, into the file.
 TEST_F(PortRowEditing, DirectionAndAipOpenTheCellsThatApplyAndOnlyThoseTakeValues) {
-    Start();
-    AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
-    View().RebuildGrid();
-    QApplication::processEvents();
-    View().SetFocus();
+    StartWithOnePortNodeOffLine();
     const ROWCOL row = RowOfNode(2);
     ASSERT_NE(row, 0u);
     const ROWCOL direction = Column(kPort + ".Input_Output");
@@ -196,11 +192,7 @@ TEST_F(PortRowEditing, AnAddressTypedWrongIsToldOnceAndStaysToBeCorrected) {
 TEST_F(PortRowEditing, APasteIntoTwoSelectionsIsToldOnceAndChangesNothing) {
     const std::string kName = ".Node_Properties.Name";
     const std::string kLocation = ".Node_Properties.Location";
-    Start();
-    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
-    View().RebuildGrid();
-    QApplication::processEvents();
-    View().SetFocus();
+    xmldom::Node node = StartWithOnePortNodeOffLine();
     const ROWCOL row = RowOfNode(2);
     const std::string name = DocText(node, kName);
     const std::string location = DocText(node, kLocation);

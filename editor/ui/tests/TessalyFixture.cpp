@@ -143,6 +143,15 @@ void TessalyFixture::Announce(const SimNode& node) {
     ASSERT_TRUE(PumpUntil([&] { return kolt->IsNodeOnline(node.identity.mac); }));
 }
 
+xmldom::Node TessalyFixture::StartWithOnePortNodeOffLine() {
+    Start();
+    xmldom::Node node = AddDocNode(AddSimNode(2, false), "Kolt_1_Port_Node");
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    return node;
+}
+
 xmldom::Node TessalyFixture::AddDocNode(const SimNode& node, const char* typeName) {
     xmldom::Node added;
     EXPECT_TRUE(Doc().AddNode(typeName, &added));

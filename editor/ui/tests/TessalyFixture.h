@@ -86,6 +86,9 @@ protected:
     void Announce(const SimNode& node);
     // A document node bound to the simulated node.
     xmldom::Node AddDocNode(const SimNode& node, const char* typeName = "Kolt_2_Port_Node");
+    // Tessaly started with one one-port node, 2, off line, shown in a rebuilt grid that holds
+    // the keyboard.
+    xmldom::Node StartWithOnePortNodeOffLine();
     // The grid row of the first row of the node with that MAC's last byte; 0 when none.
     ROWCOL RowOfNode(int n);
     // The most the shown cells of the row need, each measured alone through its control (a
