@@ -3,6 +3,7 @@
 #include "grid/features/CGXGridClipboard.h"
 
 #include "framework/persist/StringTable.h"
+#include "grid/controls/CGXCheckListComboBox.h"
 #include "grid/controls/CGXEditControl.h"
 #include "grid/core/CGXColumnStyleCache.h"
 #include "grid/core/CGXData.h"
@@ -585,7 +586,15 @@ bool FitValueToCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, CGXStyle& pasted,
         return control->ConvertControlTextToValue(back, row, col, &cell) &&
                control->GetControlText(again, row, col, &back, cell) && again == shown;
     };
-    bool fits = !control || fitsControl();
+    // A check-list combo shows its caption whatever is ticked: its value is its own text form
+    // (the mask of the listed items), read back as a pasted text would be.
+    const auto fitsMask = [&] {
+        back = value;
+        return control->ConvertControlTextToValue(back, row, col, &cell);
+    };
+    bool fits = !control ||
+                (control->IsKindOfControlClass(CGXCheckListComboBox::kClassInfo) ? fitsMask()
+                                                                                 : fitsControl());
     if (fits && control) {
         const bool held = control->HoldsValue(value, row, col, cell);
         // A value the control does not hold goes in as typing it would, where the control shows

@@ -2,6 +2,7 @@
 // window with every feature installed, the clipboard's text read back through Qt's own
 // clipboard. What each cell holds afterwards, and what undo gives back, is worked out from
 // the cells the user set up, not asked of the grid's clipboard code.
+#include "grid/controls/CGXCheckListComboBox.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/features/CGXGridClipboard.h"
 #include "grid/features/CGXGridExcelLikeFillImp.h"
@@ -280,6 +281,33 @@ TEST_F(ClipboardFillKeysTest, ADirectPastePastTheLastRowGrowsTheGridInItsUndoSte
         EXPECT_EQ(Block(7, 2, 8, 2), "|");
         EXPECT_EQ(Block(1, 1, 3, 1), "a1|a2|a3");
     }
+}
+
+// A block holding a check-list combo's ticks, cut and pasted back or copied and pasted further
+// down its columns, comes back whole: the ticks (a mask of the listed items) and the texts
+// beside them. The combo shows its caption whatever is ticked, so the caption is no text the
+// ticks can be read back from.
+TEST_F(ClipboardFillKeysTest, ABlockWithACheckListComboComesBackFromTheClipboard) {
+    CGXStyle ticks;
+    ticks.SetControl(GX_IDS_CTRL_CHECKLIST_COMBOBOX).SetChoiceList("Colours\nred\ngreen\nblue");
+    Grid().SetStyleRange(CGXRange().SetCols(3, 3), &ticks, gxOverride, 0);
+    Set(2, 2, "a");
+    Set(2, 3, "5");
+    Set(3, 2, "b");
+    Set(3, 3, "2");
+    Param().GetUndoList().clear();
+    SelectByDrag(2, 2, 3, 3);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Block(2, 2, 3, 3), ",|,");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Block(2, 2, 3, 3), "a,5|b,2");
+    SelectByDrag(2, 2, 3, 3);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(6, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Block(6, 2, 7, 3), "a,5|b,2");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Block(6, 2, 7, 3), ",|,");
 }
 
 }  // namespace
