@@ -7,11 +7,13 @@
 #include "sessions/SessionRunner.h"
 
 #include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXPasswordControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
 
 #include <QApplication>
+#include <QClipboard>
 
 #include <algorithm>
 #include <cctype>
@@ -183,6 +185,8 @@ std::string GridSession::Checks(const Action& a, const Before (&before)[2], cons
     if (std::string f = ReadOnlyCheck(a, was); !f.empty() && !Skipped("readonly"))
         return f;
     if (std::string f = PastedCellCheck(a, before[0], was); !f.empty() && !Skipped("pasted"))
+        return f;
+    if (std::string f = PastedBlockCheck(a, before[0], was); !f.empty() && !Skipped("pasted-block"))
         return f;
     if (std::string f = StoredValuesCheck(was); !f.empty() && !Skipped("values"))
         return f;
@@ -451,6 +455,160 @@ std::string GridSession::LeftMainCell(const Action& a, const Before& b, const st
         return {};
     return "[left cell holds other than what was edited] column " + ColName(wnd_.get(), b.col) +
            ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
+}
+
+bool GridSession::ReachesMainGrid(const Action& a, const Before& b) const {
+    if (b.active)
+        return false;
+    if (a.kind == ActionKind::Key)
+        return mainFocused_;
+    return a.kind == ActionKind::Menu && commandBefore_.mainActive;
+}
+
+// A copy or cut of one block of selected main-grid cells is remembered with the values its
+// cells held; anything else that puts something on the clipboard forgets it.
+void GridSession::NoteCopiedBlock(const Action& a, const Before& b, const Table& was) {
+    const QString clip = QApplication::clipboard()->text();
+    const bool copies = IsKey(a, {"Ctrl+C", "Ctrl+Insert", "Ctrl+X", "Shift+Delete"}) ||
+                        (a.kind == ActionKind::Menu && (a.text == "Copy" || a.text == "Cut"));
+    if (!copies && a.kind != ActionKind::OutsideText && a.kind != ActionKind::ClipHtml &&
+        a.kind != ActionKind::ClipEmpty) {
+        if (copied_ && clip != copied_->text)
+            copied_.reset();
+        return;
+    }
+    copied_.reset();
+    const std::vector<CGXRange>& sel = commandBefore_.selection;
+    if (!copies || !ReachesMainGrid(a, b) || boxes_ > 0 || sel.size() != 1 || !sel[0].IsCells() ||
+        clip.isEmpty())
+        return;
+    const CGXRange& r = sel[0];
+    if (r.top <= commandBefore_.headerRows || r.left < 1 || r.bottom >= was.size() ||
+        r.right >= was[r.bottom].size())
+        return;
+    CopiedBlock block;
+    for (ROWCOL col = r.left; col <= r.right; ++col)
+        block.columns.push_back(ColName(wnd_.get(), col));
+    for (ROWCOL row = r.top; row <= r.bottom; ++row) {
+        block.values.emplace_back();
+        for (ROWCOL col = r.left; col <= r.right; ++col)
+            block.values.back().push_back(was[row][col].control == GX_IDS_CTRL_PASSWORD
+                                              ? std::nullopt
+                                              : std::optional<std::string>(was[row][col].value));
+    }
+    block.text = clip;
+    copied_ = std::move(block);
+}
+
+// A paste into the main grid, from the selection's top left (the current cell's without
+// one), of a block the last copy or cut took from it gives every cell of the target block the
+// value it was copied with where it lands in the column it came from: the grid's own clipboard
+// format carries the cells' stored styles (in another column the value goes in as that
+// column's control takes it). Rows and columns past the grid's end are added or left out, as
+// the grid allows; a target holding a read-only cell is judged by the read-only check alone.
+std::string GridSession::PastedBlockCheck(const Action& a, const Before& b, const Table& was) {
+    if (!Pastes(a) || !ReachesMainGrid(a, b) || boxes_ > 0)
+        return {};
+    const std::vector<CGXRange>& sel = commandBefore_.selection;
+    ROWCOL top = commandBefore_.row, left = commandBefore_.col;
+    if (sel.size() > 1 || (sel.empty() && !commandBefore_.current))
+        return {};
+    if (sel.size() == 1) {
+        if (!sel[0].IsCells())
+            return {};
+        top = sel[0].top;
+        left = sel[0].left;
+    }
+    top = std::max<ROWCOL>(top, commandBefore_.headerRows + 1);
+    left = std::max<ROWCOL>(left, 1);
+    if (clipPlainOnly_)
+        return PastedTextBlockCheck(top, left, was);
+    if (!copied_ || clipBefore_ != copied_->text)
+        return {};
+    const auto& values = copied_->values;
+    for (ROWCOL r = 0; r < values.size(); ++r)
+        for (ROWCOL c = 0; c < values[r].size(); ++c)
+            if (top + r < was.size() && left + c < was[top + r].size() &&
+                was[top + r][left + c].readOnly)
+                return {};
+    for (ROWCOL r = 0; r < values.size(); ++r)
+        for (ROWCOL c = 0; c < values[r].size(); ++c) {
+            const ROWCOL row = top + r, col = left + c;
+            if (row >= table_.size() || col >= table_[row].size() ||
+                ColName(wnd_.get(), col) != copied_->columns[c] || !values[r][c])
+                continue;
+            if (table_[row][col].value != *values[r][c])
+                return "[pasted block cell other than copied] column " + ColName(wnd_.get(), col) +
+                       ", row " + std::to_string(row) + " (block cell " + std::to_string(r + 1) +
+                       ", " + std::to_string(c + 1) + "): copied \"" + OneLine(*values[r][c]) +
+                       "\", the cell holds \"" + OneLine(table_[row][col].value) + "\"";
+        }
+    return {};
+}
+
+namespace {
+
+// Another program's text as the grid's paste reads it: a cell ends at a tab, a carriage
+// return or a line feed; "\r\n" is one line end, and one that is the text's last character
+// ends it.
+std::vector<std::vector<std::string>> TextCells(const std::string& t) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\t') {
+            rows.back().emplace_back();
+        } else if (t[i] == '\r' || t[i] == '\n') {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                ++i;
+            if (i + 1 >= t.size())
+                break;
+            rows.emplace_back(1);
+        } else {
+            rows.back().back() += t[i];
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Another program's rows and cells pasted: a paste stores all of them or, where a cell refuses
+// its text, none. Once any cell changed, every text cell of the block holds its text as its
+// model says (a limited one its first characters).
+std::string GridSession::PastedTextBlockCheck(ROWCOL top, ROWCOL left, const Table& was) {
+    const std::string text = clipBefore_.toStdString();
+    if (text.empty())
+        return {};
+    const std::vector<std::vector<std::string>> cells = TextCells(text);
+    bool changed = false;
+    for (ROWCOL r = 0; r < cells.size(); ++r)
+        for (ROWCOL c = 0; c < cells[r].size(); ++c) {
+            const ROWCOL row = top + r, col = left + c;
+            if (row < table_.size() && col < table_[row].size())
+                changed = changed || row >= was.size() || col >= was[row].size() ||
+                          table_[row][col].value != was[row][col].value;
+        }
+    if (!changed)
+        return {};
+    for (ROWCOL r = 0; r < cells.size(); ++r)
+        for (ROWCOL c = 0; c < cells[r].size(); ++c) {
+            const ROWCOL row = top + r, col = left + c;
+            if (row >= table_.size() || col >= table_[row].size() ||
+                (row < was.size() && col < was[row].size() && was[row][col].readOnly))
+                continue;
+            const std::optional<Column> kind = KindOf(row, col);
+            if (!kind ||
+                (kind->cell.kind != model::Kind::Text && kind->cell.kind != model::Kind::Password &&
+                 kind->cell.kind != model::Kind::ComboWindow))
+                continue;
+            const std::string& stored = table_[row][col].value;
+            const std::optional<bool> right = model::Stores(kind->cell, cells[r][c], stored);
+            if (right && !*right)
+                return "[pasted rows stored other than their cells take] column " +
+                       ColName(wnd_.get(), col) + ", row " + std::to_string(row) + " (block cell " +
+                       std::to_string(r + 1) + ", " + std::to_string(c + 1) + "): pasted \"" +
+                       OneLine(cells[r][c]) + "\", the cell holds \"" + OneLine(stored) + "\"";
+        }
+    return {};
 }
 
 // The contents of each row's read-only cells, by column name, one text a row.

@@ -395,11 +395,16 @@ std::string GridSession::Do(const Action& a) {
     const std::initializer_list<const Before*> edited = {&before[0], &before[1]};
     const std::string dumpBefore = printing ? Dump(edited) : std::string();
     const QString clip = QApplication::clipboard()->text();
+    clipBefore_ = clip;
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        mainFocused_ = focus && (focus == wnd_.get() || wnd_->isAncestorOf(focus));
+    }
     pasted_ = clip.section(QRegularExpression("[\t\r\n]"), 0, 0).toStdString();
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     clipHasText_ = mime && mime->hasText();
-    clipOneCell_ = clipHasText_ && mime->formats() == QStringList{"text/plain"} &&
-                   !clip.contains(QRegularExpression("[\t\r\n]"));
+    clipPlainOnly_ = clipHasText_ && mime->formats() == QStringList{"text/plain"};
+    clipOneCell_ = clipPlainOnly_ && !clip.contains(QRegularExpression("[\t\r\n]"));
     commandBefore_ = CommandStateNow();
     Table was;
     was.swap(table_);
@@ -414,6 +419,7 @@ std::string GridSession::Do(const Action& a) {
     QCoreApplication::processEvents();
     Trace(a);
     table_ = TableNow();
+    NoteCopiedBlock(a, before[0], was);
     if (printing)
         if (std::string now = Dump(edited); now != dumpBefore && !Skipped("print"))
             return "[printing changed the grid]\n" + Diff(dumpBefore, now);

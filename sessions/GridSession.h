@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QPoint>
+#include <QString>
 
 #include <cstdint>
 #include <initializer_list>
@@ -147,6 +148,11 @@ private:
     std::string RedoCheck(const Action& a, const Before& b, const Table& was);
     std::string ReadOnlyCheck(const Action& a, const Table& was);
     std::string PastedCellCheck(const Action& a, const Before& b, const Table& was);
+    void NoteCopiedBlock(const Action& a, const Before& b, const Table& was);
+    std::string PastedBlockCheck(const Action& a, const Before& b, const Table& was);
+    std::string PastedTextBlockCheck(ROWCOL top, ROWCOL left, const Table& was);
+    // Whether a key or menu command of the action reaches the main grid, not its editor alone.
+    bool ReachesMainGrid(const Action& a, const Before& b) const;
     std::string StoredValuesCheck(const Table& was);
     std::string TypedCharactersCheck();
     std::string CurrencyEditCheck();
@@ -220,6 +226,24 @@ private:
     bool clipHasText_ = false;
     // The clipboard held one cell's plain text alone, as another program puts it there.
     bool clipOneCell_ = false;
+    // The clipboard's whole text before the action, and whether the keyboard was in the main
+    // grid (or its editor).
+    QString clipBefore_;
+    // The clipboard held plain text alone, as another program puts it there.
+    bool clipPlainOnly_ = false;
+    bool mainFocused_ = false;
+    // The block of selected main-grid cells that the last copy or cut put on the clipboard:
+    // the values its cells held, where it was, and the clipboard's text just after. A paste of
+    // that clipboard gives each cell of the target block the value it was copied with, as the
+    // harness saw it, not as the grid reads its clipboard back.
+    struct CopiedBlock {
+        // [row][col] from the block's top left; none for a password, which never leaves the
+        // grid in clear text.
+        std::vector<std::vector<std::optional<std::string>>> values;
+        std::vector<std::string> columns;  // the names of its columns
+        QString text;
+    };
+    std::optional<CopiedBlock> copied_;
 };
 
 }  // namespace sessions

@@ -106,9 +106,10 @@ rc::Gen<std::string> ClipboardTexts() {
     const auto blocks = gen::element<std::string>(
         "", "a\tb", "1\t2\r\n3\t4\r\n", "x\ny", "5\r\n", "\t", "red", "one", "two\tthree", "=A1+1",
         "=$A$1*2", "7\t=B1*2\n", "1234567\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\t\xc3\xa9",
+        "p\r\nq\r\nr", "1\t2\n3\t4\n5\t6\n", "\xc3\xa9\r\n\r\nend",
         // Longer than a limited edit takes, with letters of two and four bytes where it cuts.
         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "abc\xf0\x9f\x98\x80x");
-    return gen::oneOf(TypedTexts(), blocks, OverLimitTexts());
+    return gen::weightedOneOf<std::string>({{2, TypedTexts()}, {2, blocks}, {1, OverLimitTexts()}});
 }
 
 rc::Gen<Action> ColResizeAction(rc::Gen<int> cols) {
@@ -273,6 +274,8 @@ rc::Gen<Action> AnyAction(const std::vector<Action>& history, int cols) {
         {2, CellAction(ActionKind::ClickButton, bodyRow, bodyCol)},
         {1, CellAction(ActionKind::RightClick, row, bodyCol)},
         {1, DragAction(row, bodyCol)},
+        // A block of the first grid's cells selected by dragging over it (copied next, often).
+        {1, DragAction(bodyRow, MainColumn(history), bodyRow, MainColumn(history))},
         // A row header dragged onto another: the selected rows move there. In the formula
         // block the references to them follow; a click there selects the row first.
         {1, DragAction(bodyRow, gen::just(0))},
@@ -337,6 +340,15 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
              {2, paste}});
     if (clickedAfterClip)
         return gen::weightedOneOf<Action>({{1, next}, {1, paste}});
+    // A block of the main grid just selected by dragging over it is often copied or cut, to be
+    // pasted elsewhere (above): every cell must come back with what it held.
+    const auto inMain = [](int col) { return col > 0 && col <= sessions::Cols(); };
+    if (last->kind == ActionKind::Drag && last->row > 0 && last->row2 > 0 && inMain(last->col) &&
+        inMain(last->col2) && (last->row != last->row2 || last->col != last->col2))
+        return gen::weightedOneOf<Action>(
+            {{2, next},
+             {2, KeyAction(gen::element<std::string>("Ctrl+C", "Ctrl+Insert", "Ctrl+X"))},
+             {1, TextAction(ActionKind::Menu, gen::element<std::string>("Copy", "Cut"))}});
     // A formula with a quoted text is often edited again: Enter, back to its cell, F2, a
     // "!" joined to its end, Enter. The text's letters (of two, three and four bytes, a
     // combining mark) must come back whole for editing and stay so.
