@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <pugixml.hpp>
 
 #include "editor/ui/AIPConfig.h"
@@ -607,6 +608,107 @@ TEST_F(AipDialog, UnpatchTakesTheAddressFirstElseTheWholeChannel) {
                               .node()
                               .child_value()),
               Stored({{1, 7}}));
+}
+
+// Without Append, 1 to 1 Patch and Range Patch replace the loaded port's patch, and Copy From
+// Port copies the port picked in its dialog (here the second port of its node). Each then Exit;
+// the stored patch read from the saved file with pugixml, as the channels holding addresses.
+TEST_F(AipDialog, WithoutAppendABulkOperationReplacesThePatchFromThePickedPort) {
+    using Channels = std::map<int, std::vector<int>>;
+    Channels oneToOne;
+    for (int dmx = 1; dmx <= 512; ++dmx) oneToOne[dmx] = {999 + dmx};
+    const struct {
+        const char* what;
+        std::function<void(CAIPConfig&)> operation;
+        Channels patched;
+    } cases[] = {
+        {"one to one patch from 1000, Append left clear",
+         [&](CAIPConfig& dlg) {
+             QTimer::singleShot(0, [&] {
+                 auto* one = ShownDialog<COneToOnePatchDlg>();
+                 ASSERT_NE(one, nullptr);
+                 ASSERT_EQ(one->IsDlgButtonChecked(IDC_ONE_TO_ONE_APPEND), fw::BST_UNCHECKED);
+                 Type(*one, IDC_ONE_TO_ONE_EDMX, "1000");
+                 fw::ScopedMessageBoxAnswers sure({fw::IDOK});
+                 QTest::keyClick(Line(*one, IDC_ONE_TO_ONE_EDMX), Qt::Key_Return);
+             });
+             Click(dlg, IDC_AIP_ONE_TO_ONE);
+         },
+         oneToOne},
+        {"range patch of DMX 3 to 4 from 100, Append unticked",
+         [&](CAIPConfig& dlg) {
+             QTimer::singleShot(0, [&] {
+                 auto* range = ShownDialog<CRangePatchDlg>();
+                 ASSERT_NE(range, nullptr);
+                 Click(*range, IDC_RANGE_APPEND);
+                 ASSERT_EQ(range->IsDlgButtonChecked(IDC_RANGE_APPEND), fw::BST_UNCHECKED);
+                 Type(*range, IDC_RANGE_DMX_START, "3");
+                 Type(*range, IDC_RANGE_DMX_END, "4");
+                 Type(*range, IDC_RANGE_EDMX, "100");
+                 fw::ScopedMessageBoxAnswers sure({fw::IDOK});
+                 QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Return);
+             });
+             Click(dlg, IDC_AIP_RANGE);
+         },
+         {{3, {100}}, {4, {101}}}},
+        {"copy from Node 3 port 2",
+         [&](CAIPConfig& dlg) {
+             QTimer::singleShot(0, [this] {
+                 auto* copy = ShownDialog<CCopyFromPort>();
+                 ASSERT_NE(copy, nullptr);
+                 auto* nodes =
+                     qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_NODE)->focusProxy());
+                 nodes->setFocus();
+                 QTest::keyClick(nodes, Qt::Key_End);
+                 auto* ports =
+                     qobject_cast<QComboBox*>(copy->GetDlgItem(IDC_COPY_PORT)->focusProxy());
+                 ports->setFocus();
+                 QTest::keyClick(ports, Qt::Key_End);
+                 ASSERT_EQ(ports->currentIndex(), 1);
+                 Click(*copy, fw::IDOK);
+             });
+             Click(dlg, IDC_AIP_COPY_FROM_PORT);
+         },
+         {{4, {44}}, {5, {2000, 2001}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Doc().SetAipPatch(Port(two_, 0), Stored({{1, 5}, {2, 600}})));
+        std::string second = Stored({{4, 44}, {5, 2000}});
+        second.replace(second.find(",2000,0,") + 5, 2, ",2001");  // 2001 in DMX 5's 2nd slot
+        ASSERT_TRUE(Doc().SetAipPatch(Port(three_, 1), second));
+        RunAip([&](CAIPConfig& dlg) {
+            Pick(dlg, IDC_AIP_NODE, 0);
+            Pick(dlg, IDC_AIP_PORT, 0);  // Node 2 port 1: 5 on DMX 1, 600 on DMX 2
+            ASSERT_TRUE(dlg.IsLoaded());
+            c.operation(dlg);
+            dlg.GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
+            Click(dlg, fw::IDOK);
+            EXPECT_EQ(dlg.Result(), fw::IDOK);
+        });
+        ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "bulk.wov"));
+        pugi::xml_document file;
+        ASSERT_TRUE(file.load_file((dir_ / "bulk.wov").c_str()));
+        const std::string text = file.select_node(
+                                         "/Network/Nodes/*[Node_Properties/Name='Node 2']"
+                                         "/DMX_Port_Properties[1]"
+                                         "/DMX_Input_Port_Properties/AIP_Patch")
+                                     .node()
+                                     .child_value();
+        // 16 numbers a channel; the channels holding addresses.
+        std::vector<int> read;
+        for (size_t at = 0; at < text.size();) {
+            const size_t comma = std::min(text.find(',', at), text.size());
+            read.push_back(std::stoi(text.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        ASSERT_EQ(read.size(), 8192u);
+        Channels patched;
+        for (size_t i = 0; i < read.size(); ++i)
+            if (read[i] != 0)
+                patched[static_cast<int>(i / 16) + 1].push_back(read[i]);
+        EXPECT_EQ(patched, c.patched);
+    }
 }
 
 }  // namespace

@@ -218,6 +218,29 @@ TEST_F(PasswordDialogs, APasswordWithBlanksAtItsEndsOutlivesARestart) {
     EXPECT_EQ(asked.size(), 1u);
 }
 
+// Only the whole password opens the gate: an empty text, the first letters of the stored or of
+// the built-in password, or the stored one with a letter more are each refused with "Incorrect
+// Password", the gate staying open, and the mode stays off.
+TEST_F(PasswordDialogs, OnlyTheWholePasswordOpensTheGate) {
+    Start();
+    CConfigData::CreateInstance(dir_.Write("Tessaly.ini", "[Wov]\nPassword=stage\n"));
+    std::vector<std::string> told;
+    EnterMode([&](CPasswordEntry& entry) {
+        for (const char* typed : {"", "stag", "Pel", "stages"}) {
+            entry.SetDlgItemText(IDC_PASSWORD, "");
+            Type(entry, IDC_PASSWORD, typed);
+            fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+            Press(entry, IDC_PASSWORD, Qt::Key_Return);
+            told.push_back(boxes.asked.size() == 1 ? boxes.asked[0].text : "(no box)");
+            if (!entry.isVisible())
+                return;  // the gate opened
+        }
+        Press(entry, IDC_PASSWORD, Qt::Key_Escape);
+    });
+    EXPECT_EQ(told, std::vector<std::string>(4, "Incorrect Password"));
+    EXPECT_FALSE(Doc().IsNetworkAddressMode());
+}
+
 TEST_F(PasswordDialogs, Screenshots) {
     Start();
     CPasswordEntry entry(&Frame());

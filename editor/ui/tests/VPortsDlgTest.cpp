@@ -893,5 +893,74 @@ TEST_F(VPortTable, ATypedDoubledStartMovesItsEndAndReachesThePort) {
               (Cells{"1", "2000", "2255"}));
 }
 
+// A row's own Reset button is a change that OK writes: the vPort gets its factory range back with
+// doubling off (its channels editable again, its doubled start no more), and the port that
+// follows it takes that range. An edit of the table's last vPort reaches the port that follows
+// it too. Read from the saved files with pugixml.
+TEST_F(VPortTable, AResetRowAndTheLastVPortReachTheVPortsAndThePortsThatFollowThem) {
+    // Port 1 follows vPort 64, the table's last row; port 2 follows vPort 3.
+    const int vPortCol = View().PortColumn(PortRole::VPort, false);
+    ASSERT_GT(vPortCol, 0);
+    View().SetValueRange(CGXRange(RowOfNode(2), static_cast<ROWCOL>(vPortCol)), "64");
+    View().SetValueRange(CGXRange(RowOfNode(2) + 1, static_cast<ROWCOL>(vPortCol)), "3");
+    ASSERT_EQ(PortText(0, "vPort"), "64");
+    ASSERT_EQ(PortText(1, "vPort"), "3");
+    const auto portRange = [](const pugi::xml_document& file, int port) {
+        const pugi::xml_node group =
+            file.select_node(("/Network/Nodes/*[Node_Properties/Name='Node 2']"
+                              "/DMX_Port_Properties[" +
+                              std::to_string(port) + "]/DMX_Output_Port_Properties")
+                                 .c_str())
+                .node();
+        Cells held;
+        for (const char* name :
+             {"EDMX_Start", "EDMX_Channels", "EDMX_End", "DD", "DD_EDMX_Start", "DD_EDMX_End"})
+            held.push_back(group.child_value(name));
+        return held;
+    };
+
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL three = RowOf(grid, 3);
+        ClickCell(grid, three, kVPortStart);
+        TypeAndEnter(grid, "2000");
+        ClickCell(grid, three, kVPortDd);
+        const ROWCOL last = RowOf(grid, 64);
+        ASSERT_EQ(last, grid.GetRowCount());
+        grid.SetCurrentCell(last, kVPortStart);  // scrolls it into view
+        TypeAndEnter(grid, "30000");
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "edited.wov"));
+    pugi::xml_document edited;
+    ASSERT_TRUE(edited.load_file((dir_ / "edited.wov").c_str()));
+    const Cells first = portRange(edited, 1);
+    EXPECT_EQ(Cells(first.begin(), first.begin() + 3), (Cells{"30000", "512", "30511"}));
+    ASSERT_EQ(portRange(edited, 2), (Cells{"2000", "256", "2255", "1", "2256", "2511"}));
+
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        ClickCell(grid, RowOf(grid, 3), kVPortReset);
+        QTest::mouseClick(dlg.GetDlgItem(IDC_VPORT_SAVE)->focusProxy(), Qt::LeftButton);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    EXPECT_TRUE(Doc().IsModified());
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "reset.wov"));
+    pugi::xml_document reset;
+    ASSERT_TRUE(reset.load_file((dir_ / "reset.wov").c_str()));
+    const pugi::xml_node vPort = reset.select_node("/Network/vPorts/vPort[vPort_ID='3']").node();
+    ASSERT_TRUE(vPort);
+    const pugi::xml_node doubled = vPort.child("Dimmer_Doubling");
+    // Each leaf as its text and its "edit" attribute.
+    const auto leaf = [](pugi::xml_node n) {
+        return std::string(n.child_value()) + " edit=" + n.attribute("edit").value();
+    };
+    EXPECT_EQ((Cells{leaf(vPort.child("EDMX_Start")), leaf(vPort.child("EDMX_Channels")),
+                     leaf(vPort.child("EDMX_End")), leaf(doubled.child("Enabled")),
+                     leaf(doubled.child("EDMX_Start")), leaf(doubled.child("EDMX_End"))}),
+              (Cells{"1025 edit=Y", "512 edit=Y", "1536 edit=N", "0 edit=Y", "1281 edit=N",
+                     "1536 edit=N"}));
+    EXPECT_EQ(portRange(reset, 2), (Cells{"1025", "512", "1536", "0", "1281", "1536"}));
+}
+
 }  // namespace
 }  // namespace tessaly::test
