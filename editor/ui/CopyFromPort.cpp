@@ -62,7 +62,7 @@ void CCopyFromPort::OnOK() {
     m_nNode = static_cast<fw::ComboBox*>(GetDlgItem(IDC_COPY_NODE))->GetCurSel();
     m_nPort = static_cast<fw::ComboBox*>(GetDlgItem(IDC_COPY_PORT))->GetCurSel();
     if (m_nNode < 0 || m_nPort < 0) {
-        fw::MessageBox(this, "A valid port has not been selected.", "error", fw::MB_OK);
+        fw::MessageBox(this, "A valid port as not been selected.", "error", fw::MB_OK);
         return;
     }
     EndDialog(fw::IDOK);
