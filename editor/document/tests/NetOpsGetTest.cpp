@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "editor/document/tests/NetOpsFixture.h"
@@ -182,6 +183,27 @@ TEST_F(NetOpsGetTest, UnboundNodesAreAddedAndRead) {
               sink_.MessageTexts().end());
     EXPECT_EQ(sink_.MessageTexts().back(), "Ready");
     EXPECT_EQ(frame_.invalidations, 1);
+}
+
+// Texts cleared on the node read back empty: the document, and the file saved from it, no longer
+// hold what the node has dropped, so the next Send Config does not give it back.
+TEST_F(NetOpsGetTest, ATextClearedOnTheNodeReadsBackEmpty) {
+    SimNode& node = AddNode(2);
+    xmldom::Node element = AddDocNode(node);
+    SetText(element, ".Node_Properties.Location", "Booth");
+    SetText(element, ".DMX_Port_Properties.Port_Name", "Stage left");
+    node.model.Set("Node", CRccValue::ofU32(1), "location", CRccValue::ofString(""));
+    node.model.Set("DMXPort", CRccValue::ofU32(1), "portName", CRccValue::ofString(""));
+    ASSERT_TRUE(doc_->GetConfig(element));
+    EXPECT_EQ(Text(element, ".Node_Properties.Location"), "");
+    EXPECT_EQ(Text(element, ".DMX_Port_Properties.Port_Name"), "");
+
+    ASSERT_TRUE(doc_->OnSaveDocument(dir_ / "show.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "show.wov").c_str()));
+    const pugi::xml_node saved = file.child("Network").child("Nodes").first_child();
+    EXPECT_STREQ(saved.child("Node_Properties").child("Location").text().get(), "");
+    EXPECT_STREQ(saved.child("DMX_Port_Properties").child("Port_Name").text().get(), "");
 }
 
 }  // namespace

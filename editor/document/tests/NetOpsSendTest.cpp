@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "editor/document/EdmxMulticastGroups.h"
 #include "editor/document/ErrorSink.h"
+#include "editor/document/IPAddress.h"
 #include "editor/document/tests/NetOpsFixture.h"
 #include "editor/document/tests/SendSequence.h"
 
@@ -48,11 +50,14 @@ TEST_F(NetOpsSendTest, PerPropertyAndCallVerdicts) {
         uint32_t propertyCode;  // answered for "location" in the batch of Node 1 (0: none)
         uint32_t callStatus;    // answered by the batch call itself (0: as the node says)
         bool sent;
+        uint32_t laterCode = 0;  // answered for "statusInterval", later in the same batch
     } cases[] = {
         {"property accepted with reason 39", 0x80A10027, 0, true},
         {"property refused", 0x80A10003, 0, false},
         {"call accepted with reason 39", 0, 0x812C0027, true},
         {"call refused", 0, 0x80A10005, false},
+        {"one property accepted with reason 39, a later one refused", 0x80A10027, 0, false,
+         0x80A10003},
     };
     int n = 2;
     for (const Case& c : cases) {
@@ -61,6 +66,8 @@ TEST_F(NetOpsSendTest, PerPropertyAndCallVerdicts) {
         xmldom::Node element = AddDocNode(node);
         if (c.propertyCode != 0)
             node.stub.FailProperty("location", c.propertyCode);
+        if (c.laterCode != 0)
+            node.stub.FailProperty("statusInterval", c.laterCode);
         if (c.callStatus != 0)
             node.stub.FailCall(3, c.callStatus);
         sink_.Clear();
@@ -197,6 +204,39 @@ TEST_F(NetOpsSendTest, NetworkAddressModeSkipsANodeOutsideItsSubnet) {
     EXPECT_EQ(DescribeRccValue(gateway), "IPv4: 10.0.0.1");
 }
 
+// In network-address mode a node with an IP address, mask or gateway of 0 is skipped with the
+// error, even where its addresses would agree under that mask.
+TEST_F(NetOpsSendTest, NetworkAddressModeSkipsANodeWithAZeroAddress) {
+    const struct {
+        const char* what;
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+    } cases[] = {
+        {"mask 0", "010.000.000.002", "000.000.000.000", "192.168.001.001"},
+        {"IP 0", "000.000.000.000", "255.000.000.000", "000.000.000.001"},
+        {"gateway 0", "000.000.000.002", "255.000.000.000", "000.000.000.000"},
+    };
+    doc_->SetNetworkAddressMode(true);
+    int n = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimNode& node = AddNode(n++);
+        xmldom::Node element = AddDocNode(node);
+        SetText(element, ".Online_IP",
+                CIPAddress(0x0A000000u + static_cast<uint32_t>(n - 1)).GetText());
+        SetText(element, ".Node_Properties.IP_Address", c.ip);
+        SetText(element, ".Node_Properties.Subnet_Mask", c.mask);
+        SetText(element, ".Node_Properties.Gateway_IP", c.gateway);
+        sink_.Clear();
+        doc_->SendConfig(element);
+        EXPECT_TRUE(node.stub.Calls().empty());
+        ASSERT_EQ(sink_.Errors().size(), 1u);
+        EXPECT_NE(sink_.Errors()[0].find("do not have the same subnet value"), std::string::npos)
+            << sink_.Errors()[0];
+    }
+}
+
 TEST_F(NetOpsSendTest, ReadOnlyBootPropertyIsNeitherSentNorRebootsTheNode) {
     SimNode& node = AddNode(2);
     xmldom::Node element = AddDocNode(node);
@@ -208,6 +248,27 @@ TEST_F(NetOpsSendTest, ReadOnlyBootPropertyIsNeitherSentNorRebootsTheNode) {
     EXPECT_EQ(CountOf(calls, "setPropMulti DMXPort 1 portName continue=1"), 0u);
     EXPECT_EQ(CountOf(calls, "setProp DMXPort 1 portName=STR: "), 1u);
     EXPECT_EQ(calls.back(), "invokeMethod Node 1 saveConfiguration");
+}
+
+// A node whose send failed after a property that needs a reboot was queued, and the user chose
+// Ignore: the next node, which is sent nothing that needs one, is not rebooted.
+TEST_F(NetOpsSendTest, ARebootOwedByAFailedNodeIsNotPassedToTheNextOne) {
+    SimNode& failing = AddNode(2);
+    SimNode& next = AddNode(3);
+    AddDocNode(failing);
+    xmldom::Node element = AddDocNode(next);
+    for (xmldom::Node port :
+         {doc_->FindSibling(element.FirstChild(), "DMX_Port_Properties"), SecondPort(element)})
+        doc_->SkipTextNode(doc_->GetProperty(port, "Input_Output")).SetAttribute("edit", "N");
+    // Refused in the batch that also carries "isOutput" (boot="Y").
+    failing.stub.FailProperty("portName", 0x80A10003);
+    sink_.QueueAnswer(ANSWER_IGNORE);
+    ASSERT_TRUE(doc_->SendConfig());
+    ASSERT_EQ(sink_.Questions().size(), 1u);
+    EXPECT_EQ(CountOf(failing.stub.Calls(), "invokeMethod Node 1 reboot"), 0u);
+    const Calls calls = next.stub.Calls();
+    EXPECT_EQ(CountOf(calls, "invokeMethod Node 1 saveConfiguration"), 1u);
+    EXPECT_EQ(CountOf(calls, "invokeMethod Node 1 reboot"), 0u);
 }
 
 TEST_F(NetOpsSendTest, EdmxMulticastAddressIsSentSavedTwiceAndRebooted) {
@@ -230,6 +291,25 @@ TEST_F(NetOpsSendTest, EdmxMulticastAddressIsSentSavedTwiceAndRebooted) {
     EXPECT_EQ(sink_.Errors()[0],
               "The EDMX multicast address could not be sent to the node: Node 2 "
               "(010.000.000.002, 02:18:00:00:00:02).");
+}
+
+// Each group the editor offers for Optimize EDMX reaches the node as that group's address, in
+// the order offered.
+TEST_F(NetOpsSendTest, EveryOfferedEdmxGroupReachesTheNodeAsItsAddress) {
+    const int lastOctets[] = {54, 58, 59, 60, 61, 62, 63, 70, 71, 72, 74, 75, 76, 78, 79, 83};
+    ASSERT_EQ(kEdmxMulticastGroups.size(), std::size(lastOctets));
+    SimNode& node = AddNode(2);
+    xmldom::Node element = AddDocNode(node);
+    for (size_t i = 0; i < std::size(lastOctets); ++i) {
+        node.stub.ClearCalls();
+        ASSERT_TRUE(doc_->SetNodeEdmxMulticastIp(element, kEdmxMulticastGroups[i]));
+        ASSERT_TRUE(doc_->SendEdmxMulticastIp(element));
+        const Calls calls = node.stub.Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "setProp Node 1 edmxMulticastAddress=IPv4: 236.1.0." +
+                                     std::to_string(lastOctets[i]))
+            << "group " << i;
+    }
 }
 
 }  // namespace

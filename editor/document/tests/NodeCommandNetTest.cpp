@@ -91,6 +91,11 @@ TEST_F(NodeCommandNetTest, TheDatagramReachesEveryNodeThroughTheGroupAndOneNodeD
     ASSERT_TRUE(got);
     EXPECT_EQ(got->bytes, (std::vector<uint8_t>{0x0F, 0x00, 0x01, 0x00, 0x63, 0x01, 0x11, 0x00}));
 
+    ASSERT_EQ(SendNodeCommand(0xC6120002, NODE_COMMAND_1), NODE_COMMAND_S_OK);
+    got = Receive();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->bytes, (std::vector<uint8_t>{0x0F, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00}));
+
     EXPECT_EQ(SendNodeCommand(0xC6120002, 3), NODE_COMMAND_E_BAD_TYPE);
     EXPECT_FALSE(Receive(100)) << "nothing is sent for an unknown type";
 }

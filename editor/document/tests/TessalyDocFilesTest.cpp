@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <pugixml.hpp>
 
 #include "editor/document/ConfigData.h"
 #include "editor/document/tests/DocTestSupport.h"
@@ -84,6 +88,88 @@ TEST_F(FilesTest, AFileThatIsNoConfigurationLeavesTheDocumentAsItWas) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(dir_.Read("show.wov"), saved);
     EXPECT_NE(sink_.Errors().back().find("could not be saved"), std::string::npos);
+}
+
+// Files of this process may grow to `bytes` and no further, as on a disk that fills: a write
+// past the limit fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = nullptr;
+};
+
+// A save over the show's file that runs out of room half-way: the user is told, the document
+// stays modified, and the file holds the show as it was last saved, every node of it.
+TEST_F(FilesTest, ASaveThatRunsOutOfRoomHalfWayLeavesTheEarlierFileWhole) {
+    auto doc = NewDocument();
+    auto rename = [&](Node node, const std::string& name) {
+        return doc->SetNodeText(doc->SkipTextNode(doc->GetProperty(node, ".Node_Properties.Name")),
+                                name);
+    };
+    for (int i = 0; i < 3; ++i) {
+        Node node;
+        ASSERT_TRUE(doc->AddNode("Kolt_4_Port_Node", &node));
+        ASSERT_TRUE(rename(node, "Truss " + std::to_string(i + 1)));
+    }
+    const auto path = dir_ / "show.wov";
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    const std::string saved = dir_.Read("show.wov");
+
+    Node first;
+    ASSERT_TRUE(doc->GetNextNode(first));
+    ASSERT_TRUE(rename(first, "Upstage truss"));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(doc->AddNode("Kolt_4_Port_Node"));
+    {
+        // Room for the earlier file, not for three nodes more: the new one is cut short.
+        FileSizeLimit limit(saved.size() + 100);
+        EXPECT_FALSE(doc->OnSaveDocument(path));
+    }
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_FALSE(sink_.Errors().empty());
+    EXPECT_NE(sink_.Errors().back().find("could not be saved"), std::string::npos)
+        << sink_.Errors().back();
+
+    const std::string bytes = dir_.Read("show.wov");
+    EXPECT_EQ(bytes, saved);
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_buffer(bytes.data(), bytes.size()));
+    std::vector<std::string> names;
+    for (pugi::xml_node node : file.child("Network").child("Nodes").children())
+        names.push_back(node.child("Node_Properties").child("Name").text().get());
+    EXPECT_EQ(names, (std::vector<std::string>{"Truss 1", "Truss 2", "Truss 3"}));
+    // Nothing of the cut file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+
+    // With room again the same save goes through, every node in the file.
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    const std::string after = dir_.Read("show.wov");
+    ASSERT_TRUE(file.load_buffer(after.data(), after.size()));
+    EXPECT_EQ(std::distance(file.child("Network").child("Nodes").children().begin(),
+                            file.child("Network").child("Nodes").children().end()),
+              6);
+    EXPECT_STREQ(file.child("Network")
+                     .child("Nodes")
+                     .first_child()
+                     .child("Node_Properties")
+                     .child("Name")
+                     .text()
+                     .get(),
+                 "Upstage truss");
 }
 
 // As written by the editor's Windows ancestor: CR LF, tabs, the datatypes prefix
