@@ -45,4 +45,27 @@ TEST_F(UndoStepsTest, RedoMakesTheRecordedCellCurrentAgain) {
     EXPECT_EQ(c, 1u);
 }
 
+// Past the undo limit the oldest step goes: with a limit of 2 the list keeps the three newest
+// typings, so Ctrl+Z takes back d, c and b, and a stays; Ctrl+R gives b, c and d back in turn.
+TEST_F(UndoStepsTest, PastTheLimitTheOldestStepGoesAndTheNewestAreKept) {
+    Param().m_nUndoLimit = 2;
+    Type(1, 1, "a");
+    Type(2, 1, "b");
+    Type(3, 1, "c");
+    Type(4, 1, "d");
+    const auto column = [&] {
+        return Get(1, 1) + "|" + Get(2, 1) + "|" + Get(3, 1) + "|" + Get(4, 1);
+    };
+    const char* afterUndo[] = {"a|b|c|", "a|b||", "a|||", "a|||"};
+    for (const char* expected : afterUndo) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(column(), expected);
+    }
+    const char* afterRedo[] = {"a|b||", "a|b|c|", "a|b|c|d"};
+    for (const char* expected : afterRedo) {
+        Key(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(column(), expected);
+    }
+}
+
 }  // namespace
