@@ -23,18 +23,6 @@ protected:
         Param().m_bExcelLikeFill = true;
         Param().m_bExcelLikeSelectionFrame = true;
     }
-    // Set-up values, stored without an undo step.
-    void Set(ROWCOL row, ROWCOL col, const std::string& value) {
-        Grid().SetValueRange(CGXRange(row, col), value, gxOverride, 0, 1);
-    }
-    // The values of a block, rows joined by "|" and cells by ",".
-    std::string Block(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
-        std::string out;
-        for (ROWCOL row = top; row <= bottom; ++row)
-            for (ROWCOL col = left; col <= right; ++col)
-                out += (col == left ? row == top ? "" : "|" : ",") + Get(row, col);
-        return out;
-    }
     static std::string ClipboardText() {
         return QGuiApplication::clipboard()->text().toStdString();
     }

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 
 class KeyedGridFixture : public ::testing::Test {
 protected:
@@ -43,6 +44,18 @@ protected:
     std::size_t UndoCount() { return Param().GetUndoList().size(); }
     std::size_t RedoCount() { return Param().GetRedoList().size(); }
     std::string Get(ROWCOL r, ROWCOL c) { return Grid().GetStoredValueRowCol(r, c); }
+    // Set-up values, stored without an undo step.
+    void Set(ROWCOL row, ROWCOL col, const std::string& value) {
+        Grid().SetValueRange(CGXRange(row, col), value, gxOverride, 0, 1);
+    }
+    // The values of a block, rows joined by "|" and cells by ",".
+    std::string Block(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
+        std::string out;
+        for (ROWCOL row = top; row <= bottom; ++row)
+            for (ROWCOL col = left; col <= right; ++col)
+                out += (col == left ? row == top ? "" : "|" : ",") + Get(row, col);
+        return out;
+    }
     void Paint() {
         QCoreApplication::processEvents();
         for (int i = 0; i < 3 && Grid().GetUpdateRect(nullptr); ++i) Grid().UpdateWindow();

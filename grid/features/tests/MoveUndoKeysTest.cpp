@@ -7,21 +7,7 @@
 
 namespace {
 
-class MoveUndoKeysTest : public KeyedGridFixture {
-protected:
-    // Set-up values, stored without an undo step.
-    void Set(ROWCOL row, ROWCOL col, const std::string& value) {
-        Grid().SetValueRange(CGXRange(row, col), value, gxOverride, 0, 1);
-    }
-    // The values of a block, rows joined by "|" and cells by ",".
-    std::string Block(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right) {
-        std::string out;
-        for (ROWCOL row = top; row <= bottom; ++row)
-            for (ROWCOL col = left; col <= right; ++col)
-                out += (col == left ? row == top ? "" : "|" : ",") + Get(row, col);
-        return out;
-    }
-};
+using MoveUndoKeysTest = KeyedGridFixture;
 
 // A block copied directly whose middle row is empty empties the row it lands on: the copy is
 // the source as it was, empty cells included. Ctrl+Z gives the overwritten row back.

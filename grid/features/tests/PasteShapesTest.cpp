@@ -22,10 +22,6 @@ protected:
         Grid().SetRowCount(12, 0);
         Param().EnableUndo(true);
     }
-    // Set-up values, stored without an undo step.
-    void Set(ROWCOL row, ROWCOL col, const std::string& value) {
-        Grid().SetValueRange(CGXRange(row, col), value, gxOverride, 0, 1);
-    }
     void FillWith(ROWCOL top, ROWCOL left, ROWCOL bottom, ROWCOL right, const std::string& value) {
         for (ROWCOL row = top; row <= bottom; ++row)
             for (ROWCOL col = left; col <= right; ++col) Set(row, col, value);
