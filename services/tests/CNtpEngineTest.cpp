@@ -21,7 +21,7 @@ constexpr uint32_t kSource = 0xC6120002;  // 198.18.0.2, on our network
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { clock_.Freeze(kStart); }
+    void SetUp() override { clock_.Freeze(start_); }
 
     void Make(uint8_t stratum) {
         clock_.SetStratum(stratum);
@@ -34,12 +34,12 @@ protected:
     // Moves the fake time (both clocks) and runs one step.
     void Advance(double seconds) {
         now_ += seconds;
-        clock_.Freeze(kStart + now_ + stepped_);
+        clock_.Freeze(start_ + now_ + stepped_);
         ticks_ += static_cast<uint32_t>(seconds * 1000);
         const int before = clock_.Steps();
         engine_->Step();
         if (clock_.Steps() != before)
-            stepped_ = clock_.Now() - kStart - now_;
+            stepped_ = clock_.Now() - start_ - now_;
     }
     // Three polls: 0, 1 and 3 s; the engine then serves.
     void Settle() {
@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(engine_->IsServing());
         net_->sent.clear();
     }
-    double Ntp() const { return kStart + now_ + stepped_ + NTP_UNIX_OFFSET; }
+    double Ntp() const { return start_ + now_ + stepped_ + NTP_UNIX_OFFSET; }
 
     std::vector<uint8_t> Packet(const NtpPacketFields& p, bool raw = false) {
         auto b = NtpEncode(p, raw);
@@ -80,6 +80,16 @@ protected:
         net_->sent.clear();
         Deliver(0xC6120009, 40000, Packet(request));
     }
+    // The transmit times of the polls (mode 3) sent so far, seconds since 1900.
+    std::vector<double> PollTimes() const {
+        std::vector<double> times;
+        for (const auto& d : net_->sent) {
+            NtpPacketFields p;
+            if (NtpDecode(d.bytes, Ntp(), p) == NtpPacketError::None && p.mode == NTP_MODE_CLIENT)
+                times.push_back(p.transmitTime);
+        }
+        return times;
+    }
     // A server's reply to the engine's last poll, `ahead` seconds ahead of us.
     std::vector<uint8_t> ReplyToLastPoll(uint8_t stratum, double ahead, uint8_t leap = 0) {
         NtpPacketFields poll;
@@ -95,6 +105,7 @@ protected:
         return Packet(r, true);
     }
 
+    double start_ = kStart;  // the clock's reading at the test's time 0
     FakeClock clock_{10};
     FakeUdpEndpoint* net_ = nullptr;
     std::unique_ptr<CNtpEngine> engine_;
@@ -371,6 +382,34 @@ TEST_F(EngineTest, ElectionAmongServingPeers) {
     }
 }
 
+// While it settles (its first three polls) the engine takes any answer of a stratum not
+// worse than its own, whatever the address; an engine of stratum 15 then serves at 14, but
+// only when that source is better than 15. Its answers to a client tell which.
+TEST_F(EngineTest, ASettlingEngineTakesAnyStratumNotWorseThanItsOwn) {
+    struct Case {
+        uint8_t own, source;
+        bool taken;
+        uint8_t serves;
+    } cases[] = {
+        {10, 10, true, 10}, {10, 9, true, 10},  {10, 11, false, 10},
+        {15, 15, true, 15}, {15, 14, true, 14},
+    };
+    for (const Case& c : cases) {
+        now_ = 0;
+        Make(c.own);
+        Advance(0);
+        Deliver(0xC6120009, 123, ReplyToLastPoll(c.source, 0));  // a higher address than ours
+        Advance(0);
+        EXPECT_EQ(engine_->IsSynced(), c.taken) << int(c.own) << "/" << int(c.source);
+        Advance(1);
+        Advance(2);
+        AskAsClient(3);
+        Advance(0);
+        ASSERT_EQ(net_->sent.size(), 1u);
+        EXPECT_EQ(net_->sent[0].bytes[1], c.serves) << int(c.own) << "/" << int(c.source);
+    }
+}
+
 TEST_F(EngineTest, SendFailuresAreToldOnce) {
     Make(10);
     net_->failSends = true;
@@ -378,6 +417,98 @@ TEST_F(EngineTest, SendFailuresAreToldOnce) {
     Advance(1);
     ASSERT_EQ(traces_.size(), 1u);
     EXPECT_EQ(traces_[0], "NTP: sending failed, code 83FC007A");
+}
+
+// A symmetric-active peer (mode 1) gets the answer a client gets, in the passive mode (2).
+TEST_F(EngineTest, ASymmetricActivePeerGetsAPassiveAnswer) {
+    Make(10);
+    Settle();
+    NtpPacketFields request;
+    request.version = 3;
+    request.mode = NTP_MODE_SYMMETRIC_ACTIVE;
+    request.poll = 6;
+    request.transmitTime = 12345.678;
+    Deliver(0xC6120009, 123, Packet(request));
+    Advance(0);
+    ASSERT_EQ(net_->sent.size(), 1u);
+    EXPECT_EQ(net_->sent[0].address, 0xC6120009u);
+    EXPECT_EQ(net_->sent[0].port, 123);
+    const auto& b = net_->sent[0].bytes;
+    EXPECT_EQ(b[0], 0x1A);  // leap 0, version 3, symmetric passive
+    EXPECT_EQ(b[1], 10);
+    EXPECT_EQ(b[2], 6);
+    const auto echoed = NtpEncodeTimestamp(12345.678);
+    EXPECT_TRUE(std::equal(echoed.begin(), echoed.end(), b.begin() + 24));
+}
+
+// After construction the gaps between polls run 1, 2, 4 ... 256 s, then 300 s for good;
+// after a restart of the cycle (the first answer of a source that wants a step, once the
+// 2 s hold after construction is over) the next poll goes out at once, and the gaps after
+// it run from 0.25 s.
+TEST_F(EngineTest, PollGapsDoubleUpToFiveMinutes) {
+    auto gaps = [&] {
+        const std::vector<double> times = PollTimes();
+        std::vector<double> out;
+        for (size_t i = 1; i < times.size(); ++i) out.push_back(times[i] - times[i - 1]);
+        return out;
+    };
+    auto expectGaps = [&](const std::vector<double>& expected) {
+        const std::vector<double> got = gaps();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-6) << i;
+    };
+    Make(10);
+    Advance(0);
+    for (int s = 0; s < 1200; ++s) Advance(1);
+    expectGaps({1, 2, 4, 8, 16, 32, 64, 128, 256, 300, 300});
+
+    now_ = 0;
+    Make(10);
+    Advance(0);
+    while (now_ < 3) Advance(0.125);
+    Answer(kSource, 5, 100);  // to the poll at 3 s, past the hold: asked again at 3.125 s
+    while (now_ < 7.5) Advance(0.125);
+    expectGaps({1, 2, 0.125, 0.25, 0.5, 1, 2});
+}
+
+// A server that leaves its transmit timestamp at zero is counted by the outward half
+// alone: offset (T2 - T1) / 2. A round trip of more than a second does not hide an
+// offset of more than a second: the bound the offset must pass is at most 1 s.
+TEST_F(EngineTest, AnAnswerWithoutTransmitTimeCountsItsOutwardHalf) {
+    Make(10);
+    Advance(0);
+    for (int i = 0; i < 3; ++i) {
+        NtpPacketFields poll;
+        ASSERT_EQ(NtpDecode(net_->sent.back().bytes, Ntp(), poll), NtpPacketError::None);
+        NtpPacketFields r;
+        r.version = 3;
+        r.mode = NTP_MODE_SERVER;
+        r.stratum = 5;
+        r.originateRaw = poll.transmitRaw;
+        r.receiveTime = poll.transmitTime + 4.5;  // T2 - T1 = 4.5 s, T3 = 0: delay 4.5 s
+        Deliver(kSource, 123, Packet(r, true));
+        Advance(0);
+        NextPoll();
+    }
+    ASSERT_EQ(clock_.Steps(), 1) << (traces_.empty() ? "" : traces_[0]);
+    EXPECT_NEAR(clock_.LastStep(), 2.25, 1e-6);
+}
+
+// A source past the 2036 roll-over of the 32-bit seconds while our clock is not: its
+// timestamps start again from 0 on the wire, and are read in the era nearest our time:
+// an offset of 20 s, not of minus 136 years.
+TEST_F(EngineTest, FollowsASourceAcrossThe2036RollOver) {
+    start_ = 2085978496.0 - 10;  // 2036-02-07 06:28:06 UTC, seconds since 1970
+    clock_.Freeze(start_);
+    Make(10);
+    Advance(0);
+    for (int i = 0; i < 3; ++i) {
+        Answer(kSource, 5, 20);
+        NextPoll();
+    }
+    ASSERT_EQ(clock_.Steps(), 1) << (traces_.empty() ? "" : traces_[0]);
+    // ((T2 - T1) + (T3 - T4)) / 2 with T2 = T1 + 20.01, T3 = T2 + 0.001, T4 = T1.
+    EXPECT_NEAR(clock_.LastStep(), 20.0105, 1e-6);
 }
 
 // Between steps the engine rests until its next poll or announcement is due, at most as

@@ -48,15 +48,16 @@ bool Heard(int fd, const std::string& word) {
 
 // True once `count` client polls have come.
 // Starts the program copied into `dir` on host 0 as the service manager starts `service`:
-// NOTIFY_SOCKET names dir/notify, `env` adds settings (" NAME=value" each), and the output goes
-// to dir/out.
+// NOTIFY_SOCKET names dir/notify, `env` adds settings (" NAME=value" each), `parameters` are
+// the start parameters (as the unit hands them over), and the output goes to dir/out.
 pid_t StartAsService(const NetHosts& hosts, const TempDir& dir, const std::string& service,
-                     const std::string& env) {
+                     const std::string& env, const std::string& parameters = "") {
     std::string command = "cd " + dir.Path().string() +
                           " && NOTIFY_SOCKET=" + (dir / "notify").string() + " IXO_SERVICE='" +
                           service + "'" + env + " exec";
     for (const std::string& word : hosts.Exec(0)) command += " " + word;
-    command += " " + (dir / "stellan").string() + " > " + (dir / "out").string() + " 2>&1";
+    command += " " + (dir / "stellan").string() + " " + parameters + " > " +
+               (dir / "out").string() + " 2>&1";
     const pid_t pid = fork();
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -102,6 +103,42 @@ TEST(ServiceModeTest, ASigtermStopsTheTimeServiceAtOnceBetweenItsPolls) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Heard(notify.get(), "STOPPING=1"));
+}
+
+// The time service serves at the stratum of Stellan.INI beside the program, or of its start
+// parameter, cut at '-', '/', '=' or ':': the help's "-stratum=num" and "/s:num" alike; a
+// parameter without any of them leaves the file's stratum, and a stratum of 0 gives 10.
+// The third poll, the first the engine sends as a server, carries it on the wire.
+TEST(ServiceModeTest, ServesAtTheStratumOfItsSettingsOrStartParameter) {
+    IXO_REQUIRE_NETNS();
+    std::string error;
+    auto hosts = NetHosts::Create(1, &error);
+    ASSERT_TRUE(hosts) << error;
+    const os::UniqueFd polls(NetHosts::GroupListener("224.0.1.1", 123, 10000));
+    ASSERT_GE(polls.get(), 0);
+    struct Case {
+        const char* parameter;
+        int stratum;
+    } cases[] = {{"", 7}, {"-stratum=5", 5}, {"/s:4", 4}, {"stratum5", 7}, {"-stratum=0", 10}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan");
+        WriteText(dir / "Stellan.INI", "[IxoTimeService]\nStratum=7\n");
+        const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
+        const pid_t stellan = StartAsService(*hosts, dir, kTimeService, "", c.parameter);
+        int stratum = -1;
+        uint8_t packet[512];
+        for (ssize_t n; stratum < 0 && (n = recv(polls.get(), packet, sizeof packet, 0)) > 0;)
+            if (n >= 48 && (packet[0] & 7) == 3 && packet[1] != 0)
+                stratum = packet[1];
+        kill(stellan, SIGTERM);
+        if (!AwaitExit(stellan, 5000))
+            kill(stellan, SIGKILL);
+        waitpid(stellan, nullptr, 0);
+        EXPECT_EQ(stratum, c.stratum) << '"' << c.parameter << "\"\n" << ReadText(dir / "out");
+        while (recv(polls.get(), packet, sizeof packet, MSG_DONTWAIT) > 0) {
+        }
+    }
 }
 
 // Every message that has come, joined, once nothing more comes for half a second.
