@@ -392,7 +392,11 @@ ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t
     bool skipLine = false;
     std::size_t pos = 0;
     std::string cell, value;
-    while (pos < size) {
+    // A separator that is the text's last character ends a cell like any other: the empty
+    // cell after it is pasted too (a line end there ends the paste).
+    bool emptyLast = false;
+    while (pos < size || emptyLast) {
+        emptyLast = false;
         const std::size_t end = ends.Next(text, pos, size);
         if (!skipLine && row > rowCount)
             break;
@@ -422,6 +426,7 @@ ConvertedText ConvertPastedText(CGXGridCore* grid, const char* text, std::size_t
         if (text[end] != '\r' && text[end] != '\n') {
             ++col;
             pos = end + 1;
+            emptyLast = pos == size;
             continue;
         }
         pos = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);

@@ -45,7 +45,8 @@ protected:
 };
 
 // Each line's cells go from the target's left column on; a cell the text does not reach keeps
-// its value, however the lines' lengths follow one another. Undo takes the whole paste back.
+// its value, however the lines' lengths follow one another, and an empty cell of the text
+// empties its cell. Undo takes the whole paste back.
 TEST_F(PasteShapesTest, LinesOfDifferentLengthsPutEveryCellInItsPlace) {
     Grid().m_nClipboardFlags = GX_DNDTEXT;
     struct Case {
@@ -57,6 +58,10 @@ TEST_F(PasteShapesTest, LinesOfDifferentLengthsPutEveryCellInItsPlace) {
         {"a\tb\r\nc\td\te\r\nf", "a,b,k|c,d,e|f,k,k"},
         {"a\r\nb\tc\r\nd\te\tf\r\n", "a,k,k|b,c,k|d,e,f"},
         {"a\tb\tc\nd\te\nf\n", "a,b,c|d,e,k|f,k,k"},
+        // A tab ends a cell, the text's last character too: an empty cell follows it.
+        {"a\t", "a,,k|k,k,k|k,k,k"},
+        {"\t\t", ",,|k,k,k|k,k,k"},
+        {"a\tb\r\n\tc\t", "a,b,k|,c,|k,k,k"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
