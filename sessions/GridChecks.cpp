@@ -466,8 +466,10 @@ bool GridSession::ReachesMainGrid(const Action& a, const Before& b) const {
 }
 
 // A copy or cut of one block of selected main-grid cells is remembered with the values its
-// cells held; anything else that puts something on the clipboard forgets it.
-void GridSession::NoteCopiedBlock(const Action& a, const Before& b, const Table& was) {
+// cells held; anything else that puts something on the clipboard forgets it. A cut that put
+// the block on the clipboard empties its cells (one holding a read-only cell is judged by the
+// read-only check alone); the finding is returned.
+std::string GridSession::NoteCopiedBlock(const Action& a, const Before& b, const Table& was) {
     const QString clip = QApplication::clipboard()->text();
     const bool copies = IsKey(a, {"Ctrl+C", "Ctrl+Insert", "Ctrl+X", "Shift+Delete"}) ||
                         (a.kind == ActionKind::Menu && (a.text == "Copy" || a.text == "Cut"));
@@ -475,17 +477,17 @@ void GridSession::NoteCopiedBlock(const Action& a, const Before& b, const Table&
         a.kind != ActionKind::ClipEmpty) {
         if (copied_ && clip != copied_->text)
             copied_.reset();
-        return;
+        return {};
     }
     copied_.reset();
     const std::vector<CGXRange>& sel = commandBefore_.selection;
     if (!copies || !ReachesMainGrid(a, b) || boxes_ > 0 || sel.size() != 1 || !sel[0].IsCells() ||
         clip.isEmpty())
-        return;
+        return {};
     const CGXRange& r = sel[0];
     if (r.top <= commandBefore_.headerRows || r.left < 1 || r.bottom >= was.size() ||
         r.right >= was[r.bottom].size())
-        return;
+        return {};
     CopiedBlock block;
     for (ROWCOL col = r.left; col <= r.right; ++col)
         block.columns.push_back(ColName(wnd_.get(), col));
@@ -498,6 +500,19 @@ void GridSession::NoteCopiedBlock(const Action& a, const Before& b, const Table&
     }
     block.text = clip;
     copied_ = std::move(block);
+    if (!IsKey(a, {"Ctrl+X", "Shift+Delete"}) && !(a.kind == ActionKind::Menu && a.text == "Cut"))
+        return {};
+    for (ROWCOL row = r.top; row <= r.bottom; ++row)
+        for (ROWCOL col = r.left; col <= r.right; ++col)
+            if (was[row][col].readOnly)
+                return {};
+    for (ROWCOL row = r.top; row <= r.bottom && row < table_.size(); ++row)
+        for (ROWCOL col = r.left; col <= r.right && col < table_[row].size(); ++col)
+            if (!table_[row][col].value.empty())
+                return "[cut cell not emptied] column " + ColName(wnd_.get(), col) + ", row " +
+                       std::to_string(row) + ": it holds \"" + OneLine(table_[row][col].value) +
+                       "\"";
+    return {};
 }
 
 // A paste into the main grid, from the selection's top left (the current cell's without

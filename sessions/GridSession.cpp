@@ -419,7 +419,8 @@ std::string GridSession::Do(const Action& a) {
     QCoreApplication::processEvents();
     Trace(a);
     table_ = TableNow();
-    NoteCopiedBlock(a, before[0], was);
+    if (std::string f = NoteCopiedBlock(a, before[0], was); !f.empty() && !Skipped("cut"))
+        return f;
     if (printing)
         if (std::string now = Dump(edited); now != dumpBefore && !Skipped("print"))
             return "[printing changed the grid]\n" + Diff(dumpBefore, now);

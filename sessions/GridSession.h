@@ -148,7 +148,7 @@ private:
     std::string RedoCheck(const Action& a, const Before& b, const Table& was);
     std::string ReadOnlyCheck(const Action& a, const Table& was);
     std::string PastedCellCheck(const Action& a, const Before& b, const Table& was);
-    void NoteCopiedBlock(const Action& a, const Before& b, const Table& was);
+    std::string NoteCopiedBlock(const Action& a, const Before& b, const Table& was);
     std::string PastedBlockCheck(const Action& a, const Before& b, const Table& was);
     std::string PastedTextBlockCheck(ROWCOL top, ROWCOL left, const Table& was);
     // Whether a key or menu command of the action reaches the main grid, not its editor alone.
