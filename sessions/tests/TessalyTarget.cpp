@@ -1162,6 +1162,32 @@ bool SameNumber(const std::string& cell, const std::string& held) {
     return cell == held;
 }
 
+// What a vPort's numbers must be, whatever the user typed or clicked: its range starts at an
+// EDMX address, holds 1 to 512 channels and ends at start + channels - 1, by the top address
+// 32767 at the latest; dimmer doubling is on or off, and the doubled range is 256 addresses
+// that end by the top address too. The empty text when they hold, else what does not.
+std::string VPortRangeFault(pugi::xml_node vPort) {
+    const auto number = [&](const char* path, long& out) {
+        const std::string t = vPort.first_element_by_path(path).child_value();
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::strtol(t.c_str(), nullptr, 10);
+        return true;
+    };
+    long start = 0, channels = 0, end = 0, ddStart = 0, ddEnd = 0;
+    const std::string on = vPort.first_element_by_path("Dimmer_Doubling/Enabled").child_value();
+    if (!number("EDMX_Start", start) || !number("EDMX_Channels", channels) ||
+        !number("EDMX_End", end) || !number("Dimmer_Doubling/EDMX_Start", ddStart) ||
+        !number("Dimmer_Doubling/EDMX_End", ddEnd) || (on != "0" && on != "1"))
+        return "a value is no number";
+    if (start < 1 || channels < 1 || channels > 512 || end != start + channels - 1 || end > 32767)
+        return "start " + std::to_string(start) + ", " + std::to_string(channels) +
+               " channels, end " + std::to_string(end);
+    if (ddEnd != ddStart + 255 || ddEnd > 32767)
+        return "doubled range " + std::to_string(ddStart) + " to " + std::to_string(ddEnd);
+    return {};
+}
+
 }  // namespace
 
 // Each AIP port holds what the model of the user's steps says: a port left or exited with a
@@ -1236,6 +1262,24 @@ std::string TessalySession::VPortTableCheck(pugi::xml_document& file,
                std::string(vPort.child_value("vPort_ID"));
     pugi::xml_document before;
     before.load_string(pictureBefore.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    // Every vPort the dialog changed or added holds a range the rules allow; the table and the
+    // file agreeing says nothing of that, as both come from the dialog's own arithmetic.
+    std::map<std::string, std::string> was;
+    for (pugi::xml_node v : before.document_element().child("vPorts").children("vPort")) {
+        std::ostringstream out;
+        v.print(out, "", pugi::format_raw);
+        was[v.child_value("vPort_ID")] = out.str();
+    }
+    for (pugi::xml_node v : table.children("vPort")) {
+        std::ostringstream out;
+        v.print(out, "", pugi::format_raw);
+        const auto it = was.find(v.child_value("vPort_ID"));
+        if (it != was.end() && it->second == out.str())
+            continue;
+        if (std::string fault = VPortRangeFault(v); !fault.empty())
+            return "[vports: OK stored a range the rules do not allow] vPort " +
+                   std::string(v.child_value("vPort_ID")) + ": " + fault;
+    }
     std::set<std::string> gone;
     for (pugi::xml_node v : before.document_element().child("vPorts").children("vPort"))
         gone.insert(v.child_value("vPort_ID"));
