@@ -2,6 +2,7 @@
 
 #include "framework/drawing/DeviceContext.h"
 #include "grid/controls/CGXControl.h"
+#include "grid/controls/CGXPasswordControl.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -40,14 +41,25 @@ std::string ShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     return GXShownText(grid, row, col, grid->LookupStyleRowCol(row, col));
 }
 
+// Whether the cell's control masks its text (a password shows only its mask).
+bool IsPasswordCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+    const CGXControl* control =
+        grid->GetRegisteredControl(grid->LookupStyleRowCol(row, col).GetControl());
+    return control && control->IsKindOfControlClass(CGXPasswordControl::kClassInfo);
+}
+
 // The value a fill of values stores: the text the source cell shows (a list's choice text, a
 // formatted amount), turned by the new cell's control into the value it stores, as a paste of
 // the same text is. Without that a list cell would hold its choice's text for a key.
 // A text the control does not convert is stored as it stands; one it refuses (out of its range,
 // say) gives nothing, so that no cell holds what its control could not produce.
+// A password shows only its mask, which would become the new cell's password: a password cell
+// filled from one takes the password itself, masked in its turn.
 std::optional<std::string> FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow,
                                        ROWCOL srcCol) {
     std::string text = ShownText(grid, srcRow, srcCol);
+    if (IsPasswordCell(grid, srcRow, srcCol) && IsPasswordCell(grid, row, col))
+        text = grid->LookupStyleRowCol(srcRow, srcCol).GetValue();
     std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, cell.get());
     std::string value;

@@ -298,4 +298,59 @@ TEST_F(ClipboardFillKeysTest, ABlockWithACheckListComboComesBackFromTheClipboard
     EXPECT_EQ(Block(6, 2, 7, 3), ",|,");
 }
 
+// A whole column or row selected (a cell clicked, then its column's or row's header with Shift)
+// and cleared or cut loses the cells under or beside its header, not the header's own title;
+// Ctrl+Z gives the cells back.
+TEST_F(ClipboardFillKeysTest, ClearingAWholeColumnOrRowKeepsItsHeaderTitle) {
+    struct Way {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Way ways[] = {{"Delete", Qt::Key_Delete, Qt::NoModifier},
+                        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+                        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+                        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier}};
+    Param().EnableUndo(false);
+    Grid().SetRowCount(4, 0);
+    Grid().SetColCount(3, 0);
+    Param().EnableUndo(true);
+    for (const Way& way : ways) {
+        for (const bool column : {true, false}) {
+            SCOPED_TRACE(std::string(way.name) + (column ? ", column" : ", row"));
+            Set(0, 2, "Level");
+            Set(3, 0, "Node 3");
+            for (ROWCOL row = 1; row <= 4; ++row)
+                for (ROWCOL col = 1; col <= 3; ++col)
+                    Set(row, col, std::to_string(row) + std::to_string(col));
+            Click(3, 2);
+            column ? Click(0, 2, Qt::ShiftModifier) : Click(3, 0, Qt::ShiftModifier);
+            Key(way.key, way.mods);
+            EXPECT_EQ(Get(0, 2), "Level");
+            EXPECT_EQ(Get(3, 0), "Node 3");
+            EXPECT_EQ(Block(1, 1, 4, 3),
+                      column ? "11,,13|21,,23|31,,33|41,,43" : "11,12,13|21,22,23|,,|41,42,43");
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(Block(1, 1, 4, 3), "11,12,13|21,22,23|31,32,33|41,42,43");
+            EXPECT_EQ(Get(0, 2), "Level");
+            EXPECT_EQ(Get(3, 0), "Node 3");
+        }
+    }
+}
+
+// With the escape option a pasted backslash-r, -n or -t is a line break or a tab in the cell;
+// any other backslash (a path, one at a cell's end) stays as it is, and copying the cells
+// back writes the same text again.
+TEST_F(ClipboardFillKeysTest, AnEscapedPasteKeepsEveryOtherBackslash) {
+    Grid().m_nClipboardFlags = GX_DNDTEXT | GX_DNDEGDESCAPE;
+    const std::string text = "C:\\show\\dmx\tx\\ty\\nz\tend\\\r\n\\\\n\t\\q\r\n";
+    SetClipboardText(text);
+    Click(2, 2);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Block(2, 2, 3, 4), "C:\\show\\dmx,x\ty\nz,end\\|\\\n,\\q,");
+    SelectByDrag(2, 2, 3, 4);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "C:\\show\\dmx\tx\\ty\\nz\tend\\\r\n\\\\n\t\\q\t\r\n");
+}
+
 }  // namespace

@@ -415,7 +415,9 @@ TEST_F(NothingTypedLost, AReadOnlyGridTakesNothingFromTheUser) {
 // A fill of values repeats what each source cell holds, not the text it shows: a list cell
 // keeps the key of its choice ("2", shown "Green") and a masked cell its input characters
 // ("12345", shown "123-45"), as a copy and paste of the same cells would; a plain text stays
-// as it is.
+// as it is. A password cell's copy text is its mask ("******"): a fill that repeated the copy
+// text would make the mask the new cells' password, so a password column filled down repeats
+// the password itself.
 TEST_F(NothingTypedLost, AFillOfValuesRepeatsWhatTheCellsHoldNotWhatTheyShow) {
     wnd_->GetParam()->m_bExcelLikeFill = true;
     wnd_->GetParam()->m_bExcelLikeSelectionFrame = true;
@@ -429,11 +431,16 @@ TEST_F(NothingTypedLost, AFillOfValuesRepeatsWhatTheCellsHoldNotWhatTheyShow) {
     mask.SetControl(GX_IDS_CTRL_MASKEDIT).SetUserAttribute(GX_IDS_UA_INPUTMASKVALUE, "###-##");
     CGXStyle plain;
     plain.SetControl(GX_IDS_CTRL_EDIT);
+    CGXStyle pw;
+    pw.SetControl(GX_IDS_CTRL_PASSWORD);
     const struct {
         const char* name;
         const CGXStyle& column;
         const char* held;
-    } cases[] = {{"tabbed list", list, "2"}, {"mask", mask, "12345"}, {"plain", plain, "a-b"}};
+    } cases[] = {{"tabbed list", list, "2"},
+                 {"mask", mask, "12345"},
+                 {"plain", plain, "a-b"},
+                 {"password", pw, "s3cret"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         wnd_->SetStyleRange(CGXRange().SetCols(1, 1), &c.column, gxOverride, 0, 0);
