@@ -254,7 +254,9 @@ private:
         std::vector<int> place;
         std::string text;
         ROWCOL row = 0, col = 0;
+        std::size_t paste = 0;  // the grid paste it is in: one per node, or one for all
     };
+    std::string PortRangeCheck(const Entry& entry, const pugi::xml_document& was);
     std::vector<PastedCell> BlockPasteAhead(const Action& a, const Edit& before);
     std::string BlockPasteCheck(const std::vector<PastedCell>& cells, const pugi::xml_document& was,
                                 bool networkAddressMode);
@@ -566,6 +568,8 @@ std::string TessalySession::Do(const Action& a) {
     if (std::string f = Checks(a, before, picture); !f.empty())
         return f;
     if (std::string f = EntryCheck(a, entry, held, networkAddressMode); !f.empty())
+        return f;
+    if (std::string f = PortRangeCheck(entry, held); !f.empty() && !Skipped("portrange"))
         return f;
     if (std::string f = BlockPasteCheck(pastedBlock, held, networkAddressMode);
         !f.empty() && !Skipped("pasted"))
@@ -1065,6 +1069,69 @@ TessalySession::Entry TessalySession::EntryAhead(const Action& a, const Edit& be
     return e;
 }
 
+// A value entered into a port's range leaves the range whole, as the port rules make it: it
+// ends at start + channels - 1, the channels cut to end by the top address (32767) and, where
+// the DMX start or the channels were entered, by an input port's last DMX channel (512); a
+// doubled start entered is followed by the doubled end 255 above it, by the top address too.
+// Worked out from the port's values in the configuration after the action, not from the grid.
+std::string TessalySession::PortRangeCheck(const Entry& entry, const pugi::xml_document& was) {
+    if (!entry.element || entry.place.empty() || boxes_ > 0)
+        return {};
+    if (const Edit open = EditNow();
+        open.open && open.typed && open.row == entry.row && open.col == entry.col)
+        return {};
+    static const std::set<std::string> kRange = {"DMX_Start",  "EDMX_Start", "EDMX_Channels",
+                                                 "EDMX_End",   "DD",         "DD_EDMX_Start",
+                                                 "DD_EDMX_End"};
+    const pugi::xml_node target = AtPlace(was, entry.place);
+    const std::string group = target.parent().name(), leaf = target.name();
+    if ((group != "DMX_Input_Port_Properties" && group != "DMX_Output_Port_Properties") ||
+        !kRange.count(leaf))
+        return {};
+    std::vector<int> at = entry.place;
+    at.pop_back();
+    const pugi::xml_node port =
+        AtPlace(Doc().GetConfigDocument().DocumentElement().Raw().parent(), at);
+    const auto print = [](pugi::xml_node n) {
+        std::ostringstream out;
+        n.print(out, "", pugi::format_raw);
+        return out.str();
+    };
+    // A value refused, or the one the port held already, leaves the port as it was.
+    if (print(port) == print(AtPlace(was, at)))
+        return {};
+    const auto number = [&](const char* name, long& v) {
+        const std::string t = port.child(name).text().get();
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        v = std::strtol(t.c_str(), nullptr, 10);
+        return true;
+    };
+    const std::string where = PathText(xmldom::Node(port));
+    long start = 0, channels = 0, end = 0, dmx = 0, ddStart = 0, ddEnd = 0;
+    if (leaf == "DD_EDMX_Start") {
+        if (number("DD_EDMX_Start", ddStart) && number("DD_EDMX_End", ddEnd) &&
+            ddEnd != std::min(ddStart + 255, 32767L))
+            return "[a port's doubled end does not follow its doubled start] " + where +
+                   ": doubled start " + std::to_string(ddStart) + ", doubled end " +
+                   std::to_string(ddEnd);
+        return {};
+    }
+    if (!number("EDMX_Start", start) || !number("EDMX_Channels", channels) ||
+        !number("EDMX_End", end))
+        return {};
+    if (channels > 32768 - start || end != start + channels - 1)
+        return "[a port's range does not hold together after a value entered into it] " + where +
+               ": " + leaf + " entered; start " + std::to_string(start) + ", " +
+               std::to_string(channels) + " channels, end " + std::to_string(end);
+    if ((leaf == "DMX_Start" || leaf == "EDMX_Channels") && number("DMX_Start", dmx) && dmx >= 1 &&
+        channels > 513 - dmx)
+        return "[an input port's channels run past its last DMX channel] " + where + ": " + leaf +
+               " entered; DMX start " + std::to_string(dmx) + ", " + std::to_string(channels) +
+               " channels";
+    return {};
+}
+
 // Another program's text of several cells, pasted at the current cell alone: its lines are
 // split at a line end (CR LF, CR or LF; one that ends the text ends its last line) and each
 // line at its tabs (a tab that ends a line ends an empty last cell). Line i goes into the row i
@@ -1132,7 +1199,7 @@ std::vector<TessalySession::PastedCell> TessalySession::BlockPasteAhead(const Ac
             if (c > View().GetColCount() || View().IsColHidden(c))
                 continue;
             if (const xmldom::Node e = View().ElementOfCell(targets[i], c))
-                out.push_back({ElementPath(e), lines[i][j], targets[i], c});
+                out.push_back({ElementPath(e), lines[i][j], targets[i], c, perNode ? i : 0});
         }
     return out;
 }
@@ -1154,9 +1221,30 @@ std::string TessalySession::BlockPasteCheck(const std::vector<PastedCell>& cells
     const auto characters = [](const std::string& t) {
         return static_cast<long>(QString::fromStdString(t).toUcs4().size());
     };
+    // A cell the harness knows its property may refuse (one the user cannot change, a list's,
+    // a text its rule refuses) may refuse its paste whole: one that left every cell as it was.
+    std::set<std::size_t> refused;
+    for (std::size_t paste = 0; paste <= cells.back().paste; ++paste) {
+        bool unchanged = true, refusable = false;
+        for (const PastedCell& cell : cells) {
+            if (cell.paste != paste)
+                continue;
+            const pugi::xml_node target = AtPlace(was, cell.place);
+            unchanged = unchanged && std::string_view(target.text().get()) ==
+                                         AtPlace(now.parent(), cell.place).text().get();
+            refusable =
+                refusable || !target || LockedByRules(target, networkAddressMode) ||
+                target.attribute("enum") ||
+                !BrokenRule(xmldom::Node(target), DocumentTextFor(xmldom::Node(target), cell.text))
+                     .empty();
+        }
+        if (unchanged && refusable)
+            refused.insert(paste);
+    }
     for (const PastedCell& cell : cells) {
         const pugi::xml_node target = AtPlace(was, cell.place);
-        if (!target || LockedByRules(target, networkAddressMode) || Rewritten(xmldom::Node(target)))
+        if (!target || refused.count(cell.paste) || LockedByRules(target, networkAddressMode) ||
+            Rewritten(xmldom::Node(target)))
             continue;
         const std::string held = AtPlace(now.parent(), cell.place).text().get();
         if (HoldsEntered(xmldom::Node(target), cell.text, held))
