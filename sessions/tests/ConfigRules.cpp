@@ -42,6 +42,40 @@ bool EmptyRefused(xmldom::Node element) {
                  std::string_view(e.attribute("ixotype").value()) == "IPv4");
 }
 
+std::string BrokenRule(xmldom::Node c, const std::string& text) {
+    const auto attr = [&](const char* a) { return std::string(c.Attribute(a).value_or("")); };
+    const std::string type = attr("dt:dt"), ixotype = attr("ixotype");
+    const bool integer = WholeNumberType(type);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    const bool number = end && *end == '\0';
+    // A whole number as typing gives it: digits, a "-" before them at most, no leading zero;
+    // the node and the rules read nothing else ("+100" as 0).
+    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool plain = text.size() > digits &&
+                       text.find_first_not_of("0123456789", digits) == std::string::npos &&
+                       (text[digits] != '0' || text.size() == digits + 1) && text != "-0";
+    if (integer && (!plain || !number))
+        return "not a whole number in its plain form";
+    if (type == "boolean" && text != "0" && text != "1")
+        return "not 0 or 1";
+    if (type.starts_with("ui") && number && v < 0)
+        return "below 0";
+    if (!attr("min").empty() && number && v < std::strtod(attr("min").c_str(), nullptr))
+        return "below min";
+    if (!attr("max").empty() && number && v > std::strtod(attr("max").c_str(), nullptr))
+        return "above max";
+    // The length is in characters, a character outside the basic plane one as any other (not
+    // the two UTF-16 units it takes), as the grid counts them.
+    if (!attr("maxlen").empty() &&
+        static_cast<long>(QString::fromUtf8(text.c_str()).toUcs4().size()) >
+            std::atol(attr("maxlen").c_str()))
+        return "longer than maxlen";
+    if (ixotype == "IPv4" && !CanonicalIPv4(text))
+        return "not an IPv4 address";
+    return {};
+}
+
 std::set<std::string> RuleBreaks(const std::string& xml) {
     std::set<std::string> out;
     xmldom::Document doc;
@@ -60,49 +94,7 @@ std::set<std::string> RuleBreaks(const std::string& xml) {
                 const std::string text = c.Text();
                 if (text.empty())
                     continue;
-                const auto attr = [&](const char* a) {
-                    return std::string(c.Attribute(a).value_or(""));
-                };
-                const std::string type = attr("dt:dt"), ixotype = attr("ixotype");
-                const bool integer = WholeNumberType(type);
-                char* end = nullptr;
-                const double v = std::strtod(text.c_str(), &end);
-                const bool number = end && *end == '\0';
-                std::string broken;
-                // A whole number as typing gives it: digits, a "-" before them at most, no
-                // leading zero; the node and the rules read nothing else ("+100" as 0).
-                const std::size_t digits = text[0] == '-' ? 1 : 0;
-                const bool plain =
-                    text.size() > digits &&
-                    text.find_first_not_of("0123456789", digits) == std::string::npos &&
-                    (text[digits] != '0' || text.size() == digits + 1) && text != "-0";
-                if (integer && (!plain || !number))
-                    broken = "not a whole number in its plain form";
-                else if (type == "boolean" && text != "0" && text != "1")
-                    broken = "not 0 or 1";
-                else if (type.starts_with("ui") && number && v < 0)
-                    broken = "below 0";
-                else if (!attr("min").empty() && number &&
-                         v < std::strtod(attr("min").c_str(), nullptr))
-                    broken = "below min";
-                else if (!attr("max").empty() && number &&
-                         v > std::strtod(attr("max").c_str(), nullptr))
-                    broken = "above max";
-                // The length is in characters, a character outside the basic plane one as
-                // any other (not the two UTF-16 units it takes), as the grid counts them.
-                else if (!attr("maxlen").empty() &&
-                         static_cast<long>(QString::fromUtf8(text.c_str()).toUcs4().size()) >
-                             std::atol(attr("maxlen").c_str()))
-                    broken = "longer than maxlen";
-                else if (ixotype == "IPv4") {
-                    int a = 0, b = 0, d = 0, e = 0;
-                    char tail = 0;
-                    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &d, &e, &tail) != 4 ||
-                        a < 0 || a > 255 || b < 0 || b > 255 || d < 0 || d > 255 || e < 0 ||
-                        e > 255)
-                        broken = "not an IPv4 address";
-                }
-                if (!broken.empty())
+                if (const std::string broken = BrokenRule(c, text); !broken.empty())
                     out.insert(here + ": \"" + text + "\" (" + broken + ")");
             }
         };

@@ -14,6 +14,9 @@
 
 namespace sessions {
 
+// Why a text breaks its property's rule (the template's type, bounds, length or address
+// form, as the configuration element carries them); empty when it keeps it.
+std::string BrokenRule(xmldom::Node element, const std::string& text);
 // Values that break their property's rule in the template's terms (min, max, maxlen, the
 // datatype's range, an IPv4 address), each as "path: text".
 std::set<std::string> RuleBreaks(const std::string& xml);

@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
@@ -99,6 +100,32 @@ const std::vector<std::pair<std::string, ColumnKind>>& TemplateColumns() {
         return out;
     }();
     return columns;
+}
+
+// Whether the template merges a column's cells over each node's rows (a node's own property,
+// not a port's): one value per node.
+bool MergedColumn(int col) {
+    static const std::vector<bool> merged = [] {
+        std::vector<bool> out;
+        pugi::xml_document file;
+        if (!file.load_file(IXO_DATA_DIR "/template.cfg"))
+            return out;
+        // The same walk as the columns': hidden and untyped leaves have no column.
+        const auto walk = [&out](auto& self, pugi::xml_node e) -> void {
+            if (std::string(e.attribute("hidden").value()) == "Y")
+                return;
+            if (!e.first_child()) {
+                if (*e.attribute("dt:dt").value())
+                    out.push_back(std::string(e.attribute("merge").value()) == "Y");
+                return;
+            }
+            for (pugi::xml_node c : e.children()) self(self, c);
+        };
+        for (pugi::xml_node g : file.document_element().child("Properties").children())
+            walk(walk, g);
+        return out;
+    }();
+    return col >= 1 && col <= static_cast<int>(merged.size()) && merged[col - 1];
 }
 
 ColumnKind KindOfColumn(int col) {
@@ -221,6 +248,18 @@ private:
     Entry EntryAhead(const Action& a, const Edit& before);
     std::string EntryCheck(const Action& a, const Entry& entry, const pugi::xml_document& was,
                            bool networkAddressMode);
+    // Another program's rows and cells pasted: each cell's element, as a place in the
+    // configuration, and the text the harness gives that cell from the clipboard's text.
+    struct PastedCell {
+        std::vector<int> place;
+        std::string text;
+        ROWCOL row = 0, col = 0;
+        std::size_t paste = 0;  // the grid paste it is in: one per node, or one for all
+    };
+    std::string PortRangeCheck(const Entry& entry, const pugi::xml_document& was);
+    std::vector<PastedCell> BlockPasteAhead(const Action& a, const Edit& before);
+    std::string BlockPasteCheck(const std::vector<PastedCell>& cells, const pugi::xml_document& was,
+                                bool networkAddressMode);
 
     QWidget* Focus();
     bool CellPoint(int row, int col, bool button, QPoint& p);
@@ -518,6 +557,7 @@ std::string TessalySession::Do(const Action& a) {
     const Texts replacing = ReplaceAllAhead(a, before);
     const Deletion deletion = DeletionAhead(a, before);
     const Entry entry = EntryAhead(a, before);
+    const std::vector<PastedCell> pastedBlock = BlockPasteAhead(a, before);
     pugi::xml_document held;
     held.append_copy(Doc().GetConfigDocument().DocumentElement().Raw());
     const bool networkAddressMode = Doc().IsNetworkAddressMode();
@@ -528,6 +568,11 @@ std::string TessalySession::Do(const Action& a) {
     if (std::string f = Checks(a, before, picture); !f.empty())
         return f;
     if (std::string f = EntryCheck(a, entry, held, networkAddressMode); !f.empty())
+        return f;
+    if (std::string f = PortRangeCheck(entry, held); !f.empty() && !Skipped("portrange"))
+        return f;
+    if (std::string f = BlockPasteCheck(pastedBlock, held, networkAddressMode);
+        !f.empty() && !Skipped("pasted"))
         return f;
     if (std::string f = DoublingCheck(doubling); !f.empty() && !Skipped("doubling"))
         return f;
@@ -1022,6 +1067,200 @@ TessalySession::Entry TessalySession::EntryAhead(const Action& a, const Edit& be
     if (e.element)
         e.place = ElementPath(e.element);
     return e;
+}
+
+// A value entered into a port's range leaves the range whole, as the port rules make it: it
+// ends at start + channels - 1, the channels cut to end by the top address (32767) and, where
+// the DMX start or the channels were entered, by an input port's last DMX channel (512); a
+// doubled start entered is followed by the doubled end 255 above it, by the top address too.
+// Worked out from the port's values in the configuration after the action, not from the grid.
+std::string TessalySession::PortRangeCheck(const Entry& entry, const pugi::xml_document& was) {
+    if (!entry.element || entry.place.empty() || boxes_ > 0)
+        return {};
+    if (const Edit open = EditNow();
+        open.open && open.typed && open.row == entry.row && open.col == entry.col)
+        return {};
+    static const std::set<std::string> kRange = {"DMX_Start",  "EDMX_Start", "EDMX_Channels",
+                                                 "EDMX_End",   "DD",         "DD_EDMX_Start",
+                                                 "DD_EDMX_End"};
+    const pugi::xml_node target = AtPlace(was, entry.place);
+    const std::string group = target.parent().name(), leaf = target.name();
+    if ((group != "DMX_Input_Port_Properties" && group != "DMX_Output_Port_Properties") ||
+        !kRange.count(leaf))
+        return {};
+    std::vector<int> at = entry.place;
+    at.pop_back();
+    const pugi::xml_node port =
+        AtPlace(Doc().GetConfigDocument().DocumentElement().Raw().parent(), at);
+    const auto print = [](pugi::xml_node n) {
+        std::ostringstream out;
+        n.print(out, "", pugi::format_raw);
+        return out.str();
+    };
+    // A value refused, or the one the port held already, leaves the port as it was.
+    if (print(port) == print(AtPlace(was, at)))
+        return {};
+    const auto number = [&](const char* name, long& v) {
+        const std::string t = port.child(name).text().get();
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        v = std::strtol(t.c_str(), nullptr, 10);
+        return true;
+    };
+    const std::string where = PathText(xmldom::Node(port));
+    long start = 0, channels = 0, end = 0, dmx = 0, ddStart = 0, ddEnd = 0;
+    if (leaf == "DD_EDMX_Start") {
+        if (number("DD_EDMX_Start", ddStart) && number("DD_EDMX_End", ddEnd) &&
+            ddEnd != std::min(ddStart + 255, 32767L))
+            return "[a port's doubled end does not follow its doubled start] " + where +
+                   ": doubled start " + std::to_string(ddStart) + ", doubled end " +
+                   std::to_string(ddEnd);
+        return {};
+    }
+    if (!number("EDMX_Start", start) || !number("EDMX_Channels", channels) ||
+        !number("EDMX_End", end))
+        return {};
+    if (channels > 32768 - start || end != start + channels - 1)
+        return "[a port's range does not hold together after a value entered into it] " + where +
+               ": " + leaf + " entered; start " + std::to_string(start) + ", " +
+               std::to_string(channels) + " channels, end " + std::to_string(end);
+    if ((leaf == "DMX_Start" || leaf == "EDMX_Channels") && number("DMX_Start", dmx) && dmx >= 1 &&
+        channels > 513 - dmx)
+        return "[an input port's channels run past its last DMX channel] " + where + ": " + leaf +
+               " entered; DMX start " + std::to_string(dmx) + ", " + std::to_string(channels) +
+               " channels";
+    return {};
+}
+
+// Another program's text of several cells, pasted at the current cell alone: its lines are
+// split at a line end (CR LF, CR or LF; one that ends the text ends its last line) and each
+// line at its tabs (a tab that ends a line ends an empty last cell). Line i goes into the row i
+// below the current one, cell j into the column j to the right; where every column the text
+// reaches holds one value per node, line i goes into the i-th node from the current cell's
+// node instead, however many rows each node has. A value one line of one cell is the entry
+// check's.
+std::vector<TessalySession::PastedCell> TessalySession::BlockPasteAhead(const Action& a,
+                                                                        const Edit& before) {
+    std::vector<PastedCell> out;
+    const bool menu = a.kind == ActionKind::Menu && a.text == "Paste";
+    ROWCOL row = 0, col = 0;
+    if (!(menu || IsKey(a, {"Ctrl+V", "Shift+Insert"})) || before.open ||
+        !View().GetCurrentCell(row, col) || col == 0 || row <= View().HeaderRows())
+        return out;
+    if (QWidget* keys = Focus(); !menu && keys != &View() && !View().isAncestorOf(keys))
+        return out;
+    CGXRangeList& selected = View().GetParam()->m_SelRects;
+    if (!selected.IsEmpty() &&
+        (selected.GetCount() > 1 || !(selected.GetHead() == CGXRange(row, col))))
+        return out;
+    // Only another program's plain text: the grid's own copy pastes its cells' styles.
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || mime->formats() != QStringList{"text/plain"})
+        return out;
+    const std::string text = mime->text().toStdString();
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> line(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            lines.push_back(std::move(line));
+            line.assign(1, std::string());
+        } else if (c == '\t') {
+            line.emplace_back();
+        } else {
+            line.back() += c;
+        }
+    }
+    if (line.size() > 1 || !line.front().empty())
+        lines.push_back(std::move(line));
+    std::size_t width = 0;
+    for (const auto& l : lines) width = std::max(width, l.size());
+    if (lines.size() < 2 && width < 2)
+        return out;
+    bool perNode = lines.size() >= 2 && View().NodeOfRow(row);
+    for (std::size_t j = 0; j < width && perNode; ++j)
+        perNode = MergedColumn(static_cast<int>(col + j));
+    // The first row of each node from the current cell's node down, in the order shown.
+    std::vector<ROWCOL> targets;
+    if (perNode) {
+        targets.push_back(row);
+        for (ROWCOL r = row + 1; r <= View().GetRowCount() && targets.size() < lines.size(); ++r)
+            if (View().NodeOfRow(r) != View().NodeOfRow(r - 1))
+                targets.push_back(r);
+    } else {
+        for (ROWCOL r = row; r <= View().GetRowCount() && targets.size() < lines.size(); ++r)
+            targets.push_back(r);
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t j = 0; j < lines[i].size(); ++j) {
+            const ROWCOL c = col + static_cast<ROWCOL>(j);
+            if (c > View().GetColCount() || View().IsColHidden(c))
+                continue;
+            if (const xmldom::Node e = View().ElementOfCell(targets[i], c))
+                out.push_back({ElementPath(e), lines[i][j], targets[i], c, perNode ? i : 0});
+        }
+    return out;
+}
+
+// Each cell of a pasted block holds what its text says for its property (a text longer than
+// the property allows keeps its first characters), unless a message box told of a refusal; a
+// cell the user cannot change and a port's range the rules rewrite are the other checks'.
+std::string TessalySession::BlockPasteCheck(const std::vector<PastedCell>& cells,
+                                            const pugi::xml_document& was,
+                                            bool networkAddressMode) {
+    if (cells.empty() || boxes_ > 0)
+        return {};
+    // A paste refused whole (a cell's control takes no such text) leaves everything as it was,
+    // as a refused value of one cell does.
+    const pugi::xml_node now = Doc().GetConfigDocument().DocumentElement().Raw();
+    if (const auto changed = ChangedLeaves(was.document_element(), now);
+        changed && changed->empty())
+        return {};
+    const auto characters = [](const std::string& t) {
+        return static_cast<long>(QString::fromStdString(t).toUcs4().size());
+    };
+    // A cell the harness knows its property may refuse (one the user cannot change, a list's,
+    // a text its rule refuses) may refuse its paste whole: one that left every cell as it was.
+    std::set<std::size_t> refused;
+    for (std::size_t paste = 0; paste <= cells.back().paste; ++paste) {
+        bool unchanged = true, refusable = false;
+        for (const PastedCell& cell : cells) {
+            if (cell.paste != paste)
+                continue;
+            const pugi::xml_node target = AtPlace(was, cell.place);
+            unchanged = unchanged && std::string_view(target.text().get()) ==
+                                         AtPlace(now.parent(), cell.place).text().get();
+            refusable =
+                refusable || !target || LockedByRules(target, networkAddressMode) ||
+                target.attribute("enum") ||
+                !BrokenRule(xmldom::Node(target), DocumentTextFor(xmldom::Node(target), cell.text))
+                     .empty();
+        }
+        if (unchanged && refusable)
+            refused.insert(paste);
+    }
+    for (const PastedCell& cell : cells) {
+        const pugi::xml_node target = AtPlace(was, cell.place);
+        if (!target || refused.count(cell.paste) || LockedByRules(target, networkAddressMode) ||
+            Rewritten(xmldom::Node(target)))
+            continue;
+        const std::string held = AtPlace(now.parent(), cell.place).text().get();
+        if (HoldsEntered(xmldom::Node(target), cell.text, held))
+            continue;
+        std::string property;
+        for (pugi::xml_node n = target;
+             n && n.parent() && std::string_view(n.parent().name()) != "Nodes"; n = n.parent())
+            property = "." + std::string(n.name()) + property;
+        if (cell.text.starts_with(held) && characters(held) == MaxLengthOf(property))
+            continue;
+        return "[a pasted block's cell does not hold its text] row " + std::to_string(cell.row) +
+               ", column " + std::to_string(cell.col) + " (" + PathText(xmldom::Node(target)) +
+               "): \"" + cell.text + "\" pasted, it holds \"" + held + "\" (held \"" +
+               target.text().get() + "\")";
+    }
+    return {};
 }
 
 // What the user enters into a cell goes into the element the cell stands for, and nowhere
@@ -1641,10 +1880,11 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
         "65535", " ", "100", "101", "64", "\xf0\x9f\x98\x80", "10.0.0.300", "20001");
     // Texts put on the clipboard by another program: besides what the user types, numbers
     // written as typing does not give them, texts that only start like one, and rows of cells.
-    const auto outside =
-        gen::oneOf(texts, gen::element<std::string>("+100", "100 ", " 100", "0100", "+3", " 1",
-                                                    "1e2", "0x10", "100abc", "", "-0", "+64",
-                                                    "5\t6", "1\r\n2\r\n", "7\t8\n9\t10\n"));
+    const auto outside = gen::oneOf(
+        texts, gen::element<std::string>("+100", "100 ", " 100", "0100", "+3", " 1", "1e2", "0x10",
+                                         "100abc", "", "-0", "+64", "5\t6", "1\r\n2\r\n",
+                                         "7\t8\n9\t10\n", "Stage left\r\nFOH\r\nDimmers\r\n",
+                                         "\xc3\x9cn\xc3\xaf\n\xf0\x9f\x8e\xb5\tx\n"));
     const auto keys = gen::element<std::string>(
         "Return", "Tab", "Shift+Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp",
         "PgDown", "Escape", "F2", "Delete", "Backspace", "Space", "Alt+Down", "Ctrl+C", "Ctrl+V",
@@ -1719,6 +1959,19 @@ rc::Gen<Action> TessalyTarget::Actions(const std::vector<Action>& history) const
              {1, TextAction(ActionKind::Type, aimed)},
              {1, KeyAction(gen::element<std::string>("Delete", "Backspace"))},
              {1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))}});
+        // At a node's own property, another program's column of values, one for each node.
+        if (MergedColumn(last->col))
+            next = gen::weightedOneOf<Action>(
+                {{6, next},
+                 {1, TextAction(ActionKind::OutsideText,
+                                gen::element<std::string>("Stage left\r\nFOH\r\nDimmers\r\n",
+                                                          "A\nB", "10.0.0.7\r\n10.0.0.8"))}});
+    } else if (last && last->kind == ActionKind::OutsideText) {
+        // What another program put on the clipboard is often pasted next.
+        next = gen::weightedOneOf<Action>(
+            {{3, next},
+             {1, KeyAction(gen::element<std::string>("Ctrl+V", "Shift+Insert"))},
+             {1, TextAction(ActionKind::Menu, gen::just(std::string("Paste")))}});
     } else if (last && (last->kind == ActionKind::Type || IsKey(*last, {"Delete", "Backspace"})))
         next = gen::weightedOneOf<Action>(
             {{4, next},
