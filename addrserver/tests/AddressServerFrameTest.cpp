@@ -308,6 +308,31 @@ TEST_F(AddressServerFrameTest, NodeFirstHeardWithoutVersionsIsComparedWhenTheyCo
     EXPECT_EQ(host.Versions().size(), 1u);
 }
 
+// The editor hands the server every member node status knows, those gone off line too:
+// only the ones on line enter the table, so that an address a departed node once held
+// is not written to bootptab for it.
+TEST_F(AddressServerFrameTest, OnlyMembersOnLineEnterTheTable) {
+    ServerClock fake(server);
+    ASSERT_EQ(server.Start(settings, env), 0u);
+    const CNS2Node gone = Member(0x2181, 0x0A653242, "02:49:58:00:00:42");  // off line
+    ASSERT_FALSE(gone.IsOnline());
+    server.AddNode(gone);
+    OnlineMember engine;
+    engine.Feed(Member(0x2181, 0x0A653243, "02:49:58:00:00:43"));
+    {
+        auto lock = engine.Lock();
+        server.AddNode(*engine.GetFirstNode());
+    }
+    // Members are taken in the order they were handed over.
+    ASSERT_TRUE(host.notice.Await([&] {
+        return host.Has(kMsgNodeAdded, "Added Node IP 10.101.50.67 to bootptab from NS2");
+    }));
+    EXPECT_FALSE(server.FindNode(0x0A653242));
+    EXPECT_FALSE(host.Has(kMsgNodeAdded, "Added Node IP 10.101.50.66 to bootptab from NS2"));
+    server.Stop();
+    EXPECT_EQ(ReadWhole(dir + "/bootptab").find("10.101.50.66"), std::string::npos);
+}
+
 TEST_F(AddressServerFrameTest, EngineMayGoFirst) {
     ServerClock fake(server);
     ASSERT_EQ(server.Start(settings, env), 0u);

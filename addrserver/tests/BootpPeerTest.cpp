@@ -3,7 +3,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
 #include "ServerFixture.h"
+#include "nodestatus/CNS2.h"
+#include "nodestatus/NS2Packet.h"
 
 namespace addrserver::test {
 namespace {
@@ -161,6 +169,90 @@ TEST_F(BootpPeerTest, StartRefusedByAnotherServerKeepsNoSocket) {
         }
     }));
     late.Stop();
+}
+
+// Every running server answers every probe, and its answer is broadcast: a server that
+// starts while another one starts hears the answers meant for that one. Only an answer to
+// its own probe (its own address as client and as assigned address) stops its start.
+TEST_F(BootpPeerTest, OnlyAnAnswerToItsOwnProbeStopsTheStart) {
+    struct Case {
+        const char* answeredFor;  // the probing server's address the answer carries
+        uint32_t start;
+    } cases[] = {
+        {"198.18.0.3", 0},                       // another server's probe
+        {"198.18.0.2", ADDRSRV_E_OTHER_SERVER},  // ours
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> starting{true};
+        std::thread answerer([&] {
+            ASSERT_TRUE(hosts->Enter(1));
+            const int s = socket(AF_INET, SOCK_DGRAM, 0);
+            const int one = 1;
+            setsockopt(s, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+            setsockopt(s, SOL_SOCKET, SO_BINDTODEVICE, ixo::testsupport::NetHosts::kInterface,
+                       static_cast<socklen_t>(strlen(ixo::testsupport::NetHosts::kInterface)));
+            std::array<uint8_t, 300> reply{};
+            reply[0] = 2;  // reply
+            reply[1] = 1;
+            reply[2] = 6;
+            const uint32_t probing = htonl(HostOrder(c.answeredFor));
+            const uint32_t answering = htonl(HostOrder(hosts->Address(1)));
+            std::memcpy(&reply[12], &probing, 4);    // client address
+            std::memcpy(&reply[16], &probing, 4);    // assigned address
+            std::memcpy(&reply[20], &answering, 4);  // server address
+            std::copy(kProbeMac.begin(), kProbeMac.end(), reply.begin() + 28);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(68);
+            to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+            // Answers keep coming while the server's start-up window is open (it probes
+            // every 100 ms for a second).
+            while (starting) {
+                sendto(s, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                       sizeof to);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            close(s);
+        });
+        const uint32_t result = StartServer(3);
+        starting = false;
+        answerer.join();
+        EXPECT_EQ(result, c.start) << "answer to the probe of " << c.answeredFor;
+        server.Stop();
+    }
+}
+
+// The server's role travels in its node-status record: primary once nobody answered its
+// probe in the start-up window, and stopped again when it stops, so that a backup server
+// elsewhere sees it go and takes over.
+TEST_F(BootpPeerTest, RoleInTheNodeStatusRecordFollowsTheServer) {
+    class Engine : public CNS2 {
+    public:
+        Engine() : CNS2(0, NS2_PORT, NS2_GROUP, 0x3041, 1, "t", true, 0, 50) {}
+        void OnNodeOnline(CNS2Node&) override {}
+        void OnNodeOffline(CNS2Node&) override {}
+        // The status word as the next packet carries it, bytes 32 to 35.
+        std::vector<uint8_t> StatusBytes() {
+            std::array<uint8_t, NS2_MAX_PACKET> b{};
+            NS2BuildPacket(CopyOwnNode(), NS2Form::Regular, 3, 1, b);
+            return std::vector<uint8_t>(b.begin() + 32, b.begin() + 36);
+        }
+    } engine;
+    engine.SetStatusByte1(0x5A);
+    auto reaches = [&](const std::vector<uint8_t>& bytes) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+            if (engine.StatusBytes() == bytes)
+                return true;
+        return false;
+    };
+    ASSERT_EQ(StartServer(3), 0u);
+    server.SetNodeStatus(&engine);
+    EXPECT_TRUE(reaches({0x00, 0x5A, 0x02, 0x00})) << "role 1, primary";
+    server.Stop();
+    EXPECT_TRUE(reaches({0x00, 0x5A, 0x00, 0x00})) << "role 0, stopped";
+    server.SetNodeStatus(nullptr);
 }
 
 }  // namespace

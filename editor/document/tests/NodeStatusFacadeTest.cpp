@@ -2,10 +2,17 @@
 // configurable, what reaches the main frame, and connecting and disconnecting.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "editor/document/ConfigData.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/KoltInterface.h"
 #include "editor/document/NodeStatus2.h"
 #include "editor/document/tests/NetOpsFixture.h"
+#include "os/FakeClock.h"
 #include "platform/VavVersionRegistry.h"
 
 namespace {
@@ -132,6 +139,92 @@ TEST_F(NodeStatusFacadeTest, FailedConnectIsReportedAndLeavesNothingConnected) {
     EXPECT_FALSE(kolt.Connect());
     EXPECT_FALSE(kolt.IsConnected());
     EXPECT_EQ(sink_.Errors().size(), 2u);
+}
+
+// What the editor says of itself on the wire: its announce is the editor's node type, the
+// report interval of 1500 ms and, in the status word's second byte, the node id of its
+// settings ([NodeStatus] NodeID); its long form carries the same word and its name.
+TEST_F(NodeStatusFacadeTest, EditorsOwnRecordCarriesItsTypeIntervalAndNodeId) {
+    CConfigData::CreateInstance(
+        dir_.Write("Tessaly.ini", "[NodeStatus]\nXmitVersion=2\nNodeID=90\n"));
+    CKoltInterface kolt;
+    ASSERT_TRUE(kolt.Connect());
+    auto inForm = [&](uint8_t form) {
+        for (const auto& s : nodeStatus_.SentPackets())
+            if (s.bytes.size() > 1 && s.bytes[1] == form)
+                return std::optional<std::vector<uint8_t>>(s.bytes);
+        return std::optional<std::vector<uint8_t>>();
+    };
+    ASSERT_TRUE(frame_.Await([&] { return inForm(1).has_value(); }));
+    const auto announce = inForm(2);
+    ASSERT_TRUE(announce);
+    ASSERT_EQ(announce->size(), 36u);
+    using Bytes = std::vector<uint8_t>;
+    auto at = [](const Bytes& b, size_t from, size_t to) {
+        return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from),
+                     b.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    EXPECT_EQ(at(*announce, 0, 4), (Bytes{0x08, 0x02, 0x03, 0x01}));
+    EXPECT_EQ(at(*announce, 5, 14), (Bytes{0, 0, 0, 36, 0, 0, 0, 0x41, 0x30}));
+    EXPECT_EQ(at(*announce, 28, 36), (Bytes{0xDC, 0x05, 0, 0,           // 1500 ms
+                                            0x00, 0x5A, 0x00, 0x00}));  // node id 90
+    const auto longForm = inForm(1);
+    EXPECT_EQ(at(*longForm, 28, 36), at(*announce, 28, 36));
+    EXPECT_EQ(at(*longForm, longForm->size() - 8, longForm->size()),
+              (Bytes{7, 'T', 'e', 's', 's', 'a', 'l', 'y'}));
+    EXPECT_TRUE(kolt.Disconnect());
+}
+
+// A member that has fallen silent is off line for everything the editor asks of node
+// status: it is not counted (the frame's count of nodes on line), not listed (Get Unbound
+// Nodes would add it) and has no address, also once another member's change has made the
+// counts be rebuilt from the member list.
+TEST_F(NodeStatusFacadeTest, MemberGoneOffLineIsNeitherCountedListedNorAddressed) {
+    os::FakeClock clock(100000);
+    FedNodeStatus status;
+    ASSERT_TRUE(status.Start());
+    const char* kGone = "02:00:00:00:00:01";
+    const char* kStays = "02:00:00:00:00:02";
+    nodeStatus_.Push(StatusPacket(0x2104, kGone, 0x0A000002, 4, 7, 1500));
+    nodeStatus_.Push(StatusPacket(0x2104, kStays, 0x0A000003, 4, 7, 600000));
+    nodeStatus_.Push(StatusPacket(0x3041, "02:00:00:00:00:03", 0x0A000004, 4, 7, 1500));
+    ASSERT_TRUE(frame_.Await([&] { return frame_.Posts().size() == 2; }));
+    // Three intervals of 1500 ms after their last packet the sweep finds the two that
+    // report every 1500 ms gone.
+    ASSERT_TRUE(clock.AwaitSleepers(1));
+    clock = 106000;
+    ASSERT_TRUE(frame_.Await([&] { return frame_.Posts().size() == 3; }));
+    EXPECT_EQ(frame_.Posts()[2], std::string("off ") + kGone);
+    EXPECT_EQ(status.GetConfigurableCount(), 1);
+    // The one that stays renames itself.
+    nodeStatus_.Push(StatusPacket(0x2104, kStays, 0x0A000003, 4, 7, 600000, "renamed"));
+    ASSERT_TRUE(frame_.Await([&] { return frame_.Posts().size() == 4; }));
+    EXPECT_EQ(status.GetConfigurableCount(), 1);
+    EXPECT_EQ(status.GetOtherCount(), 0);
+    std::vector<std::string> listed;
+    std::string name;
+    uint16_t type = 0;
+    uint32_t address = 0;
+    VavMacAddress mac;
+    for (bool first = true; status.GetNextOnlineNode(first, name, type, address, mac);
+         first = false)
+        listed.push_back(std::string(mac.ToText()) + " " + name);
+    EXPECT_EQ(listed, (std::vector<std::string>{std::string(kStays) + " renamed"}));
+    CIPAddress ip;
+    EXPECT_FALSE(status.IsNodeOnline(VavMacAddress(kGone)));
+    EXPECT_FALSE(status.GetNodeIp(VavMacAddress(kGone), ip));
+    EXPECT_TRUE(status.GetNodeIp(VavMacAddress(kStays), ip));
+
+    // Its final packets are paced on the test's clock.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        status.Stop();
+        stopped = true;
+    });
+    while (!stopped)
+        if (clock.AwaitSleepers(1, std::chrono::milliseconds(20)))
+            clock += 20;
+    stopper.join();
 }
 
 }  // namespace
