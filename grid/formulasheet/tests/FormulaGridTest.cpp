@@ -1428,3 +1428,35 @@ TEST_F(FormulaGrid, AValueExcludedByAProgramEmptiesTheCellAndKeepsItsFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Options a program switches on a sheet the user has typed into show at the grid's next
+// recalculation: blank cells read as zero (and as no number again once switched back), and a
+// cycle that may iterate shows its numbers in place of "Cycle!".
+TEST_F(FormulaGrid, OptionsAProgramSwitchesShowAtTheNextRecalculation) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK, fw::IDOK});
+    const auto switched = [&](const std::function<void()>& option) {
+        option();
+        ASSERT_TRUE(wnd_->Recalc(false));
+        Paint();
+    };
+    Enter(1, 2, "=A1+1");
+    ASSERT_EQ(Shown(1, 2), "Error!");
+    switched([&] { sheet_->SetBlanksAreZero(true); });
+    EXPECT_EQ(Shown(1, 2), "1");
+
+    Enter(3, 1, "=B3+1");
+    Enter(3, 2, "=A3");
+    ASSERT_EQ(Shown(3, 1) + "," + Shown(3, 2), "Cycle!,Cycle!");
+    switched([&] { sheet_->SetIterationLimit(10); });
+    for (ROWCOL col : {1, 2}) {
+        const std::string shown = Shown(3, col);
+        EXPECT_TRUE(!shown.empty() && std::isdigit(static_cast<unsigned char>(shown[0]))) << shown;
+    }
+
+    switched([&] { sheet_->SetBlanksAreZero(false); });
+    EXPECT_EQ(Shown(1, 2), "Error!");
+}
+
+}  // namespace
