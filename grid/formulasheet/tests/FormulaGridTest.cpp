@@ -1236,3 +1236,227 @@ INSTANTIATE_TEST_SUITE_P(
         RemovedLineFormulaCase{"colInto", false, "=E2*2", "=E2*2", "10"},
         RemovedLineFormulaCase{"colAcross", false, "=SUM(D2..F2)", "=SUM(D2..E2)", "15"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A formula over the first two of three inputs whose lines a command reorders sums what lies in
+// those two cells afterwards: the range itself stays where it was (its first line does not move).
+struct ReorderCase {
+    const char* name;
+    bool rows;  // inputs in A1..A3, else in A1..C1
+    std::function<bool(CGXGridWnd&)> change;
+    const char* inputs;  // the three inputs as shown afterwards
+    const char* result;  // what the formula shows afterwards
+};
+
+TEST_F(FormulaGrid, AFormulaOverPartOfAReorderedBlockReadsItsNewCells) {
+    fw::ScopedMessageBoxAnswers none({});
+    CGXSortInfoArray keys;
+    keys.SetSize(1);
+    keys[0].nRC = 1;
+    keys[0].sortType = gxSortNumeric;
+    keys[0].sortOrder = 0;  // ascending
+    const ReorderCase cases[] = {
+        {"sort rows", true,
+         [&](CGXGridWnd& g) { return g.SortRows(CGXRange().SetRows(1, 3), keys); }, "1,2,30", "3"},
+        {"row 2 moved below row 3", true, [](CGXGridWnd& g) { return g.MoveRows(2, 2, 3); },
+         "30,2,1", "32"},
+        {"row 3 moved above row 2", true, [](CGXGridWnd& g) { return g.MoveRows(3, 3, 2); },
+         "30,2,1", "32"},
+        {"sort columns", false,
+         [&](CGXGridWnd& g) { return g.SortCols(CGXRange().SetCols(1, 3), keys); }, "1,2,30", "3"},
+        {"column B moved right of C", false, [](CGXGridWnd& g) { return g.MoveCols(2, 2, 3); },
+         "30,2,1", "32"},
+    };
+    for (const ReorderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto at = [&](ROWCOL i) {
+            return c.rows ? std::pair<ROWCOL, ROWCOL>{i, 1} : std::pair<ROWCOL, ROWCOL>{1, i};
+        };
+        auto inputs = [&] {
+            std::string out;
+            for (ROWCOL i = 1; i <= 3; ++i)
+                out += (i > 1 ? "," : "") + Shown(at(i).first, at(i).second);
+            return out;
+        };
+        const char* formula = c.rows ? "=SUM(A1..A2)" : "=SUM(A1..B1)";
+        const char* values[] = {"30", "1", "2"};
+        for (ROWCOL i = 1; i <= 3; ++i) Enter(at(i).first, at(i).second, values[i - 1]);
+        Enter(5, 4, formula);
+        ASSERT_EQ(Shown(5, 4), "31");
+        ASSERT_TRUE(c.change(*wnd_));
+        Paint();
+        EXPECT_EQ(inputs(), c.inputs);
+        EXPECT_EQ(sheet_->GetFormulaText(5, 4), formula);
+        EXPECT_EQ(Shown(5, 4), c.result);
+        QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+        Paint();
+        EXPECT_EQ(inputs(), "30,1,2");
+        EXPECT_EQ(Shown(5, 4), "31");
+        wnd_->SetRowCount(6, 0);
+        wnd_->SetColCount(4, 0);
+    }
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
+// A running total ("$A$1" fixed, the second corner relative) copied or filled down keeps its
+// first corner and moves its second: each copy sums from the top to its own row.
+TEST_F(FormulaStores, ARunningTotalCopiedOrFilledDownSumsToItsOwnRow) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 4, "=SUM($A$1..A1)");
+    ASSERT_EQ(Shown(1, 4), "1");
+    Click(1, 4);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(3, 4);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Typed(3, 4), "=SUM($A$1..A3)");
+    EXPECT_EQ(Shown(3, 4), "6");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Typed(3, 4), "");
+    FillDown(1, 4, 3);
+    EXPECT_EQ(Typed(2, 4), "=SUM($A$1..A2)");
+    EXPECT_EQ(Typed(3, 4), "=SUM($A$1..A3)");
+    EXPECT_EQ(Shown(2, 4) + "," + Shown(3, 4), "3,6");
+    // The mirror image: the first corner relative, the second fixed.
+    Enter(5, 4, "=SUM(A1..$A$3)");
+    FillDown(5, 4, 6);
+    EXPECT_EQ(Typed(6, 4), "=SUM(A2..$A$3)");
+    EXPECT_EQ(Shown(6, 4), "5");
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
+// A formula that joins texts shows its input as typed now, also when only the end of a long
+// text changed: "lamp rig 1" and "lamp rig 2" share their first nine characters.
+TEST_F(FormulaGrid, AJoinedTextFollowsEveryCharacterOfItsInput) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 1, "lamp");
+    Enter(1, 2, "=A1&\"!\"");
+    ASSERT_EQ(Shown(1, 2), "lamp!");
+    for (const char* typed : {"lamp rig 1", "lamp rig 2", "lamp rig 12", "lamp rig 1", "lamp"}) {
+        SCOPED_TRACE(typed);
+        Enter(1, 1, typed);
+        EXPECT_EQ(Shown(1, 2), std::string(typed) + "!");
+    }
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
+// A relative reference ("#{0,-1}", the cell above) reads the cell that lies above it after rows
+// are inserted or removed between them, and so do the formulas that read it.
+TEST_F(FormulaGrid, ARelativeReferenceReadsItsNewNeighbourAfterRowsChange) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK});
+    wnd_->SetRowCount(8, 0);
+    Enter(1, 2, "4");
+    Enter(2, 2, "5");
+    Enter(3, 2, "=#{0,-1}*2");
+    Enter(4, 2, "=B3+1");
+    ASSERT_EQ(Shown(3, 2) + "," + Shown(4, 2), "10,11");
+    ASSERT_TRUE(wnd_->RemoveRows(2, 2));
+    Paint();
+    EXPECT_EQ(sheet_->GetFormulaText(3, 2), "=B2+1");
+    EXPECT_EQ(Shown(2, 2) + "," + Shown(3, 2), "8,9");
+    QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+    Paint();
+    EXPECT_EQ(Shown(3, 2) + "," + Shown(4, 2), "10,11");
+    ASSERT_TRUE(wnd_->InsertRows(3, 1));
+    Paint();
+    // The cell above is the inserted empty row now, and blanks are no number.
+    EXPECT_EQ(Shown(4, 2) + "," + Shown(5, 2), "Error!,Error!");
+    Enter(3, 2, "7");
+    EXPECT_EQ(Shown(4, 2) + "," + Shown(5, 2), "14,15");
+}
+
+// The current cell left idle on a formula while an undo, a redo and a program's store change the
+// cell it reads: its control shows the result the cell has now, never the one it was set up
+// with.
+TEST_F(CurrentCellAfterAChange, AnIdleFormulaCellShowsWhatAChangeOfItsInputGaveIt) {
+    fw::ScopedMessageBoxAnswers none({});
+    Enter(1, 1, "1");
+    Enter(1, 2, "=A1*2");
+    Enter(1, 1, "5");
+    Click(1, 2);
+    ASSERT_EQ(ControlText(1, 2), "10");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* shown;
+    } steps[] = {
+        {"undo", [&] { Key(Qt::Key_Z, Qt::ControlModifier); }, "2"},
+        {"redo", [&] { Key(Qt::Key_R, Qt::ControlModifier); }, "10"},
+        {"program store",
+         [&] {
+             ASSERT_TRUE(wnd_->SetValueRange(CGXRange(1, 1), "7", gxOverride, 0));
+             Paint();
+         },
+         "14"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(wnd_->GetCurrentCell(row, col));
+        ASSERT_EQ(std::make_pair(row, col), std::make_pair(ROWCOL(1), ROWCOL(2)));
+        ASSERT_EQ(Shown(1, 2), step.shown);
+        const std::string idle = ControlText(1, 2);
+        EXPECT_TRUE(idle.empty() || idle == step.shown) << idle;
+    }
+    for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
+}  // namespace
+
+namespace {
+
+// A program that takes the values out of cells (a value excluded from their styles) empties a
+// cell that keeps a style of its own, with its format, and the formulas that read it follow.
+TEST_F(FormulaGrid, AValueExcludedByAProgramEmptiesTheCellAndKeepsItsFormat) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    Enter(1, 1, "12");
+    Enter(2, 1, "3");
+    Enter(1, 2, "=SUM(A1..A2)");
+    ASSERT_EQ(Shown(1, 2), "15");
+    ASSERT_TRUE(sheet_->SetFormat(1, 1, 3, 2));
+    CGXStyle value;
+    value.SetValue("");
+    ASSERT_TRUE(wnd_->SetStyleRange(CGXRange(1, 1, 2, 1), &value, gxExclude));
+    Paint();
+    EXPECT_EQ(Shown(1, 1) + "," + Shown(2, 1), ",");
+    unsigned places = 0;
+    EXPECT_EQ(sheet_->GetFormat(1, 1, &places), 3u);
+    EXPECT_EQ(places, 2u);
+    EXPECT_EQ(Shown(1, 2), "0");
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Options a program switches on a sheet the user has typed into show at the grid's next
+// recalculation: blank cells read as zero (and as no number again once switched back), and a
+// cycle that may iterate shows its numbers in place of "Cycle!".
+TEST_F(FormulaGrid, OptionsAProgramSwitchesShowAtTheNextRecalculation) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK, fw::IDOK, fw::IDOK});
+    const auto switched = [&](const std::function<void()>& option) {
+        option();
+        ASSERT_TRUE(wnd_->Recalc(false));
+        Paint();
+    };
+    Enter(1, 2, "=A1+1");
+    ASSERT_EQ(Shown(1, 2), "Error!");
+    switched([&] { sheet_->SetBlanksAreZero(true); });
+    EXPECT_EQ(Shown(1, 2), "1");
+
+    Enter(3, 1, "=B3+1");
+    Enter(3, 2, "=A3");
+    ASSERT_EQ(Shown(3, 1) + "," + Shown(3, 2), "Cycle!,Cycle!");
+    switched([&] { sheet_->SetIterationLimit(10); });
+    for (ROWCOL col : {1, 2}) {
+        const std::string shown = Shown(3, col);
+        EXPECT_TRUE(!shown.empty() && std::isdigit(static_cast<unsigned char>(shown[0]))) << shown;
+    }
+
+    switched([&] { sheet_->SetBlanksAreZero(false); });
+    EXPECT_EQ(Shown(1, 2), "Error!");
+}
+
+}  // namespace
