@@ -548,3 +548,27 @@ TEST(FindReplaceDialog, ReplaceAllLeavesDisabledCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog opens as the last search left it: its text (no cell being edited offers one), its
+// direction and whether case must match, so that Find Next searches on as before.
+TEST(FindReplaceDialog, OpensWithTheLastSearchsTextAndOptions) {
+    auto wnd = OpenGridWnd();
+    wnd->SetValueRange(CGXRange(5, 2), std::string("Dimmer"), gxOverride, 0);
+    wnd->SetCurrentCell(9, 2);
+    ASSERT_TRUE(wnd->OnFindNext("Dim", false, true));  // up, matching case
+    wnd->SetCurrentCell(12, 1);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->ShowFindReplaceDialog(true);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(s.dialog->GetDlgItemText(fw::IDC_FR_FINDWHAT), "Dim");
+    EXPECT_EQ(s.dialog->IsDlgButtonChecked(fw::IDC_FR_MATCHCASE), fw::BST_CHECKED);
+    EXPECT_EQ(s.dialog->IsDlgButtonChecked(fw::IDC_FR_UP), fw::BST_CHECKED);
+    EXPECT_EQ(s.dialog->IsDlgButtonChecked(fw::IDC_FR_DOWN), fw::BST_UNCHECKED);
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+}  // namespace
