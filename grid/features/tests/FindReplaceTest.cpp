@@ -365,3 +365,210 @@ TEST_F(FindReplaceTest, ReplaceAllFromAHeaderRowLeavesTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replace All pressed in the dialog, one cell text at a time: each match is replaced once, from
+// left to right, and the search goes on behind it, so matches never overlap; letters beyond
+// ASCII match with and without case as Find matches them. A text found nowhere leaves the cell
+// as it was and is said so in a box naming it.
+TEST(FindReplaceDialog, ReplaceAllReplacesEachMatchOnceFromLeftToRight) {
+    auto wnd = OpenGridWnd();
+    const struct {
+        const char* text;
+        const char* find;
+        const char* with;
+        bool matchCase;
+        const char* replaced;  // null: found nowhere
+    } cases[] = {
+        {"aaaa", "aa", "b", false, "bb"},
+        {"aaa", "aa", "b", false, "ba"},
+        {"abab", "AB", "x", false, "xx"},
+        {"dim dim dim", "dim ", "", false, "dim"},
+        {"\xC3\x84rger \xC3\xA4rger", "\xC3\xA4RG", "X", false, "Xer Xer"},  // Ärger ärger
+        {"\xC3\x84rger \xC3\xA4rger", "\xC3\xA4rg", "X", true, "\xC3\x84rger Xer"},
+        {"xAby", "ab", "-", true, nullptr},
+    };
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->SetCurrentCell(1, 2);
+    wnd->ShowFindReplaceDialog(false);
+    ASSERT_NE(s.dialog, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.find);
+        wnd->SetValueRange(CGXRange(2, 2), std::string(c.text), gxOverride, 0);
+        wnd->SetCurrentCell(1, 2);
+        s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, c.find);
+        s.dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, c.with);
+        s.dialog->CheckDlgButton(fw::IDC_FR_MATCHCASE,
+                                 c.matchCase ? fw::BST_CHECKED : fw::BST_UNCHECKED);
+        fw::ScopedMessageBoxAnswers answers({fw::IDOK});
+        s.dialog->PressReplaceAll();
+        EXPECT_EQ(wnd->GetValueRowCol(2, 2), c.replaced ? c.replaced : c.text);
+        std::string told;
+        for (const auto& box : answers.asked) told += box.text;
+        EXPECT_EQ(told, c.replaced ? "" : "Cannot find \"" + std::string(c.find) + "\".");
+    }
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+// Find Next in the find dialog, upwards: the search passes over a disabled cell (the user cannot
+// go there), reaches the first row and stops there: the next press says the text is not found
+// and leaves the current cell where it is.
+TEST(FindReplaceDialog, SearchingUpPassesDisabledCellsAndEndsAtTheFirstRow) {
+    auto wnd = OpenGridWnd();
+    for (ROWCOL r : {1u, 4u, 9u})
+        wnd->SetValueRange(CGXRange(r, 3), "dimmer " + std::to_string(r), gxOverride, 0);
+    CGXStyle disabled;
+    disabled.SetEnabled(false);
+    wnd->SetStyleRange(CGXRange(4, 3), &disabled, gxOverride, 0);
+    wnd->SetCurrentCell(12, 3);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->ShowFindReplaceDialog(true);
+    ASSERT_NE(s.dialog, nullptr);
+    QCoreApplication::processEvents();
+    auto* up = s.dialog->GetDlgItem(fw::IDC_FR_UP)->findChild<QAbstractButton*>();
+    ASSERT_NE(up, nullptr);
+    QTest::mouseClick(up, Qt::LeftButton);
+    s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "DIMMER");
+    {
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK, fw::IDOK, fw::IDOK});
+        s.dialog->PressFindNext();
+        EXPECT_EQ(CurrentRow(*wnd), 9u);
+        s.dialog->PressFindNext();
+        EXPECT_EQ(CurrentRow(*wnd), 1u);
+        EXPECT_TRUE(notFound.asked.empty());
+        s.dialog->PressFindNext();
+        ASSERT_EQ(notFound.asked.size(), 1u);
+        EXPECT_NE(notFound.asked[0].text.find("\"DIMMER\""), std::string::npos);
+    }
+    EXPECT_EQ(CurrentRow(*wnd), 1u);
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+// The dialog opened while no cell is current makes the first cell in view current (the top row
+// and the left column), so that Find Next searches down from there at once.
+TEST(FindReplaceDialog, OpenedWithoutACurrentCellSearchesFromTheFirstCellInView) {
+    auto wnd = OpenGridWnd();
+    wnd->SetValueRange(CGXRange(2, 1), std::string("patch 2"), gxOverride, 0);
+    wnd->SetValueRange(CGXRange(7, 1), std::string("patch 7"), gxOverride, 0);
+    wnd->SetTopRow(3);
+    wnd->ResetCurrentCell();
+    ROWCOL row = 0, col = 0;
+    ASSERT_FALSE(wnd->GetCurrentCell(row, col));
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->ShowFindReplaceDialog(true);
+    ASSERT_NE(s.dialog, nullptr);
+    ASSERT_TRUE(wnd->GetCurrentCell(row, col));
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(ROWCOL{3}, ROWCOL{1}));
+    s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "patch");
+    {
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
+        s.dialog->PressFindNext();
+    }
+    ASSERT_TRUE(wnd->GetCurrentCell(row, col));
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(ROWCOL{7}, ROWCOL{1}));
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+// Replace in a cell whose control has no edit window (a static text the user may change only
+// by replacing): only the match is replaced, counted in letters, not in bytes, so the letters
+// after a match beyond ASCII stay.
+TEST(FindReplaceDialog, ReplaceInACellWithoutAnEditWindowReplacesOnlyTheMatch) {
+    auto wnd = OpenGridWnd();
+    CGXStyle label;
+    label.SetControl(GX_IDS_CTRL_STATIC);
+    wnd->SetStyleRange(CGXRange(3, 2, 4, 2), &label, gxOverride, 0);
+    const struct {
+        const char* text;
+        const char* find;
+        const char* with;
+        const char* replaced;
+    } cases[] = {
+        // Grüße aus Köln: ü by ue.
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln",
+         "\xC3\xBC", "ue",
+         "Grue\xC3\x9F"
+         "e aus K\xC3\xB6ln"},
+        // Three letters of three bytes each, the middle one replaced.
+        {"\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA1\x94 1", "\xE4\xBA\xAC", "-",
+         "\xE6\x9D\xB1-\xE5\xA1\x94 1"},
+        {"rig 1 rig 2", "rig", "truss", "truss 1 rig 2"},
+    };
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->SetCurrentCell(3, 2);
+    wnd->ShowFindReplaceDialog(false);
+    ASSERT_NE(s.dialog, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        wnd->SetValueRange(CGXRange(3, 2), std::string(c.text), gxOverride, 0);
+        wnd->SetCurrentCell(3, 2);
+        s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, c.find);
+        s.dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, c.with);
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK, fw::IDOK});
+        s.dialog->PressReplace();
+        EXPECT_EQ(wnd->GetValueRowCol(3, 2), c.replaced);
+    }
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+// Replace All passes over a disabled cell as Find does: the user cannot reach it, so a
+// replacement does not write there either (a departure from letting every row's cell replace).
+TEST(FindReplaceDialog, ReplaceAllLeavesDisabledCells) {
+    auto wnd = OpenGridWnd();
+    for (ROWCOL r = 1; r <= 3; ++r)
+        wnd->SetValueRange(CGXRange(r, 2), "lamp " + std::to_string(r), gxOverride, 0);
+    CGXStyle disabled;
+    disabled.SetEnabled(false);
+    wnd->SetStyleRange(CGXRange(2, 2), &disabled, gxOverride, 0);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->SetCurrentCell(1, 2);
+    wnd->ShowFindReplaceDialog(false);
+    ASSERT_NE(s.dialog, nullptr);
+    s.dialog->SetDlgItemText(fw::IDC_FR_FINDWHAT, "lamp");
+    s.dialog->SetDlgItemText(fw::IDC_FR_REPLACEWITH, "spot");
+    {
+        fw::ScopedMessageBoxAnswers notFound({fw::IDOK});
+        s.dialog->PressReplaceAll();
+    }
+    EXPECT_EQ(wnd->GetValueRowCol(1, 2) + "|" + wnd->GetValueRowCol(2, 2) + "|" +
+                  wnd->GetValueRowCol(3, 2),
+              "spot 1|lamp 2|spot 3");
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog opens as the last search left it: its text (no cell being edited offers one), its
+// direction and whether case must match, so that Find Next searches on as before.
+TEST(FindReplaceDialog, OpensWithTheLastSearchsTextAndOptions) {
+    auto wnd = OpenGridWnd();
+    wnd->SetValueRange(CGXRange(5, 2), std::string("Dimmer"), gxOverride, 0);
+    wnd->SetCurrentCell(9, 2);
+    ASSERT_TRUE(wnd->OnFindNext("Dim", false, true));  // up, matching case
+    wnd->SetCurrentCell(12, 1);
+    CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
+    wnd->ShowFindReplaceDialog(true);
+    ASSERT_NE(s.dialog, nullptr);
+    EXPECT_EQ(s.dialog->GetDlgItemText(fw::IDC_FR_FINDWHAT), "Dim");
+    EXPECT_EQ(s.dialog->IsDlgButtonChecked(fw::IDC_FR_MATCHCASE), fw::BST_CHECKED);
+    EXPECT_EQ(s.dialog->IsDlgButtonChecked(fw::IDC_FR_UP), fw::BST_CHECKED);
+    EXPECT_EQ(s.dialog->IsDlgButtonChecked(fw::IDC_FR_DOWN), fw::BST_UNCHECKED);
+    s.dialog.reset();
+    wnd.reset();
+    GXTerminateLibrary();
+}
+
+}  // namespace

@@ -415,4 +415,30 @@ TEST_F(SortTest, SortedColumnsKeepTheirColumnStyles) {
     EXPECT_EQ(colour(1), colours[0]);
 }
 
+// The column twin, sorted by a double click on a row header: the data fills only the first
+// columns, and rows end where their last value is. The empty columns' keys come first, so the
+// columns that hold data go past the end of every row's stored cells; none of them may be lost,
+// each column's other cells go with it, and undo puts every column back.
+TEST_F(SortTest, ColumnsSortedPastTheStoredOnesKeepTheirCells) {
+    SetCols(8);
+    Set(1, 1, "b");
+    Set(1, 2, "a");
+    Set(1, 3, "c");
+    Set(2, 1, "2");
+    Set(2, 2, "1");
+    Set(2, 3, "3");
+    Set(3, 1, "only b");
+    Param().m_bSortColsByRowHeader = true;
+    Param().GetUndoList().clear();
+    const fw::Rect header = Core().CalcRectFromRowCol(1, 0);
+    const fw::Point at{header.left + 5, header.top + 5};
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, at);  // ascending: five empty columns, then a, b, c
+    EXPECT_EQ(Block(1, 1, 3, 8), ",,,,,a,b,c|,,,,,1,2,3|,,,,,,only b,");
+    Core().OnGridLButtonDblClk(fw::MK_LBUTTON, at);  // descending
+    EXPECT_EQ(Block(1, 1, 3, 8), "c,b,a,,,,,|3,2,1,,,,,|,only b,,,,,,");
+    ASSERT_TRUE(Core().Undo());
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(Block(1, 1, 3, 8), "b,a,c,,,,,|2,1,3,,,,,|only b,,,,,,,");
+}
+
 }  // namespace
