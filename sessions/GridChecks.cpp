@@ -506,9 +506,10 @@ std::string GridSession::NoteCopiedBlock(const Action& a, const Before& b, const
         for (ROWCOL col = r.left; col <= r.right; ++col)
             if (was[row][col].readOnly)
                 return {};
+    // A password never reaches the clipboard: a cut leaves it.
     for (ROWCOL row = r.top; row <= r.bottom && row < table_.size(); ++row)
         for (ROWCOL col = r.left; col <= r.right && col < table_[row].size(); ++col)
-            if (!table_[row][col].value.empty())
+            if (!table_[row][col].value.empty() && was[row][col].control != GX_IDS_CTRL_PASSWORD)
                 return "[cut cell not emptied] column " + ColName(wnd_.get(), col) + ", row " +
                        std::to_string(row) + ": it holds \"" + OneLine(table_[row][col].value) +
                        "\"";

@@ -2,6 +2,7 @@
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "grid/controls/CGXPasswordControl.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -167,6 +168,8 @@ private:
             left_ += HasSomethingToClear(grid_, row, col, style, styles_) ? 1 : 0;
             return true;
         }
+        if (GXCutClearScope::Cutting(grid_) && GXIsPasswordCell(grid_, style))
+            return true;
         if (styles_) {
             saveBlock();
             return grid_->StoreStyleRowCol(row, col, nullptr, gxCopy, 0);
@@ -189,6 +192,28 @@ private:
 };
 
 }  // namespace
+
+namespace {
+// The grid whose cut is clearing its cells (the user interface runs one at a time).
+const CGXGridCore* g_cutting = nullptr;
+}  // namespace
+
+GXCutClearScope::GXCutClearScope(CGXGridCore* grid) : outer_(g_cutting) {
+    g_cutting = grid;
+}
+
+GXCutClearScope::~GXCutClearScope() {
+    g_cutting = outer_;
+}
+
+bool GXCutClearScope::Cutting(const CGXGridCore* grid) {
+    return grid && g_cutting == grid;
+}
+
+bool GXIsPasswordCell(CGXGridCore* grid, const CGXStyle& style) {
+    const CGXControl* control = grid->GetRegisteredControl(style.GetControl());
+    return control && control->IsKindOfControlClass(CGXPasswordControl::kClassInfo);
+}
 
 bool CGXGridClearCellsImp::CanClear(CGXGridCore* grid) {
     if (grid->IsReadOnly() || !grid->GetParam())

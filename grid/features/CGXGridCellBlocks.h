@@ -42,6 +42,21 @@ inline constexpr unsigned kMoveOfReadOnly = 20197;
 std::string GXShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col, const CGXStyle& style);
 // Whether the cell's style makes it read-only (the grid's own read-only state aside).
 bool GXIsReadOnlyCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
+// Whether the control of the cell's style masks its text (a password cell).
+bool GXIsPasswordCell(CGXGridCore* grid, const CGXStyle& style);
+// Set while a cut clears the cells it copied: a password cell keeps its text then, since its
+// text never reaches the clipboard and a cleared password would be lost.
+class GXCutClearScope {
+public:
+    explicit GXCutClearScope(CGXGridCore* grid);
+    ~GXCutClearScope();
+    GXCutClearScope(const GXCutClearScope&) = delete;
+    GXCutClearScope& operator=(const GXCutClearScope&) = delete;
+    static bool Cutting(const CGXGridCore* grid);
+
+private:
+    const CGXGridCore* outer_;
+};
 // Whether a cell of the block, within the grid's rows and columns, is read-only.
 bool GXReachesReadOnlyCell(CGXGridCore* grid, const CGXRange& block);
 // Tells the user once that `left` read-only cells were left as they were (a pending warning

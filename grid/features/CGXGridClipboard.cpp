@@ -182,8 +182,10 @@ bool CGXGridCutPasteImp::CutRangeList(CGXGridCore* grid, const CGXRangeList& lis
     const std::string name = fw::LoadString(20150);
     grid->BeginTrans(name.c_str());
     bool ok = CopyRangeList(grid, list);
-    if (ok)
+    if (ok) {
+        GXCutClearScope cutting(grid);
         ok = grid->ClearCells(list, clearStyles);
+    }
     grid->CommitTrans();
     return ok;
 }

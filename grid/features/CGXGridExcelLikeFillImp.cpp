@@ -2,7 +2,6 @@
 
 #include "framework/drawing/DeviceContext.h"
 #include "grid/controls/CGXControl.h"
-#include "grid/controls/CGXPasswordControl.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
@@ -41,13 +40,6 @@ std::string ShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
     return GXShownText(grid, row, col, grid->LookupStyleRowCol(row, col));
 }
 
-// Whether the cell's control masks its text (a password shows only its mask).
-bool IsPasswordCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
-    const CGXControl* control =
-        grid->GetRegisteredControl(grid->LookupStyleRowCol(row, col).GetControl());
-    return control && control->IsKindOfControlClass(CGXPasswordControl::kClassInfo);
-}
-
 // The value a fill of values stores: the text the source cell shows (a list's choice text, a
 // formatted amount), turned by the new cell's control into the value it stores, as a paste of
 // the same text is. Without that a list cell would hold its choice's text for a key.
@@ -58,7 +50,8 @@ bool IsPasswordCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
 std::optional<std::string> FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow,
                                        ROWCOL srcCol) {
     std::string text = ShownText(grid, srcRow, srcCol);
-    if (IsPasswordCell(grid, srcRow, srcCol) && IsPasswordCell(grid, row, col))
+    if (GXIsPasswordCell(grid, grid->LookupStyleRowCol(srcRow, srcCol)) &&
+        GXIsPasswordCell(grid, grid->LookupStyleRowCol(row, col)))
         text = grid->LookupStyleRowCol(srcRow, srcCol).GetValue();
     std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, cell.get());

@@ -28,6 +28,7 @@
 #include "testsupport/DoubleClick.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -268,6 +269,49 @@ TEST_F(NothingTypedLost, ClearingLeavesReadOnlyCellsAndSaysSo) {
             wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxExclude, 0, 0);
         }
     }
+}
+
+// A password's text never reaches the clipboard (a copy carries its mask at most), so a cut
+// that cleared it would lose it: a cut over a password cell empties the cells beside it and
+// leaves the password. Pasted elsewhere, the block brings the other cells; Ctrl+Z puts them
+// back. Delete and Return still empty a password: they copy nothing, and Ctrl+Z takes it back.
+TEST_F(NothingTypedLost, ACutLeavesAPasswordItCannotCarry) {
+    CGXStyle password;
+    password.SetControl(GX_IDS_CTRL_PASSWORD);
+    const NamedKey cuts[] = {
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+    };
+    for (const auto& k : cuts) {
+        SCOPED_TRACE(k.name);
+        wnd_->SetValueRange(CGXRange(2, 1), "left");
+        Put(2, 2, password, "s3cret");
+        wnd_->SetValueRange(CGXRange(2, 3), "right");
+        ClickCell(2, 1);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(2, 3));
+        Key(k.key, k.mods);
+        EXPECT_EQ(Stored(2, 1), "");
+        EXPECT_EQ(Stored(2, 2), "s3cret");
+        EXPECT_EQ(Stored(2, 3), "");
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString().find("s3cret"),
+                  std::string::npos);
+        ClickCell(6, 1);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Stored(6, 1), "left");
+        EXPECT_EQ(Stored(6, 3), "right");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Stored(2, 1), "left");
+        EXPECT_EQ(Stored(2, 2), "s3cret");
+        EXPECT_EQ(Stored(2, 3), "right");
+        EXPECT_EQ(Stored(6, 1), "");
+    }
+    ClickCell(2, 2);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 2), "");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Stored(2, 2), "s3cret");
 }
 
 // The active check boxes and radio buttons hold a chosen value until the cell is left; on a

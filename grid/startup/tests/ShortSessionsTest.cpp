@@ -73,7 +73,8 @@ CGXStyle Dollars() {
 
 enum class Change { Delete, CtrlX, Undo };
 
-// The current cell's value changes under its control (Ctrl+X clears the cell, Ctrl+Z takes
+// The current cell's value changes under its control (Ctrl+X clears the cell, a password's
+// aside, Ctrl+Z takes
 // back what was typed) or its editor is emptied (Delete); then Home (and End), a typed
 // character and Enter edit the cell: the edit starts from what the cell (or its emptied editor)
 // now holds, not from what the control held before. A
@@ -87,11 +88,19 @@ TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
         bool end;             // End after Home
         const char* typed;
         const char* stored[3];  // after Delete, Ctrl+X, Ctrl+Z; null: the key is the control's
+        bool cutKeeps;          // a cut leaves the value (a password, which it cannot carry)
     } cases[] = {
-        {"edit", WithControl(GX_IDS_CTRL_EDIT), "3.5", "7", true, "x", {"x", "x", "3.5x"}},
-        {"password", WithControl(GX_IDS_CTRL_PASSWORD), "3.5", "7", true, "x", {"x", "x", "3.5x"}},
-        {"mask", MaskedDigits(), "123", "9", true, "4", {"4", "4", "1234"}},
-        {"currency", Dollars(), "3.5", "7", false, "9", {nullptr, "9.00", "39.50"}},
+        {"edit", WithControl(GX_IDS_CTRL_EDIT), "3.5", "7", true, "x", {"x", "x", "3.5x"}, false},
+        {"password",
+         WithControl(GX_IDS_CTRL_PASSWORD),
+         "3.5",
+         "7",
+         true,
+         "x",
+         {"x", "3.5x", "3.5x"},
+         true},
+        {"mask", MaskedDigits(), "123", "9", true, "4", {"4", "4", "1234"}, false},
+        {"currency", Dollars(), "3.5", "7", false, "9", {nullptr, "9.00", "39.50"}, false},
     };
     for (const auto& c : cases) {
         for (const Change change : {Change::Delete, Change::CtrlX, Change::Undo}) {
@@ -111,7 +120,7 @@ TEST_F(ShortSessions, EditingAfterTheCellChangedStartsFromItsNewValue) {
             }
             // Delete empties the cell's editor; the cell keeps its value until the edit is
             // confirmed (Escape would bring the text back).
-            EXPECT_EQ(Value(2, 1), change == Change::CtrlX ? "" : c.value);
+            EXPECT_EQ(Value(2, 1), change == Change::CtrlX && !c.cutKeeps ? "" : c.value);
             Key(Qt::Key_Home);
             if (c.end)
                 Key(Qt::Key_End);
