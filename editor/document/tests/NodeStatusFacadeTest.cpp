@@ -24,6 +24,20 @@ public:
     using CNodeStatus2::OnNodeOffline;
 };
 
+// The members the facade lists on line, in its order (newest first): each MAC address, and
+// with `names` its name after a blank.
+std::vector<std::string> Listed(CNodeStatus2& status, bool names) {
+    std::vector<std::string> listed;
+    std::string name;
+    uint16_t type = 0;
+    uint32_t address = 0;
+    VavMacAddress mac;
+    for (bool first = true; status.GetNextOnlineNode(first, name, type, address, mac);
+         first = false)
+        listed.push_back(std::string(mac.ToText()) + (names ? " " + name : ""));
+    return listed;
+}
+
 using NodeStatusFacadeTest = NetOpsTest;
 
 TEST_F(NodeStatusFacadeTest, OnlyConfigurableNodesAreCountedListedAndPosted) {
@@ -43,7 +57,7 @@ TEST_F(NodeStatusFacadeTest, OnlyConfigurableNodesAreCountedListedAndPosted) {
     for (const Member& m : members) status.Feed(StatusPacket(m.type, m.mac, ip++, m.networkMajor));
     EXPECT_EQ(status.GetConfigurableCount(), 3);
     EXPECT_EQ(status.GetOtherCount(), 5);
-    std::vector<std::string> expectedPosts, listed;
+    std::vector<std::string> expectedPosts;
     for (const Member& m : members) {
         EXPECT_EQ(status.IsNodeOnline(VavMacAddress(m.mac)), m.configurable) << m.mac;
         if (m.configurable)
@@ -51,15 +65,9 @@ TEST_F(NodeStatusFacadeTest, OnlyConfigurableNodesAreCountedListedAndPosted) {
     }
     EXPECT_EQ(frame_.Posts(), expectedPosts);
     // The member list runs newest first.
-    std::string name;
-    uint16_t type = 0;
-    uint32_t address = 0;
-    VavMacAddress mac;
-    for (bool first = true; status.GetNextOnlineNode(first, name, type, address, mac);
-         first = false)
-        listed.push_back(mac.ToText());
-    EXPECT_EQ(listed, (std::vector<std::string>{"02:00:00:00:00:03", "02:00:00:00:00:02",
-                                                "02:00:00:00:00:01"}));
+    EXPECT_EQ(
+        Listed(status, false),
+        (std::vector<std::string>{"02:00:00:00:00:03", "02:00:00:00:00:02", "02:00:00:00:00:01"}));
     CIPAddress found;
     ASSERT_TRUE(status.GetNodeIp(VavMacAddress("02:00:00:00:00:02"), found));
     EXPECT_EQ(found.GetText(), "010.000.000.017");
@@ -201,15 +209,7 @@ TEST_F(NodeStatusFacadeTest, MemberGoneOffLineIsNeitherCountedListedNorAddressed
     ASSERT_TRUE(frame_.Await([&] { return frame_.Posts().size() == 4; }));
     EXPECT_EQ(status.GetConfigurableCount(), 1);
     EXPECT_EQ(status.GetOtherCount(), 0);
-    std::vector<std::string> listed;
-    std::string name;
-    uint16_t type = 0;
-    uint32_t address = 0;
-    VavMacAddress mac;
-    for (bool first = true; status.GetNextOnlineNode(first, name, type, address, mac);
-         first = false)
-        listed.push_back(std::string(mac.ToText()) + " " + name);
-    EXPECT_EQ(listed, (std::vector<std::string>{std::string(kStays) + " renamed"}));
+    EXPECT_EQ(Listed(status, true), (std::vector<std::string>{std::string(kStays) + " renamed"}));
     CIPAddress ip;
     EXPECT_FALSE(status.IsNodeOnline(VavMacAddress(kGone)));
     EXPECT_FALSE(status.GetNodeIp(VavMacAddress(kGone), ip));
