@@ -697,6 +697,24 @@ std::string RtfPlainText(const std::string& rtf) {
     return RtfText(rtf).Read();
 }
 
+std::vector<std::vector<std::string>> TextCells(const std::string& t) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\t') {
+            rows.back().emplace_back();
+        } else if (t[i] == '\r' || t[i] == '\n') {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                ++i;
+            if (i + 1 >= t.size())
+                break;
+            rows.emplace_back(1);
+        } else {
+            rows.back().back() += t[i];
+        }
+    }
+    return rows;
+}
+
 std::string ReplacedAll(const std::string& text, const std::string& find, const std::string& with) {
     if (find.empty())
         return text;

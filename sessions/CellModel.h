@@ -86,5 +86,9 @@ std::string ReplacedAll(const std::string& text, const std::string& find, const 
 // The choice a text matches in a list: a line equal to it without regard to case, else the
 // first line it begins (without regard to case); -1 when none or the text is empty.
 int FindChoice(const std::vector<std::string>& lines, const std::string& text);
+// Another program's text as a paste reads it, row by row and cell by cell: a cell ends at a
+// tab, a carriage return or a line feed; "\r\n" is one line end, and one that is the text's
+// last character ends it.
+std::vector<std::vector<std::string>> TextCells(const std::string& text);
 
 }  // namespace sessions::model

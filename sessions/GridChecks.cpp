@@ -562,31 +562,6 @@ std::string GridSession::PastedBlockCheck(const Action& a, const Before& b, cons
     return {};
 }
 
-namespace {
-
-// Another program's text as the grid's paste reads it: a cell ends at a tab, a carriage
-// return or a line feed; "\r\n" is one line end, and one that is the text's last character
-// ends it.
-std::vector<std::vector<std::string>> TextCells(const std::string& t) {
-    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '\t') {
-            rows.back().emplace_back();
-        } else if (t[i] == '\r' || t[i] == '\n') {
-            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
-                ++i;
-            if (i + 1 >= t.size())
-                break;
-            rows.emplace_back(1);
-        } else {
-            rows.back().back() += t[i];
-        }
-    }
-    return rows;
-}
-
-}  // namespace
-
 // Another program's rows and cells pasted: a paste stores all of them or, where a cell refuses
 // its text, none. Once any cell changed, every text cell of the block holds its text as its
 // model says (a limited one its first characters).
@@ -594,7 +569,7 @@ std::string GridSession::PastedTextBlockCheck(ROWCOL top, ROWCOL left, const Tab
     const std::string text = clipBefore_.toStdString();
     if (text.empty())
         return {};
-    const std::vector<std::vector<std::string>> cells = TextCells(text);
+    const std::vector<std::vector<std::string>> cells = model::TextCells(text);
     bool changed = false;
     for (ROWCOL r = 0; r < cells.size(); ++r)
         for (ROWCOL c = 0; c < cells[r].size(); ++c) {

@@ -1,8 +1,6 @@
 // Copying cells to the clipboard: as the text each cell's control shows, and as whole styles.
 #include "grid/features/CGXGridClipboard.h"
 
-#include "grid/controls/CGXPasswordControl.h"
-
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
 #include "grid/core/CGXGridCore.h"
@@ -107,9 +105,7 @@ std::unique_ptr<CGXStyle> CGXGridStyleDataExchangeImp::GetCopyStyleRowCol(CGXGri
     if (!found)
         return nullptr;
     // A password never leaves the grid in clear text.
-    const CGXControl* c =
-        grid->GetRegisteredControl(grid->LookupStyleRowCol(row, col).GetControl());
-    if (c && c->IsKindOfControlClass(CGXPasswordControl::kClassInfo))
+    if (GXIsPasswordCell(grid, grid->LookupStyleRowCol(row, col)))
         s->SetIncludeValue(false);
     return s;
 }

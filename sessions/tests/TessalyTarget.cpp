@@ -1158,23 +1158,9 @@ std::vector<TessalySession::PastedCell> TessalySession::BlockPasteAhead(const Ac
     if (!mime || mime->formats() != QStringList{"text/plain"})
         return out;
     const std::string text = mime->text().toStdString();
-    std::vector<std::vector<std::string>> lines;
-    std::vector<std::string> line(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            lines.push_back(std::move(line));
-            line.assign(1, std::string());
-        } else if (c == '\t') {
-            line.emplace_back();
-        } else {
-            line.back() += c;
-        }
-    }
-    if (line.size() > 1 || !line.front().empty())
-        lines.push_back(std::move(line));
+    if (text.empty())
+        return out;
+    const std::vector<std::vector<std::string>> lines = model::TextCells(text);
     std::size_t width = 0;
     for (const auto& l : lines) width = std::max(width, l.size());
     if (lines.size() < 2 && width < 2)
