@@ -122,13 +122,16 @@ TEST_F(RccCallTest, MultiAndArrayProperties) {
 TEST_F(RccCallTest, OnErrorContinueReachesTheNodeAsGiven) {
     std::vector<int32_t> results;
     for (bool goOn : {false, true}) {
+        size_t sent = pcSide.sent().size();
         proxy->setPropMulti("DMXPort", kNodeId, {"a"}, {CRccValue::ofU16(7)}, goOn, results);
+        ASSERT_EQ(pcSide.sent().size(), sent + 1);
         Bytes multi = pcSide.sent().back();
         // Header, "DMXPort", the U32 variant, one name, one U16 variant, the flag.
         ASSERT_EQ(multi.size(), 24u + 12 + 8 + 10 + 10 + 1);
         EXPECT_EQ(multi.back(), goOn ? 1 : 0);
         proxy->setPropArray("Node", kNodeId, "channelPatch", 0, 1,
                             CRccValue::of<RCC_ARRAY | RCC_U16>({9}), goOn, results);
+        ASSERT_EQ(pcSide.sent().size(), sent + 2);
         Bytes array = pcSide.sent().back();
         // Header, "Node", the U32 variant, "channelPatch", start, count, the array, the flag.
         ASSERT_EQ(array.size(), 24u + 9 + 8 + 17 + 4 + 4 + 10 + 1);
