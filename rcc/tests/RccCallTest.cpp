@@ -397,8 +397,10 @@ TEST_F(RccCallTest, AReplyThatDoesNotMatchTheCallDropsTheConnection) {
     EXPECT_TRUE(proxy->isConnected());
 }
 
+// The calls run on a std::jthread, so that a failed assertion still waits for them and the
+// other tests go on.
 TEST_F(RccCallTest, SecondCallWhileOneRunsIsRefused) {
-    std::thread first([&] {
+    std::jthread first([&] {
         std::vector<CRccValue> results;
         EXPECT_EQ(proxy->invokeMethod("Node", kNodeId, "block", {}, results), RCC_S_OK);
     });
@@ -414,14 +416,14 @@ TEST_F(RccCallTest, SecondCallWhileOneRunsIsRefused) {
 // A stub call that runs long holds up only the calls queued behind it: a peer that
 // connects meanwhile is taken in at once.
 TEST_F(RccCallTest, APeerConnectsWhileAStubCallRuns) {
-    std::thread first([&] {
+    std::jthread first([&] {
         std::vector<CRccValue> results;
         EXPECT_EQ(proxy->invokeMethod("Node", kNodeId, "block", {}, results), RCC_S_OK);
     });
     ASSERT_EQ(node.blocking.Wait(5000), os::WaitResult::Signaled);
     auto second = pcSide.createConnection(9, {});
     os::Event taken{true, false};
-    std::thread peer([&] {
+    std::jthread peer([&] {
         second->connect(kNodeAddress, RCC_DEFAULT_PORT, kNodeApp);
         taken.Set();
     });
