@@ -97,6 +97,20 @@ TEST_F(TftpPeerTest, CurlFetchesImagesByteExact) {
     }
 }
 
+// The host's message window hears of the TFTP side as it works: the thread's start, each
+// session's creation and its completion, each under its own code.
+TEST_F(TftpPeerTest, TheHostHearsOfTheThreadAndEachTransfer) {
+    const std::string image = Image(700, "ionode.bin");
+    ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
+    EXPECT_TRUE(host.notice.Await([&] { return host.Has(0x2A000000, "Tftp: Server started"); }));
+    ASSERT_EQ(Curl("ionode.bin", dir + "/got"), 0);
+    EXPECT_EQ(ReadFile(dir + "/got"), image);
+    EXPECT_TRUE(host.notice.Await(
+        [&] { return host.Has(0x2E000000, "Creating Tftp Session 198.18.0.1"); }));
+    EXPECT_TRUE(host.notice.Await(
+        [&] { return host.Has(0x28000000, "Tftp Session 198.18.0.1 Complete"); }));
+}
+
 TEST_F(TftpPeerTest, PathEscapeGetsFileNotFound) {
     Image(100, "ionode.bin");
     ASSERT_EQ(StartServer(kModeTftpOnly), 0u);

@@ -129,6 +129,35 @@ TEST_F(TftpSessionsTest, ShortFirstBlockCompletesOnItsAck) {
     EXPECT_EQ(sessions.ActiveCount(), 0u);
 }
 
+// What the server writes to its display during one transfer, by the display level: the image's
+// version when its file is opened, bit 2 the end of the file, bit 3 every block and the removal
+// of the session. The completion goes to the message window only (one line per message: the
+// message is not also written to the display).
+TEST_F(TftpSessionsTest, DisplayLevelChoosesTheTracesOfATransfer) {
+    MakeFile("ionode.bin", 600);
+    const std::string version = "ionode.bin version Invalid Version Length\n";
+    const std::string end = "Tftp Session 10.101.50.101 almost done\nfseek2: EOF with 88 bytes!\n";
+    const std::string blocks = "TftpS 10.101.50.101 Blk:1\n";
+    const std::string last = "TftpS 10.101.50.101 Blk:2\nRemoving Tftp Session 10.101.50.101\n";
+    const struct {
+        uint32_t level;
+        std::string printed;
+    } cases[] = {
+        {0, version},
+        {kDisplayTftpEnd, version + end},
+        {kDisplayTftpBlocks, version + blocks + last},
+        {kDisplayTftpEnd | kDisplayTftpBlocks, version + blocks + end + last},
+    };
+    for (const auto& c : cases) {
+        reporter.printed.clear();
+        sessions.SetDisplayLevel(c.level);
+        EXPECT_EQ(Data(Send(ReadRequest("ionode.bin"))).second, 512u);
+        EXPECT_EQ(Data(Send(Ack(1))).second, 88u);
+        EXPECT_TRUE(Send(Ack(2)).empty());
+        EXPECT_EQ(reporter.printed, c.printed) << c.level;
+    }
+}
+
 TEST_F(TftpSessionsTest, RepeatedAckSendsTheFollowingBlockAgain) {
     MakeFile("ionode.bin", 1100);
     Send(ReadRequest("ionode.bin"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -121,13 +122,16 @@ TEST_F(RccCallTest, MultiAndArrayProperties) {
 TEST_F(RccCallTest, OnErrorContinueReachesTheNodeAsGiven) {
     std::vector<int32_t> results;
     for (bool goOn : {false, true}) {
+        size_t sent = pcSide.sent().size();
         proxy->setPropMulti("DMXPort", kNodeId, {"a"}, {CRccValue::ofU16(7)}, goOn, results);
+        ASSERT_EQ(pcSide.sent().size(), sent + 1);
         Bytes multi = pcSide.sent().back();
         // Header, "DMXPort", the U32 variant, one name, one U16 variant, the flag.
         ASSERT_EQ(multi.size(), 24u + 12 + 8 + 10 + 10 + 1);
         EXPECT_EQ(multi.back(), goOn ? 1 : 0);
         proxy->setPropArray("Node", kNodeId, "channelPatch", 0, 1,
                             CRccValue::of<RCC_ARRAY | RCC_U16>({9}), goOn, results);
+        ASSERT_EQ(pcSide.sent().size(), sent + 2);
         Bytes array = pcSide.sent().back();
         // Header, "Node", the U32 variant, "channelPatch", start, count, the array, the flag.
         ASSERT_EQ(array.size(), 24u + 9 + 8 + 17 + 4 + 4 + 10 + 1);
@@ -261,62 +265,85 @@ TEST_F(RccCallTest, RequestOfAnotherMinorVersionWithItsReservedWordSetIsServed) 
     EXPECT_EQ(Bytes(reply.begin() + 24, reply.end()), (Bytes{0x00, 0x00, 0x2D, 0x01, 0x01}));
 }
 
-// A node with newer software: its replies carry outputs after those the signature names.
-TEST_F(RccCallTest, ReplyWithBytesAfterItsOutputsGivesTheNodesStatus) {
-    os::Event arrived(false, false);  // outlives the connections that set it
-    std::vector<std::unique_ptr<RccConnection>> held;
-    std::mutex heldLock;
-    auto newer = nodeSide.listen(9, 4010, {}, [&](std::unique_ptr<RccConnection> c) {
-        c->setNotifyEvent(&arrived);
-        std::lock_guard g(heldLock);
-        held.push_back(std::move(c));
-    });
-    ASSERT_NE(newer, nullptr);
-    std::atomic<bool> stop{false};
-    const uint32_t statuses[] = {RCC_S_OK, 0x812C0027};
-    std::thread answering([&] {
-        size_t answered = 0;
-        while (!stop && answered < std::size(statuses)) {
+// The reply to `request` as a node writes it: the request's header with PDU type 2 and the
+// application ids swapped, the status, the outputs, the length of the whole.
+Bytes ReplyTo(const Bytes& request, uint32_t status, const Bytes& body) {
+    Bytes reply(request.begin(), request.begin() + 24);
+    reply[1] = 0x02;
+    std::swap(reply[4], reply[5]);
+    for (int shift = 0; shift < 32; shift += 8)
+        reply.push_back(static_cast<uint8_t>(status >> shift));
+    reply.insert(reply.end(), body.begin(), body.end());
+    reply[8] = static_cast<uint8_t>(reply.size());
+    return reply;
+}
+
+// A node on its own port that answers every request of its latest peer with what `answer`
+// makes of it, on a thread of its own.
+class ScriptedNode {
+public:
+    using Answer = std::function<Bytes(const Bytes& request)>;
+    ScriptedNode(LoopbackTransport& side, uint16_t port, Answer answer)
+        : answer_(std::move(answer)) {
+        listener_ = side.listen(9, port, {}, [this](std::unique_ptr<RccConnection> c) {
+            c->setNotifyEvent(&arrived_);
+            std::lock_guard g(lock_);
+            held_.push_back(std::move(c));
+        });
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ScriptedNode() {
+        stop_ = true;
+        arrived_.Set();
+        thread_.join();
+        listener_.reset();
+    }
+    bool listening() const { return listener_ != nullptr; }
+    // True while the connection of its latest peer is up.
+    bool peerConnected() {
+        std::lock_guard g(lock_);
+        return !held_.empty() && held_.back()->isConnected();
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
             Bytes request;
             {
-                std::lock_guard g(heldLock);
-                if (held.empty() || !held.back()->receive(request))
+                std::lock_guard g(lock_);
+                if (held_.empty() || !held_.back()->receive(request))
                     request.clear();
             }
             if (request.empty()) {
-                arrived.Wait(100);  // bounded, to look at `stop`
+                arrived_.Wait(100);  // bounded, to look at `stop_`
                 continue;
             }
-            const uint32_t status = statuses[answered++];
-            Bytes reply(request.begin(), request.begin() + 24);
-            reply[1] = 0x02;
-            std::swap(reply[4], reply[5]);
-            const Bytes tail = {static_cast<uint8_t>(status),
-                                static_cast<uint8_t>(status >> 8),
-                                static_cast<uint8_t>(status >> 16),
-                                static_cast<uint8_t>(status >> 24),
-                                0x09,
-                                0,
-                                0,
-                                0,
-                                0x02,
-                                0,
-                                0,
-                                0,
-                                'x',
-                                0,  // the variant output
-                                0x0B,
-                                0,
-                                0,
-                                0,
-                                0xAA,
-                                0xBB};  // and what is new
-            reply.insert(reply.end(), tail.begin(), tail.end());
-            reply[8] = static_cast<uint8_t>(reply.size());
-            std::lock_guard g(heldLock);
-            held.back()->send(reply);
+            const Bytes reply = answer_(request);
+            std::lock_guard g(lock_);
+            held_.back()->send(reply);
         }
+    }
+
+    Answer answer_;
+    os::Event arrived_{false, false};  // outlives the connections that set it
+    std::mutex lock_;
+    std::vector<std::unique_ptr<RccConnection>> held_;
+    std::unique_ptr<RccListener> listener_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A node with newer software: its replies carry outputs after those the signature names.
+TEST_F(RccCallTest, ReplyWithBytesAfterItsOutputsGivesTheNodesStatus) {
+    const uint32_t statuses[] = {RCC_S_OK, 0x812C0027};
+    size_t answered = 0;
+    ScriptedNode newer(nodeSide, 4010, [&](const Bytes& request) {
+        const uint32_t status = statuses[answered++ % std::size(statuses)];
+        // The variant output, and what is new.
+        return ReplyTo(request, status,
+                       {0x09, 0, 0, 0, 0x02, 0, 0, 0, 'x', 0, 0x0B, 0, 0, 0, 0xAA, 0xBB});
     });
+    ASSERT_TRUE(newer.listening());
     ASSERT_EQ(proxy->connect(kNodeAddress, kNodeApp, 4010), 0);
     for (uint32_t expected : statuses) {
         CRccValue value = CRccValue::ofU8(1);
@@ -324,12 +351,56 @@ TEST_F(RccCallTest, ReplyWithBytesAfterItsOutputsGivesTheNodesStatus) {
         EXPECT_EQ(value, CRccValue::ofString("x"));
         EXPECT_TRUE(proxy->isConnected());
     }
-    stop = true;
-    answering.join();
 }
 
+// A reply that does not answer the call (one header field off) ends it as a communication
+// failure with the output untouched, and the proxy drops the connection, so that nothing
+// more of that stream is taken for a reply; the next call connects afresh.
+TEST_F(RccCallTest, AReplyThatDoesNotMatchTheCallDropsTheConnection) {
+    struct Case {
+        const char* what;
+        size_t offset;
+        int delta;
+    };
+    static const Case cases[] = {
+        {"length one too long", 8, +1},
+        {"length one too short", 8, -1},
+        {"sequence", 12, +1},
+        {"interface", 16, +1},
+        {"method", 20, +1},
+        {"PDU type request", 1, -1},
+        {"protocol", 0, -1},
+        {"major version", 2, +1},
+    };
+    std::atomic<const Case*> spoil{nullptr};
+    ScriptedNode node(nodeSide, 4010, [&](const Bytes& request) {
+        Bytes reply = ReplyTo(request, RCC_S_OK, {0x03, 0, 0, 0, 0x07, 0, 0, 0});
+        if (const Case* c = spoil.load())
+            reply[c->offset] = static_cast<uint8_t>(reply[c->offset] + c->delta);
+        return reply;
+    });
+    ASSERT_TRUE(node.listening());
+    for (const Case& c : cases) {
+        spoil = &c;
+        ASSERT_EQ(proxy->connect(kNodeAddress, kNodeApp, 4010), 0) << c.what;
+        CRccValue value = CRccValue::ofU8(1);
+        EXPECT_EQ(proxy->getProp("Node", kNodeId, "Name", value), RCC_E_COMM_FAILURE) << c.what;
+        EXPECT_EQ(value, CRccValue::ofU8(1)) << c.what;
+        EXPECT_FALSE(proxy->isConnected()) << c.what;
+        EXPECT_FALSE(node.peerConnected()) << c.what;
+    }
+    spoil = nullptr;
+    ASSERT_EQ(proxy->connect(kNodeAddress, kNodeApp, 4010), 0);
+    CRccValue value;
+    EXPECT_EQ(proxy->getProp("Node", kNodeId, "Name", value), RCC_S_OK);
+    EXPECT_EQ(value, CRccValue::ofU32(7));
+    EXPECT_TRUE(proxy->isConnected());
+}
+
+// The calls run on a std::jthread, so that a failed assertion still waits for them and the
+// other tests go on.
 TEST_F(RccCallTest, SecondCallWhileOneRunsIsRefused) {
-    std::thread first([&] {
+    std::jthread first([&] {
         std::vector<CRccValue> results;
         EXPECT_EQ(proxy->invokeMethod("Node", kNodeId, "block", {}, results), RCC_S_OK);
     });
@@ -345,14 +416,14 @@ TEST_F(RccCallTest, SecondCallWhileOneRunsIsRefused) {
 // A stub call that runs long holds up only the calls queued behind it: a peer that
 // connects meanwhile is taken in at once.
 TEST_F(RccCallTest, APeerConnectsWhileAStubCallRuns) {
-    std::thread first([&] {
+    std::jthread first([&] {
         std::vector<CRccValue> results;
         EXPECT_EQ(proxy->invokeMethod("Node", kNodeId, "block", {}, results), RCC_S_OK);
     });
     ASSERT_EQ(node.blocking.Wait(5000), os::WaitResult::Signaled);
     auto second = pcSide.createConnection(9, {});
     os::Event taken{true, false};
-    std::thread peer([&] {
+    std::jthread peer([&] {
         second->connect(kNodeAddress, RCC_DEFAULT_PORT, kNodeApp);
         taken.Set();
     });
