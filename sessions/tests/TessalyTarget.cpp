@@ -209,6 +209,7 @@ private:
     std::string Checks(const Action& a, const Edit& before, const std::string& pictureBefore);
     std::string LeftCellCheck(const Action& a, const Edit& before);
     std::string ShownIsDocument();
+    std::string MergedCellsCheck();
     std::string NowhereToStore(ROWCOL row, ROWCOL col);
     std::string SavedFileCheck(const std::filesystem::path& path, const Edit& before);
     std::string UncountedChangeCheck();
@@ -615,6 +616,8 @@ std::string TessalySession::Checks(const Action& a, const Edit& before,
         return f;
     if (std::string f = ShownIsDocument(); !f.empty() && !Skipped("shown"))
         return f;
+    if (std::string f = MergedCellsCheck(); !f.empty() && !Skipped("merged"))
+        return f;
     if (std::string f = PortsFollowTheirVPorts(Doc().GetConfigDocument().DocumentElement());
         !f.empty() && !Skipped("vports"))
         return "[port does not hold its vPort's range] " + f;
@@ -903,6 +906,58 @@ std::string TessalySession::ShownIsDocument() {
                    ", column " + std::to_string(c) + " (" + PathText(element) + "): shows \"" +
                    shown + "\", the document holds \"" + text + "\"";
         }
+    return {};
+}
+
+// A node's own property is shown once over the node's rows: at every such column, each run of
+// rows of one node (a sort may part a node's rows) is one merged cell, and no merged cell
+// reaches into another node's rows, where typing into it would change the wrong node. Which
+// node a row is is read from the elements its cells stand for, which the check above holds to
+// the document; a row whose cells stand for none is the node its row header names.
+std::string TessalySession::MergedCellsCheck() {
+    tessaly::CTessalyView& view = View();
+    const ROWCOL first = view.HeaderRows() + 1, last = view.GetRowCount();
+    if (last < first)
+        return {};
+    std::vector<pugi::xml_node> nodeOf(last + 1);
+    for (ROWCOL r = first; r <= last; ++r) {
+        const pugi::xml_node header = view.NodeOfRow(r).Raw();
+        for (ROWCOL c = 1; c <= view.GetColCount(); ++c) {
+            pugi::xml_node e = view.ElementOfCell(r, c).Raw();
+            while (e && e.parent() && std::string_view(e.parent().name()) != "Nodes")
+                e = e.parent();
+            if (!e || !e.parent())
+                continue;
+            if (header && e != header)
+                return "[a row's cells stand for another node than its header names] row " +
+                       std::to_string(r) + ", column " + std::to_string(c) + ": " +
+                       PathText(xmldom::Node(e)) + ", the header " + PathText(xmldom::Node(header));
+            nodeOf[r] = e;
+            break;
+        }
+        if (!nodeOf[r])
+            nodeOf[r] = header;
+    }
+    for (ROWCOL c = 1; c <= view.GetColCount(); ++c) {
+        if (!MergedColumn(static_cast<int>(c)))
+            continue;
+        for (ROWCOL r = first; r <= last;) {
+            ROWCOL end = r;
+            while (nodeOf[r] && end < last && nodeOf[end + 1] == nodeOf[r]) ++end;
+            CGXRange block;
+            const bool covered = view.GetCoveredCellsRowCol(r, c, block) != nullptr;
+            const bool whole = end == r ? !covered || block.top == block.bottom
+                                        : covered && block.top == r && block.bottom == end;
+            if (nodeOf[r] && !whole)
+                return "[a node's own property is not one cell over the node's rows] column " +
+                       std::to_string(c) + ": rows " + std::to_string(r) + " to " +
+                       std::to_string(end) + " are " + PathText(xmldom::Node(nodeOf[r])) +
+                       (covered ? ", merged over rows " + std::to_string(block.top) + " to " +
+                                      std::to_string(block.bottom)
+                                : ", not merged");
+            r = end + 1;
+        }
+    }
     return {};
 }
 
