@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -53,19 +54,34 @@ MuxSocket GroupListener() {
     rx.SetInt(SOL_SOCKET, SO_REUSEADDR, 1);
     sockaddr_in any = SocketAddress(kGroup, kPort);
     if (bind(rx.Fd(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
-        !SocketJoinGroup(rx.Fd(), kGroup))
+        !SocketJoinGroup(rx.Fd(), kGroup) || !rx.SetInt(IPPROTO_IP, IP_RECVTTL, 1))
         return MuxSocket();
     return rx;
 }
 
-// The next datagram the listener hears within 2 s; empty when none comes.
-Bytes Heard(const MuxSocket& rx) {
+// The next datagram the listener hears within 2 s, and the time-to-live in its IP header
+// (0 when none was reported); empty when none comes.
+Bytes Heard(const MuxSocket& rx, int* ttl = nullptr) {
     pollfd pf{rx.Fd(), POLLIN, 0};
     if (poll(&pf, 1, 2000) != 1)
         return {};
     Bytes got(100);
-    const ssize_t n = recv(rx.Fd(), got.data(), got.size(), 0);
+    iovec part{got.data(), got.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    msghdr m{};
+    m.msg_iov = &part;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(rx.Fd(), &m, 0);
     got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (ttl != nullptr) {
+        *ttl = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TTL)
+                std::memcpy(ttl, CMSG_DATA(c), sizeof *ttl);
+        }
+    }
     return got;
 }
 
@@ -259,7 +275,9 @@ TEST_F(MuxEngineNetTest, ClientSendGoesOnTheNetwork) {
     MuxSocket rx = GroupListener();
     ASSERT_TRUE(rx.Valid());
     ASSERT_EQ(engine.MulticastSendTo(a, kGroup, kPort, 30, Fill(p)), MUX_S_OK);
-    EXPECT_EQ(Heard(rx), p);
+    int ttl = 0;
+    EXPECT_EQ(Heard(rx, &ttl), p);
+    EXPECT_EQ(ttl, 8) << "the multicast time-to-live of Travex's sockets";
     Bytes entry;  // the sender itself is subscribed: it gets the local copy, not the echo
     ASSERT_TRUE(Fetch(MuxKind::Multicast, a, entry));
     EXPECT_EQ(Message(entry), p);

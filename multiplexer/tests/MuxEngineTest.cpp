@@ -282,6 +282,27 @@ TEST_F(MuxEngineTest, ReleasedClientLosesSubscriptionsPointsAndPairs) {
     EXPECT_EQ(engine.Multicast()->RecordCount(), 0);
 }
 
+// Leaving a group takes the client's own subscription only: a client that never joined
+// it, or has left it already, is refused, and a client that shares the group goes on
+// getting its datagrams until it leaves too.
+TEST_F(MuxEngineTest, LeavingAGroupTakesOnlyTheClientsOwnSubscription) {
+    std::uint8_t a = Start(), b = Start(), stranger = Start();
+    ASSERT_EQ(engine.SubscribeToMulticast(a, kGroup, kPort), MUX_S_OK);
+    ASSERT_EQ(engine.SubscribeToMulticast(b, kGroup, kPort), MUX_S_OK);
+    EXPECT_EQ(engine.UnsubscribeFromMulticast(stranger, kGroup, kPort), MUX_E_MC_UNSUBSCRIBE);
+    ASSERT_EQ(engine.UnsubscribeFromMulticast(a, kGroup, kPort), MUX_S_OK);
+    EXPECT_EQ(engine.UnsubscribeFromMulticast(a, kGroup, kPort), MUX_E_MC_UNSUBSCRIBE);
+    EXPECT_EQ(engine.Multicast()->RecordCount(), 1);
+    const Bytes p = Packet(stranger, 0, 20);
+    ASSERT_EQ(McSend(stranger, p), MUX_S_OK);
+    Bytes entry;
+    ASSERT_EQ(Fetch(MuxKind::Multicast, b, entry), MUX_S_OK);
+    EXPECT_EQ(Bytes(entry.begin() + kMuxDescriptorSize, entry.end()), p);
+    EXPECT_EQ(Fetch(MuxKind::Multicast, a, entry), MUX_E_QUEUE_EMPTY);
+    ASSERT_EQ(engine.UnsubscribeFromMulticast(b, kGroup, kPort), MUX_S_OK);
+    EXPECT_EQ(engine.Multicast()->RecordCount(), 0);
+}
+
 TEST_F(MuxEngineTest, SixtyFifthGroupIsRefused) {
     std::uint8_t a = Start();
     for (std::uint16_t i = 0; i < 64; ++i)

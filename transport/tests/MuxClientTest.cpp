@@ -92,6 +92,13 @@ TEST(MuxClient, TwoRegistrationsShareGroupsAndTalkOverTcp) {
         EXPECT_EQ(p.remotePort, 36507);
     }
     EXPECT_EQ(MuxClientTcpGetPacket(b, p), MUX_E_QUEUE_EMPTY);
+    // A message larger than the receive mapping, queued after the last fetch: the mapping
+    // grows and the message comes whole in the same call.
+    Bytes larger = Packet(a, b, 100000);
+    XPortBuffer big{larger.data(), 100000, nullptr};
+    ASSERT_EQ(MuxClientTcpSend(conn, 1000, &big), MUX_S_OK);
+    ASSERT_EQ(Fetch(true, b, eb, p), MUX_S_OK);
+    EXPECT_EQ(p.data, larger);
 
     EXPECT_EQ(MuxClientClose(a), MUX_S_OK);
     EXPECT_EQ(MuxClientClose(b), MUX_S_OK);
