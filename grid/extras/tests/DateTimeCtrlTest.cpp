@@ -313,6 +313,28 @@ TEST_F(DateTimeTest, HoldingTheSpinSpeedsUp) {
     EXPECT_EQ(static_cast<CGXBDTSpinGadget*>(spin)->State(), 0u);
 }
 
+// Held on the day field the spin speeds up too, but a day moves by at most 2 at a time, and
+// past the month's last day it starts again at 1.
+TEST_F(DateTimeTest, HoldingTheSpinOnTheDayStepsAtMostTwo) {
+    Make("dd/MM/yyyy", CGXBDateTimeCtrl::kStyleSpin);
+    ctrl.SetDateTime(Ole(2027, 1, 1));
+    auto* spin = ctrl.Gadgets()[0].get();
+    ASSERT_EQ(spin->id, 0x8000);
+    const fw::Rect r = spin->rect;
+    QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.top + 2));
+    int day = 2;  // the press steps once
+    EXPECT_EQ(Parts(ctrl.GetDateTime()).day, day);
+    for (int tick = 1; tick <= 60; ++tick) {
+        spin->OnTimer();
+        day += tick <= 20 ? 1 : 2;  // steps of 2 and of 5 are both capped at 2
+        if (day > 31)
+            day = 1;
+        ASSERT_EQ(Parts(ctrl.GetDateTime()).day, day) << "tick " << tick;
+    }
+    EXPECT_EQ(Parts(ctrl.GetDateTime()).month, 1);
+    QTest::mouseRelease(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.top + 2));
+}
+
 }  // namespace
 
 namespace {
