@@ -474,7 +474,10 @@ bool CGXBDateTimeCtrl::ValidateDateTime(double& value, int level) {
         const double day = std::trunc(value);
         whole = day >= 0 ? day + *s : day - *s;
     } else if (mode_ == 2) {
-        whole = *s + (value >= 0 ? 1 : -1) * std::fabs(value - std::trunc(value));
+        // The time of day counts forward from the new date, whichever side of 30 December 1899
+        // the old one lay on.
+        const double time = std::fabs(value - std::trunc(value));
+        whole = *s >= 0 ? *s + time : *s - time;
     }
     const double check = Reduce(whole, mode_);
     if (!((check >= min_ && check <= max_) || near(check, min_) || near(check, max_)))

@@ -69,6 +69,7 @@ public:
     fw::Rect GadgetArea() const;
 
     void SetFormatType(int type);
+    int GetFormatType() const { return formatType_; }
     void SetCustomFormat(const std::string& picture);
     bool SetDateTime(double value);
     double GetDateTime() const { return value_; }

@@ -200,11 +200,10 @@ void CGXDateTimeCtrl::SetValue(const std::string& value) {
     if (!v || *v == 0)
         v = ParseValue(value);
     if (!v || *v == 0) {
-        // No date: today for a format with a date, the zero date for a time.
-        const int type = m_bInit && GetStyle().GetIncludeUserAttribute(GX_IDS_UA_DATEFORMATTYPE)
-                             ? std::atoi(Attr(GetStyle(), GX_IDS_UA_DATEFORMATTYPE).c_str())
-                             : CGXBDateTimeCtrl::kShortDate;
-        v = type != 0 && (type != 3 || m_bDatePart)
+        // No date: today for a format with a date, the zero date for a time. The window's own
+        // type counts: a custom picture given without a type is a custom format too.
+        const int type = m_pWnd->GetFormatType();
+        v = type != CGXBDateTimeCtrl::kTime && (type != CGXBDateTimeCtrl::kCustom || m_bDatePart)
                 ? OleDateOf(QDate::currentDate(), QTime(0, 0)).value_or(0)
                 : 0;
     }

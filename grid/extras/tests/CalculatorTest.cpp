@@ -189,6 +189,43 @@ TEST(PopupCalculator, EqualsClosesOnlyWithItsStyleAndEscapeSendsNothing) {
     }
 }
 
+// A division by zero leaves the pop-up in the error state: Enter, Alt+Down and "=" (with the
+// close-after-equals style) answer the owner nothing, so the owner keeps its value.
+TEST(PopupCalculator, TheErrorStateIsNotSentToTheOwner) {
+    LocaleScope locale{QLocale::c()};
+    OwnerWindow owner;
+    owner.textMessages = {CGXBPopupCalculator::kMsgResult};
+    ASSERT_TRUE(owner.Create(nullptr, {100, 100, 300, 130}, 0, fw::WS_VISIBLE));
+    const struct {
+        const char* name;
+        unsigned calcStyle;
+        Qt::Key key;  // Qt::Key_unknown: "=" typed
+        Qt::KeyboardModifiers mods;
+        bool closes;
+    } cases[] = {
+        {"Enter", 0, Qt::Key_Return, Qt::NoModifier, true},
+        {"Alt+Down", 0, Qt::Key_Down, Qt::AltModifier, true},
+        {"= closing after equals", CGXBCalculator::kStyleCloseOnEquals, Qt::Key_unknown,
+         Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXBPopupCalculator popup;
+        popup.SetValue(6);
+        ASSERT_TRUE(popup.CreatePopup(fw::WS_VISIBLE, c.calcStyle, {100, 100, 300, 120}, &owner));
+        Type(&popup, "/0");
+        if (c.key == Qt::Key_unknown)
+            Type(&popup, "=");
+        else
+            QTest::keyClick(&popup, c.key, c.mods);
+        Drain();
+        EXPECT_TRUE(popup.IsError());
+        EXPECT_EQ(popup.GetDisplayText(), "Error ");
+        EXPECT_EQ(popup.IsCreated(), !c.closes);
+        EXPECT_TRUE(owner.Of(CGXBPopupCalculator::kMsgResult).empty());
+    }
+}
+
 TEST(PopupCalculator, OpensAboveAnAnchorAtTheBottomOfTheWorkArea) {
     CGXBPopupCalculator popup;
     const fw::Rect work = GXWorkAreaAt({0, 0});

@@ -194,6 +194,13 @@ TEST_F(DateTimeCell, TimeTextsAndNamedFields) {
     std::string text = "3 mar 2024 2 30 pm";  // fields: month by its name, PM by its letters
     ASSERT_TRUE(Control().ConvertControlTextToValue(text, 1, 1, &s));
     EXPECT_EQ(text, "45354.60416667");
+    // The twelve o'clock hour is the hour 0 of its half: 12 AM is past midnight, 12 PM noon.
+    for (const auto& [typed, stored] : {std::pair{"3 mar 2024 12 30 am", "45354.02083333"},
+                                        {"3 mar 2024 12 30 pm", "45354.52083333"}}) {
+        text = typed;
+        ASSERT_TRUE(Control().ConvertControlTextToValue(text, 1, 1, &s)) << typed;
+        EXPECT_EQ(text, stored) << typed;
+    }
     text = "14:30";  // a time alone: 30 December 1899
     ASSERT_TRUE(Control().ConvertControlTextToValue(text, 1, 1, &s));
     EXPECT_EQ(text, "0.6041666666667");
@@ -447,6 +454,132 @@ TEST_F(DateTimeCell, StoredAsTextTheDateReadsBack) {
     std::string shown;
     ASSERT_TRUE(Control().GetControlText(shown, 1, 1, nullptr, *Style(1, 1)));
     EXPECT_EQ(shown, "15.01.2024");
+}
+
+}  // namespace
+
+namespace {
+
+// An empty cell starts from the zero date, 30 December 1899 at 00:00, when its format shows no
+// date (the Time type, or a custom picture of a time alone): a time typed into it is stored as
+// the time of day alone. A picture that shows a date starts from today.
+TEST_F(DateTimeCell, AnEmptyCellShowingNoDateStartsFromTheZeroDate) {
+    const QDate before = QDate::currentDate();
+    const struct {
+        const char* name;
+        const char* type;     // "DateTime: Date format type"; null: not given
+        const char* picture;  // "DateTime: Custom date format "; null: not given
+        const char* keys;
+        bool today;  // the stored date is today's, else the zero date
+    } cases[] = {
+        {"Time", "0", nullptr, "123000", false},
+        {"custom time", "3", "HH:mm", "1230", false},
+        {"custom time without a type", nullptr, "HH:mm", "1230", false},
+        {"custom time and date without a type", nullptr, "HH:mm dd.MM.yyyy", "1230", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGXStyle s;
+        s.SetControl(GX_IDS_CTRL_DATETIMENOCAL).SetValue(std::string());
+        if (c.type)
+            s.SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, c.type);
+        if (c.picture)
+            s.SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, c.picture);
+        Core().SetStyleRange(CGXRange(3, 2), &s, gxCopy);
+        Core().SetCurrentCell(3, 2);
+        Paint();
+        Type(c.keys);
+        Key(Qt::Key_Return);
+        const double time = (12 * 3600 + 30 * 60) / 86400.0;  // 12:30
+        if (!c.today) {
+            EXPECT_EQ(Value(3, 2), CGXDateTimeCtrl::StoredText(time));
+            continue;
+        }
+        std::vector<std::string> days;
+        for (const QDate& d : {before, QDate::currentDate()})
+            days.push_back(CGXDateTimeCtrl::StoredText(
+                *GXOleDateFromParts(GXOleDateParts{d.year(), d.month(), d.day(), 0, 0, 0, 1}) +
+                time));
+        EXPECT_TRUE(Value(3, 2) == days[0] || Value(3, 2) == days[1]) << Value(3, 2);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Home opens the window of a read-only cell on its first field; the keys that would change the
+// date (Delete, Up, a digit) leave it as it is, shown and stored.
+TEST_F(DateTimeCell, AReadOnlyCellOpenedByHomeKeepsItsDate) {
+    CGXStyle readOnly;
+    readOnly.SetReadOnly(true);
+    Core().SetStyleRange(CGXRange(1, 1), &readOnly, gxOverride);
+    for (const char* key : {"Delete", "Up", "7"}) {
+        SCOPED_TRACE(key);
+        Core().SetCurrentCell(1, 1);
+        Paint();
+        Key(Qt::Key_Home);
+        ASSERT_TRUE(Control().IsActive());
+        if (std::string(key) == "Delete")
+            Key(Qt::Key_Delete);
+        else if (std::string(key) == "Up")
+            Key(Qt::Key_Up);
+        else
+            Type(key);
+        std::string shown;
+        Control().GetCurrentText(shown);
+        EXPECT_EQ(shown, "01.01.2024");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Value(1, 1), "45292");
+        Core().SetCurrentCell(3, 3);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "DateTime: Date format type" above 4 counts as 4, the short date and the time: the cell
+// holding 1 January 2024 12:00 shows its time as well as its date.
+TEST_F(DateTimeCell, AFormatTypeAbove4ShowsTheDateAndTheTime) {
+    std::vector<std::string> texts;
+    for (const char* type : {"1", "4", "7", "12"}) {
+        SCOPED_TRACE(type);
+        CGXStyle s;
+        s.SetControl(GX_IDS_CTRL_DATETIMENOCAL)
+            .SetValue(std::string("45292.5"))
+            .SetUserAttribute(GX_IDS_UA_DATEFORMATTYPE, type);
+        Core().SetStyleRange(CGXRange(3, 2), &s, gxCopy);
+        std::string text;
+        ASSERT_TRUE(Control().GetControlText(text, 3, 2, nullptr, *Style(3, 2)));
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts[0].find("12:00:00"), std::string::npos) << texts[0];  // the date alone
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_NE(texts[i].find("12:00:00"), std::string::npos) << texts[i];
+        EXPECT_EQ(texts[i].substr(0, texts[0].size()), texts[0]) << texts[i];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+Down opens the calendar only of a cell whose control has the calendar button: in a cell
+// without it, whether its window is open or not, nothing drops down.
+TEST_F(DateTimeCell, AltDownOpensNoCalendarWithoutItsButton) {
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    Key(Qt::Key_Down, Qt::AltModifier);
+    extras_test::Drain();
+    EXPECT_EQ(Control().GetWindow()->Calendar(), nullptr);
+    Key(Qt::Key_Home);
+    ASSERT_TRUE(Control().IsActive());
+    Key(Qt::Key_Down, Qt::AltModifier);
+    extras_test::Drain();
+    EXPECT_EQ(Control().GetWindow()->Calendar(), nullptr);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "45292");
 }
 
 }  // namespace

@@ -174,17 +174,42 @@ TEST_F(DateTimeTest, FebruaryEndsByTheLeapYearRule) {
     }
 }
 
+// Home and End in the year field go to the year of the range's minimum and maximum: without a
+// range the years 100 and 9999; with a range of dates, a date before the minimum takes the
+// minimum's finer fields.
+TEST_F(DateTimeTest, HomeAndEndOfTheYearGoToTheRangesYears) {
+    Make("dd/MM/yyyy");
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    ASSERT_EQ(CurrentId(), 1024);
+    Key(Qt::Key_End);
+    EXPECT_EQ(ctrl.DisplayText(), "31/01/9999");
+    Key(Qt::Key_Home);
+    EXPECT_EQ(ctrl.DisplayText(), "31/01/100");
+    // A range of dates moves the date of year 100 to the minimum; its time of day stays.
+    ASSERT_TRUE(ctrl.SetDateTimeRange(Ole(2020, 3, 1), Ole(2030, 6, 30), 2));
+    const GXOleDateParts moved = Parts(ctrl.GetDateTime());
+    EXPECT_EQ(QDate(moved.year, moved.month, moved.day), QDate(2020, 3, 1));
+    EXPECT_EQ(QTime(moved.hour, moved.minute, moved.second), QTime(10, 31, 10));
+    ctrl.SetDateTime(Ole(2027, 1, 31));
+    Key(Qt::Key_End);
+    EXPECT_EQ(ctrl.DisplayText(), "31/01/2030");
+    Key(Qt::Key_Home);  // 31 January 2020 lies before 1 March 2020
+    EXPECT_EQ(ctrl.DisplayText(), "01/03/2020");
+}
+
 TEST_F(DateTimeTest, TwelveHourFieldKeepsMidnightAndNoon) {
     Make("hh:mm tt");
     struct Case {
         int hourBefore;
         const char* typed;
         int hourAfter;
+        const char* shown;  // the hour 0 shows as 12
     } cases[] = {
-        {0, "12", 0},    // 12 AM stays midnight
-        {13, "12", 12},  // 12 PM stays noon
-        {13, "07", 19},
-        {2, "11", 11},
+        {0, "12", 0, "12:05 AM"},    // 12 AM stays midnight
+        {13, "12", 12, "12:05 PM"},  // 12 PM stays noon
+        {13, "07", 19, "07:05 PM"},
+        {2, "11", 11, "11:05 AM"},
     };
     for (const Case& c : cases) {
         ctrl.SetDateTime(Ole(2026, 12, 10, c.hourBefore, 5));
@@ -192,7 +217,10 @@ TEST_F(DateTimeTest, TwelveHourFieldKeepsMidnightAndNoon) {
         Type(c.typed);
         EXPECT_EQ(Parts(ctrl.GetDateTime()).hour, c.hourAfter)
             << c.typed << " after " << c.hourBefore;
+        EXPECT_EQ(ctrl.DisplayText(), c.shown) << c.typed << " after " << c.hourBefore;
     }
+    ctrl.SetDateTime(Ole(2026, 12, 10, 0, 5));  // set, not typed: midnight shows 12 too
+    EXPECT_EQ(ctrl.DisplayText(), "12:05 AM");
     // The AM/PM list: typing P makes it the afternoon.
     ctrl.SetDateTime(Ole(2026, 12, 10, 9, 5));
     Key(Qt::Key_Right);
@@ -283,6 +311,28 @@ TEST_F(DateTimeTest, HoldingTheSpinSpeedsUp) {
     EXPECT_EQ(Parts(ctrl.GetDateTime()).year, 2131);
     QTest::mouseRelease(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.bottom - 2));
     EXPECT_EQ(static_cast<CGXBDTSpinGadget*>(spin)->State(), 0u);
+}
+
+// Held on the day field the spin speeds up too, but a day moves by at most 2 at a time, and
+// past the month's last day it starts again at 1.
+TEST_F(DateTimeTest, HoldingTheSpinOnTheDayStepsAtMostTwo) {
+    Make("dd/MM/yyyy", CGXBDateTimeCtrl::kStyleSpin);
+    ctrl.SetDateTime(Ole(2027, 1, 1));
+    auto* spin = ctrl.Gadgets()[0].get();
+    ASSERT_EQ(spin->id, 0x8000);
+    const fw::Rect r = spin->rect;
+    QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.top + 2));
+    int day = 2;  // the press steps once
+    EXPECT_EQ(Parts(ctrl.GetDateTime()).day, day);
+    for (int tick = 1; tick <= 60; ++tick) {
+        spin->OnTimer();
+        day += tick <= 20 ? 1 : 2;  // steps of 2 and of 5 are both capped at 2
+        if (day > 31)
+            day = 1;
+        ASSERT_EQ(Parts(ctrl.GetDateTime()).day, day) << "tick " << tick;
+    }
+    EXPECT_EQ(Parts(ctrl.GetDateTime()).month, 1);
+    QTest::mouseRelease(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.top + 2));
 }
 
 }  // namespace
