@@ -99,7 +99,7 @@ GridSession::CommandBefore GridSession::CommandStateNow() {
         s.heights[r] = wnd_->GetOwnRowHeight(r);
         QPoint p;
         s.pressable[r] = CellPoint(wnd_.get(), static_cast<int>(r), 0, false, p);
-        const fw::Rect header = wnd_->CalcRectFromRowCol(r, 0);
+        const fw::Rect header = VisibleCellRect(wnd_.get(), r, 0);
         s.headerHeights[r] = header.bottom - header.top;
     }
     return s;
@@ -179,10 +179,10 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
         return {};
     }
     const ROWCOL key = static_cast<ROWCOL>(a.col);
-    // A header so narrow that its middle lies within the reach of a boundary is double-clicked
-    // there: that fits or shows a column instead, and the sort the session remembers may or may
-    // not have happened.
-    const fw::Rect header = wnd_->CalcRectFromRowCol(0, key);
+    // A header so narrow (or so cut off by the window's edge) that the middle of what shows of
+    // it lies within the reach of a boundary is double-clicked there: that fits or shows a column
+    // instead, and the sort the session remembers may or may not have happened.
+    const fw::Rect header = VisibleCellRect(wnd_.get(), 0, key);
     if (header.right - header.left < kSafeHeader) {
         Tally("sort: not followed (a click near a boundary)");
         sortMemory_ = {std::nullopt, std::nullopt};

@@ -67,14 +67,28 @@ std::pair<CGXGridWnd*, int> GridSession::GridOf(int col) {
     return {wnd_.get(), col};
 }
 
+// The part of a cell the user sees: a cell's rectangle runs on past the window's edge when the
+// cell is cut off there, and a press beyond the edge reaches no cell at all.
+fw::Rect GridSession::VisibleCellRect(CGXGridWnd* g, ROWCOL row, ROWCOL col) {
+    fw::Rect r = g->CalcRectFromRowCol(row, col);
+    r.right = std::min(r.right, g->width());
+    r.bottom = std::min(r.bottom, g->height());
+    return r;
+}
+
 bool GridSession::CellPoint(CGXGridWnd* g, int row, int col, bool button, QPoint& p) {
     if (row < 0 || col < 0 || static_cast<ROWCOL>(row) > g->GetRowCount() ||
         static_cast<ROWCOL>(col) > g->GetColCount())
         return false;
-    const fw::Rect r = g->CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
+    const fw::Rect whole =
+        g->CalcRectFromRowCol(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
+    const fw::Rect r = VisibleCellRect(g, static_cast<ROWCOL>(row), static_cast<ROWCOL>(col));
     if (r.right - r.left < 4 || r.bottom - r.top < 4)
         return false;
-    p = button ? QPoint(r.right - 6, (r.top + r.bottom) / 2)
+    // A cell's button sits at its right end: out of sight when the window cuts the cell off.
+    if (button && (whole.right - 6 <= r.left || whole.right - 6 >= r.right))
+        return false;
+    p = button ? QPoint(whole.right - 6, (r.top + r.bottom) / 2)
                : QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;
 }

@@ -173,6 +173,7 @@ private:
     static std::pair<QWidget*, QPoint> At(CGXGridWnd* g, QPoint p);
     static void DoubleClick(CGXGridWnd* g, QPoint p, Qt::KeyboardModifiers mods);
     std::pair<CGXGridWnd*, int> GridOf(int col);
+    static fw::Rect VisibleCellRect(CGXGridWnd* g, ROWCOL row, ROWCOL col);
     bool CellPoint(CGXGridWnd* g, int row, int col, bool button, QPoint& p);
     void MenuCommand(const std::string& name);
     void RemoveSelectedRows(CGXGridWnd* g, bool current, ROWCOL row);
