@@ -42,12 +42,12 @@ protected:
         Core().SetCurrentCell(row, 2);
         Paint();
     }
+    // The middle of the upper or lower half of the arrows' column at the cell's right edge,
+    // where the user aims at an arrow.
     QPoint ArrowCenter(ROWCOL row, bool up) {
-        spin_->OnInitChildren(row, 2, spin_->GetCellRect(row, 2));
-        const fw::Rect r = (up ? static_cast<CGXChild*>(spin_->m_pUpArrow)
-                               : static_cast<CGXChild*>(spin_->m_pDownArrow))
-                               ->GetRect();
-        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const fw::Rect cell = Cell(row, 2);
+        const int quarter = (cell.bottom - cell.top) / 4;
+        return {cell.right - 8, up ? cell.top + quarter : cell.bottom - quarter};
     }
     void ClickArrow(ROWCOL row, bool up) {
         QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, ArrowCenter(row, up));
@@ -69,6 +69,7 @@ TEST_F(SpinEdit, ArrowsStepWithinTheBoundsWrapAndSaturate) {
         {"down", "7", "", "", "", "", false, "6"},
         {"empty with a start value, up", "", "", "", "", "5", true, "5"},
         {"empty with a start value, down", "", "", "", "", "5", false, "5"},
+        {"a start value leaves a number alone", "7", "", "", "", "5", true, "8"},
         {"a start value below the minimum is raised", "", "10", "", "", "5", true, "10"},
         {"at the maximum, wrapping to the minimum", "9", "1", "9", "1", "", true, "1"},
         {"at the maximum, wrapping without a minimum", "9", "", "9", "1", "", true, "9"},

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Named, not anonymous: the test files of a folder are built together.
 namespace mask_and_password_keys {
@@ -83,6 +84,9 @@ TEST_F(MaskAndPasswordKeys, DeleteBackspaceAndTypingInAMaskedCell) {
         {"1234", "H>>>9", "123-94", "12394"},
         {"12345", "HI>9I", "193-45", "19345"},  // overwrite, then insert mode again
         {"12345", "H>>>I9I", "123-95", "12395"},
+        // Overwriting goes on behind the character it wrote, over the hyphen as well.
+        {"12345", "HI>98I", "198-45", "19845"},
+        {"12345", "H>>I98I", "129-85", "12985"},
         {"12", "E3", "123-__", "123"},
     };
     for (const Case& c : cases) {
@@ -142,6 +146,117 @@ TEST_F(MaskAndPasswordKeys, CaseLiteralsAndPromptOfTypedCharacters) {
     Key(Qt::Key_Return);
     EXPECT_EQ(Stored(2, 1), "Abc");
     EXPECT_EQ(Shown(2, 1), "Ab#c*");
+}
+
+// Left at the first position and Right behind the last character leave the cell for its
+// neighbour, and what was typed is stored; inside the text they only move the caret.
+TEST_F(MaskAndPasswordKeys, LeftAtTheStartAndRightAtTheEndLeaveTheCell) {
+    struct Case {
+        const char* keys;
+        Qt::Key leave;
+        ROWCOL col;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"H9<", Qt::Key_Left, 1, "91234"},  // "912-34": one Left to position 0, then out
+        {"E5", Qt::Key_Right, 3, "12345"},  // "123-45" with the caret behind the 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Put(2, 2, Masked("###-##"), "1234");
+        wnd_->SetCurrentCell(2, 2);
+        for (const char k : std::string(c.keys)) {
+            if (k == '<')
+                Key(Qt::Key_Left);
+            else
+                Press(std::string(1, k));
+        }
+        EXPECT_TRUE(wnd_->IsCurrentCell(2, 2));
+        Key(c.leave);
+        EXPECT_TRUE(wnd_->IsCurrentCell(2, c.col));
+        EXPECT_EQ(Stored(2, 2), c.stored);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
+// A typed character moves the ones behind it on without checking them again, so a digit can
+// come to stand under "?": such an entry keeps the cell current, silently, and is not stored;
+// Escape gives the cell its value back.
+TEST_F(MaskAndPasswordKeys, AnEntryTheMaskRefusesKeepsTheCellCurrent) {
+    started_grid::Boxes boxes;
+    Put(2, 1, Masked("#?"), "5");
+    wnd_->SetCurrentCell(2, 1);
+    Press("H2");
+    EXPECT_EQ(Editing(), "25");  // the 5 now under "?"
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(wnd_->IsCurrentCell(2, 1));
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(wnd_->IsCurrentCell(2, 1));
+    EXPECT_EQ(Stored(2, 1), "5");
+    EXPECT_TRUE(boxes.texts.empty());
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(wnd_->IsCurrentCell(3, 1));
+    EXPECT_EQ(Stored(2, 1), "5");
+}
+
+// A masked cell without a mask takes any characters, as many as its maximum length allows.
+TEST_F(MaskAndPasswordKeys, WithoutAMaskTheMaximumLengthLimitsTyping) {
+    CGXStyle s = Masked("");
+    s.SetMaxLength(4);
+    Put(2, 1, s, "");
+    wnd_->SetCurrentCell(2, 1);
+    TypeText("ab-def");
+    EXPECT_EQ(Editing(), "ab-d");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1), "ab-d");
+    EXPECT_EQ(Shown(2, 1), "ab-d");
+}
+
+// The bytes of the mask's own clipboard format "GX_MASKDATA", as another program reads them:
+// the typed characters (a space for an empty position inside them) and a terminating zero.
+// Copying a cell that is not being edited puts its whole value there, trailing blanks trimmed;
+// copying while editing the selected positions' characters, literals left out.
+TEST_F(MaskAndPasswordKeys, TheMaskDataFormatCarriesTheTypedCharacters) {
+    const fw::ClipFormat format = fw::RegisterClipboardFormat("GX_MASKDATA");
+    const auto bytes = [format] {
+        const auto data = fw::Clipboard().GetData(format);
+        return data ? *data : std::vector<std::uint8_t>{};
+    };
+    const auto zeroEnded = [](const std::string& s) {
+        std::vector<std::uint8_t> v(s.begin(), s.end());
+        v.push_back(0);
+        return v;
+    };
+    Put(2, 1, Masked("###-##"), "1 3");  // shown "1_3-__"
+    wnd_->SetCurrentCell(2, 1);
+    PutOnClipboard("before");
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), zeroEnded("1 3"));
+
+    Put(2, 1, Masked("###-##"), "12345");
+    wnd_->SetCurrentCell(4, 2);
+    wnd_->SetCurrentCell(2, 1);
+    Press("H>SSS");  // positions 1 to 3: "23-"
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), zeroEnded("23"));
+}
+
+// A character outside the basic plane (two units in the editor's text) takes one position
+// of the mask like any other: typing goes on in the next position, End goes behind the last
+// character and Backspace takes that one.
+TEST_F(MaskAndPasswordKeys, ACharacterOutsideTheBasicPlaneTakesOnePosition) {
+    const std::string smile = "\xF0\x9F\x98\x80";
+    Put(2, 1, Masked("&&&&"), "");
+    wnd_->SetCurrentCell(2, 1);
+    TypeText(smile + "ab");
+    EXPECT_EQ(Editing(), smile + "ab_");
+    Press("HEB");
+    EXPECT_EQ(Editing(), smile + "a__");
+    Press("c");
+    EXPECT_EQ(Editing(), smile + "ac_");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(2, 1), smile + "ac");
 }
 
 CGXStyle Password() {
