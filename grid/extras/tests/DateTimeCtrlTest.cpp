@@ -63,6 +63,18 @@ protected:
         ctrl.SetFocus();
         owner.seen.clear();
     }
+    // A spin control made with `picture` and holding `value`, its spin pressed on the upper
+    // half (one step up) at `pressed`.
+    CGXBDTGadget* spin = nullptr;
+    QPoint pressed;
+    void PressTheSpinUp(const char* picture, double value) {
+        Make(picture, CGXBDateTimeCtrl::kStyleSpin);
+        ctrl.SetDateTime(value);
+        spin = ctrl.Gadgets()[0].get();
+        ASSERT_EQ(spin->id, 0x8000);
+        pressed = QPoint(spin->rect.left + 4, spin->rect.top + 2);
+        QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, pressed);
+    }
     void Type(const char* s) { QTest::keyClicks(&ctrl, s); }
     void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&ctrl, k, m); }
     int CurrentId() const {
@@ -295,12 +307,8 @@ TEST_F(DateTimeTest, SpinAndCalendarDropDown) {
 }
 
 TEST_F(DateTimeTest, HoldingTheSpinSpeedsUp) {
-    Make("yyyy", CGXBDateTimeCtrl::kStyleSpin);
-    ctrl.SetDateTime(Ole(2000, 6, 1));
-    auto* spin = ctrl.Gadgets()[0].get();
-    ASSERT_EQ(spin->id, 0x8000);
+    PressTheSpinUp("yyyy", Ole(2000, 6, 1));
     const fw::Rect r = spin->rect;
-    QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.top + 2));
     EXPECT_EQ(Parts(ctrl.GetDateTime()).year, 2001);  // the press steps once
     // The repeat timer's ticks, driven here instead of waited for: 20 by 1, 30 by 2, then by 5.
     for (int tick = 0; tick < 60; ++tick) spin->OnTimer();
@@ -316,12 +324,7 @@ TEST_F(DateTimeTest, HoldingTheSpinSpeedsUp) {
 // Held on the day field the spin speeds up too, but a day moves by at most 2 at a time, and
 // past the month's last day it starts again at 1.
 TEST_F(DateTimeTest, HoldingTheSpinOnTheDayStepsAtMostTwo) {
-    Make("dd/MM/yyyy", CGXBDateTimeCtrl::kStyleSpin);
-    ctrl.SetDateTime(Ole(2027, 1, 1));
-    auto* spin = ctrl.Gadgets()[0].get();
-    ASSERT_EQ(spin->id, 0x8000);
-    const fw::Rect r = spin->rect;
-    QTest::mousePress(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.top + 2));
+    PressTheSpinUp("dd/MM/yyyy", Ole(2027, 1, 1));
     int day = 2;  // the press steps once
     EXPECT_EQ(Parts(ctrl.GetDateTime()).day, day);
     for (int tick = 1; tick <= 60; ++tick) {
@@ -332,7 +335,7 @@ TEST_F(DateTimeTest, HoldingTheSpinOnTheDayStepsAtMostTwo) {
         ASSERT_EQ(Parts(ctrl.GetDateTime()).day, day) << "tick " << tick;
     }
     EXPECT_EQ(Parts(ctrl.GetDateTime()).month, 1);
-    QTest::mouseRelease(&ctrl, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 4, r.top + 2));
+    QTest::mouseRelease(&ctrl, Qt::LeftButton, Qt::NoModifier, pressed);
 }
 
 }  // namespace
