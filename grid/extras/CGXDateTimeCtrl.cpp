@@ -212,10 +212,14 @@ void CGXDateTimeCtrl::SetValue(const std::string& value) {
 }
 
 std::string CGXDateTimeCtrl::WindowValue() const {
+    return StoredForm(m_pWnd->GetDateTime());
+}
+
+std::string CGXDateTimeCtrl::StoredForm(double date) const {
     if (m_bStoreAsNumber)
-        return StoredText(m_pWnd->GetDateTime());
+        return StoredText(date);
     // The long date and time of the user's locale.
-    const std::optional<GXOleDateParts> p = GXOleDateToParts(m_pWnd->GetDateTime());
+    const std::optional<GXOleDateParts> p = GXOleDateToParts(date);
     if (!p)
         return std::string();
     const QDateTime dt(QDate(p->year, p->month, p->day), QTime(p->hour, p->minute, p->second));
@@ -428,7 +432,9 @@ bool CGXDateTimeCtrl::ConvertControlTextToValue(std::string& text, ROWCOL row, R
         m_pGrid->RecycleStyle(std::move(composed));
     if (!date)
         return false;
-    text = StoredText(*date);
+    // Stored in the form an edit stores, so that the cells of a column hold one form whichever
+    // way their dates came in.
+    text = StoredForm(*date);
     return true;
 }
 

@@ -190,6 +190,8 @@ protected:
     std::string WindowText() const override;
 
 private:
+    // A date as the cell stores it: its number, or its long text while numbers are not stored.
+    std::string StoredForm(double date) const;
     bool CreateWindows();
     void ApplyRange(const CGXStyle& style);
     // The value of a range attribute: a date text or a number; `fallback` when empty or 0.

@@ -4,6 +4,7 @@
 #define GRID_SOURCE_DIR ""
 #define GRID_BUILD_DIR EXTRAS_BUILD_DIR
 #include "framework/base/Color.h"
+#include "framework/persist/Clipboard.h"
 #include "grid/controls/tests/ControlFixture.h"
 #include "grid/core/CGXSysColorCache.h"
 #include "grid/extras/CGXBDateTimeCtrl.h"
@@ -439,21 +440,31 @@ TEST_F(DateTimeCell, TodayForEmptyCellsRangesAsDateTextsAndFastInput) {
     EXPECT_TRUE(Control().GetWindow()->IsFirstField());  // no fast input: still the day
 }
 
-// With the store-as-number flag cleared an edited date is stored as its long text (the date
-// with its time of day), which the cell reads back as the same date.
+// With the store-as-number flag cleared a date is stored as its long text (the date with its
+// time of day), which the cell reads back as the same date: an edited one, and one pasted into
+// a cell not being edited (the paste stores the form an edit stores, not the number).
 TEST_F(DateTimeCell, StoredAsTextTheDateReadsBack) {
     Control().m_bStoreAsNumber = false;
     Core().SetCurrentCell(1, 1);
     Paint();
     Type("15");
     Key(Qt::Key_Return);
-    const std::string stored = Value(1, 1);
-    EXPECT_NE(stored.find_first_not_of("0123456789.-"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("2024"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("15"), std::string::npos) << stored;
-    std::string shown;
-    ASSERT_TRUE(Control().GetControlText(shown, 1, 1, nullptr, *Style(1, 1)));
-    EXPECT_EQ(shown, "15.01.2024");
+    {
+        fw::Clipboard clip;
+        ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText("20.01.2024"));
+    }
+    Core().SetCurrentCell(2, 1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    for (const auto& [row, day] : {std::pair<ROWCOL, const char*>{1, "15"}, {2, "20"}}) {
+        SCOPED_TRACE(row);
+        const std::string stored = Value(row, 1);
+        EXPECT_NE(stored.find_first_not_of("0123456789.-"), std::string::npos) << stored;
+        EXPECT_NE(stored.find("2024"), std::string::npos) << stored;
+        EXPECT_NE(stored.find(day), std::string::npos) << stored;
+        std::string shown;
+        ASSERT_TRUE(Control().GetControlText(shown, row, 1, nullptr, *Style(row, 1)));
+        EXPECT_EQ(shown, std::string(day) + ".01.2024");
+    }
 }
 
 }  // namespace
