@@ -1,0 +1,114 @@
+// Math, logic, text and date functions at the edges of what they accept: the last valid value
+// of each limit, conditions that are neither 0 nor 1, arguments that are not whole numbers,
+// text cells that hold numbers, and holidays that fall on a weekend. Every expected value was
+// worked out by hand from the functions' rules:
+//   - the last position of a text, 15 decimal places and character codes up to 255 are valid;
+//   - any condition other than 0 is true;
+//   - month counts are truncated toward zero;
+//   - YEARFRAC with basis 1 divides by 366 when the first date's year is a leap year, else 365,
+//     after counting both end days;
+//   - a text cell counts as a number in a list when, after leading blanks and one optional "-",
+//     a digit follows.
+#include <string>
+
+#include "FunctionCases.h"
+
+namespace formula::test {
+namespace {
+
+class WorksheetFunctionEdgesTest : public FunctionTest {
+protected:
+    // A text cell, stored as the formula sheet stores what the user typed as text.
+    void SetText(const std::string& address, const std::string& text) {
+        auto [row, col] = At(address);
+        ASSERT_EQ(GXSetText(sheet, row, col, text), 1) << address;
+    }
+};
+
+TEST_F(WorksheetFunctionEdgesTest, LastValidValuesAreAccepted) {
+    Check({
+        {"=SQRT(0)", "0"},
+        {"=MID(\"abc\",3,1)", "'c"},
+        {"=MID(\"abc\",3,9)", "'c"},
+        {"=STRING(1,15)", "'1.000000000000000"},
+        {"=STRING(0.25,0)", "'0"},
+        {"=CODE(CHAR(128))", "128"},
+        {"=CODE(CHAR(255))", "255"},
+        {"=CODE(CHAR(255.9))", "255"},
+        {"=TIME(23,59,59)", "0.99998842592593"},
+        {"=TIME(0,0,60)", "E113"},
+        {"=TIME(0,0,-1)", "E113"},
+        {"=NUMTOHEX(2147483647)", "'7fffffff"},
+        {"=HEXTONUM(\"80000000\")", "-2147483648"},
+    });
+}
+
+TEST_F(WorksheetFunctionEdgesTest, AnyConditionOtherThanZeroIsTrue) {
+    Check({
+        {"=IF(-1,\"yes\",\"no\")", "'yes"},
+        {"=IF(0.5,\"yes\",\"no\")", "'yes"},
+        {"=IF(-0.5,1,2)", "1"},
+        {"=IF(-1,2,1/0)", "2"},
+        {"=IF(0,1/0,-2)", "-2"},
+    });
+}
+
+// 15 January 2001 is serial 36906; whole months only, truncated toward zero.
+TEST_F(WorksheetFunctionEdgesTest, MonthCountsAreTruncated) {
+    Check({
+        {"=EDATE(36906,1.9)", "36937"},     // 15 February 2001
+        {"=EDATE(36906,-1.9)", "36875"},    // 15 December 2000
+        {"=EOMONTH(36906,1.9)", "36950"},   // 28 February 2001
+        {"=EOMONTH(36906,-1.9)", "36891"},  // 31 December 2000
+        {"=EDATE(36906,0.9)", "36906"},
+    });
+}
+
+// 1 January 1999 is 36161, 1 January 2000 is 36526, 1 January 2001 is 36892.
+TEST_F(WorksheetFunctionEdgesTest, ActualBasisDividesByTheFirstDatesYear) {
+    Check({
+        {"=YEARFRAC(36526,36892,1)", "1.0027322404372"},  // (366 + 1) / 366
+        {"=YEARFRAC(36161,36526,1)", "1.0027397260274"},  // (365 + 1) / 365
+        {"=YEARFRAC(36892,36526,1)", "1"},                // |36526 - 36892 + 1| / 365
+    });
+}
+
+// Monday 3 January 2000 (36528) to Friday 14 January (36539) holds ten working days; Saturday
+// 8 January is 36533, Sunday 9 January 36534, Monday 10 January 36535.
+TEST_F(WorksheetFunctionEdgesTest, HolidaysOnAWeekendInsideTheSpanChangeNothing) {
+    Set("B1", "36533");
+    Set("B2", "36534");
+    Set("C1", "36533");
+    Set("C2", "36535");
+    Check({
+        {"=NETWORKDAYS(36528,36539)", "10"},
+        {"=NETWORKDAYS(36528,36539,B1:B2)", "10"},
+        {"=NETWORKDAYS(36528,36539,C1:C2)", "9"},
+        {"=WORKDAY(36532,2,B1:B2)", "36535"},
+        {"=WORKDAY(36532,2,C1:C2)", "36536"},
+    });
+}
+
+TEST_F(WorksheetFunctionEdgesTest, TextCellsThatHoldNumbersCountInLists) {
+    SetText("A1", " -12.5");
+    SetText("A2", "  7");
+    SetText("A3", "-x");
+    SetText("A4", "+5");
+    SetText("A5", "abc");
+    Set("A6", "2");
+    SetText("A7", "  1");
+    SetText("A8", " 1");
+    Check({
+        {"=SUM(A1:A6)", "-3.5"},
+        {"=SUM(A1,A2)", "-5.5"},
+        {"=AND(A7:A8)", "1"},
+        {"=OR(A5,A7:A8)", "1"},
+        {"=POLY(2,A1:A2)", "-18"},
+        {"=POLY(2,A3)", "E102"},
+        {"=N(A1)", "-12.5"},
+        {"=N(A4)", "0"},
+    });
+}
+
+}  // namespace
+}  // namespace formula::test
