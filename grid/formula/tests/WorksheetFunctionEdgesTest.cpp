@@ -9,6 +9,8 @@
 //     after counting both end days;
 //   - a text cell counts as a number in a list when, after leading blanks and one optional "-",
 //     a digit follows.
+#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "FunctionCases.h"
@@ -41,6 +43,38 @@ TEST_F(WorksheetFunctionEdgesTest, LastValidValuesAreAccepted) {
         {"=NUMTOHEX(2147483647)", "'7fffffff"},
         {"=HEXTONUM(\"80000000\")", "-2147483648"},
     });
+}
+
+// Every byte the printable test rejects goes, DEL among them; the seconds of a time text count.
+TEST_F(WorksheetFunctionEdgesTest, CleanAndTimeTextDropNothingElse) {
+    Check({
+        {"=CLEAN(\"a\\x7Fb\\x1F~\")", "'ab~"},
+        {"=CLEAN(\" a\\nb \")", "' ab "},
+        {"=TIMEVALUE(\"12:30:45\")", "0.52135416666667"},  // (12 + 30/60 + 45/3600) / 24
+        {"=SECOND(TIMEVALUE(\"00:00:59\"))", "59"},
+    });
+}
+
+// NOW is today's serial plus the local time of day, read from the clock the system keeps: the
+// value lies between the clock read just before the call and just after it.
+TEST_F(WorksheetFunctionEdgesTest, NowAddsTheLocalTimeOfDay) {
+    auto serialAt = [](std::time_t t) {
+        using namespace std::chrono;
+        std::tm local{};
+        localtime_r(&t, &local);
+        auto day = year(local.tm_year + 1900) / (local.tm_mon + 1) / local.tm_mday;
+        // Serials from March 1900 on count days from 30 December 1899.
+        long serial = (sys_days(day) - sys_days(year(1899) / December / 30)).count();
+        return static_cast<double>(serial) +
+               (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+    };
+    std::time_t before = std::time(nullptr);
+    GXValue now;
+    ASSERT_TRUE(GXEvaluateText(sheet, "=NOW()", 100, 25, now));
+    std::time_t after = std::time(nullptr);
+    ASSERT_EQ(now.type, GX_VT_NUMBER);
+    EXPECT_GE(now.number, serialAt(before) - 1e-9);
+    EXPECT_LE(now.number, serialAt(after) + 1e-9);
 }
 
 TEST_F(WorksheetFunctionEdgesTest, AnyConditionOtherThanZeroIsTrue) {
