@@ -144,5 +144,28 @@ TEST_F(WorksheetFunctionEdgesTest, TextCellsThatHoldNumbersCountInLists) {
     });
 }
 
+// A function's error reaches the user as the sheet's message, named by the function that
+// raised it, also when another function passes the error value on.
+TEST_F(WorksheetFunctionEdgesTest, TheCellMessageNamesTheFunctionThatFailed) {
+    std::string message;
+    const struct {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        {"=SQRT(-1)", "Cell B1: ERROR: SQRT argument is negative "},
+        {"=MID(\"abc\",9,1)", "Cell B1: ERROR: MID index out of range "},
+        {"=IF(1,MID(\"abc\",9,1),0)", "Cell B1: ERROR: MID index out of range "},
+        {"=POLY(2,IF(1,MID(\"abc\",9,1),0))", "Cell B1: ERROR: MID index out of range "},
+        {"=AND(1,IF(1,SQRT(-1),0))", "Cell B1: ERROR: SQRT argument is negative "},
+    };
+    for (const auto& c : cases) {
+        GXResetMessage(sheet);
+        Set("B1", c.formula);
+        EXPECT_EQ(Text("B1"), "Error!") << c.formula;
+        ASSERT_TRUE(GXGetMessage(sheet, message)) << c.formula;
+        EXPECT_EQ(message, c.message) << c.formula;
+    }
+}
+
 }  // namespace
 }  // namespace formula::test
