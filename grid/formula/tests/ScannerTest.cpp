@@ -60,6 +60,8 @@ TEST(ScannerTest, TokenStreamsWithColumns) {
          "16@32 17@34 18@36 19@38 20@40 21@42 22@44 42@46 40@47"},
         {"?? ?", "43@0 3@3 40@4"},
         {"$ _x $a.b", "34:$@0 34:_x@2 34:$a.b@5 40@9"},
+        // A newline is skipped like a blank and counts one column too, so a column is always
+        // the offset into the formula text.
         {"a\tb\nc", "34:a@0 34:b@2 34:c@4 40@5"},
         {"[]`\r\xC3", "41!223@0 41!223@1 41!223@2 41!223@3 41!223@4 40@5"},
         {"", "40@0"},
