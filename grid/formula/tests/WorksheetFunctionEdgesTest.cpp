@@ -55,6 +55,22 @@ TEST_F(WorksheetFunctionEdgesTest, CleanAndTimeTextDropNothingElse) {
     });
 }
 
+// Date and time texts in the form the C library writes for the process's locale read back.
+TEST_F(WorksheetFunctionEdgesTest, DateAndTimeTextsInTheLocalesFormRead) {
+    std::tm moment{};
+    moment.tm_year = 101;  // 15 January 2001, 13:45:30
+    moment.tm_mon = 0;
+    moment.tm_mday = 15;
+    moment.tm_hour = 13;
+    moment.tm_min = 45;
+    moment.tm_sec = 30;
+    char date[64], time[64];
+    ASSERT_GT(std::strftime(date, sizeof date, "%x", &moment), 0u);
+    ASSERT_GT(std::strftime(time, sizeof time, "%X", &moment), 0u);
+    EXPECT_EQ(Eval("=DATEVALUE(\"" + std::string(date) + "\")"), "36906") << date;
+    EXPECT_EQ(Eval("=TIMEVALUE(\"" + std::string(time) + "\")"), "0.57326388888889") << time;
+}
+
 // NOW is today's serial plus the local time of day, read from the clock the system keeps: the
 // value lies between the clock read just before the call and just after it.
 TEST_F(WorksheetFunctionEdgesTest, NowAddsTheLocalTimeOfDay) {
