@@ -9,6 +9,10 @@
 //     after counting both end days;
 //   - a text cell counts as a number in a list when, after leading blanks and one optional "-",
 //     a digit follows.
+// LibreOffice 7.4 (headless, an independent spreadsheet) gives the same values for SQRT(0), the
+// MID and IF rows, the EDATE and EOMONTH rows, NETWORKDAYS and WORKDAY with weekend holidays
+// (its WORKDAY counts from the day after the start, so its WORKDAY(36532;1;...) is our
+// WORKDAY(36532,2,...)), TIMEVALUE("12:30:45") and FIXED(1;15;1) for STRING(1,15).
 #include <chrono>
 #include <ctime>
 #include <string>
