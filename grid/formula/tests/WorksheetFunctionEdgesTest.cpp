@@ -128,18 +128,24 @@ TEST_F(WorksheetFunctionEdgesTest, ActualBasisDividesByTheFirstDatesYear) {
 }
 
 // Monday 3 January 2000 (36528) to Friday 14 January (36539) holds ten working days; Saturday
-// 8 January is 36533, Sunday 9 January 36534, Monday 10 January 36535.
-TEST_F(WorksheetFunctionEdgesTest, HolidaysOnAWeekendInsideTheSpanChangeNothing) {
+// 8 January is 36533, Sunday 9 January 36534, Monday 10 January 36535. A holiday is the day it
+// falls on, whatever its time of day.
+TEST_F(WorksheetFunctionEdgesTest, HolidaysAreWholeDaysAndWeekendOnesChangeNothing) {
     Set("B1", "36533");
     Set("B2", "36534");
     Set("C1", "36533");
     Set("C2", "36535");
+    Set("D1", "36532.6");  // Friday 7 January, late in the day
+    Set("D2", "36529.5");  // Tuesday 4 January, noon
     Check({
         {"=NETWORKDAYS(36528,36539)", "10"},
         {"=NETWORKDAYS(36528,36539,B1:B2)", "10"},
         {"=NETWORKDAYS(36528,36539,C1:C2)", "9"},
         {"=WORKDAY(36532,2,B1:B2)", "36535"},
         {"=WORKDAY(36532,2,C1:C2)", "36536"},
+        {"=NETWORKDAYS(36528,36532,D1:D1)", "4"},
+        {"=NETWORKDAYS(36528,36532,D1)", "4"},
+        {"=WORKDAY(36528,2,D2:D2)", "36530"},
     });
 }
 
@@ -152,11 +158,16 @@ TEST_F(WorksheetFunctionEdgesTest, TextCellsThatHoldNumbersCountInLists) {
     Set("A6", "2");
     SetText("A7", "  1");
     SetText("A8", " 1");
+    SetText("A9", ".5");
+    SetText("A10", "--5");
     Check({
         {"=SUM(A1:A6)", "-3.5"},
         {"=SUM(A1,A2)", "-5.5"},
         {"=AND(A7:A8)", "1"},
         {"=OR(A5,A7:A8)", "1"},
+        {"=AND(A9:A9)", "-1"},
+        {"=AND(A10:A10)", "-1"},
+        {"=SUM(A6:A10)", "4"},
         {"=POLY(2,A1:A2)", "-18"},
         {"=POLY(2,A3)", "E102"},
         {"=N(A1)", "-12.5"},
