@@ -163,6 +163,9 @@ TEST_F(DateFunctionsTest, ConventionsAndErrors) {
         {"=YEARFRAC(36526,36526,7)", "0.0027777777777778"},
         {"=YEARFRAC(0,36526)", "E111"},
         {"=NETWORKDAYS(0,5)", "E111"},
+        // The holidays argument is a number argument, so a single cell reaches the handler
+        // already read as its number, and a lone number (here the text "x" read as 0) is taken
+        // as one holiday rather than refused as a value that is neither range nor cell.
         {"=NETWORKDAYS(36528,36532,\"x\")", "5"},
         {"=NETWORKDAYS(36528,36532,1/0)", "E70"},
         {"=WORKDAY(36528,0)", "36528"},
