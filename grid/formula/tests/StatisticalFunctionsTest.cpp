@@ -271,5 +271,52 @@ TEST_F(StatisticalFunctionsTest, FrequencyWritesOneCountPerSlot) {
     });
 }
 
+// The bounds and rounding rules of the order statistics, on A1:A8 = 2, 4, 4, 4, 5, 5, 7, 9.
+TEST_F(StatisticalFunctionsTest, OrderStatisticsAtTheirBounds) {
+    Check({
+        {"=PERCENTILE(A1:A8,1)", "9"},  // p = 1 is allowed: the largest value
+        {"=PERCENTILE(A1:A8,0)", "2"},
+        {"=LARGE(A1:A8,1.6)", "9"},  // k is truncated, not rounded
+        {"=SMALL(A1:A8,1.5)", "2"},
+        {"=LARGE(A1:A8,8.9)", "2"},
+        // Any order other than 0 is ascending, a negative one too: 4 values below 5.
+        {"=RANK(5,A1:A8,-1)", "5"},
+        {"=RANK(5,A1:A8,0)", "3"},
+        // Runs of equal length: the value met first in the list wins, not the smaller one.
+        {"=MODE(2,1,1,2)", "2"},
+        {"=MODE(9,9,3,3,5)", "9"},
+    });
+}
+
+// A condition passes for any number other than 0, a negative one as well: #-4 is 0 only for
+// the three 4s of A1:A8.
+TEST_F(StatisticalFunctionsTest, ANegativeConditionValuePasses) {
+    Check({
+        {"=CSUM(A1:A8,#-4)", "28"},  // 2 + 5 + 5 + 7 + 9
+        {"=CCOUNT(A1:A8,#-4)", "5"},
+        {"=CMIN(A1:A8,#-4)", "2"},
+        {"=CSUM(A1:A8,\"#-4\")", "28"},
+    });
+}
+
+// One bin cell is as wide as it is tall: the two counts form a row, like bins in a row.
+TEST_F(StatisticalFunctionsTest, FrequencyWithOneBinWritesARow) {
+    Set("J10", "=FREQUENCY(E1:E5,F1)");  // bin 10: 5 below, then 10, 15, 20, 25
+    EXPECT_EQ(Text("J10"), "1");
+    EXPECT_EQ(Text("K10"), "4");
+    EXPECT_EQ(Text("J11"), "");
+}
+
+// The Student t routine caps the degrees of freedom at 1e6. Values from LibreOffice 7
+// (=1-TDIST(2;df;1)): df 100000 lies below the cap; 1e9 counts as 1e6.
+TEST_F(StatisticalFunctionsTest, StudentTCapsTheDegreesOfFreedom) {
+    CheckClose(
+        {
+            {"=T(100000,2)", "0.977248518271081"},
+            {"=T(1000000000,2)", "0.97724973307442"},  // =1-TDIST(2;1000000;1)
+        },
+        1e-9);
+}
+
 }  // namespace
 }  // namespace formula::test
