@@ -248,5 +248,29 @@ TEST_F(FinancialFunctionsTest, ArgumentErrors) {
     });
 }
 
+// Limits that belong to the valid range. 39539 is 1 Apr 2008 and 39722, six months on, 1 Oct
+// 2008. The Treasury bill values follow the formulas by hand (discount 0.09, basis 2):
+// P = 1 / (1 - days / 360 * 0.09); 182 days give P * 0.09 * 365 / 360, 183 days (six months
+// exactly) (P^(182.5 / 183) - 1) * 2.
+TEST_F(FinancialFunctionsTest, LimitsThatBelongToTheValidRange) {
+    CheckClose({
+        {"=TBILLEQ(39539,39721,0.09)", "0.0955997904662127"},
+        {"=TBILLEQ(39539,39722,0.09)", "0.0956186711930438"},
+        // The fraction's power of ten is the first one at or above it: 10 for 10 (LibreOffice
+        // agrees).
+        {"=DOLLARDE(1.1,10)", "1.1"},
+        {"=DOLLARFR(1.5,10)", "1.5"},
+        {"=DOLLARDE(1.5,100)", "1.5"},
+        // One compounding period is allowed: the rate stays as it is.
+        {"=EFFECT(0.1,1)", "0.1"},
+        {"=NOMINAL(0.1,1)", "0.1"},
+    });
+    Check({
+        // The first interest date must come after issue.
+        {"=ACCRINT(39583,39493,39675,0.1,1000,2)", "E292"},
+        {"=ACCRINT(39493,39493,39675,0.1,1000,2)", "E292"},
+    });
+}
+
 }  // namespace
 }  // namespace formula::test
