@@ -168,5 +168,39 @@ TEST_F(MatrixFunctionsTest, ArgumentErrorsWriteNothing) {
     EXPECT_EQ(Text("J5"), "Error!");
 }
 
+// INTERP3D runs the x values down the table's first column and the y values along its first
+// row. Grid x 1, 2 and y 10, 20 with z(1, 10) = 100, z(1, 20) = 200, z(2, 10) = 300,
+// z(2, 20) = 400; by hand: at (1.5, 10) r = 100 + 0.5 * 200 = 200, at (1, 15) 100 + 0.5 * 100.
+TEST_F(MatrixFunctionsTest, Interp3DReadsXDownAndYAcross) {
+    Fill("M20", {{"", "10", "20"}, {"1", "100", "200"}, {"2", "300", "400"}});
+    Fill("P20", {{"1.5", "10"}, {"1", "15"}});
+    Check({
+        {"=INTERP3D(M20:O22,1.5,10)", "200"},
+        {"=INTERP3D(M20:O22,1,15)", "150"},
+        {"=INTERP3D(M20:O22,2,15)", "350"},
+        {"=INTERP3D(M20:O22,1.5,20)", "300"},
+    });
+    Set("R20", "=INTERP3D(M20:O22,P20:P21,Q20:Q21)");
+    ExpectBlock("R20", {{"200"}, {"150"}});
+}
+
+// LINFIT of points given as rows writes the fitted values as a row (1.99 x + 0.05).
+TEST_F(MatrixFunctionsTest, LinFitOfRowsWritesARow) {
+    Fill("A40", {{"1", "2", "3", "4", "5"}, {"2.1", "3.9", "6.2", "7.8", "10.1"}});
+    Set("A43", "=LINFIT(A40:E40,A41:E41)");
+    ExpectBlock("A43", {{"2.04", "4.03", "6.02", "8.01", "10"}});
+    EXPECT_EQ(Text("A44"), "");
+}
+
+// EIGEN takes a matrix as symmetric only when its mirrored elements agree to 1e-10 of their
+// size; 2 against 2.0001 is a different matrix.
+TEST_F(MatrixFunctionsTest, EigenRefusesANearlySymmetricMatrix) {
+    Fill("A40", {{"1", "2"}, {"2.0001", "1"}});
+    Fill("A43", {{"1", "2"}, {"2.0000000000001", "1"}});
+    CheckClose({
+        {"=EIGEN(A40:B41)", "E119"}, {"=EIGEN(A43:B44)", "3"},  // eigenvalues 3 and -1, to rounding
+    });
+}
+
 }  // namespace
 }  // namespace formula::test
