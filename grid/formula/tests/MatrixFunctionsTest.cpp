@@ -182,6 +182,14 @@ TEST_F(MatrixFunctionsTest, Interp3DReadsXDownAndYAcross) {
     });
     Set("R20", "=INTERP3D(M20:O22,P20:P21,Q20:Q21)");
     ExpectBlock("R20", {{"200"}, {"150"}});
+    // A cell and a number are single values alike: one point, as with two numbers.
+    Check({
+        {"=INTERP3D(M20:O22,P20,10)", "200"},
+        {"=INTERP3D(M20:O22,1,Q21)", "150"},
+        {"=INTERP3D(M20:O22,P20,Q20)", "200"},
+        {"=INTERP3D(M20:O22,P20:P21,10)", "E103"},
+        {"=INTERP3D(M20:O22,P20:P21,Q20:R20)", "E103"},
+    });
 }
 
 // LINFIT of points given as rows writes the fitted values as a row (1.99 x + 0.05).
