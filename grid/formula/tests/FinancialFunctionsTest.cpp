@@ -272,5 +272,17 @@ TEST_F(FinancialFunctionsTest, LimitsThatBelongToTheValidRange) {
     });
 }
 
+// Settlement on the coupon date right after the first interest date (15 Aug 2008, 39675, then
+// 15 Feb 2009, 39859): a whole period has accrued, 1000 * 0.1 / 2. One day later the count
+// starts again from that coupon date: 1 of 180 days (basis 0), or 1 of 181 actual days.
+TEST_F(FinancialFunctionsTest, AccrualWhenSettlementFallsOnACouponDate) {
+    CheckClose({
+        {"=ACCRINT(39493,39675,39859,0.1,1000,2,0)", "50"},
+        {"=ACCRINT(39493,39675,39859,0.1,1000,2,1)", "50"},
+        {"=ACCRINT(39493,39675,39860,0.1,1000,2,0)", "0.27777777777778"},
+        {"=ACCRINT(39493,39675,39860,0.1,1000,2,1)", "0.27624309392265"},
+    });
+}
+
 }  // namespace
 }  // namespace formula::test

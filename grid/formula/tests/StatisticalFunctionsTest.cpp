@@ -118,6 +118,7 @@ TEST_F(StatisticalFunctionsTest, EmptyListsAndSmallSamples) {
     Set("H1", "0.1");
     Set("H2", "0.1");
     Set("H3", "0.1");
+    Set("H4", "=1/0");
     Check({
         {"=SUM(D1)", "0"},  // a blank cell is skipped
         {"=SUM(C1)", "0"},
@@ -143,7 +144,8 @@ TEST_F(StatisticalFunctionsTest, EmptyListsAndSmallSamples) {
         {"=GMEAN(2,-8)", "E137"},
         {"=HMEAN(2,0)", "E134"},
         {"=HMEAN(C1)", "E153"},
-        {"=VSUM(C1:C4,1)", "11"},  // display texts abc, 7 and 3 read as 0, 7 and 3
+        {"=VSUM(C1:C4,1)", "11"},    // display texts abc, 7 and 3 read as 0, 7 and 3
+        {"=VSUM(C1:C4,H4)", "E60"},  // an error cell is not read as its display text
         {"=COUNT(D1:D9)", "0"},
         {"=SUM(A1,1/0)", "E70"},
         {"=MEDIAN(C1)", "0"},
