@@ -168,6 +168,18 @@ TEST_F(LookupFunctionsTest, MatchTakesTheFirstOfEqualCandidates) {
     });
 }
 
+// A text key must equal a key cell byte for byte, not only start it; CELLINFO "col" and "row"
+// of B3 (row 3, column 1) are told apart.
+TEST_F(LookupFunctionsTest, TextKeysAndCellInfoOfACellOffTheDiagonal) {
+    Check({
+        {"=VLOOKUP(\"ab\",D1:D3,0)", "E115"},
+        {"=VLOOKUP(\"abd\",D1:D3,0)", "'abd"},
+        {"=HLOOKUP(\"thirt\",B3:C3,0)", "E115"},
+        {"=CELLINFO(\"col\",B3)", "1"},
+        {"=CELLINFO(\"row\",B3)", "3"},
+    });
+}
+
 // INDEX with a row and a column on a range that is not square: each index is bounded by its
 // own side (A1:C2 has 2 rows and 3 columns).
 TEST_F(LookupFunctionsTest, IndexBoundsEachIndexByItsOwnSide) {
