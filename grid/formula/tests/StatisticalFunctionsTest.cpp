@@ -309,6 +309,28 @@ TEST_F(StatisticalFunctionsTest, FrequencyWithOneBinWritesARow) {
     EXPECT_EQ(Text("J11"), "");
 }
 
+// Paired samples pair the cells at one offset: H1:H4 and I1:I4 both hold three numbers, but
+// the blanks sit at different places, so a pair misses a sample.
+TEST_F(StatisticalFunctionsTest, PairsMissingAtDifferentOffsets) {
+    Fill("H1", {{"1", "1"}, {"", "2"}, {"3", ""}, {"4", "4"}});
+    Check({
+        {"=PTTEST(H1:H4,I1:I4)", "E152"},
+        {"=CORR(H1:H4,I1:I4)", "E152"},
+    });
+}
+
+// The F routine caps both degrees of freedom at 1e6; 1e5 lies below it. LibreOffice 7:
+// =FDIST(1.01;100000;100000) as its cumulative F distribution.
+TEST_F(StatisticalFunctionsTest, FBelowTheCapOfItsDegrees) {
+    CheckClose({{"=F(100000,100000,1.01)", "0.942172800672656"}}, 1e-9);
+}
+
+// NORMSINV's doubling and halving share 50 steps: from 2 up to 4 that leaves 42 halvings, a
+// bracket of 1e-12. Python's statistics.NormalDist().inv_cdf(0.999) for the value.
+TEST_F(StatisticalFunctionsTest, InverseNormalUsesAllItsSteps) {
+    CheckClose({{"=NORMSINV(0.999)", "3.090232306167813"}}, 1e-13);
+}
+
 // The Student t routine caps the degrees of freedom at 1e6. Values from LibreOffice 7
 // (=1-TDIST(2;df;1)): df 100000 lies below the cap; 1e9 counts as 1e6.
 TEST_F(StatisticalFunctionsTest, StudentTCapsTheDegreesOfFreedom) {
