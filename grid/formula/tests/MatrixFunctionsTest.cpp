@@ -198,6 +198,25 @@ TEST_F(MatrixFunctionsTest, LinFitOfRowsWritesARow) {
     Set("A43", "=LINFIT(A40:E40,A41:E41)");
     ExpectBlock("A43", {{"2.04", "4.03", "6.02", "8.01", "10"}});
     EXPECT_EQ(Text("A44"), "");
+    // POLYCOEF of rows writes the coefficients as a row, highest power first.
+    Set("A46", "=POLYCOEF(A40:E40,A41:E41,2)");
+    ExpectBlock("A46", {{"0.021428571428571", "1.8614285714286", "0.2"}});
+    EXPECT_EQ(Text("A47"), "");
+    // INTERP2D of points in a row writes a row.
+    Fill("A49", {{"2", "3"}});
+    Set("A51", "=INTERP2D(H1:H5,I1:I5,A49:B49)");
+    ExpectBlock("A51", {{"3.9", "6.2"}});
+    EXPECT_EQ(Text("A52"), "");
+}
+
+// DOT of a row against a column takes them in order, as a column against a row does:
+// C1:E1 = 1, 2, 3 and H1:H3 = 1, 2, 3.
+TEST_F(MatrixFunctionsTest, DotOfARowAgainstAColumn) {
+    Check({
+        {"=DOT(C1:E1,H1:H3)", "14"},
+        {"=SUMPRODUCT(C2:E2,H1:H3)", "32"},  // 4 + 10 + 18
+        {"=DOT(C1:E1,H1:H2)", "E105"},
+    });
 }
 
 // EIGEN takes a matrix as symmetric only when its mirrored elements agree to 1e-10 of their
