@@ -168,6 +168,17 @@ TEST_F(LookupFunctionsTest, MatchTakesTheFirstOfEqualCandidates) {
     });
 }
 
+// Below the sheet's last row the key cells are empty and read as 0, which is above a negative
+// key: the row before the first of them matches (G5:G7 = -30, -20, -10 end the sheet).
+TEST_F(LookupFunctionsTest, EmptyKeyCellsPastTheSheetReadAsZero) {
+    Fill("G5", {{"-30", "a"}, {"-20", "b"}, {"-10", "c"}});
+    Check({
+        {"=VLOOKUP(-5,G5:H20,1)", "'c"},
+        {"=VLOOKUP(-15,G5:H20,1)", "'b"},
+        {"=VLOOKUP(0,G5:H20,0)", "0"},
+    });
+}
+
 // A text key must equal a key cell byte for byte, not only start it; CELLINFO "col" and "row"
 // of B3 (row 3, column 1) are told apart.
 TEST_F(LookupFunctionsTest, TextKeysAndCellInfoOfACellOffTheDiagonal) {
