@@ -327,9 +327,10 @@ void Interp3D(GXValue& result, GXCallFrame& frame) {
     GXRangeRef t = GXRangeArg(frame, 1);
     GXRequire(t.rowCount() == t.colCount() && t.rowCount() >= 2, kImproperDimensions);
     GXValue &xArg = frame.arg(2), &yArg = frame.arg(3);
-    bool sameShape = xArg.type == yArg.type &&
-                     (xArg.type != GX_VT_RANGE || (xArg.ref.rowCount() == yArg.ref.rowCount() &&
-                                                   xArg.ref.colCount() == yArg.ref.colCount()));
+    // A number and a cell are both one value; ranges must agree in length and orientation.
+    bool xRange = xArg.type == GX_VT_RANGE, yRange = yArg.type == GX_VT_RANGE;
+    bool sameShape = xRange == yRange && (!xRange || (xArg.ref.rowCount() == yArg.ref.rowCount() &&
+                                                      xArg.ref.colCount() == yArg.ref.colCount()));
     std::vector<double> xs = ValuesOf(xArg, kVectorNotNumeric);
     std::vector<double> ys = ValuesOf(yArg, kVectorNotNumeric);
     GXRequire(sameShape && xs.size() == ys.size(), kImproperDimensions);

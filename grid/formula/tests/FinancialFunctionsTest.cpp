@@ -248,5 +248,41 @@ TEST_F(FinancialFunctionsTest, ArgumentErrors) {
     });
 }
 
+// Limits that belong to the valid range. 39539 is 1 Apr 2008 and 39722, six months on, 1 Oct
+// 2008. The Treasury bill values follow the formulas by hand (discount 0.09, basis 2):
+// P = 1 / (1 - days / 360 * 0.09); 182 days give P * 0.09 * 365 / 360, 183 days (six months
+// exactly) (P^(182.5 / 183) - 1) * 2.
+TEST_F(FinancialFunctionsTest, LimitsThatBelongToTheValidRange) {
+    CheckClose({
+        {"=TBILLEQ(39539,39721,0.09)", "0.0955997904662127"},
+        {"=TBILLEQ(39539,39722,0.09)", "0.0956186711930438"},
+        // The fraction's power of ten is the first one at or above it: 10 for 10 (LibreOffice
+        // agrees).
+        {"=DOLLARDE(1.1,10)", "1.1"},
+        {"=DOLLARFR(1.5,10)", "1.5"},
+        {"=DOLLARDE(1.5,100)", "1.5"},
+        // One compounding period is allowed: the rate stays as it is.
+        {"=EFFECT(0.1,1)", "0.1"},
+        {"=NOMINAL(0.1,1)", "0.1"},
+    });
+    Check({
+        // The first interest date must come after issue.
+        {"=ACCRINT(39583,39493,39675,0.1,1000,2)", "E292"},
+        {"=ACCRINT(39493,39493,39675,0.1,1000,2)", "E292"},
+    });
+}
+
+// Settlement on the coupon date right after the first interest date (15 Aug 2008, 39675, then
+// 15 Feb 2009, 39859): a whole period has accrued, 1000 * 0.1 / 2. One day later the count
+// starts again from that coupon date: 1 of 180 days (basis 0), or 1 of 181 actual days.
+TEST_F(FinancialFunctionsTest, AccrualWhenSettlementFallsOnACouponDate) {
+    CheckClose({
+        {"=ACCRINT(39493,39675,39859,0.1,1000,2,0)", "50"},
+        {"=ACCRINT(39493,39675,39859,0.1,1000,2,1)", "50"},
+        {"=ACCRINT(39493,39675,39860,0.1,1000,2,0)", "0.27777777777778"},
+        {"=ACCRINT(39493,39675,39860,0.1,1000,2,1)", "0.27624309392265"},
+    });
+}
+
 }  // namespace
 }  // namespace formula::test

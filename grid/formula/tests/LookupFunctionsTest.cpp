@@ -153,5 +153,58 @@ TEST_F(LookupFunctionsTest, ChooseEvaluatesOnlyTheSelectedValue) {
     });
 }
 
+// Approximate MATCH: among equal candidates the first one met wins. G1:G4 hold 7, 3, 7, 3.
+TEST_F(LookupFunctionsTest, MatchTakesTheFirstOfEqualCandidates) {
+    Fill("G1", {{"7"}, {"3"}, {"7"}, {"3"}});
+    Check({
+        {"=MATCH(5,G1:G4,-1)", "1"},  // smallest above 5 is 7, at 1 and 3
+        {"=MATCH(5,G1:G4,1)", "2"},   // largest below 5 is 3, at 2 and 4
+        {"=MATCH(8,G1:G4,1)", "1"},
+        {"=MATCH(1,G1:G4,-1)", "2"},
+        // A trailing asterisk also stands for an empty run: "x*" is met by "x" itself.
+        {"=MATCH(\"x*\",D1:D3,0)", "1"},
+        {"=MATCH(\"abc*\",D1:D3,0)", "2"},
+        {"=MATCH(\"ab*d*\",D1:D3,0)", "3"},
+    });
+}
+
+// Below the sheet's last row the key cells are empty and read as 0, which is above a negative
+// key: the row before the first of them matches (G5:G7 = -30, -20, -10 end the sheet).
+TEST_F(LookupFunctionsTest, EmptyKeyCellsPastTheSheetReadAsZero) {
+    Fill("G5", {{"-30", "a"}, {"-20", "b"}, {"-10", "c"}});
+    Check({
+        {"=VLOOKUP(-5,G5:H20,1)", "'c"},
+        {"=VLOOKUP(-15,G5:H20,1)", "'b"},
+        {"=VLOOKUP(0,G5:H20,0)", "0"},
+    });
+}
+
+// A text key must equal a key cell byte for byte, not only start it; CELLINFO "col" and "row"
+// of B3 (row 3, column 1) are told apart.
+TEST_F(LookupFunctionsTest, TextKeysAndCellInfoOfACellOffTheDiagonal) {
+    Check({
+        {"=VLOOKUP(\"ab\",D1:D3,0)", "E115"},
+        {"=VLOOKUP(\"abd\",D1:D3,0)", "'abd"},
+        {"=HLOOKUP(\"thirt\",B3:C3,0)", "E115"},
+        {"=CELLINFO(\"col\",B3)", "1"},
+        {"=CELLINFO(\"row\",B3)", "3"},
+    });
+}
+
+// INDEX with a row and a column on a range that is not square: each index is bounded by its
+// own side (A1:C2 has 2 rows and 3 columns).
+TEST_F(LookupFunctionsTest, IndexBoundsEachIndexByItsOwnSide) {
+    Check({
+        {"=INDEX(A1:C2,1,3)", "cell C1"},
+        {"=INDEX(A1:C2,2,3)", "cell C2"},
+        {"=INDEX(A1:C2,3,1)", "E55"},
+        {"=INDEX(A1:C2,1,4)", "E55"},
+        {"=INDEX(A1:B3,3,2)", "cell B3"},
+        {"=INDEX(A1:B3,1,3)", "E55"},
+        {"=INDEX(A1:B3,0,2)", "range B1..B3"},
+        {"=INDEX(A1:C2,2,0)", "range A2..C2"},
+    });
+}
+
 }  // namespace
 }  // namespace formula::test

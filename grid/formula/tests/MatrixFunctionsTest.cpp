@@ -168,5 +168,66 @@ TEST_F(MatrixFunctionsTest, ArgumentErrorsWriteNothing) {
     EXPECT_EQ(Text("J5"), "Error!");
 }
 
+// INTERP3D runs the x values down the table's first column and the y values along its first
+// row. Grid x 1, 2 and y 10, 20 with z(1, 10) = 100, z(1, 20) = 200, z(2, 10) = 300,
+// z(2, 20) = 400; by hand: at (1.5, 10) r = 100 + 0.5 * 200 = 200, at (1, 15) 100 + 0.5 * 100.
+TEST_F(MatrixFunctionsTest, Interp3DReadsXDownAndYAcross) {
+    Fill("M20", {{"", "10", "20"}, {"1", "100", "200"}, {"2", "300", "400"}});
+    Fill("P20", {{"1.5", "10"}, {"1", "15"}});
+    Check({
+        {"=INTERP3D(M20:O22,1.5,10)", "200"},
+        {"=INTERP3D(M20:O22,1,15)", "150"},
+        {"=INTERP3D(M20:O22,2,15)", "350"},
+        {"=INTERP3D(M20:O22,1.5,20)", "300"},
+    });
+    Set("R20", "=INTERP3D(M20:O22,P20:P21,Q20:Q21)");
+    ExpectBlock("R20", {{"200"}, {"150"}});
+    // A cell and a number are single values alike: one point, as with two numbers.
+    Check({
+        {"=INTERP3D(M20:O22,P20,10)", "200"},
+        {"=INTERP3D(M20:O22,1,Q21)", "150"},
+        {"=INTERP3D(M20:O22,P20,Q20)", "200"},
+        {"=INTERP3D(M20:O22,P20:P21,10)", "E103"},
+        {"=INTERP3D(M20:O22,P20:P21,Q20:R20)", "E103"},
+    });
+}
+
+// LINFIT of points given as rows writes the fitted values as a row (1.99 x + 0.05).
+TEST_F(MatrixFunctionsTest, LinFitOfRowsWritesARow) {
+    Fill("A40", {{"1", "2", "3", "4", "5"}, {"2.1", "3.9", "6.2", "7.8", "10.1"}});
+    Set("A43", "=LINFIT(A40:E40,A41:E41)");
+    ExpectBlock("A43", {{"2.04", "4.03", "6.02", "8.01", "10"}});
+    EXPECT_EQ(Text("A44"), "");
+    // POLYCOEF of rows writes the coefficients as a row, highest power first.
+    Set("A46", "=POLYCOEF(A40:E40,A41:E41,2)");
+    ExpectBlock("A46", {{"0.021428571428571", "1.8614285714286", "0.2"}});
+    EXPECT_EQ(Text("A47"), "");
+    // INTERP2D of points in a row writes a row.
+    Fill("A49", {{"2", "3"}});
+    Set("A51", "=INTERP2D(H1:H5,I1:I5,A49:B49)");
+    ExpectBlock("A51", {{"3.9", "6.2"}});
+    EXPECT_EQ(Text("A52"), "");
+}
+
+// DOT of a row against a column takes them in order, as a column against a row does:
+// C1:E1 = 1, 2, 3 and H1:H3 = 1, 2, 3.
+TEST_F(MatrixFunctionsTest, DotOfARowAgainstAColumn) {
+    Check({
+        {"=DOT(C1:E1,H1:H3)", "14"},
+        {"=SUMPRODUCT(C2:E2,H1:H3)", "32"},  // 4 + 10 + 18
+        {"=DOT(C1:E1,H1:H2)", "E105"},
+    });
+}
+
+// EIGEN takes a matrix as symmetric only when its mirrored elements agree to 1e-10 of their
+// size; 2 against 2.0001 is a different matrix.
+TEST_F(MatrixFunctionsTest, EigenRefusesANearlySymmetricMatrix) {
+    Fill("A40", {{"1", "2"}, {"2.0001", "1"}});
+    Fill("A43", {{"1", "2"}, {"2.0000000000001", "1"}});
+    CheckClose({
+        {"=EIGEN(A40:B41)", "E119"}, {"=EIGEN(A43:B44)", "3"},  // eigenvalues 3 and -1, to rounding
+    });
+}
+
 }  // namespace
 }  // namespace formula::test

@@ -46,6 +46,8 @@ TEST_F(PatternMatcherTest, Matches) {
         {"\\<is\\>", "this is", "[is]"},
         {"\\<is", "this", "-"},
         {"s\\>", "this is", "[s]"},
+        {"is\\>", "isx", "-"},  // a word end needs a non-word byte after it
+        {"is\\>", "isx is", "[is]"},
         {"a*", "", "-"},
         {"a*", "bbb", "[]"},
         {"b*c", "abbbc", "[bbbc]"},

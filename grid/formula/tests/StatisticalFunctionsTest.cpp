@@ -118,6 +118,7 @@ TEST_F(StatisticalFunctionsTest, EmptyListsAndSmallSamples) {
     Set("H1", "0.1");
     Set("H2", "0.1");
     Set("H3", "0.1");
+    Set("H4", "=1/0");
     Check({
         {"=SUM(D1)", "0"},  // a blank cell is skipped
         {"=SUM(C1)", "0"},
@@ -143,7 +144,8 @@ TEST_F(StatisticalFunctionsTest, EmptyListsAndSmallSamples) {
         {"=GMEAN(2,-8)", "E137"},
         {"=HMEAN(2,0)", "E134"},
         {"=HMEAN(C1)", "E153"},
-        {"=VSUM(C1:C4,1)", "11"},  // display texts abc, 7 and 3 read as 0, 7 and 3
+        {"=VSUM(C1:C4,1)", "11"},    // display texts abc, 7 and 3 read as 0, 7 and 3
+        {"=VSUM(C1:C4,H4)", "E60"},  // an error cell is not read as its display text
         {"=COUNT(D1:D9)", "0"},
         {"=SUM(A1,1/0)", "E70"},
         {"=MEDIAN(C1)", "0"},
@@ -269,6 +271,75 @@ TEST_F(StatisticalFunctionsTest, FrequencyWritesOneCountPerSlot) {
         {"=FREQUENCY(E1:E5,F2:F3)", "3"},
         {"=FREQUENCY(E1:E5,B1:B8)", "E55"},  // bins that fall back leave slots undefined
     });
+}
+
+// The bounds and rounding rules of the order statistics, on A1:A8 = 2, 4, 4, 4, 5, 5, 7, 9.
+TEST_F(StatisticalFunctionsTest, OrderStatisticsAtTheirBounds) {
+    Check({
+        {"=PERCENTILE(A1:A8,1)", "9"},  // p = 1 is allowed: the largest value
+        {"=PERCENTILE(A1:A8,0)", "2"},
+        {"=LARGE(A1:A8,1.6)", "9"},  // k is truncated, not rounded
+        {"=SMALL(A1:A8,1.5)", "2"},
+        {"=LARGE(A1:A8,8.9)", "2"},
+        // Any order other than 0 is ascending, a negative one too: 4 values below 5.
+        {"=RANK(5,A1:A8,-1)", "5"},
+        {"=RANK(5,A1:A8,0)", "3"},
+        // Runs of equal length: the value met first in the list wins, not the smaller one.
+        {"=MODE(2,1,1,2)", "2"},
+        {"=MODE(9,9,3,3,5)", "9"},
+    });
+}
+
+// A condition passes for any number other than 0, a negative one as well: #-4 is 0 only for
+// the three 4s of A1:A8.
+TEST_F(StatisticalFunctionsTest, ANegativeConditionValuePasses) {
+    Check({
+        {"=CSUM(A1:A8,#-4)", "28"},  // 2 + 5 + 5 + 7 + 9
+        {"=CCOUNT(A1:A8,#-4)", "5"},
+        {"=CMIN(A1:A8,#-4)", "2"},
+        {"=CSUM(A1:A8,\"#-4\")", "28"},
+    });
+}
+
+// One bin cell is as wide as it is tall: the two counts form a row, like bins in a row.
+TEST_F(StatisticalFunctionsTest, FrequencyWithOneBinWritesARow) {
+    Set("J10", "=FREQUENCY(E1:E5,F1)");  // bin 10: 5 below, then 10, 15, 20, 25
+    EXPECT_EQ(Text("J10"), "1");
+    EXPECT_EQ(Text("K10"), "4");
+    EXPECT_EQ(Text("J11"), "");
+}
+
+// Paired samples pair the cells at one offset: H1:H4 and I1:I4 both hold three numbers, but
+// the blanks sit at different places, so a pair misses a sample.
+TEST_F(StatisticalFunctionsTest, PairsMissingAtDifferentOffsets) {
+    Fill("H1", {{"1", "1"}, {"", "2"}, {"3", ""}, {"4", "4"}});
+    Check({
+        {"=PTTEST(H1:H4,I1:I4)", "E152"},
+        {"=CORR(H1:H4,I1:I4)", "E152"},
+    });
+}
+
+// The F routine caps both degrees of freedom at 1e6; 1e5 lies below it. LibreOffice 7:
+// =FDIST(1.01;100000;100000) as its cumulative F distribution.
+TEST_F(StatisticalFunctionsTest, FBelowTheCapOfItsDegrees) {
+    CheckClose({{"=F(100000,100000,1.01)", "0.942172800672656"}}, 1e-9);
+}
+
+// NORMSINV's doubling and halving share 50 steps: from 2 up to 4 that leaves 42 halvings, a
+// bracket of 1e-12. Python's statistics.NormalDist().inv_cdf(0.999) for the value.
+TEST_F(StatisticalFunctionsTest, InverseNormalUsesAllItsSteps) {
+    CheckClose({{"=NORMSINV(0.999)", "3.090232306167813"}}, 1e-13);
+}
+
+// The Student t routine caps the degrees of freedom at 1e6. Values from LibreOffice 7
+// (=1-TDIST(2;df;1)): df 100000 lies below the cap; 1e9 counts as 1e6.
+TEST_F(StatisticalFunctionsTest, StudentTCapsTheDegreesOfFreedom) {
+    CheckClose(
+        {
+            {"=T(100000,2)", "0.977248518271081"},
+            {"=T(1000000000,2)", "0.97724973307442"},  // =1-TDIST(2;1000000;1)
+        },
+        1e-9);
 }
 
 }  // namespace
