@@ -3,6 +3,7 @@
 #include "framework/drawing/DeviceContext.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/core/CGXData.h"
+#include "grid/core/CGXDrawingAndFormatting.h"
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRangeList.h"
@@ -46,13 +47,18 @@ std::string ShownText(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
 // A text the control does not convert is stored as it stands; one it refuses (out of its range,
 // say) gives nothing, so that no cell holds what its control could not produce.
 // A password shows only its mask, which would become the new cell's password: a password cell
-// filled from one takes the password itself, masked in its turn.
+// filled from one takes the password itself, masked in its turn. A number shown in its cell's
+// number format (a time of day, an amount) is filled as the number: its formatted text would be
+// stored as a text that only reads like one.
 std::optional<std::string> FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, ROWCOL srcRow,
                                        ROWCOL srcCol) {
     std::string text = ShownText(grid, srcRow, srcCol);
-    if (GXIsPasswordCell(grid, grid->LookupStyleRowCol(srcRow, srcCol)) &&
-        GXIsPasswordCell(grid, grid->LookupStyleRowCol(row, col)))
-        text = grid->LookupStyleRowCol(srcRow, srcCol).GetValue();
+    const CGXStyle& source = grid->LookupStyleRowCol(srcRow, srcCol);
+    if (GXIsPasswordCell(grid, source) && GXIsPasswordCell(grid, grid->LookupStyleRowCol(row, col)))
+        text = source.GetValue();
+    else if (source.GetValueType() == GX_VT_NUMBER && source.GetIncludeFormat() &&
+             text != source.GetValue() && text == GXFormatText(source))
+        text = source.GetValue();
     std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, cell.get());
     std::string value;
@@ -276,10 +282,12 @@ void CGXGridExcelLikeFillImp::RepeatSource(CGXGridCore* grid, const CGXRange& ta
                     refused = true;
                     continue;
                 }
+                // Stored as a value, as typing stores it: a number filled is a number (shown
+                // in the cell's number format), not a text that only reads like one.
                 CGXStyle value;
                 value.SetValue(*filled);
-                grid->SetStyleRange(CGXRange(row, col), &value, gxOverride,
-                                    asTyped ? gxValueStore : 0, nullptr, 0, 1);
+                grid->SetStyleRange(CGXRange(row, col), &value, gxOverride, gxValueStore, nullptr,
+                                    0, 1);
             }
         }
     }

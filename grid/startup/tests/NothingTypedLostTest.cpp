@@ -56,6 +56,19 @@ protected:
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
+    // Cells (2, 1) and (2, 2) selected as a block, and its fill handle (the block's lower right
+    // corner) dragged down to row 4.
+    void FillTheBlockDownToRow4() {
+        ClickCell(2, 1);
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(2, 2));
+        const fw::Rect corner = wnd_->CalcRectFromRowCol(2, 2);
+        const QPoint handle(corner.right - 2, corner.bottom - 2);
+        QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, handle);
+        QTest::mouseMove(wnd_.get(), (handle + Center(4, 2)) / 2);
+        QTest::mouseMove(wnd_.get(), Center(4, 2));
+        QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, Center(4, 2));
+        QApplication::processEvents();
+    }
 };
 
 // A key a test presses, with its modifiers and the name it is traced by.
@@ -492,18 +505,37 @@ TEST_F(NothingTypedLost, AFillOfValuesRepeatsWhatTheCellsHoldNotWhatTheyShow) {
         for (ROWCOL row = 3; row <= 4; ++row) wnd_->SetValueRange(CGXRange(row, 1), "");
         // The block is the cell and its neighbour (a click alone selects no block).
         wnd_->SetValueRange(CGXRange(2, 2), "x");
-        ClickCell(2, 1);
-        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(2, 2));
-        const fw::Rect corner = wnd_->CalcRectFromRowCol(2, 2);
-        const QPoint handle(corner.right - 2, corner.bottom - 2);
-        QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, handle);
-        QTest::mouseMove(wnd_.get(), (handle + Center(4, 2)) / 2);
-        QTest::mouseMove(wnd_.get(), Center(4, 2));
-        QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, Center(4, 2));
-        QApplication::processEvents();
+        FillTheBlockDownToRow4();
         for (ROWCOL row = 3; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), c.held) << row;
         Key(Qt::Key_Z, Qt::ControlModifier);
         for (ROWCOL row = 3; row <= 4; ++row) EXPECT_EQ(Stored(row, 1), "") << row;
+    }
+}
+
+// A fill of values stores each new cell's value as the user's own entry of it: a number is
+// stored as a number, as when typed, so that a column with a number format shows it in that
+// format. A value 0.5 in a column whose format is the time of day (a 12-hour clock with
+// seconds) is noon: "12:00:00 PM", whether typed or filled.
+TEST_F(NothingTypedLost, AFilledNumberIsStoredAsTheNumberItIs) {
+    wnd_->GetParam()->m_bExcelLikeFill = true;
+    wnd_->GetParam()->m_bExcelLikeSelectionFrame = true;
+    wnd_->GetParam()->m_wExcelLikeFillFlags = 0x01;
+    CGXStyle timeOfDay;
+    timeOfDay.SetControl(GX_IDS_CTRL_EDIT).SetFormat(26);
+    wnd_->SetStyleRange(CGXRange().SetCols(1, 1), &timeOfDay, gxOverride, 0, 0);
+    ClickCell(2, 1);
+    TypeText("0.5");
+    Key(Qt::Key_Return);
+    wnd_->SetValueRange(CGXRange(2, 2), "x");
+    FillTheBlockDownToRow4();
+    for (ROWCOL row = 2; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Stored(row, 1), "0.5");
+        CGXStyle style;
+        wnd_->GetStyleRowCol(row, 1, style, gxCopy, 0);
+        EXPECT_EQ(style.GetValueType(), static_cast<unsigned>(GX_VT_NUMBER));
+        ClickCell(row, 1);
+        EXPECT_EQ(Editing(), "12:00:00 PM");
     }
 }
 
@@ -542,16 +574,8 @@ TEST_F(NothingTypedLost, AFillLeavesReadOnlyCellsAndSaysSo) {
                 for (ROWCOL col = 1; col <= 2; ++col)
                     wnd_->SetValueRange(CGXRange(row, col), Old(row, col));
             wnd_->SetStyleRange(way.readOnlyBy, &readOnly, gxOverride, 0, 0);
-            ClickCell(2, 1);
-            QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::ShiftModifier, Center(2, 2));
-            const fw::Rect corner = wnd_->CalcRectFromRowCol(2, 2);
-            const QPoint handle(corner.right - 2, corner.bottom - 2);
             Boxes boxes;
-            QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, handle);
-            QTest::mouseMove(wnd_.get(), (handle + Center(4, 2)) / 2);
-            QTest::mouseMove(wnd_.get(), Center(4, 2));
-            QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, Center(4, 2));
-            QApplication::processEvents();
+            FillTheBlockDownToRow4();
             for (ROWCOL row = 3; row <= 4; ++row)
                 for (ROWCOL col = 1; col <= 2; ++col) {
                     const bool kept =
