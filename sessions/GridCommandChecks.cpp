@@ -442,13 +442,13 @@ std::string GridSession::FilledCellsCheck(const Action& a, const Before& b, cons
         return FirstRowDifference(was, table_, Identity(rows), e, colName);
     };
     const ROWCOL row = static_cast<ROWCOL>(a.row), col = static_cast<ROWCOL>(a.col);
-    QPoint q;
+    QPoint q, handle;
     std::optional<CGXRange> block;
     if (!s.selection.empty() && s.selection.back().IsCells())
         block = s.selection.back();
     const fw::Rect corner =
         block ? wnd_->CalcRectFromRowCol(block->bottom, block->right) : fw::Rect{};
-    if (!block || corner.right - corner.left < 4 || corner.bottom - corner.top < 4 ||
+    if (!block || !FillHandlePoint(wnd_.get(), *block, handle) ||
         !CellPoint(wnd_.get(), a.row, a.col, false, q)) {
         if (std::string f = unchanged(); !f.empty())
             return "[a fill that cannot start changed the grid] " + f;

@@ -76,6 +76,18 @@ fw::Rect GridSession::VisibleCellRect(CGXGridWnd* g, ROWCOL row, ROWCOL col) {
     return r;
 }
 
+// The handle is the block's bottom-right corner: a user cannot take it where the window cuts
+// the corner cell off.
+bool GridSession::FillHandlePoint(CGXGridWnd* g, const CGXRange& block, QPoint& p) {
+    const fw::Rect whole = g->CalcRectFromRowCol(block.bottom, block.right);
+    const fw::Rect shown = VisibleCellRect(g, block.bottom, block.right);
+    if (whole.right - whole.left < 4 || whole.bottom - whole.top < 4 ||
+        whole.right - 2 >= shown.right || whole.bottom - 2 >= shown.bottom)
+        return false;
+    p = QPoint(whole.right - 2, whole.bottom - 2);
+    return true;
+}
+
 bool GridSession::CellPoint(CGXGridWnd* g, int row, int col, bool button, QPoint& p) {
     if (row < 0 || col < 0 || static_cast<ROWCOL>(row) > g->GetRowCount() ||
         static_cast<ROWCOL>(col) > g->GetColCount())
@@ -223,12 +235,10 @@ void GridSession::PerformFill(const Action& a) {
     if (selected.GetCount() == 0 || !CellPoint(g, a.row, col, false, q))
         return;
     const CGXRange block = *std::prev(selected.end());
-    if (!block.IsCells())
+    QPoint handle;
+    if (!block.IsCells() || !FillHandlePoint(g, block, handle))
         return;
-    const fw::Rect r = g->CalcRectFromRowCol(block.bottom, block.right);
-    if (r.right - r.left < 4 || r.bottom - r.top < 4)
-        return;
-    Press(g, QPoint(r.right - 2, r.bottom - 2), q);
+    Press(g, handle, q);
 }
 
 void GridSession::PerformWheel(const Action& a) {

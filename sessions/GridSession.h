@@ -174,6 +174,9 @@ private:
     static void DoubleClick(CGXGridWnd* g, QPoint p, Qt::KeyboardModifiers mods);
     std::pair<CGXGridWnd*, int> GridOf(int col);
     static fw::Rect VisibleCellRect(CGXGridWnd* g, ROWCOL row, ROWCOL col);
+    // Where the user presses the fill handle of the block; false when the handle is out of
+    // sight (its corner cell cut off by the window's edge) or the cell too small to press.
+    static bool FillHandlePoint(CGXGridWnd* g, const CGXRange& block, QPoint& p);
     bool CellPoint(CGXGridWnd* g, int row, int col, bool button, QPoint& p);
     void MenuCommand(const std::string& name);
     void RemoveSelectedRows(CGXGridWnd* g, bool current, ROWCOL row);
