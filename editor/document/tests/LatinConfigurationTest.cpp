@@ -18,6 +18,7 @@ constexpr const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
   <Nodes>
     <Plain_Node><Node_Properties Type="1"/></Plain_Node>
     <Marked_Node><Node_Properties Type="2"/><Zone_Ω/></Marked_Node>
+    <Labelled_Node><Node_Properties Type="3"/><Fixture/></Labelled_Node>
   </Nodes>
   <Properties>
     <Node_Properties class="Node">
@@ -25,6 +26,7 @@ constexpr const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
       <Type dt:dt="ui2"/>
     </Node_Properties>
     <Zone_Ω><!-- ≠ the stage --><Level dt:dt="ui1" default="3"/></Zone_Ω>
+    <Fixture label="Łódź ≥ 2"><Level dt:dt="ui1" default="3"/></Fixture>
   </Properties>
   <Enumerations><NodeTypes><Plain_Node dt:dt="ui2">1</Plain_Node></NodeTypes></Enumerations>
 </Template>
@@ -87,6 +89,29 @@ TEST_F(LatinConfiguration, CharactersLatin1LacksReadBackAsTheyWereEntered) {
         // A Latin-1 file keeps its bytes for the letters Latin-1 has.
         EXPECT_EQ(bytes.find("venue=\"B\xFChne\"") != std::string::npos, c.staysLatin1) << bytes;
     }
+}
+
+// A node whose template gives an attribute a value beyond Latin-1 (and nothing else beyond it):
+// the value is written as references, and the file stays Latin-1.
+TEST_F(LatinConfiguration, AnAttributeValueLatin1LacksReadsBackAsItWas) {
+    const auto path = dir_.Write("show.wov", kLatin1File);
+    auto doc = NewDocument(DataDirWith(kTemplate));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    Node added;
+    ASSERT_TRUE(doc->AddNode("Labelled_Node", &added));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_TRUE(sink_.Errors().empty());
+
+    const std::string bytes = dir_.Read("show.wov");
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_buffer(bytes.data(), bytes.size()));
+    const pugi::xml_node fixture =
+        saved.child("Network").child("Nodes").last_child().child("Fixture");
+    EXPECT_STREQ(fixture.attribute("label").value(),
+                 "\xC5\x81\xC3\xB3"
+                 "d\xC5\xBA \xE2\x89\xA5 2");
+    EXPECT_STREQ(fixture.child("Level").text().get(), "3");
+    EXPECT_NE(bytes.find("venue=\"B\xFChne\""), std::string::npos) << bytes;
 }
 
 }  // namespace

@@ -206,4 +206,27 @@ TEST_F(NetOpsGetTest, ATextClearedOnTheNodeReadsBackEmpty) {
     EXPECT_STREQ(saved.child("DMX_Port_Properties").child("Port_Name").text().get(), "");
 }
 
+// What a node holds reaches the saved file as it is: a carriage return, alone or before a line
+// feed, is no line feed to a reader of the file, and the characters of the last plane (U+10000
+// to U+10FFFF) are characters as any other.
+TEST_F(NetOpsGetTest, LineBreaksAndCharactersOfTheLastPlaneComeBackFromTheSavedFile) {
+    SimNode& node = AddNode(2);
+    xmldom::Node element = AddDocNode(node);
+    const std::string location = "Row 1\rRow 2\r\nRow 3\nRow 4";
+    const std::string portName = "\xF0\x90\x80\x80 first, last \xF4\x8F\xBF\xBF";
+    node.model.Set("Node", CRccValue::ofU32(1), "location", CRccValue::ofString(location));
+    node.model.Set("DMXPort", CRccValue::ofU32(1), "portName", CRccValue::ofString(portName));
+    ASSERT_TRUE(doc_->GetConfig(element));
+    EXPECT_EQ(Text(element, ".Node_Properties.Location"), location);
+    EXPECT_EQ(Text(element, ".DMX_Port_Properties.Port_Name"), portName);
+
+    ASSERT_TRUE(doc_->OnSaveDocument(dir_ / "show.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "show.wov").c_str()));
+    const pugi::xml_node saved = file.child("Network").child("Nodes").first_child();
+    EXPECT_EQ(std::string(saved.child("Node_Properties").child("Location").text().get()), location);
+    EXPECT_EQ(std::string(saved.child("DMX_Port_Properties").child("Port_Name").text().get()),
+              portName);
+}
+
 }  // namespace

@@ -239,4 +239,26 @@ TEST_F(FilesTest, AHandWrittenTypedConfigurationLoadsWithItsTypes) {
     EXPECT_EQ(ip, 0x0A000114u);
 }
 
+// A file made by another tool may write part of a text as a section of character data: the
+// property element's text and typed value are all of it, as the DOM gives them (what is sent to
+// the node). A path read stops at the element's first text node, as the DOM's walk does.
+TEST_F(FilesTest, ATextWrittenPartlyAsCharacterDataReadsWhole) {
+    auto doc = NewDocument();
+    ASSERT_TRUE(doc->OnOpenDocument(
+        dir_.Write("other.wov",
+                   "<?xml version=\"1.0\"?>\n"
+                   "<Network xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"><Nodes>"
+                   "<Kolt_2_Port_Node><Node_Properties class=\"Node\" instance=\"1\">"
+                   "<Name dt:dt=\"string\" rcc=\"nodeName\">Truss <![CDATA[<left> & ]]>FOH</Name>"
+                   "<Type dt:dt=\"ui2\">8582</Type></Node_Properties></Kolt_2_Port_Node></Nodes>"
+                   "<vPorts/></Network>\n")));
+    Node node;
+    ASSERT_TRUE(doc->GetNextNode(node));
+    Node element = doc->SkipTextNode(doc->GetProperty(node, ".Node_Properties.Name"));
+    std::string text;
+    ASSERT_TRUE(doc->GetNodeText(element, text));
+    EXPECT_EQ(text, "Truss <left> & FOH");
+    EXPECT_EQ(element.GetTypedValue().value.text, "Truss <left> & FOH");
+}
+
 }  // namespace

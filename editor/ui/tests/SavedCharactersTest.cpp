@@ -167,6 +167,44 @@ TEST_F(SavedCharacters, WhatIsTypedAndPastedIntoANameComesBackFromTheSavedFile) 
     }
 }
 
+// A name of as many characters as its limit (32) is kept whatever the bytes of its characters:
+// the limit counts characters, as the cell's edit does while the user types, not UTF-8 bytes.
+TEST_F(SavedCharacters, ANameOfAsManyCharactersAsItsLimitIsKeptWhateverTheirBytes) {
+    Start();
+    SimNode& node = AddSimNode(2, false);
+    AddDocNode(node);
+    View().RebuildGrid();
+    QApplication::processEvents();
+    View().SetFocus();
+    std::string typed;
+    for (int i = 0; i < 16; ++i) typed += "\xC3\xA9";      // é, two bytes
+    for (int i = 0; i < 16; ++i) typed += "\xE2\x82\xAC";  // €, three bytes
+    const ROWCOL row = RowOfNode(2);
+    ClickCell(row, NameColumn());
+    {
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        TypeText(typed);
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(told.asked.empty()) << told.asked[0].text;
+    }
+    EXPECT_EQ(DocText(View().NodeOfRow(row), ".Node_Properties.Name"), typed);
+
+    const std::filesystem::path path = dir_.Path() / "Limit.wov";
+    AnswerFileDialogsWith(path);
+    EXPECT_TRUE(Pick(fw::ID_FILE_SAVE_AS).empty());
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file(path.c_str()));
+    EXPECT_EQ(std::string(file.child("Network")
+                              .child("Nodes")
+                              .first_child()
+                              .child("Node_Properties")
+                              .child("Name")
+                              .text()
+                              .get()),
+              typed);
+}
+
 // A configuration in windows-1252 (which pugixml cannot decode: it is checked through the raw
 // bytes and Python's reader) shows its letters, and a name typed into it is saved in that set,
 // the characters the set lacks as references, the declaration unchanged.
