@@ -155,6 +155,11 @@ protected:
             Type(*range, IDC_RANGE_EDMX, edmx);
             fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
             QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Return);
+            if (range->Result() == 0) {  // refused: closed, so the test goes on
+                ADD_FAILURE() << "the range " << dmxStart << " to " << dmxEnd << " from " << edmx
+                              << " was refused";
+                QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Escape);
+            }
         });
         Click(dlg, IDC_AIP_RANGE);
     }

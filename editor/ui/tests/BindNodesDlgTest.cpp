@@ -252,30 +252,33 @@ TEST_F(BindNodes, UnbindGivesTheNodeBackAndBindNeedsBothSides) {
     QTimer::singleShot(0, [&] {
         CBindNodesDlg* dlg = ShownDialog<CBindNodesDlg>();
         ASSERT_NE(dlg, nullptr);
-        const auto config = Lines(*dlg, IDC_BIND_CONFIG_LIST);
-        ASSERT_EQ(config.size(), 1u);
-        EXPECT_TRUE(config[0].starts_with("A name of eighteen\t")) << config[0];
-        EXPECT_TRUE(Lines(*dlg, IDC_BIND_NETWORK_LIST).empty());
-        ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "A name of eighteen");
-        EXPECT_FALSE(Enabled(*dlg, IDC_BIND));  // nothing on line picked
-        EXPECT_FALSE(Enabled(*dlg, IDC_UNBIND));
+        // Driven in a block of its own, so that a failed step still closes the dialog.
+        [&] {
+            const auto config = Lines(*dlg, IDC_BIND_CONFIG_LIST);
+            ASSERT_EQ(config.size(), 1u);
+            EXPECT_TRUE(config[0].starts_with("A name of eighteen\t")) << config[0];
+            EXPECT_TRUE(Lines(*dlg, IDC_BIND_NETWORK_LIST).empty());
+            ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "A name of eighteen");
+            EXPECT_FALSE(Enabled(*dlg, IDC_BIND));  // nothing on line picked
+            EXPECT_FALSE(Enabled(*dlg, IDC_UNBIND));
 
-        Click(*dlg, IDC_BIND_ALL_CONFIG);
-        ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "Node 2");
-        ASSERT_TRUE(Enabled(*dlg, IDC_UNBIND));
-        Click(*dlg, IDC_UNBIND);
-        const auto network = Lines(*dlg, IDC_BIND_NETWORK_LIST);
-        ASSERT_EQ(network.size(), 1u);
-        EXPECT_TRUE(network[0].starts_with("Node 2\t")) << network[0];
-        EXPECT_EQ(Lines(*dlg, IDC_BIND_CONFIG_LIST).size(), 2u);
+            Click(*dlg, IDC_BIND_ALL_CONFIG);
+            ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "Node 2");
+            ASSERT_TRUE(Enabled(*dlg, IDC_UNBIND));
+            Click(*dlg, IDC_UNBIND);
+            const auto network = Lines(*dlg, IDC_BIND_NETWORK_LIST);
+            ASSERT_EQ(network.size(), 1u);
+            EXPECT_TRUE(network[0].starts_with("Node 2\t")) << network[0];
+            EXPECT_EQ(Lines(*dlg, IDC_BIND_CONFIG_LIST).size(), 2u);
 
-        ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "A name of eighteen");
-        EXPECT_FALSE(Enabled(*dlg, IDC_BIND));
-        ClickLine(*dlg, IDC_BIND_NETWORK_LIST, "Node 2");
-        ASSERT_TRUE(Enabled(*dlg, IDC_BIND));
-        Click(*dlg, IDC_BIND);
-        EXPECT_TRUE(Lines(*dlg, IDC_BIND_NETWORK_LIST).empty());
-        driven = true;
+            ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "A name of eighteen");
+            EXPECT_FALSE(Enabled(*dlg, IDC_BIND));
+            ClickLine(*dlg, IDC_BIND_NETWORK_LIST, "Node 2");
+            ASSERT_TRUE(Enabled(*dlg, IDC_BIND));
+            Click(*dlg, IDC_BIND);
+            EXPECT_TRUE(Lines(*dlg, IDC_BIND_NETWORK_LIST).empty());
+            driven = true;
+        }();
         Click(*dlg, fw::IDOK);
     });
     Frame().ExecuteCommand(ID_NET_BIND);
