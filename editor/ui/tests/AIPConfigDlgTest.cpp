@@ -47,7 +47,7 @@ protected:
         Start();
         two_ = AddDocNode(AddSimNode(2));
         three_ = AddDocNode(AddSimNode(3));
-        AddDocNode(AddSimNode(4));  // no AIP input port: not listed
+        four_ = AddDocNode(AddSimNode(4));  // no AIP input port: not listed
         MakeAipInput(Port(two_, 0), Stored({{1, 5}, {2, 600}}));
         MakeAipInput(Port(three_, 0), "");
         MakeAipInput(Port(three_, 1), "1,2,3");
@@ -155,6 +155,11 @@ protected:
             Type(*range, IDC_RANGE_EDMX, edmx);
             fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
             QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Return);
+            if (range->Result() == 0) {  // refused: closed, so the test goes on
+                ADD_FAILURE() << "the range " << dmxStart << " to " << dmxEnd << " from " << edmx
+                              << " was refused";
+                QTest::keyClick(Line(*range, IDC_RANGE_EDMX), Qt::Key_Escape);
+            }
         });
         Click(dlg, IDC_AIP_RANGE);
     }
@@ -165,6 +170,7 @@ protected:
 
     xmldom::Node two_;
     xmldom::Node three_;
+    xmldom::Node four_;
 };
 
 TEST_F(AipDialog, PatchMoveAndExitWriteOnlyTheEditedPort) {
@@ -374,6 +380,8 @@ TEST_F(AipDialog, ABulkOperationAloneIsStoredByExit) {
         {"range patch of DMX 10 to 12 from EDMX 100", 1,
          [&](CAIPConfig& dlg) { RangePatch(dlg, "10", "12", "100"); },
          Stored({{10, 100}, {11, 101}, {12, 102}})},
+        {"range patch of the one channel DMX 7 from 2/1", 1,
+         [&](CAIPConfig& dlg) { RangePatch(dlg, "7", "7", "2/1"); }, Stored({{7, 513}})},
         {"one to one patch from 2/1", 1,
          [&](CAIPConfig& dlg) {
              QTimer::singleShot(0, [&] {
@@ -709,6 +717,94 @@ TEST_F(AipDialog, WithoutAppendABulkOperationReplacesThePatchFromThePickedPort) 
                 patched[static_cast<int>(i / 16) + 1].push_back(read[i]);
         EXPECT_EQ(patched, c.patched);
     }
+}
+
+// The channel edges typed into the dialog: an address patched again to the channel that holds
+// it stays there quietly, channel 512 and the address 1/512 (512) are taken, "000" as DMX
+// unpatches the address, and a channel holding sixteen addresses refuses a seventeenth, which
+// then belongs to no channel.
+TEST_F(AipDialog, ChannelEdgesTypedIntoTheDialog) {
+    RunAip([&](CAIPConfig& dlg) {
+        Pick(dlg, IDC_AIP_NODE, 0);
+        Pick(dlg, IDC_AIP_PORT, 0);  // Node 2 port 1: 5 on DMX 1, 600 on DMX 2
+        EXPECT_TRUE(PatchKeys(dlg, "1", "5").empty());
+        EXPECT_EQ(dlg.StatusText(), "Ready");
+        EXPECT_EQ(Row(dlg, 1), "5");
+        EXPECT_TRUE(PatchKeys(dlg, "512", "1/512").empty());
+        EXPECT_EQ(dlg.StatusText(), "Ready");
+        EXPECT_EQ(Row(dlg, 512), "512");
+        EXPECT_TRUE(PatchKeys(dlg, "000", "600").empty());
+        EXPECT_EQ(dlg.StatusText(), "EDMX address 600 unpatched.");
+        EXPECT_EQ(Row(dlg, 2), "");
+        for (int edmx = 1001; edmx <= 1016; ++edmx)
+            PatchKeys(dlg, "3", std::to_string(edmx).c_str());
+        const std::string full = Row(dlg, 3);
+        EXPECT_TRUE(PatchKeys(dlg, "3", "1017").empty());
+        EXPECT_EQ(dlg.StatusText(), "DMX Channel 3 is full.");
+        EXPECT_EQ(Row(dlg, 3), full);
+        PatchKeys(dlg, "4", "1017");
+        EXPECT_EQ(dlg.StatusText(), "Ready");  // it was nowhere: nothing moved
+        EXPECT_EQ(Row(dlg, 4), "1017");
+        EXPECT_EQ(dlg.FreeText(), "Channels Free: 508");  // DMX 1, 3, 4 and 512 hold addresses
+        dlg.GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
+        Click(dlg, fw::IDOK);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    std::string expected = Stored({{1, 5}, {4, 1017}, {512, 512}});
+    std::string channel3;
+    for (int edmx = 1001; edmx <= 1016; ++edmx) channel3 += std::to_string(edmx) + ",";
+    expected.replace(64, 32, channel3);  // DMX 3's sixteen "0," slots, after DMX 1's and 2's
+    EXPECT_EQ(StoredPatch(Port(two_, 0)), expected);
+}
+
+// Channels emptied one by one through their numbers (EDMX "0") leave no address behind: an
+// address of an emptied channel patched elsewhere is not "moved", and once every channel is
+// empty Exit stores the empty text, read from the saved file with pugixml.
+TEST_F(AipDialog, ChannelsEmptiedOneByOneStoreTheEmptyText) {
+    RunAip([&](CAIPConfig& dlg) {
+        Pick(dlg, IDC_AIP_NODE, 0);
+        Pick(dlg, IDC_AIP_PORT, 0);  // Node 2 port 1: 5 on DMX 1, 600 on DMX 2
+        PatchKeys(dlg, "1", "0");
+        EXPECT_EQ(dlg.StatusText(), "DMX Channel 1 unpatched.");
+        EXPECT_EQ(Row(dlg, 1), "");
+        PatchKeys(dlg, "3", "5");
+        EXPECT_EQ(dlg.StatusText(), "Ready");
+        EXPECT_EQ(Row(dlg, 3), "5");
+        for (const char* dmx : {"2", "3"}) PatchKeys(dlg, dmx, "0");
+        EXPECT_EQ(dlg.FreeText(), "Channels Free: 512");
+        dlg.GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
+        Click(dlg, fw::IDOK);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    EXPECT_TRUE(Doc().IsModified());
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "emptied.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "emptied.wov").c_str()));
+    const pugi::xml_node patch = file.select_node(
+                                         "/Network/Nodes/*[Node_Properties/Name='Node 2']"
+                                         "/DMX_Port_Properties[1]"
+                                         "/DMX_Input_Port_Properties/AIP_Patch")
+                                     .node();
+    EXPECT_EQ(std::string(patch.child_value()), "");
+}
+
+// Only input ports with AIP on are offered: an output port stays out even with its AIP flag
+// set, and a node whose only such port is an output is not listed.
+TEST_F(AipDialog, OutputPortsAreNotOffered) {
+    for (xmldom::Node port : {Port(three_, 1), Port(four_, 0)}) {
+        for (const auto& [path, text] :
+             {std::pair{".Input_Output", "1"}, std::pair{".DMX_Input_Port_Properties.AIP", "1"}})
+            ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(port, path)), text));
+    }
+    RunAip([&](CAIPConfig& dlg) {
+        auto* nodes = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_AIP_NODE)->focusProxy());
+        ASSERT_EQ(nodes->count(), 2);  // Node 4's AIP port is an output
+        EXPECT_EQ(nodes->itemText(1).toStdString(), "Node 3 010.000.000.003");
+        Pick(dlg, IDC_AIP_NODE, 1);
+        auto* ports = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_AIP_PORT)->focusProxy());
+        ASSERT_EQ(ports->count(), 1);
+        EXPECT_EQ(ports->itemText(0).toStdString(), "1");
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <fstream>
 #include <iterator>
+#include <pugixml.hpp>
 
 #include "editor/ui/BindNodesDlg.h"
 #include "editor/ui/TessalyResources.h"
@@ -236,6 +237,66 @@ TEST_F(BindNodes, CloseWithoutChangesLeavesTheDocumentAlone) {
     EXPECT_FALSE(Doc().IsModified());
     ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "after.cfg"));
     EXPECT_EQ(BindFileBytes(dir_ / "after.cfg"), BindFileBytes(dir_ / "before.cfg"));
+}
+
+// Bind waits for a node on both sides; Unbind gives the node on line back to the list of
+// unbound nodes on the network, from which it binds again, and the saved file (read with
+// pugixml) holds the addresses each configured node ends with. A name longer than 18
+// characters is cut to its first 18 in the lines.
+TEST_F(BindNodes, UnbindGivesTheNodeBackAndBindNeedsBothSides) {
+    Start();
+    AddDocNode(AddSimNode(2));  // "Node 2", bound to the node on line
+    Unbound("Kolt_2_Port_Node", "A name of eighteen letters and more");
+    View().RebuildGrid();
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        CBindNodesDlg* dlg = ShownDialog<CBindNodesDlg>();
+        ASSERT_NE(dlg, nullptr);
+        // Driven in a block of its own, so that a failed step still closes the dialog.
+        [&] {
+            const auto config = Lines(*dlg, IDC_BIND_CONFIG_LIST);
+            ASSERT_EQ(config.size(), 1u);
+            EXPECT_TRUE(config[0].starts_with("A name of eighteen\t")) << config[0];
+            EXPECT_TRUE(Lines(*dlg, IDC_BIND_NETWORK_LIST).empty());
+            ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "A name of eighteen");
+            EXPECT_FALSE(Enabled(*dlg, IDC_BIND));  // nothing on line picked
+            EXPECT_FALSE(Enabled(*dlg, IDC_UNBIND));
+
+            Click(*dlg, IDC_BIND_ALL_CONFIG);
+            ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "Node 2");
+            ASSERT_TRUE(Enabled(*dlg, IDC_UNBIND));
+            Click(*dlg, IDC_UNBIND);
+            const auto network = Lines(*dlg, IDC_BIND_NETWORK_LIST);
+            ASSERT_EQ(network.size(), 1u);
+            EXPECT_TRUE(network[0].starts_with("Node 2\t")) << network[0];
+            EXPECT_EQ(Lines(*dlg, IDC_BIND_CONFIG_LIST).size(), 2u);
+
+            ClickLine(*dlg, IDC_BIND_CONFIG_LIST, "A name of eighteen");
+            EXPECT_FALSE(Enabled(*dlg, IDC_BIND));
+            ClickLine(*dlg, IDC_BIND_NETWORK_LIST, "Node 2");
+            ASSERT_TRUE(Enabled(*dlg, IDC_BIND));
+            Click(*dlg, IDC_BIND);
+            EXPECT_TRUE(Lines(*dlg, IDC_BIND_NETWORK_LIST).empty());
+            driven = true;
+        }();
+        Click(*dlg, fw::IDOK);
+    });
+    Frame().ExecuteCommand(ID_NET_BIND);
+    ASSERT_TRUE(driven);
+    ASSERT_TRUE(Doc().OnSaveDocument(dir_ / "bound.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "bound.wov").c_str()));
+    const auto address = [&](const std::string& name, const char* property) {
+        return std::string(file.select_node(("/Network/Nodes/*[Node_Properties/Name='" + name +
+                                             "']/Node_Properties/" + property)
+                                                .c_str())
+                               .node()
+                               .child_value());
+    };
+    EXPECT_EQ(address("Node 2", "MAC_Address"), "00:00:00:00:00:00");
+    EXPECT_EQ(address("Node 2", "IP_Address"), "000.000.000.000");
+    EXPECT_EQ(address("A name of eighteen letters and more", "MAC_Address"), "02:18:00:00:00:02");
+    EXPECT_EQ(address("A name of eighteen letters and more", "IP_Address"), "010.000.000.002");
 }
 
 }  // namespace

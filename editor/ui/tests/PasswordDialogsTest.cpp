@@ -259,5 +259,22 @@ TEST_F(PasswordDialogs, Screenshots) {
     change.DestroyWindow();
 }
 
+// The built-in password opens the gate even after another password has been stored.
+TEST_F(PasswordDialogs, TheBuiltInPasswordOpensTheGateBesideAStoredOne) {
+    Start();
+    CConfigData::CreateInstance(dir_.Write("Tessaly.ini", "[Wov]\nPassword=stage\n"));
+    std::vector<fw::MessageBoxRequest> asked;
+    EnterMode([&](CPasswordEntry& entry) {
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        Type(entry, IDC_PASSWORD, "Pelur");
+        Press(entry, IDC_PASSWORD, Qt::Key_Return);
+        asked = boxes.asked;
+        if (entry.Result() == 0)  // still open: refused
+            Press(entry, IDC_PASSWORD, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(Doc().IsNetworkAddressMode());
+}
+
 }  // namespace
 }  // namespace tessaly::test
