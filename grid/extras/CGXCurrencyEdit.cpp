@@ -405,8 +405,13 @@ bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repea
             case fw::VK_END:
             case fw::VK_BACK:
                 break;
-            case fw::VK_SPACE:
             case fw::VK_INSERT:
+                // Shift+Insert is the grid's paste, as Ctrl+V is: a block copied goes into its
+                // cells, and only a cell being edited takes the text into its amount.
+                if (fw::IsKeyDown(fw::VK_SHIFT))
+                    return false;
+                break;
+            case fw::VK_SPACE:
                 break;
             default:
                 return false;  // characters come as WM_CHAR

@@ -36,6 +36,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QTest>
+#include <cstdlib>
 
 namespace {
 
@@ -804,6 +805,31 @@ TEST_F(ClipboardKeysInEditedCells, CurrencyCellCopiesPastesAndCutsTheAmount) {
         Key(Qt::Key_Return);
         EXPECT_EQ(wnd_->GetValueRowCol(2, 1), c.stored);
         EXPECT_EQ(OnClipboard(), c.clipboardAfter);
+        wnd_->SetCurrentCell(5, 3);
+    }
+}
+
+// In a currency cell not being edited, Shift+Insert is the grid's paste as Ctrl+V is: two
+// lines of amounts go into the cell and the one below it, one amount each, and no edit opens.
+// (Taken into the cell's own window, both lines' digits made one amount: "$56.00".)
+TEST_F(ClipboardKeysInEditedCells, ShiftInsertInACurrencyCellNotEditedPastesTheBlock) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Ctrl+V", Qt::Key_V, Qt::ControlModifier},
+                {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        Money(2, "1234.5");
+        Money(3, "7");
+        PutOnClipboard("5\r\n6\r\n");
+        wnd_->SetCurrentCell(2, 1);
+        Key(k.key, k.modifiers);
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        EXPECT_FALSE(control && control->IsActive());
+        EXPECT_EQ(std::strtod(wnd_->GetValueRowCol(2, 1).c_str(), nullptr), 5.0);
+        EXPECT_EQ(std::strtod(wnd_->GetValueRowCol(3, 1).c_str(), nullptr), 6.0);
         wnd_->SetCurrentCell(5, 3);
     }
 }
