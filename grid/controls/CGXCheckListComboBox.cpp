@@ -240,6 +240,12 @@ bool CGXCheckListComboBox::ConvertControlTextToValue(std::string& text, ROWCOL r
     return true;
 }
 
+bool CGXCheckListComboBox::HoldsValue(const std::string& value, ROWCOL row, ROWCOL col,
+                                      const CGXStyle& style) {
+    std::string own = value;
+    return ConvertControlTextToValue(own, row, col, &style) && own == value;
+}
+
 void CGXCheckListComboBox::FillListBox(CGXComboListBox* list) {
     list->ResetContent();
     const std::unique_ptr<CGXStyle> style = m_pGrid->CreateStyle();

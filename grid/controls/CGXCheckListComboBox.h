@@ -87,6 +87,9 @@ public:
     // emptied). Any other text is refused: the cell keeps its ticks.
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
+    // A mask in its own text form only: never 0 (no tick is an empty value), no leading zeros.
+    bool HoldsValue(const std::string& value, ROWCOL row, ROWCOL col,
+                    const CGXStyle& style) override;
 
     CGXCheckListComboLBox* GetCheckList() const;
 

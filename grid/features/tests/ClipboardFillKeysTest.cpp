@@ -298,6 +298,29 @@ TEST_F(ClipboardFillKeysTest, ABlockWithACheckListComboComesBackFromTheClipboard
     EXPECT_EQ(Block(6, 2, 7, 3), ",|,");
 }
 
+// A value pasted into a check-list combo from a cell without a control of its own is stored as
+// the combo stores its ticks: no tick is an empty value, never "0", and a mask has no leading
+// zeros ("03" ticks red and green, stored "3").
+TEST_F(ClipboardFillKeysTest, AValuePastedIntoACheckListComboTakesItsOwnForm) {
+    CGXStyle ticks;
+    ticks.SetControl(GX_IDS_CTRL_CHECKLIST_COMBOBOX).SetChoiceList("Colours\nred\ngreen\nblue");
+    Grid().SetStyleRange(CGXRange().SetCols(3, 3), &ticks, gxOverride, 0);
+    const struct {
+        const char* copied;
+        const char* stored;
+    } cases[] = {{"0", ""}, {"03", "3"}, {"5", "5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copied);
+        Set(2, 2, c.copied);
+        Set(2, 3, "4");
+        Click(2, 2);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Click(2, 3);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Block(2, 3, 2, 3), c.stored);
+    }
+}
+
 // A whole column or row selected (a cell clicked, then its column's or row's header with Shift)
 // and cleared or cut loses the cells under or beside its header, not the header's own title;
 // Ctrl+Z gives the cells back.
