@@ -174,7 +174,9 @@ private:
             saveBlock();
             return grid_->StoreStyleRowCol(row, col, nullptr, gxCopy, 0);
         }
-        if (!HasSomethingToClear(grid_, row, col, style, false))
+        // A value that shows as nothing (an empty rich-text document) is still a value: the
+        // cleared cell holds none.
+        if (!HasSomethingToClear(grid_, row, col, style, false) && style.GetValue().empty())
             return true;
         saveBlock();
         return grid_->StoreStyleRowCol(row, col, empty_.get(), gxOverride, 0);

@@ -3,6 +3,7 @@
 // clipboard. What each cell holds afterwards, and what undo gives back, is worked out from
 // the cells the user set up, not asked of the grid's clipboard code.
 #include "grid/controls/CGXCheckListComboBox.h"
+#include "grid/controls/CGXRichEditCtrl.h"
 #include "grid/core/CGXGridWnd.h"
 #include "grid/features/CGXGridClipboard.h"
 #include "grid/features/CGXGridExcelLikeFillImp.h"
@@ -319,6 +320,22 @@ TEST_F(ClipboardFillKeysTest, AValuePastedIntoACheckListComboTakesItsOwnForm) {
         Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(Block(2, 3, 2, 3), c.stored);
     }
+}
+
+// Delete over a block empties every cell of it, a rich-text cell whose document shows nothing
+// among them: the cleared cell holds no value, not the empty document.
+TEST_F(ClipboardFillKeysTest, DeleteEmptiesACellWhoseValueShowsNothing) {
+    CGXStyle rich;
+    rich.SetControl(GX_IDS_CTRL_RICHEDIT);
+    Grid().SetStyleRange(CGXRange().SetCols(3, 3), &rich, gxOverride, 0);
+    Set(2, 2, "a");
+    Set(2, 3, "{}");
+    Set(3, 3, "{\\rtf1\\ansi x}");
+    SelectByDrag(2, 2, 3, 3);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Block(2, 2, 3, 3), ",|,");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Block(2, 2, 3, 3), "a,{}|,{\\rtf1\\ansi x}");
 }
 
 // A whole column or row selected (a cell clicked, then its column's or row's header with Shift)
