@@ -56,8 +56,7 @@ std::optional<std::string> FilledValue(CGXGridCore* grid, ROWCOL row, ROWCOL col
     const CGXStyle& source = grid->LookupStyleRowCol(srcRow, srcCol);
     if (GXIsPasswordCell(grid, source) && GXIsPasswordCell(grid, grid->LookupStyleRowCol(row, col)))
         text = source.GetValue();
-    else if (source.GetValueType() == GX_VT_NUMBER && source.GetIncludeFormat() &&
-             text != source.GetValue() && text == GXFormatText(source))
+    else if (source.GetValueType() == GX_VT_NUMBER && text == GXFormatText(source))
         text = source.GetValue();
     std::unique_ptr<CGXStyle> cell = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, cell.get());
