@@ -1327,9 +1327,17 @@ std::string TessalySession::EntryCheck(const Action& a, const Entry& entry,
         a.kind != ActionKind::Dialog && !IsKey(a, {"Ctrl+Z", "Ctrl+Y", "Alt+Backspace"}) &&
         !(a.kind == ActionKind::Menu && (a.text == "Undo" || a.text == "Redo" ||
                                          a.text == "DeleteNode" || a.text.rfind("Insert", 0) == 0));
+    // A paste stores a row's cells from the left, each by the rules as the cells before it left
+    // the port: a direction or AIP pasted ahead of a cell may open it (every cell the rules
+    // lock lies to the right of what locks it), so a cell the port as it now stands leaves open
+    // may have taken its paste.
+    const bool paste =
+        IsKey(a, {"Ctrl+V", "Shift+Insert"}) || (a.kind == ActionKind::Menu && a.text == "Paste");
     if (user && !Skipped("locked"))
         for (const std::vector<int>& place : *changed) {
             const pugi::xml_node e = AtPlace(was, place);
+            if (paste && !LockedByRules(AtPlace(now.parent(), place), networkAddressMode))
+                continue;
             if (LockedByRules(e, networkAddressMode) && !Rewritten(xmldom::Node(e)))
                 return "[a property the editing rules lock changed] " + PathText(xmldom::Node(e)) +
                        ": held \"" + e.text().get() + "\", now \"" +

@@ -146,6 +146,42 @@ TEST_F(PortRowEditing, DirectionAndAipOpenTheCellsThatApplyAndOnlyThoseTakeValue
     EXPECT_EQ(Saved(file, kIn + "HLL_Time"), "20000");
 }
 
+// A pasted stretch of a port row is stored cell by cell from the left, each by the rules as the
+// cells before it left the port: AIP pasted beside a direction that keeps the port an output is
+// not taken, and taken beside one that turns the port into an input. The file holds each.
+TEST_F(PortRowEditing, APastedRowTakesEachCellByTheRulesTheCellsBeforeItLeft) {
+    StartWithOnePortNodeOffLine();
+    const ROWCOL row = RowOfNode(2);
+    ASSERT_NE(row, 0u);
+    const ROWCOL direction = Column(kPort + ".Input_Output");
+    const ROWCOL name = Column(kPort + ".Port_Name");
+    const ROWCOL aip = Column(kIn + "AIP");
+    ASSERT_EQ(name, direction + 1);
+    ASSERT_EQ(aip, direction + 2);
+    ASSERT_EQ(Cell(row, static_cast<int>(direction)), "1");
+    ASSERT_EQ(Cell(row, static_cast<int>(aip)), "0");
+    const std::string portName = Cell(row, static_cast<int>(name));
+
+    const auto pasteAtDirection = [&](const char* dir, const char* aipText) {
+        ClickCell(row, direction);
+        PasteText(std::string(dir) + "\t" + portName + "\t" + aipText);
+    };
+    pasteAtDirection("1", "1");
+    EXPECT_EQ(Cell(row, static_cast<int>(aip)), "0") << "an output's AIP took a paste";
+    ExpectLooks(row, {{kIn + "AIP", "grey"}});
+
+    pasteAtDirection("0", "1");
+    EXPECT_EQ(Cell(row, static_cast<int>(direction)), "0");
+    EXPECT_EQ(Cell(row, static_cast<int>(aip)), "1");
+    ExpectLooks(row, {{kIn + "AIP", "white"}, {kIn + "EDMX_Start", "grey"}});
+
+    PickMenu(fw::ID_FILE_SAVE_AS);
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file(path_.c_str())) << path_;
+    EXPECT_EQ(Saved(file, kPort + ".Input_Output"), "0");
+    EXPECT_EQ(Saved(file, kIn + "AIP"), "1");
+}
+
 // In network-address mode a node's address is the user's to type. One that is no address is
 // told once, in the message's own words, and stays in the cell's editor to be corrected (the
 // configuration keeps the old address); Esc puts the old one back. One typed right is taken,
