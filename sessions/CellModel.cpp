@@ -460,8 +460,9 @@ std::optional<std::string> FormattedText(unsigned format, unsigned places,
     if (!*number)
         return value;  // a text is shown as it is, whatever the format
     switch (format) {
-        case 4:  // money: "$1,234.50 ", a debt in parentheses
-            return v >= 0 ? "$" + Grouped(v, places) + " " : "($" + Grouped(-v, places) + ")";
+        case 4:  // money: "$1,234.50 ", a debt in parentheses; the digits are the magnitude's,
+                 // so a negative zero ("-0") is "$0.00 "
+            return (v >= 0 ? "$" : "($") + Grouped(std::fabs(v), places) + (v >= 0 ? " " : ")");
         case 16:  // the date as day, month and year
             return DateTimeFields(v, true);
         case 26:  // the time of day on a 12-hour clock, with seconds

@@ -170,6 +170,8 @@ TEST(CellModel, WhatAControlShowsForAValue) {
         {money, "-1234567.5", "($1,234,567.50)", true},
         {money, "1234.5", "1234.5", false},
         {money, " 0.004", "$0.00 ", true},
+        {money, " -0", "$0.00 ", true},  // a negative zero has no debt's parentheses nor sign
+        {money, "-0.001", "($0.00)", true},
         {money, "1/2/2020", "1/2/2020", true},  // a text is shown as it is
         {money, "$1,234.5", "$1,234.50 ", true},
         {money, "(3)", "($3.00)", true},
