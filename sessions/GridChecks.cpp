@@ -280,9 +280,11 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     }
     // A row inserted goes in at the current row or at the first: the edited cell is one down
     // whenever the grid grew, whatever the cell held before.
-    std::string stored = Stored(g, b.row, b.col);
-    if (a.kind == ActionKind::Menu && a.text == "InsertRow" && g->GetRowCount() > b.rows)
-        stored = Stored(g, b.row + 1, b.col);
+    const ROWCOL at =
+        a.kind == ActionKind::Menu && a.text == "InsertRow" && g->GetRowCount() > b.rows
+            ? b.row + 1
+            : b.row;
+    const std::string stored = Stored(g, at, b.col);
     if (discarded) {
         if (stored == b.stored)
             return {};
@@ -306,8 +308,8 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
         return "[left cell holds other than what was edited] column " + ColName(g, b.col) +
                ": the edit showed \"" + b.shown + "\", the cell now holds \"" + stored + "\"";
     }
-    if (std::string f = LeftMainCell(a, b, stored); !f.empty()) {
-        const std::optional<Column> kind = KindOf(b.row, b.col);
+    if (std::string f = LeftMainCell(a, b, at, stored); !f.empty()) {
+        const std::optional<Column> kind = KindOf(at, b.col);
         const std::optional<bool> right =
             kind ? model::Stores(kind->cell, replaced, stored) : std::optional<bool>();
         if (a.kind == ActionKind::ReplaceAll && (!right || *right || stored == replaced))
@@ -418,8 +420,10 @@ std::string GridSession::HiddenEditCheck(const Action& a, const Before& b) {
            b.stored + "\", now \"" + stored + "\" (its control held a change but showed no edit)";
 }
 
-std::string GridSession::LeftMainCell(const Action& a, const Before& b, const std::string& stored) {
-    const std::optional<Column> kind = KindOf(b.row, b.col);
+std::string GridSession::LeftMainCell(const Action& a, const Before& b, ROWCOL at,
+                                      const std::string& stored) {
+    // The cell's kind where it now is (a row inserted above moved it down with its control).
+    const std::optional<Column> kind = KindOf(at, b.col);
     if (!kind)
         return {};
     // A list whose value the open fault of list pastes made none of its lines shows no line.

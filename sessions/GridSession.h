@@ -142,7 +142,8 @@ private:
     std::string FilledCellsCheck(const Action& a, const Before& b, const Table& was);
     std::string ReplacedRangeCheck(const Action& a, const Before& b, const Table& was);
     std::string LeftCellCheck(const Action& a, const Before& b);
-    std::string LeftMainCell(const Action& a, const Before& b, const std::string& stored);
+    std::string LeftMainCell(const Action& a, const Before& b, ROWCOL at,
+                             const std::string& stored);
     std::string HiddenEditCheck(const Action& a, const Before& b);
     std::string ReplacedColumnCheck(const Action& a, const Before& b, const Table& was);
     std::string RedoCheck(const Action& a, const Before& b, const Table& was);
