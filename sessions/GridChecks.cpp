@@ -281,9 +281,8 @@ std::string GridSession::LeftCellCheck(const Action& a, const Before& b) {
     // A row inserted goes in at the current row or at the first: the edited cell is one down
     // whenever the grid grew, whatever the cell held before.
     const ROWCOL at =
-        a.kind == ActionKind::Menu && a.text == "InsertRow" && g->GetRowCount() > b.rows
-            ? b.row + 1
-            : b.row;
+        a.kind == ActionKind::Menu && a.text == "InsertRow" && g->GetRowCount() > b.rows ? b.row + 1
+                                                                                         : b.row;
     const std::string stored = Stored(g, at, b.col);
     if (discarded) {
         if (stored == b.stored)
