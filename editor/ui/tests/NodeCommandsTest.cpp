@@ -9,6 +9,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <pugixml.hpp>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "editor/ui/Splash.h"
 #include "editor/ui/TessalyResources.h"
 #include "editor/ui/tests/TessalyFixture.h"
+#include "framework/base/CommandIds.h"
 #include "framework/controls/StatusBar.h"
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
@@ -568,6 +572,105 @@ TEST_F(NodeCommands, TheSplashLeavesOnItsTimerOrAClickThatGoesNoFurther) {
     QApplication::processEvents();
     EXPECT_EQ(fw::SplashWindow::Current(), nullptr);
     EXPECT_TRUE(View().SelectedNodes().empty()) << "the click went on to the grid";
+}
+
+}  // namespace
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+namespace {
+
+// Send Config, Get Config and Reboot: each asks its own question, for the selected nodes or for
+// all of them (the texts as the editor words them); No reaches no node; Yes reaches exactly the
+// nodes named. What Get Config read is shown in the grid at once and saved: each node's location
+// as the node itself holds it.
+TEST_F(NodeCommands, SendGetAndRebootAskTheirQuestionAndReachTheNodesNamed) {
+    ThreeNodes();
+    const std::filesystem::path path = dir_.Path() / "Read.wov";
+    AnswerFileDialogsWith(path);
+    for (int n : {2, 3, 4})
+        ASSERT_EQ(Sim(n).model.Set("Node", CRccValue::ofU32(1), "location",
+                                   CRccValue::ofString("Balcony " + std::to_string(n))),
+                  nodesim::SIM_OK);
+    const ROWCOL location = Column(".Node_Properties.Location");
+    // What the grid shows and the saved file holds as the nodes' locations, in node order.
+    auto locations = [&] {
+        std::vector<std::string> shown;
+        for (int n : {2, 3, 4}) shown.push_back(Cell(RowOfNode(n), static_cast<int>(location)));
+        PickMenu(fw::ID_FILE_SAVE_AS);
+        pugi::xml_document file;
+        EXPECT_TRUE(file.load_file(path.c_str())) << path;
+        std::vector<std::string> saved;
+        for (const pugi::xpath_node& node :
+             file.select_nodes("/Network/Nodes/*/Node_Properties/Location"))
+            saved.push_back(node.node().text().get());
+        EXPECT_EQ(saved, shown);
+        return shown;
+    };
+    const std::vector<std::string> none = {"", "", ""};
+    ASSERT_EQ(locations(), none);
+
+    struct Case {
+        unsigned command;
+        const char* selectedQuestion;
+        const char* allQuestion;
+        std::function<int(int)> count;  // how often node n was reached so far
+    };
+    const Case cases[] = {
+        {ID_NET_SEND_CONFIG, "Do you want to send configuration data to the selected node(s)?",
+         "Do you want to send configuration data to all the nodes on the network?",
+         [&](int n) { return Counters(n).saves; }},
+        {ID_NET_REBOOT, "Do you want to reboot the selected node(s)?",
+         "Do you want to reboot all the nodes online on the network?",
+         [&](int n) { return Counters(n).reboots; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // A sent configuration reboots the node too (its addresses ask for it): counted from here.
+        std::map<int, int> before;
+        for (int n : {2, 3, 4}) before[n] = c.count(n);
+        auto reached = [&](int n) { return c.count(n) - before[n]; };
+        View().SetSelection(nullptr);
+        std::vector<fw::MessageBoxRequest> asked = Run(c.command, fw::IDNO);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, c.allQuestion);
+        for (int n : {2, 3, 4}) EXPECT_EQ(reached(n), 0) << n;
+
+        ClickRowHeader(RowOfNode(3) + 1);  // the node's second row selects it whole
+        asked = Run(c.command, fw::IDYES);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, c.selectedQuestion);
+        for (int n : {2, 3, 4}) EXPECT_EQ(reached(n), n == 3 ? 1 : 0) << n;
+
+        View().SetSelection(nullptr);
+        asked = Run(c.command, fw::IDYES);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, c.allQuestion);
+        for (int n : {2, 3, 4}) EXPECT_EQ(reached(n), n == 3 ? 2 : 1) << n;
+    }
+
+    // Get Config: the sent configuration had no location; the nodes are given theirs again.
+    for (int n : {2, 3, 4})
+        ASSERT_EQ(Sim(n).model.Set("Node", CRccValue::ofU32(1), "location",
+                                   CRccValue::ofString("Balcony " + std::to_string(n))),
+                  nodesim::SIM_OK);
+    View().SetSelection(nullptr);
+    std::vector<fw::MessageBoxRequest> asked = Run(ID_NET_GET_CONFIG, fw::IDNO);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text,
+              "Do you want to get configuration data from all the bound nodes on the network?");
+    EXPECT_EQ(locations(), none);
+    ClickRowHeader(RowOfNode(3));
+    asked = Run(ID_NET_GET_CONFIG, fw::IDYES);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Do you want to get configuration data from the selected node(s)?");
+    EXPECT_EQ(locations(), (std::vector<std::string>{"", "Balcony 3", ""}));
+    View().SetSelection(nullptr);
+    asked = Run(ID_NET_GET_CONFIG, fw::IDYES);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text,
+              "Do you want to get configuration data from all the bound nodes on the network?");
+    EXPECT_EQ(locations(), (std::vector<std::string>{"Balcony 2", "Balcony 3", "Balcony 4"}));
 }
 
 }  // namespace
