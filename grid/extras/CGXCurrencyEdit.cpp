@@ -399,8 +399,14 @@ bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repea
                     return false;
                 break;
             }
-            case fw::VK_F1 + 1:  // F2 opens the calculator
             case fw::VK_DELETE:
+                // Not being edited, Delete is the grid's: it clears the cells selected (the
+                // current one when none) and Shift+Delete cuts them. Only the open window
+                // deletes within the amount.
+                if (!m_bActive)
+                    return false;
+                break;
+            case fw::VK_F1 + 1:  // F2 opens the calculator
             case fw::VK_HOME:
             case fw::VK_END:
             case fw::VK_BACK:

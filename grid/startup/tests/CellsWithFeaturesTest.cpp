@@ -834,6 +834,50 @@ TEST_F(ClipboardKeysInEditedCells, ShiftInsertInACurrencyCellNotEditedPastesTheB
     }
 }
 
+// In a currency cell not being edited, Delete is the grid's: it clears the cells selected (the
+// current one alone when it is all), and Shift+Delete cuts them as Ctrl+X does; no edit opens,
+// and Ctrl+Z puts the amounts back. (Taken into the cell's own window, Delete left the other
+// cells as they were and the current one showing "$0.00", stored as 0 by Enter.)
+TEST_F(ClipboardKeysInEditedCells, DeleteInACurrencyCellNotEditedIsTheGridsClearOrCut) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool block;
+        bool cut;
+    } keys[] = {{"Delete", Qt::Key_Delete, Qt::NoModifier, true, false},
+                {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, true, true},
+                {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, true, true},
+                {"Delete, one cell", Qt::Key_Delete, Qt::NoModifier, false, false},
+                {"Shift+Delete, one cell", Qt::Key_Delete, Qt::ShiftModifier, false, true}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        Money(2, "1234.5");
+        Money(3, "7");
+        PutOnClipboard("old");
+        ClickCell(2, 1);
+        if (k.block)
+            Key(Qt::Key_Down, Qt::ShiftModifier);
+        Key(k.key, k.modifiers);
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        EXPECT_FALSE(control && control->IsActive());
+        EXPECT_EQ(wnd_->GetValueRowCol(2, 1), "");
+        EXPECT_EQ(wnd_->GetValueRowCol(3, 1), k.block ? "" : "7");
+        const std::string clip = OnClipboard();
+        if (k.cut) {
+            EXPECT_EQ(clip.find("$1,234.50"), 0u) << clip;
+            EXPECT_EQ(clip.find("$7.00") != std::string::npos, k.block) << clip;
+        } else {
+            EXPECT_EQ(clip, "old");
+        }
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(std::strtod(wnd_->GetValueRowCol(2, 1).c_str(), nullptr), 1234.5);
+        EXPECT_EQ(std::strtod(wnd_->GetValueRowCol(3, 1).c_str(), nullptr), 7.0);
+        // Ctrl let go, as the user's hand leaves it: the next click is a plain one.
+        Key(Qt::Key_Escape);
+    }
+}
+
 // A cell's tip shows anywhere over the block that shows it: over a covering's covered cells
 // the covering's tip, over a merged run the tip of the run's first cell.
 TEST_F(CellsWithFeatures, ATipShowsOverTheWholeBlockItsCellSpans) {
