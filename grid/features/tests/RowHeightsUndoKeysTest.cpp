@@ -40,4 +40,34 @@ TEST_F(RowHeightsUndoKeysTest, SelectedRowsResizedTogetherComeBackTogether) {
     }
 }
 
+// With the tracking bit that sizes every row, dragging one row's lower edge changes the
+// default row height; Ctrl+Z gives the old default back and leaves the column width as it is.
+TEST_F(RowHeightsUndoKeysTest, TheDefaultRowHeightChangedByADragComesBack) {
+    Param().EnableTrackRowHeight(0xB2 | 0x01);
+    const int h = Grid().GetDefaultRowHeight();
+    const int w = Grid().GetDefaultColWidth();
+    const fw::Rect r = Grid().CalcRectFromRowCol(3, 0);
+    const QPoint edge(r.left + 5, r.bottom - 2);
+    const QPoint to = edge + QPoint(0, 10);
+    QTest::mousePress(wnd_.get(), Qt::LeftButton, Qt::NoModifier, edge);
+    QTest::mouseMove(wnd_.get(), edge + QPoint(0, 5));
+    QTest::mouseMove(wnd_.get(), to);
+    QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, to);
+    Paint();
+    const auto sizes = [&] {
+        return std::to_string(Grid().GetDefaultRowHeight()) + "/" +
+               std::to_string(Grid().GetDefaultColWidth());
+    };
+    const std::string changed = std::to_string(h + 10) + "/" + std::to_string(w);
+    const std::string before = std::to_string(h) + "/" + std::to_string(w);
+    ASSERT_EQ(sizes(), changed);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(sizes(), before);
+        Key(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(sizes(), changed);
+    }
+}
+
 }  // namespace
