@@ -2,6 +2,7 @@
 // parent's client area around the window.
 #include "framework/window/WindowStyles.h"
 #include "grid/core/CGXGridWnd.h"
+#include "grid/core/GXLibraryState.h"
 #include "grid/features/GXFeatureInstall.h"
 
 #include <gtest/gtest.h>

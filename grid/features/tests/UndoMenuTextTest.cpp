@@ -77,4 +77,52 @@ TEST_F(UndoMenuText, TheItemsNameWhatTheyTakeBack) {
     EXPECT_EQ(Item(fw::ID_EDIT_REDO), std::pair(std::string("&Redo"), true));
 }
 
+// Typing in a cell after a stored step: the Undo item names the typing, which is what it would
+// take back, not the stored step; once the typing is stored, the item names that step.
+TEST_F(UndoMenuText, TypingAfterAStoredStepIsWhatUndoNames) {
+    view_->SetCurrentCell(1, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view_->GetValueRowCol(1, 1), "a");
+    ASSERT_EQ(view_->GetParam()->GetUndoList().size(), 1u);
+    view_->SetCurrentCell(2, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Item(fw::ID_EDIT_UNDO), std::pair(std::string("&Undo Current Cell\tCtrl+Z"), true));
+}
+
+// A sort started by a double click on a header is named by what it sorted: a column header
+// sorts the rows ("Sort Rows"), a row header the columns ("Sort Columns").
+TEST_F(UndoMenuText, ASortByAHeaderIsNamedByWhatItSorted) {
+    struct Case {
+        ROWCOL row, col;
+        const char* text;
+    };
+    view_->GetParam()->m_bSortRowsByColHeader = true;
+    view_->GetParam()->m_bSortColsByRowHeader = true;
+    // The grid is 5 rows by 3 columns; after the rows are sorted by column 1, row 1 reads
+    // 1, 3, 2, which the columns' sort by row 1 changes again.
+    const char* values[5][3] = {
+        {"5", "1", "2"}, {"4", "2", "3"}, {"3", "3", "1"}, {"2", "5", "4"}, {"1", "3", "2"}};
+    for (ROWCOL r = 1; r <= 5; ++r)
+        for (ROWCOL c = 1; c <= 3; ++c)
+            view_->SetValueRange(CGXRange(r, c), values[r - 1][c - 1], gxOverride, 0, 1);
+    const Case cases[] = {{0, 1, "&Undo Sort Rows\tCtrl+Z"}, {1, 0, "&Undo Sort Columns\tCtrl+Z"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const fw::Rect header = view_->CalcRectFromRowCol(c.row, c.col);
+        const std::string before =
+            view_->GetValueRowCol(1, 1) + view_->GetValueRowCol(1, 2) + view_->GetValueRowCol(2, 1);
+        QTest::mouseDClick(
+            view_, Qt::LeftButton, Qt::NoModifier,
+            QPoint((header.left + header.right) / 2, (header.top + header.bottom) / 2));
+        QCoreApplication::processEvents();
+        const std::string after =
+            view_->GetValueRowCol(1, 1) + view_->GetValueRowCol(1, 2) + view_->GetValueRowCol(2, 1);
+        ASSERT_NE(after, before);
+        EXPECT_EQ(Item(fw::ID_EDIT_UNDO), std::pair(std::string(c.text), true));
+    }
+}
+
 }  // namespace
