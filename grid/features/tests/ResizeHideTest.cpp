@@ -716,6 +716,32 @@ TEST_F(ResizeToFitTest, AVerticallyMergedRunSharesItsHeightAmongItsRows) {
     EXPECT_EQ(H(3) + H(4) + H(5), whole);
 }
 
+// A hidden cell is not shown: it asks nothing of its row's height (a hidden column) or of its
+// column's width (a hidden row), and shown again it does.
+TEST_F(ResizeToFitTest, HiddenCellsAskNothingOfTheFit) {
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "rows" : "columns");
+        Core().SetValueRange(rows ? CGXRange(3, 2) : CGXRange(2, 3), "shown", gxOverride, 0);
+        const auto hide = [&](bool hidden) {
+            return rows ? Core().HideCols(5, 5, hidden) : Core().HideRows(5, 5, hidden);
+        };
+        const auto fit = [&] {
+            EXPECT_TRUE(rows ? Core().ResizeRowHeightsToFit(CGXRange().SetRows(3, 3))
+                             : Core().ResizeColWidthsToFit(CGXRange().SetCols(3, 3)));
+            return rows ? H(3) : W(3);
+        };
+        ASSERT_TRUE(hide(true));
+        const int alone = fit();
+        CGXStyle large;
+        large.SetValue("A long text in a large font").SetFont(CGXFont().SetSize(24));
+        Core().SetStyleRange(rows ? CGXRange(3, 5) : CGXRange(5, 3), &large, gxOverride, 0, nullptr,
+                             0);
+        EXPECT_EQ(fit(), alone);
+        ASSERT_TRUE(hide(false));
+        EXPECT_GT(fit(), alone);
+    }
+}
+
 TEST_F(ResizeToFitTest, ColumnsFitTheirWidestText) {
     Core().SetValueRange(CGXRange(2, 3), "a rather long text for one column", gxOverride, 0);
     const int w = W(3);
