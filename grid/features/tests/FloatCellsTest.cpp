@@ -85,6 +85,20 @@ TEST_F(FloatCellsTest, AtEveryWidthOfItsColumnTheWholeTextShows) {
     EXPECT_EQ(FloatOf(2, 1), "1..2");
 }
 
+// Turning the delayed mode on works out the texts already there at the next paint: a wide text
+// stored before floats without any further change.
+TEST_F(FloatCellsTest, TurningTheDelayedModeOnFloatsTheTextsAlreadyThere) {
+    for (const std::uint16_t before : {0, 2}) {
+        wnd_->SetFloatCellsMode(before, false);
+        Set(2, 1, "A text far wider than its own column");
+        Paint();
+        wnd_->SetFloatCellsMode(1, true);
+        Paint();
+        EXPECT_EQ(FloatOf(2, 1), "1..3") << before;
+        wnd_->SetFloatCellsMode(0, false);
+    }
+}
+
 // Inserted and removed rows and columns move the floated spans with their cells, and the spans
 // on show are worked out again at once, not at the next paint (the changes here redraw
 // nothing): a text runs over as many empty columns as it needs wherever its row now is.

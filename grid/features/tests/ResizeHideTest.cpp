@@ -631,6 +631,17 @@ TEST_F(ResizeToFitTest, ARowNeverOutgrowsTheVisibleArea) {
     EXPECT_EQ(H(3), area - Core().CalcSumOfRowHeights(0, 0) - 1);
 }
 
+// A frozen row never outgrows the room left below the rows above it.
+TEST_F(ResizeToFitTest, AFrozenRowNeverOutgrowsTheRoomBelowTheRowsAboveIt) {
+    std::string tall;
+    for (int i = 0; i < 60; ++i) tall += "line\n";
+    Core().SetFrozenRows(2, 0, 0);
+    Core().SetValueRange(CGXRange(2, 1), tall, gxOverride, 0);
+    Core().ResizeRowHeightsToFit(CGXRange().SetRows(2, 2));
+    const int area = Core().GetGridRect().Height();
+    EXPECT_EQ(H(2), area - Core().CalcSumOfRowHeights(0, 1) - 1);
+}
+
 // Escape while many rows are fitted stops the fit: every row has its old height back and the
 // undo history is as it was before.
 TEST_F(ResizeToFitTest, EscapeStopsAFitAndGivesBackTheHeightsAlreadyChanged) {
