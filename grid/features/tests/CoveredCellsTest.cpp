@@ -123,6 +123,16 @@ TEST_F(CoveredCellsTest, CurrentCellInsideMovesToTheTopLeftAndRangesGrow) {
     EXPECT_EQ(r.right, 6u);
 }
 
+// A range grows by every covering it comes to meet, also by one that only the growth brings in,
+// whichever of them was covered first.
+TEST_F(CoveredCellsTest, ARangeGrowsByEveryCoveringItComesToMeet) {
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(1, 5, 2, 6));  // met only once (2,2)-(3,3) is in
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(2, 2, 3, 3));
+    CGXRange r(3, 3, 3, 5);
+    Core().ExpandRangeByCoverings(r);
+    EXPECT_EQ(r, CGXRange(1, 2, 3, 6));
+}
+
 // Covering a single cell removes only a covering that starts there: a single cell inside a
 // covering leaves the covering whole.
 TEST_F(CoveredCellsTest, ASingleCellInsideACoveringLeavesItWhole) {
