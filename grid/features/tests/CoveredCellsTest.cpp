@@ -141,9 +141,31 @@ TEST_F(CoveredCellsTest, ASingleCellInsideACoveringLeavesItWhole) {
         Core().SetCoveredCellsRowCol(row, col, row, col);
         EXPECT_EQ(CoverOf(2, 2), "2,2,4,4") << row << "," << col;
         EXPECT_EQ(CoverOf(4, 4), "2,2,4,4") << row << "," << col;
+        // Nor does the store asked to clear there.
+        Core().StoreCoveredCellsRowCol(row, col, row, col, false);
+        EXPECT_EQ(CoverOf(4, 4), "2,2,4,4") << row << "," << col;
     }
     ASSERT_TRUE(Core().SetCoveredCellsRowCol(2, 2, 2, 2));
     EXPECT_EQ(CoverOf(3, 3), "-");
+}
+
+// A single cell inside a covering changes nothing and leaves no step to undo: undo goes on to
+// take back what was done before, the covering and then the value.
+TEST_F(CoveredCellsTest, NothingChangedByASingleInnerCellIsLeftToUndo) {
+    Set(1, 1, "before");
+    ASSERT_TRUE(Core().SetValueRange(CGXRange(1, 1), "after", gxOverride, 0));
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(2, 2, 4, 4));
+    const std::size_t undo = UndoCount();
+    EXPECT_TRUE(Core().SetCoveredCellsRowCol(3, 3, 3, 3));
+    EXPECT_EQ(UndoCount(), undo);
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(CoverOf(3, 3), "-");
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(Get(1, 1), "before");
+    ASSERT_TRUE(Core().Redo());
+    ASSERT_TRUE(Core().Redo());
+    EXPECT_EQ(CoverOf(3, 3), "2,2,4,4");
+    EXPECT_EQ(Get(1, 1), "after");
 }
 
 using CoveredCellsWndTest = LayoutWndFixture;
