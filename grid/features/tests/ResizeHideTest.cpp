@@ -753,6 +753,18 @@ TEST_F(ResizeToFitTest, HiddenCellsAskNothingOfTheFit) {
     }
 }
 
+// A covered block counts for a range's rows only when it lies within the range's columns: one
+// reaching past the range's last column is left out of the fit, and counts once it is inside.
+TEST_F(ResizeToFitTest, ABlockReachingPastTheRangeIsLeftOutOfTheFit) {
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(3, 1, 3, 4));
+    Core().SetValueRange(CGXRange(3, 1), "one\ntwo\nthree", gxOverride, 0);
+    const int before = H(3);
+    ASSERT_TRUE(Core().ResizeRowHeightsToFit(CGXRange(3, 1, 3, 2)));
+    EXPECT_EQ(H(3), before);
+    ASSERT_TRUE(Core().ResizeRowHeightsToFit(CGXRange(3, 1, 3, 4)));
+    EXPECT_GT(H(3), 2 * before);
+}
+
 TEST_F(ResizeToFitTest, ColumnsFitTheirWidestText) {
     Core().SetValueRange(CGXRange(2, 3), "a rather long text for one column", gxOverride, 0);
     const int w = W(3);
