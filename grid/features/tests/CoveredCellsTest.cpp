@@ -150,7 +150,10 @@ TEST_F(CoveredCellsTest, ASingleCellInsideACoveringLeavesItWhole) {
 }
 
 // A single cell inside a covering changes nothing and leaves no step to undo: undo goes on to
-// take back what was done before, the covering and then the value.
+// take back what was done before, the covering and then the value. Departure kept on purpose:
+// a covering call otherwise always records its step, with the block of the covering that holds
+// the cell; here that step would cover from the inner cell, which is refused, and every undo
+// after it would stop there.
 TEST_F(CoveredCellsTest, NothingChangedByASingleInnerCellIsLeftToUndo) {
     Set(1, 1, "before");
     ASSERT_TRUE(Core().SetValueRange(CGXRange(1, 1), "after", gxOverride, 0));
