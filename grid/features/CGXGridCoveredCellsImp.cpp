@@ -34,6 +34,11 @@ bool CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* grid, ROWCOL top
     const bool hadOld = GetCoveredCellsRowCol(grid, top, left, old) != nullptr;
     const ROWCOL oldBottom = hadOld ? old.bottom : top, oldRight = hadOld ? old.right : left;
     const bool set = !(top == bottom && left == right);
+    // A single cell inside a covering that starts elsewhere uncovers nothing. Recording it
+    // would leave an undo step that covers from that cell, which the pool refuses: undo would
+    // stop there for good.
+    if (!set && hadOld && (old.top != top || old.left != left))
+        return true;
     if (!StoreCoveredCellsRowCol(grid, top, left, bottom, right, set))
         return false;
     // A covered cell neither merges nor floats, and an uncovered one may again: the spans of

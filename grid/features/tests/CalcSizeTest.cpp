@@ -164,6 +164,19 @@ TEST_F(CalcSizeTest, TheWidthIsTheWidestLine) {
     EXPECT_GT(Measure(1, 1, Text(""), true).cy, 8);
 }
 
+// An empty cell needs the font's widest character: beside a cell of one narrow letter, it
+// needs what the font's widest character is wider than that letter, as the font gives them.
+TEST_F(CalcSizeTest, AnEmptyCellIsAsWideAsTheFontsWidestCharacter) {
+    const auto plain = [](const std::string& text) { return Text(text).SetWrapText(false); };
+    fw::ClientContext dc(*wnd_);
+    wnd_->LoadFont(&dc, wnd_->GetStandardStyle());
+    const int widest = dc.GetTextMetrics().maxCharWidth;
+    const int letter = dc.GetTextExtent("i").cx;
+    ASSERT_GT(widest, letter);
+    EXPECT_EQ(Measure(1, 1, plain(""), false).cx - Measure(1, 1, plain("i"), false).cx,
+              widest - letter);
+}
+
 TEST_F(CalcSizeTest, ACoveredCellMeasuresAcrossItsCovering) {
     const int single = Measure(2, 2, Text("x"), true).cx;
     ASSERT_TRUE(wnd_->SetCoveredCellsRowCol(2, 2, 2, 3));

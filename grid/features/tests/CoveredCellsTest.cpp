@@ -123,6 +123,54 @@ TEST_F(CoveredCellsTest, CurrentCellInsideMovesToTheTopLeftAndRangesGrow) {
     EXPECT_EQ(r.right, 6u);
 }
 
+// A range grows by every covering it comes to meet, also by one that only the growth brings in,
+// whichever of them was covered first.
+TEST_F(CoveredCellsTest, ARangeGrowsByEveryCoveringItComesToMeet) {
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(1, 5, 2, 6));  // met only once (2,2)-(3,3) is in
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(2, 2, 3, 3));
+    CGXRange r(3, 3, 3, 5);
+    Core().ExpandRangeByCoverings(r);
+    EXPECT_EQ(r, CGXRange(1, 2, 3, 6));
+}
+
+// Covering a single cell removes only a covering that starts there: a single cell inside a
+// covering leaves the covering whole.
+TEST_F(CoveredCellsTest, ASingleCellInsideACoveringLeavesItWhole) {
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(2, 2, 4, 4));
+    for (auto [row, col] : {std::pair<ROWCOL, ROWCOL>{3, 3}, {2, 3}, {4, 4}}) {
+        Core().SetCoveredCellsRowCol(row, col, row, col);
+        EXPECT_EQ(CoverOf(2, 2), "2,2,4,4") << row << "," << col;
+        EXPECT_EQ(CoverOf(4, 4), "2,2,4,4") << row << "," << col;
+        // Nor does the store asked to clear there.
+        Core().StoreCoveredCellsRowCol(row, col, row, col, false);
+        EXPECT_EQ(CoverOf(4, 4), "2,2,4,4") << row << "," << col;
+    }
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(2, 2, 2, 2));
+    EXPECT_EQ(CoverOf(3, 3), "-");
+}
+
+// A single cell inside a covering changes nothing and leaves no step to undo: undo goes on to
+// take back what was done before, the covering and then the value. Departure kept on purpose:
+// a covering call otherwise always records its step, with the block of the covering that holds
+// the cell; here that step would cover from the inner cell, which is refused, and every undo
+// after it would stop there.
+TEST_F(CoveredCellsTest, NothingChangedByASingleInnerCellIsLeftToUndo) {
+    Set(1, 1, "before");
+    ASSERT_TRUE(Core().SetValueRange(CGXRange(1, 1), "after", gxOverride, 0));
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(2, 2, 4, 4));
+    const std::size_t undo = UndoCount();
+    EXPECT_TRUE(Core().SetCoveredCellsRowCol(3, 3, 3, 3));
+    EXPECT_EQ(UndoCount(), undo);
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(CoverOf(3, 3), "-");
+    ASSERT_TRUE(Core().Undo());
+    EXPECT_EQ(Get(1, 1), "before");
+    ASSERT_TRUE(Core().Redo());
+    ASSERT_TRUE(Core().Redo());
+    EXPECT_EQ(CoverOf(3, 3), "2,2,4,4");
+    EXPECT_EQ(Get(1, 1), "after");
+}
+
 using CoveredCellsWndTest = LayoutWndFixture;
 
 TEST_F(CoveredCellsWndTest, TypingIntoACoveredCellEditsItsTopLeftCell) {
@@ -170,6 +218,27 @@ TEST_F(CoveredCellsWndTest, ACoveringStopsAFloatingTextAndUncoveringLetsItRunOn)
         const fw::Rect own = wnd_->CalcRectFromRowCol(2, 1);
         EXPECT_LE(update.left, own.left + 1) << s.bottom;
         Paint();
+    }
+}
+
+// The current cell that a new covering takes in moves to the covering's top-left cell, also
+// from a cell in the covering's top row or left column; one outside the covering stays.
+TEST_F(CoveredCellsWndTest, TheClickedCellMovesToTheTopLeftOfACoveringThatTakesItIn) {
+    const struct {
+        ROWCOL row, col;        // the cell clicked
+        ROWCOL nowRow, nowCol;  // the current cell once (2,2)-(4,4) is covered
+    } cases[] = {{2, 4, 2, 2}, {4, 2, 2, 2}, {3, 3, 2, 2}, {2, 2, 2, 2}, {5, 3, 5, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        Paint();
+        QTest::mouseClick(wnd_.get(), Qt::LeftButton, Qt::NoModifier, CenterOf(c.row, c.col));
+        ASSERT_TRUE(wnd_->IsCurrentCell(c.row, c.col));
+        ASSERT_TRUE(wnd_->SetCoveredCellsRowCol(2, 2, 4, 4, GX_INVALIDATE));
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(wnd_->GetCurrentCell(row, col));
+        EXPECT_EQ(row, c.nowRow);
+        EXPECT_EQ(col, c.nowCol);
+        ASSERT_TRUE(wnd_->SetCoveredCellsRowCol(2, 2, 2, 2, GX_INVALIDATE));
     }
 }
 

@@ -159,16 +159,20 @@ TEST_F(EditedCellSpans, EditingACellInsideAMergedRunKeepsTheRestMerged) {
     wnd_->Invalidate();
     Paint();
     const QImage image = wnd_->BackingImage().copy();
+    // What the user sees: the grid with its edit window on top.
+    const QImage shown = wnd_->grab().toImage();
     // Dark pixels inside a cell, away from its lines: its text.
-    const auto inked = [&](ROWCOL row, ROWCOL col) {
+    const auto inked = [&](const QImage& in, ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
         int n = 0;
         for (int y = r.top + 2; y < r.bottom - 2; ++y)
-            for (int x = r.left + 2; x < r.right - 2; ++x) n += qGray(image.pixel(x, y)) < 128;
+            for (int x = r.left + 2; x < r.right - 2; ++x) n += qGray(in.pixel(x, y)) < 128;
         return n;
     };
-    EXPECT_GT(inked(3, 2), 0);
-    EXPECT_EQ(inked(5, 2), 0);
+    EXPECT_GT(inked(image, 3, 2), 0);
+    EXPECT_EQ(inked(image, 5, 2), 0);
+    // The edited cell shows the text being edited.
+    EXPECT_GT(inked(shown, 4, 2), 0);
     ASSERT_TRUE(wnd_->GetMergedCellRange(5, 2, run, 1));
     EXPECT_EQ(run, CGXRange(3, 2, 5, 2));
 }

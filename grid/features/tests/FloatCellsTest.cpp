@@ -41,10 +41,62 @@ TEST_F(FloatCellsTest, RotatedTextAndFrozenColumnsDoNotFloat) {
     wnd_->SetFrozenCols(1, 0, 0);
     Set(3, 1, "Frozen text stays in its column");
     Set(4, 2, "A text far wider than its own column");
+    // Turned any way at all: upside down it is as wide as it was.
+    CGXStyle upsideDown;
+    upsideDown.SetFont(CGXFont().SetOrientation(1800));
+    wnd_->SetStyleRange(CGXRange(5, 2), &upsideDown, gxOverride, 0, nullptr, 0);
+    Set(5, 2, "A text far wider than its own column");
     Paint();
     EXPECT_EQ(FloatOf(2, 1), "-");
     EXPECT_EQ(FloatOf(3, 1), "-");
     EXPECT_EQ(FloatOf(4, 2), "2..4");
+    EXPECT_EQ(FloatOf(5, 2), "-");
+}
+
+// However wide its column, a text shows whole: where the column is too narrow for it, it floats
+// over the empty cells beside it, and a column fitted to it holds it without floating.
+TEST_F(FloatCellsTest, AtEveryWidthOfItsColumnTheWholeTextShows) {
+    CGXStyle oneLine;
+    oneLine.SetWrapText(false);
+    wnd_->SetStyleRange(CGXRange(2, 1), &oneLine, gxOverride, 0, nullptr, 0);
+    Set(2, 1, "A text far wider than its own column");
+    // The text's ink: dark pixels along row 2, from column 1 to the window's edge (the grid
+    // lines are lighter).
+    const auto ink = [&](const QImage& image) {
+        const fw::Rect r = wnd_->CalcRectFromRowCol(2, 1);
+        int n = 0;
+        for (int y = r.top + 1; y < r.bottom - 1; ++y)
+            for (int x = r.left + 1; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 64;
+        return n;
+    };
+    wnd_->SetColWidth(1, 1, 390);
+    const int whole = ink(Paint());
+    ASSERT_GT(whole, 100);
+    ASSERT_TRUE(wnd_->ResizeColWidthsToFit(CGXRange().SetCols(1, 1), GX_INVALIDATE));
+    const int fitted = wnd_->GetColWidth(1);
+    ASSERT_LT(fitted, 390);
+    EXPECT_EQ(ink(Paint()), whole);
+    EXPECT_EQ(FloatOf(2, 1), "-");
+    for (int w = fitted - 1; w >= fitted - 24; --w) {
+        wnd_->SetColWidth(1, 1, w);
+        const QImage image = Paint();
+        EXPECT_EQ(ink(image), whole) << w;
+    }
+    EXPECT_EQ(FloatOf(2, 1), "1..2");
+}
+
+// Turning the delayed mode on works out the texts already there at the next paint: a wide text
+// stored before floats without any further change.
+TEST_F(FloatCellsTest, TurningTheDelayedModeOnFloatsTheTextsAlreadyThere) {
+    for (const std::uint16_t before : {0, 2}) {
+        wnd_->SetFloatCellsMode(before, false);
+        Set(2, 1, "A text far wider than its own column");
+        Paint();
+        wnd_->SetFloatCellsMode(1, true);
+        Paint();
+        EXPECT_EQ(FloatOf(2, 1), "1..3") << before;
+        wnd_->SetFloatCellsMode(0, false);
+    }
 }
 
 // Inserted and removed rows and columns move the floated spans with their cells, and the spans

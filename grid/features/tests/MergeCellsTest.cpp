@@ -62,6 +62,11 @@ TEST_F(MergeCellsTest, SpansMoveWithInsertedAndRemovedLines) {
          "7,3-8,3", 7, 3},
         {"insert 3 columns at 1", [](CGXGridCore& g) { return g.InsertCols(1, 3); }, "6,4-6,5", 6,
          4, "7,6-8,6", 7, 6},
+        // Lines inserted at a run's first cell push the whole run on.
+        {"insert a row at the vertical run's first row",
+         [](CGXGridCore& g) { return g.InsertRows(7, 1); }, "6,4-6,5", 6, 4, "8,6-9,6", 9, 6},
+        {"insert a column at the horizontal run's first column",
+         [](CGXGridCore& g) { return g.InsertCols(4, 1); }, "6,5-6,6", 6, 6, "8,7-9,7", 9, 7},
     };
     for (const Step& s : steps) {
         ASSERT_TRUE(s.change(*wnd_)) << s.name;
@@ -192,14 +197,86 @@ TEST_F(MergeCellsTest, WithoutCompareByValueOnlyEqualStylesMerge) {
 // A covered cell merges with no neighbour, above or below it: equal values down a column make
 // runs only on either side of a covering.
 TEST_F(MergeCellsTest, ACoveringSplitsTheRunsOfEqualCells) {
-    Merge(CGXRange().SetTable(), 2 | 4);
-    for (ROWCOL r = 1; r <= 6; ++r) Set(r, 2, "Zone");
-    wnd_->SetCoveredCellsRowCol(3, 2, 4, 2, 0);
+    // Evaluated on display and delayed alike.
+    for (const std::uint16_t mode : {2, 1}) {
+        SCOPED_TRACE(mode);
+        if (mode != 2) {
+            TearDown();
+            SetUp();
+            wnd_->SetMergeCellsMode(mode, false);
+        }
+        Merge(CGXRange().SetTable(), 2 | 4);
+        for (ROWCOL r = 1; r <= 6; ++r) Set(r, 2, "Zone");
+        wnd_->SetCoveredCellsRowCol(3, 2, 4, 2, 0);
+        Paint();
+        EXPECT_EQ(MergeOf(1, 2, 1), "1,2-2,2");
+        EXPECT_EQ(MergeOf(3, 2, 1), "-");
+        EXPECT_EQ(MergeOf(4, 2, 1), "-");
+        EXPECT_EQ(MergeOf(5, 2, 1), "5,2-6,2");
+    }
+}
+
+// Compared by value, texts merge only when they are the same to the letter: case and spaces
+// count.
+TEST_F(MergeCellsTest, ValuesMergeOnlyWhenTheyAreTheSameToTheLetter) {
+    Merge(CGXRange().SetTable(), 1 | 4);
+    const struct {
+        const char *left, *right;
+        bool merged;
+    } cases[] = {{"North", "North", true},
+                 {"North", "NORTH", false},
+                 {"north", "North", false},
+                 {"North", "North ", false}};
+    ROWCOL row = 2;
+    for (const auto& c : cases) {
+        Set(row, 1, c.left);
+        Set(row, 2, c.right);
+        ++row;
+    }
     Paint();
-    EXPECT_EQ(MergeOf(1, 2, 1), "1,2-2,2");
-    EXPECT_EQ(MergeOf(3, 2, 1), "-");
-    EXPECT_EQ(MergeOf(4, 2, 1), "-");
-    EXPECT_EQ(MergeOf(5, 2, 1), "5,2-6,2");
+    row = 2;
+    for (const auto& c : cases) {
+        EXPECT_EQ(MergeOf(row, 1, 0),
+                  c.merged ? std::to_string(row) + ",1-" + std::to_string(row) + ",2" : "-")
+            << c.left << "/" << c.right;
+        ++row;
+    }
+}
+
+// Bit 2 (4) of the merge mode turns vertical merging off and bit 3 (8) horizontal merging:
+// cells that may merge both ways merge only the ways the mode leaves on.
+TEST_F(MergeCellsTest, TheModesDirectionBitsTurnEachDirectionOff) {
+    Merge(CGXRange().SetTable(), 1 | 2 | 4);
+    for (ROWCOL c = 1; c <= 2; ++c) Set(2, c, "Across");
+    for (ROWCOL r = 4; r <= 6; ++r) Set(r, 3, "Down");
+    const struct {
+        std::uint16_t mode;
+        const char *across, *down;
+    } cases[] = {{2, "2,1-2,2", "4,3-6,3"}, {2 | 4, "2,1-2,2", "-"}, {2 | 8, "-", "4,3-6,3"}};
+    for (const auto& c : cases) {
+        wnd_->SetMergeCellsMode(0, false);
+        wnd_->SetMergeCellsMode(c.mode, true);
+        Paint();
+        EXPECT_EQ(MergeOf(2, 1, 0), c.across) << c.mode;
+        EXPECT_EQ(MergeOf(5, 3, 1), c.down) << c.mode;
+    }
+}
+
+// Turning the delayed mode on works out the cells already there at the next paint: equal
+// neighbours stored before show merged without any further change.
+TEST_F(MergeCellsTest, TurningTheDelayedModeOnMergesTheCellsAlreadyThere) {
+    for (const std::uint16_t before : {0, 2}) {
+        wnd_->SetMergeCellsMode(before, false);
+        Merge(CGXRange().SetTable(), 1 | 2 | 4);
+        for (ROWCOL r = 4; r <= 6; ++r) Set(r, 2, "Rack A");
+        for (ROWCOL c = 3; c <= 4; ++c) Set(8, c, "North");
+        Paint();
+        wnd_->SetMergeCellsMode(1, true);
+        Paint();
+        EXPECT_EQ(MergeOf(5, 2, 1), "4,2-6,2") << before;
+        EXPECT_EQ(MergeOf(8, 4, 0), "8,3-8,4") << before;
+        wnd_->SetMergeCellsMode(0, false);
+    }
 }
 
 // The delayed mode passes over hidden rows and columns: the cells on either side of a hidden

@@ -631,6 +631,17 @@ TEST_F(ResizeToFitTest, ARowNeverOutgrowsTheVisibleArea) {
     EXPECT_EQ(H(3), area - Core().CalcSumOfRowHeights(0, 0) - 1);
 }
 
+// A frozen row never outgrows the room left below the rows above it.
+TEST_F(ResizeToFitTest, AFrozenRowNeverOutgrowsTheRoomBelowTheRowsAboveIt) {
+    std::string tall;
+    for (int i = 0; i < 60; ++i) tall += "line\n";
+    Core().SetFrozenRows(2, 0, 0);
+    Core().SetValueRange(CGXRange(2, 1), tall, gxOverride, 0);
+    Core().ResizeRowHeightsToFit(CGXRange().SetRows(2, 2));
+    const int area = Core().GetGridRect().Height();
+    EXPECT_EQ(H(2), area - Core().CalcSumOfRowHeights(0, 1) - 1);
+}
+
 // Escape while many rows are fitted stops the fit: every row has its old height back and the
 // undo history is as it was before.
 TEST_F(ResizeToFitTest, EscapeStopsAFitAndGivesBackTheHeightsAlreadyChanged) {
@@ -714,6 +725,44 @@ TEST_F(ResizeToFitTest, AVerticallyMergedRunSharesItsHeightAmongItsRows) {
     EXPECT_EQ(H(3), oneLine);
     EXPECT_EQ(H(4), oneLine);
     EXPECT_EQ(H(3) + H(4) + H(5), whole);
+}
+
+// A hidden cell is not shown: it asks nothing of its row's height (a hidden column) or of its
+// column's width (a hidden row), and shown again it does.
+TEST_F(ResizeToFitTest, HiddenCellsAskNothingOfTheFit) {
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "rows" : "columns");
+        Core().SetValueRange(rows ? CGXRange(3, 2) : CGXRange(2, 3), "shown", gxOverride, 0);
+        const auto hide = [&](bool hidden) {
+            return rows ? Core().HideCols(5, 5, hidden) : Core().HideRows(5, 5, hidden);
+        };
+        const auto fit = [&] {
+            EXPECT_TRUE(rows ? Core().ResizeRowHeightsToFit(CGXRange().SetRows(3, 3))
+                             : Core().ResizeColWidthsToFit(CGXRange().SetCols(3, 3)));
+            return rows ? H(3) : W(3);
+        };
+        ASSERT_TRUE(hide(true));
+        const int alone = fit();
+        CGXStyle large;
+        large.SetValue("A long text in a large font").SetFont(CGXFont().SetSize(24));
+        Core().SetStyleRange(rows ? CGXRange(3, 5) : CGXRange(5, 3), &large, gxOverride, 0, nullptr,
+                             0);
+        EXPECT_EQ(fit(), alone);
+        ASSERT_TRUE(hide(false));
+        EXPECT_GT(fit(), alone);
+    }
+}
+
+// A covered block counts for a range's rows only when it lies within the range's columns: one
+// reaching past the range's last column is left out of the fit, and counts once it is inside.
+TEST_F(ResizeToFitTest, ABlockReachingPastTheRangeIsLeftOutOfTheFit) {
+    ASSERT_TRUE(Core().SetCoveredCellsRowCol(3, 1, 3, 4));
+    Core().SetValueRange(CGXRange(3, 1), "one\ntwo\nthree", gxOverride, 0);
+    const int before = H(3);
+    ASSERT_TRUE(Core().ResizeRowHeightsToFit(CGXRange(3, 1, 3, 2)));
+    EXPECT_EQ(H(3), before);
+    ASSERT_TRUE(Core().ResizeRowHeightsToFit(CGXRange(3, 1, 3, 4)));
+    EXPECT_GT(H(3), 2 * before);
 }
 
 TEST_F(ResizeToFitTest, ColumnsFitTheirWidestText) {
