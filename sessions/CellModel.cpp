@@ -190,11 +190,14 @@ bool OutsideValidRange(const Cell& cell, const std::string& shown) {
 
 bool StaysOpen(const Cell& cell, const std::string& shown) {
     switch (cell.kind) {
-        // Controls that show no edit of their own: nothing of theirs is validated.
-        case Kind::Check:
-        case Kind::CheckTri:
+        // Controls that show no edit of their own: nothing of theirs is validated, but for
+        // the valid range a paste brought them, which the grid checks against the text of a
+        // control a click made active and changed (an active radio button's "0" is below 10).
         case Kind::CheckEx:
         case Kind::Radio:
+            return OutsideValidRange(cell, shown);
+        case Kind::Check:
+        case Kind::CheckTri:
         case Kind::Progress:
         case Kind::Fixed:
             return false;

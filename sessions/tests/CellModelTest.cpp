@@ -120,7 +120,8 @@ TEST(CellModel, ANumberOutsideTheBoundsIsRefusedAndKeepsTheEditOpen) {
         EXPECT_EQ(sessions::model::Producible(c.cell, c.text), c.holdable) << c.text;
     }
     // A valid range a cell's style holds refuses the edit of any control that edits in a window,
-    // by the number of the text it shows; a control without an edit of its own is not checked.
+    // by the number of the text it shows; a control without an edit of its own is not checked,
+    // unless a click makes it active (an active check box or radio button).
     Cell money;
     money.kind = Kind::Currency;
     money.validLow = 10;
@@ -138,6 +139,11 @@ TEST(CellModel, ANumberOutsideTheBoundsIsRefusedAndKeepsTheEditOpen) {
     box.kind = Kind::Check;
     box.validLow = 10;
     EXPECT_FALSE(sessions::model::StaysOpen(box, "1"));
+    Cell radio;
+    radio.kind = Kind::Radio;
+    radio.validLow = 10;
+    EXPECT_TRUE(sessions::model::StaysOpen(radio, "0"));
+    EXPECT_FALSE(sessions::model::StaysOpen(radio, "12"));
 }
 
 TEST(CellModel, WhatAControlShowsForAValue) {
