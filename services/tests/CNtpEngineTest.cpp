@@ -150,6 +150,8 @@ TEST_F(EngineTest, PollsTheGroupThenServesClientsWithAnEchoedOriginate) {
     // Receive and transmit time: 2024-01-01 00:00:03 UTC counted from 1900 (1704067203 s
     // since 1970 plus the 70 years to 1970, 2208988800 s), whole seconds on the frozen clock.
     const std::vector<uint8_t> at2024 = {0xE9, 0x3C, 0x7F, 0x03, 0, 0, 0, 0};
+    // The reference timestamp is the time of the answer as well.
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 16, b.begin() + 24), at2024);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 32, b.begin() + 40), at2024);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 40, b.begin() + 48), at2024);
     NtpPacketFields decoded;
@@ -244,6 +246,30 @@ TEST_F(EngineTest, StepMovesTheClockByTheOffsetInBothDirections) {
         ASSERT_EQ(clock_.Steps() - before, 1) << ahead;
         // ((T2 - T1) + (T3 - T4)) / 2 with T2 = T1 + ahead + 0.01, T3 = T2 + 0.001, T4 = T1.
         EXPECT_NEAR(clock_.LastStep(), ahead + 0.0105, 1e-6) << ahead;
+    }
+}
+
+// A clock that stands at .75 of a second and is stepped forwards by 2.5105 s ends at .2605
+// of the third second after: the fractions' sum carries one whole second. Backwards from
+// .25 by 1.5105 s borrows one.
+TEST_F(EngineTest, StepCarriesAndBorrowsAcrossTheWholeSecond) {
+    struct Case {
+        double clockFraction, ahead;
+    } cases[] = {{0.75, 2.5}, {0.6, 1.5}, {0.25, -1.5}};
+    for (const Case& c : cases) {
+        start_ = kStart + c.clockFraction;
+        now_ = stepped_ = 0;
+        clock_.Freeze(start_);
+        Make(10);
+        const int before = clock_.Steps();
+        Advance(0);
+        for (int i = 0; i < 3; ++i) {
+            Answer(kSource, 5, c.ahead);
+            NextPoll();
+        }
+        ASSERT_EQ(clock_.Steps() - before, 1) << c.ahead;
+        // ((T2 - T1) + (T3 - T4)) / 2 with T2 = T1 + ahead + 0.01, T3 = T2 + 0.001, T4 = T1.
+        EXPECT_NEAR(clock_.LastStep(), c.ahead + 0.0105, 1e-6) << c.clockFraction;
     }
 }
 

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "os/UniqueFd.h"
@@ -139,6 +142,37 @@ TEST(ServiceModeTest, ServesAtTheStratumOfItsSettingsOrStartParameter) {
         while (recv(polls.get(), packet, sizeof packet, MSG_DONTWAIT) > 0) {
         }
     }
+}
+
+// The time service tells the PC clock as it stands, to the millisecond: sntp, on this same
+// machine (the test's side of the network), finds no offset between Stellan's answer and
+// its own reading of the clock, once the service serves (after its third poll).
+TEST(ServiceModeTest, TheTimeServiceAnswersWithThePcClock) {
+    IXO_REQUIRE_NETNS();
+    ASSERT_EQ(access("/usr/bin/sntp", X_OK), 0)
+        << "/usr/bin/sntp missing (scripts/setup --tests installs it)";
+    std::string error;
+    auto hosts = NetHosts::Create(1, &error);
+    ASSERT_TRUE(hosts) << error;
+    TempDir dir;
+    std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan");
+    const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
+    const os::UniqueFd polls(NetHosts::GroupListener("224.0.1.1", 123, 10000));
+    ASSERT_GE(polls.get(), 0);
+    const pid_t stellan = StartAsService(*hosts, dir, kTimeService, "");
+    ASSERT_TRUE(Heard(notify.get(), "READY=1")) << ReadText(dir / "out");
+    const bool serving = HeardPolls(polls.get(), 3);
+    const ProcessOutput r =
+        serving ? RunCommand("sntp -j -t 3 " + hosts->Address(0)) : ProcessOutput{};
+    kill(stellan, SIGTERM);
+    if (!AwaitExit(stellan, 5000))
+        kill(stellan, SIGKILL);
+    waitpid(stellan, nullptr, 0);
+    ASSERT_TRUE(serving) << ReadText(dir / "out");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const size_t at = r.out.find("\"offset\":");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_LT(std::fabs(std::atof(r.out.c_str() + at + 9)), 0.005) << r.out;
 }
 
 // Every message that has come, joined, once nothing more comes for half a second.

@@ -229,4 +229,31 @@ TEST_F(NetOpsGetTest, LineBreaksAndCharactersOfTheLastPlaneComeBackFromTheSavedF
               portName);
 }
 
+// A node may hold a patch whose every channel is 0 without flagging it empty: it patches
+// nothing, so the document and the file saved from it say no patch (an empty text), not
+// 8192 zeros.
+TEST_F(NetOpsGetTest, APatchOfZerosReadsBackAsNoPatch) {
+    SimNode& node = AddNode(2);
+    ASSERT_EQ(node.model.SetArray("DMXInputPort", CRccValue::ofU32(1), "channelPatch", 1, 1,
+                                  CRccValue::of<RCC_ARRAY | RCC_U16>({0})),
+              nodesim::SIM_OK);
+    xmldom::Node element = AddDocNode(node);
+    SetText(element, ".DMX_Port_Properties.DMX_Input_Port_Properties.AIP_Patch", "5,6,7");
+    ASSERT_TRUE(doc_->GetConfig(element));
+    // Read whole, as a patch that is not flagged empty is.
+    EXPECT_EQ(CountPrefix(node.stub.Calls(), "getPropArray DMXInputPort 1 channelPatch"), 17u);
+    EXPECT_EQ(Text(element, ".DMX_Port_Properties.DMX_Input_Port_Properties.AIP_Patch"), "");
+
+    ASSERT_TRUE(doc_->OnSaveDocument(dir_ / "show.wov"));
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((dir_ / "show.wov").c_str()));
+    const pugi::xml_node saved = file.child("Network").child("Nodes").first_child();
+    EXPECT_STREQ(saved.child("DMX_Port_Properties")
+                     .child("DMX_Input_Port_Properties")
+                     .child("AIP_Patch")
+                     .text()
+                     .get(),
+                 "");
+}
+
 }  // namespace

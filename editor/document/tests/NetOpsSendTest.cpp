@@ -312,4 +312,24 @@ TEST_F(NetOpsSendTest, EveryOfferedEdmxGroupReachesTheNodeAsItsAddress) {
     }
 }
 
+// Each call waits RCCTimeout seconds for its node (here 3): the main frame, told of a wait
+// that goes on, is given that time for the bar that shows how much of it has gone.
+TEST_F(NetOpsSendTest, ACallWaitsTheSetNumberOfSecondsForItsNode) {
+    UseSettings(3, 0);
+    SimNode& node = AddNode(2);
+    xmldom::Node element = AddDocNode(node);
+    std::vector<std::string> told;
+    node.stub.HoldCall(1);
+    frame_.onNodeWait = [&](const std::string& who, uint32_t, uint32_t timeoutMs, bool ended) {
+        if (ended)
+            return;
+        told.push_back(who + " " + std::to_string(timeoutMs));
+        node.stub.Resume();  // the node answers once the frame has been told
+    };
+    ASSERT_TRUE(doc_->SendConfig(element));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "Node 2 (010.000.000.002) 3000");
+    EXPECT_TRUE(sink_.Questions().empty());
+}
+
 }  // namespace

@@ -2,7 +2,13 @@
 // reboot, update and clear, against simulated nodes served in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "editor/document/KoltInterface.h"
 #include "editor/document/tests/NetOpsFixture.h"
+#include "os/FakeClock.h"
 
 namespace {
 
@@ -75,6 +81,43 @@ TEST_F(NetOpsWalkTest, RebootAndUpdateResultsAreNotExaminedAndClearNamesTheNodes
     frame_.keyAfterTests = 1;
     ASSERT_TRUE(doc_->RebootNodes());
     EXPECT_EQ(a.model.GetCounters().reboots + b.model.GetCounters().reboots, 2);
+}
+
+// Rebooting (or updating) every node, the editor waits UpdateSoftwareDelay after each node
+// before it looks for a key or goes on, so that the nodes do not all restart, and fetch their
+// software, at once. On the process's clock: the test moves it once the node has its reboot.
+TEST_F(NetOpsWalkTest, EachRebootOfAWalkIsFollowedByTheUpdateDelay) {
+    SimNode& node = AddNode(2);
+    UseSettings(1, 250);
+    os::FakeClock clock(100000);
+    std::atomic<bool> done{false};
+    std::thread walk([&] {
+        EXPECT_TRUE(doc_->RebootNodes());
+        done = true;
+    });
+    const bool rebooted = node.stub.AwaitCalls([](const Calls& calls) {
+        return std::find(calls.begin(), calls.end(), "invokeMethod Node 1 reboot") != calls.end();
+    });
+    // From the reboot on, the time moves in steps of 10 ms until the walk has ended.
+    while (!done && clock.Now() < 100000 + 60000) {
+        clock.Advance(10);
+        std::this_thread::yield();
+    }
+    walk.join();
+    // Node status stops while the clock it waits on is still here and moving.
+    std::atomic<bool> stopped{false};
+    std::thread ticker([&] {
+        while (!stopped) {
+            clock.Advance(10);
+            std::this_thread::yield();
+        }
+    });
+    CKoltInterface::GetInstance()->Disconnect();
+    stopped = true;
+    ticker.join();
+    ASSERT_TRUE(rebooted);
+    ASSERT_EQ(frame_.cancelTestTicks.size(), 1u);
+    EXPECT_GE(frame_.cancelTestTicks[0], 100000u + 250);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "editor/document/tests/RecordingFrame.h"
 
+#include "os/Clock.h"
+
 bool RecordingFrame::PostNodeStatus(uint32_t message, bool online,
                                     std::unique_ptr<VavMacAddress> mac) {
     if (refusePosts)
@@ -14,6 +16,7 @@ bool RecordingFrame::PostNodeStatus(uint32_t message, bool online,
 }
 
 bool RecordingFrame::TakePendingKeyDown() {
+    cancelTestTicks.push_back(os::TickCount());
     return ++cancelTests == keyAfterTests;
 }
 

@@ -25,6 +25,11 @@ public:
     void SetProgress(int position) override { progress.push_back(std::to_string(position)); }
     void EndProgress() override { progress.push_back("end"); }
     void Invalidate() override { ++invalidations; }
+    void ShowNodeWait(const std::string& node, uint32_t waitedMs, uint32_t timeoutMs,
+                      bool ended) override {
+        if (onNodeWait)
+            onNodeWait(node, waitedMs, timeoutMs, ended);
+    }
 
     // "on 02:18:00:00:00:02" / "off ..." for each message posted.
     std::vector<std::string> Posts();
@@ -35,6 +40,11 @@ public:
     bool refusePosts = false;
     int keyAfterTests = 0;
     int cancelTests = 0;
+    // The process clock's reading at each cancel test.
+    std::vector<uint32_t> cancelTestTicks;
+    // Told of every wait for a node's answer, as the main frame is.
+    std::function<void(const std::string& node, uint32_t waitedMs, uint32_t timeoutMs, bool ended)>
+        onNodeWait;
     std::vector<std::string> progress;
     int invalidations = 0;
 

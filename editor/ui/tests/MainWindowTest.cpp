@@ -1086,6 +1086,33 @@ TEST_F(MainWindow, ProgressBarDrawsInTheStatusBarAndSurvivesAPaneOfWidthZero) {
     EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::white));
 }
 
+// Around the fill the bar has a grey frame (RGB 100, 100, 100), and over it the share done in
+// white, "50%" here: pixels a user sees in the status bar's second pane.
+TEST_F(MainWindow, ProgressBarHasAGreyFrameAndShowsThePercentageInWhite) {
+    Start();
+    Frame().BeginProgress(4);
+    Frame().SetProgress(2);
+    ASSERT_NE(Frame().Progress(), nullptr);
+    const CProgressBar& progress = *Frame().Progress();
+    fw::Rect pane;
+    ASSERT_TRUE(Frame().GetStatusBar()->GetItemRect(1, pane));
+    const QImage bar = Frame().GetStatusBar()->grab().toImage();
+    const int x = pane.left + 3, y = pane.top + 3;
+    const int w = progress.InnerWidth(), h = progress.InnerHeight();
+    // The frame: a line 2 pixels wide on the rectangle 2 pixels outside the inner one.
+    int grey = 0;
+    for (int dx = -4; dx <= 0; ++dx)
+        grey += bar.pixelColor(x + dx, y + h / 2) == QColor(100, 100, 100) ? 1 : 0;
+    EXPECT_GE(grey, 1);
+    // The text, in the 40 by 16 box at the middle.
+    int white = 0;
+    for (int px = x + w / 2 - 20; px < x + w / 2 + 20; ++px)
+        for (int py = y + h / 2 - 8; py < y + h / 2 + 8; ++py)
+            white += bar.pixelColor(px, py) == QColor(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(white, 10);
+    Frame().EndProgress();
+}
+
 TEST(ProgressBar, FillsByRangeAndIgnoresOtherKinds) {
     CProgressBar bar(1, 104, 20, true);  // inner width 100
     EXPECT_EQ(bar.FilledWidth(), 1);     // range 0
