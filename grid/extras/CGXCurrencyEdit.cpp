@@ -413,8 +413,9 @@ bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repea
                 break;
             case fw::VK_INSERT:
                 // Shift+Insert is the grid's paste, as Ctrl+V is: a block copied goes into its
-                // cells, and only a cell being edited takes the text into its amount.
-                if (fw::IsKeyDown(fw::VK_SHIFT))
+                // cells, and only a cell being edited takes the text into its amount. Not being
+                // edited, Ctrl+Insert is the grid's copy as Ctrl+C is.
+                if (!m_bActive || fw::IsKeyDown(fw::VK_SHIFT))
                     return false;
                 break;
             case fw::VK_SPACE:

@@ -834,6 +834,32 @@ TEST_F(ClipboardKeysInEditedCells, ShiftInsertInACurrencyCellNotEditedPastesTheB
     }
 }
 
+// In a currency cell not being edited, Ctrl+Insert is the grid's copy as Ctrl+C is: both
+// amounts of the block selected reach the clipboard and no edit opens. (Taken into the cell's
+// own window, the key copied nothing and the clipboard kept what it held.)
+TEST_F(ClipboardKeysInEditedCells, CtrlInsertInACurrencyCellNotEditedCopiesTheBlock) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } keys[] = {{"Ctrl+C", Qt::Key_C}, {"Ctrl+Insert", Qt::Key_Insert}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        Money(2, "1234.5");
+        Money(3, "7");
+        PutOnClipboard("old");
+        ClickCell(2, 1);
+        Key(Qt::Key_Down, Qt::ShiftModifier);
+        Key(k.key, Qt::ControlModifier);
+        CGXControl* control = wnd_->GetCurrentCellControl();
+        EXPECT_FALSE(control && control->IsActive());
+        const std::string clip = OnClipboard();
+        EXPECT_EQ(clip.find("$1,234.50"), 0u) << clip;
+        EXPECT_NE(clip.find("$7.00"), std::string::npos) << clip;
+        // Ctrl let go, as the user's hand leaves it: the next click is a plain one.
+        Key(Qt::Key_Escape);
+    }
+}
+
 // In a currency cell not being edited, Delete is the grid's: it clears the cells selected (the
 // current one alone when it is all), and Shift+Delete cuts them as Ctrl+X does; no edit opens,
 // and Ctrl+Z puts the amounts back. (Taken into the cell's own window, Delete left the other
