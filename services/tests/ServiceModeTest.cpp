@@ -76,18 +76,33 @@ bool HeardPolls(int fd, int count) {
     return count == 0;
 }
 
+// The time service started as the service manager starts it, on a host of its own, beside a
+// listener on the group it polls; Start fails the test unless it says it is ready.
+struct TimeServiceRun {
+    std::unique_ptr<NetHosts> hosts;
+    TempDir dir;
+    os::UniqueFd notify;
+    os::UniqueFd polls;
+    pid_t stellan = -1;
+
+    void Start() {
+        std::string error;
+        hosts = NetHosts::Create(1, &error);
+        ASSERT_TRUE(hosts) << error;
+        std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan");
+        notify.reset(NotifySocket((dir / "notify").string()));
+        polls.reset(NetHosts::GroupListener("224.0.1.1", 123, 10000));
+        ASSERT_GE(polls.get(), 0);
+        stellan = StartAsService(*hosts, dir, kTimeService, "");
+        ASSERT_TRUE(Heard(notify.get(), "READY=1")) << ReadText(dir / "out");
+    }
+};
+
 TEST(ServiceModeTest, ASigtermStopsTheTimeServiceAtOnceBetweenItsPolls) {
     IXO_REQUIRE_NETNS();
-    std::string error;
-    auto hosts = NetHosts::Create(1, &error);
-    ASSERT_TRUE(hosts) << error;
-    TempDir dir;
-    std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan");
-    const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
-    const os::UniqueFd polls(NetHosts::GroupListener("224.0.1.1", 123, 10000));
-    ASSERT_GE(polls.get(), 0);
-    const pid_t stellan = StartAsService(*hosts, dir, kTimeService, "");
-    ASSERT_TRUE(Heard(notify.get(), "READY=1")) << ReadText(dir / "out");
+    TimeServiceRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    auto& [hosts, dir, notify, polls, stellan] = run;
     // Four polls, the last 4 s after the one before; the next is 8 s away. Half a second
     // on, the engine has long left the short rest that follows a datagram (its own poll
     // comes back to it) and sleeps.
@@ -151,16 +166,9 @@ TEST(ServiceModeTest, TheTimeServiceAnswersWithThePcClock) {
     IXO_REQUIRE_NETNS();
     ASSERT_EQ(access("/usr/bin/sntp", X_OK), 0)
         << "/usr/bin/sntp missing (scripts/setup --tests installs it)";
-    std::string error;
-    auto hosts = NetHosts::Create(1, &error);
-    ASSERT_TRUE(hosts) << error;
-    TempDir dir;
-    std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan");
-    const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
-    const os::UniqueFd polls(NetHosts::GroupListener("224.0.1.1", 123, 10000));
-    ASSERT_GE(polls.get(), 0);
-    const pid_t stellan = StartAsService(*hosts, dir, kTimeService, "");
-    ASSERT_TRUE(Heard(notify.get(), "READY=1")) << ReadText(dir / "out");
+    TimeServiceRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    auto& [hosts, dir, notify, polls, stellan] = run;
     const bool serving = HeardPolls(polls.get(), 3);
     const ProcessOutput r =
         serving ? RunCommand("sntp -j -t 3 " + hosts->Address(0)) : ProcessOutput{};

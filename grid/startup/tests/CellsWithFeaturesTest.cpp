@@ -696,6 +696,16 @@ protected:
         fw::Clipboard clip;
         return clip.IsOpen() ? clip.GetText().value_or("(none)") : "(not open)";
     }
+    // Two amounts, the upper one current and not being edited, with the lower selected too
+    // when `both`; the clipboard holds "old".
+    void TwoAmountsClicked(bool both) {
+        Money(2, "1234.5");
+        Money(3, "7");
+        PutOnClipboard("old");
+        ClickCell(2, 1);
+        if (both)
+            Key(Qt::Key_Down, Qt::ShiftModifier);
+    }
 };
 
 enum class Action { Copy, Paste, Cut, ShiftInsert };
@@ -844,11 +854,7 @@ TEST_F(ClipboardKeysInEditedCells, CtrlInsertInACurrencyCellNotEditedCopiesTheBl
     } keys[] = {{"Ctrl+C", Qt::Key_C}, {"Ctrl+Insert", Qt::Key_Insert}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
-        Money(2, "1234.5");
-        Money(3, "7");
-        PutOnClipboard("old");
-        ClickCell(2, 1);
-        Key(Qt::Key_Down, Qt::ShiftModifier);
+        TwoAmountsClicked(true);
         Key(k.key, Qt::ControlModifier);
         CGXControl* control = wnd_->GetCurrentCellControl();
         EXPECT_FALSE(control && control->IsActive());
@@ -878,12 +884,7 @@ TEST_F(ClipboardKeysInEditedCells, DeleteInACurrencyCellNotEditedIsTheGridsClear
                 {"Shift+Delete, one cell", Qt::Key_Delete, Qt::ShiftModifier, false, true}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
-        Money(2, "1234.5");
-        Money(3, "7");
-        PutOnClipboard("old");
-        ClickCell(2, 1);
-        if (k.block)
-            Key(Qt::Key_Down, Qt::ShiftModifier);
+        TwoAmountsClicked(k.block);
         Key(k.key, k.modifiers);
         CGXControl* control = wnd_->GetCurrentCellControl();
         EXPECT_FALSE(control && control->IsActive());
