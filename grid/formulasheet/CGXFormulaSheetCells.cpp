@@ -434,7 +434,10 @@ bool CGXFormulaSheet::GetStyleAt(ROWCOL row, ROWCOL col, CGXStyle& style, GXModi
     } else {
         style.SetValue(GXGetCellText(Engine(), *cell));
         const GXValueKind kind = cell->valueKind();
-        style.SetValueType(kind == GX_VAL_NUMBER ? 1 : kind == GX_VAL_ERROR ? 3 : 0);
+        // A cell in a cycle shows "Cycle!" whatever number it last held: an error, not a
+        // number for the cell's format to show (a money format made it "$0.00 ").
+        const bool cycle = cell->has(GX_CF_CYCLE) && Engine().iterationCount == 0;
+        style.SetValueType(cycle || kind == GX_VAL_ERROR ? 3 : kind == GX_VAL_NUMBER ? 1 : 0);
     }
     if (GetConstraintCheck() && cell->has(GX_CF_VIOLATED))
         ApplyConstraintStyle(*cell, style);

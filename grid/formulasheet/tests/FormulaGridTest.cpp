@@ -1460,3 +1460,31 @@ TEST_F(FormulaGrid, OptionsAProgramSwitchesShowAtTheNextRecalculation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A money format shows a cell's number as an amount, but a cell in a cycle shows "Cycle!": the
+// number it held before is no value to show. (It was drawn as "$0.00 ".)
+TEST_F(FormulaGrid, ACycleInAMoneyCellShowsCycleNotAnAmount) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK, fw::IDOK});
+    ASSERT_TRUE(sheet_->SetFormat(5, 1, 4, 2));
+    ASSERT_TRUE(sheet_->SetFormat(6, 1, 4, 2));
+    Enter(6, 1, "=2*3");
+    // The cell held a number before its formula closed the cycle.
+    Enter(5, 1, "7");
+    Enter(5, 2, "=A5");
+    Enter(5, 1, "=B5+1");
+    Paint();
+    const auto drawn = [&](ROWCOL row, ROWCOL col) {
+        const std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
+        wnd_->ComposeStyleRowCol(row, col, style.get());
+        std::string text;
+        wnd_->GetControl(row, col)->GetControlText(text, row, col, nullptr, *style);
+        return text;
+    };
+    EXPECT_EQ(drawn(6, 1), "$6.00 ");
+    EXPECT_EQ(drawn(5, 1), "Cycle!");
+    EXPECT_EQ(drawn(5, 2), "Cycle!");
+}
+
+}  // namespace
