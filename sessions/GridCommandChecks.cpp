@@ -9,6 +9,7 @@
 #include "sessions/SessionRunner.h"
 #include "sessions/TableModel.h"
 
+#include "grid/controls/CGXControl.h"
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 
@@ -356,6 +357,17 @@ std::string GridSession::MovedRowsCheck(const Action& a, const Before& b, const 
     }
     if (dest && boxes_ > 0 && differs(Identity(rows)).empty())
         return {};
+    // A move stores the open edit first: a text its control refuses without a word (a tabbed
+    // combo's text that names none of its items) stays in the editor, and nothing moves.
+    if (dest && b.grid == wnd_.get() && (b.active || b.modified) &&
+        differs(Identity(rows)).empty()) {
+        const std::optional<Column> kind = KindOf(b.row, b.col);
+        CGXControl* c = wnd_->GetCurrentCellControl();
+        ROWCOL row = 0, col = 0;
+        if (kind && model::StaysOpen(kind->cell, b.shown) && c && c->GetModify() &&
+            wnd_->GetCurrentCell(row, col) && row == b.row && col == b.col)
+            return {};
+    }
     if (!dest)
         return "[rows changed by a drag that moves none] " + moved;
     return "[rows moved other than dragged] rows " + std::to_string(block->top) + ".." +
