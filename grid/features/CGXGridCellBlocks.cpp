@@ -89,6 +89,10 @@ CGXRangeList CellsToClear(CGXGridCore* grid, const CGXRangeList& list) {
     for (const CGXRange& r : list) {
         CGXRange c = r;
         c.ResolveToCells(GXFirstDataRow(grid), GXFirstDataCol(grid), rowCount, colCount);
+        // Only body cells are cleared: a header cell left current (a double click on a title
+        // makes it so) would otherwise lose the column's or row's title to Delete or Ctrl+X.
+        c.top = std::max(c.top, GXFirstDataRow(grid));
+        c.left = std::max(c.left, GXFirstDataCol(grid));
         c.bottom = std::min(c.bottom, rowCount);
         c.right = std::min(c.right, colCount);
         if (c.top <= c.bottom && c.left <= c.right)
