@@ -103,6 +103,15 @@ GridSession::CommandBefore GridSession::CommandStateNow() {
         const fw::Rect header = VisibleCellRect(wnd_.get(), r, 0);
         s.headerHeights[r] = header.bottom - header.top;
     }
+    const ROWCOL cols = wnd_->GetColCount();
+    s.clickable.resize(cols + 1);
+    s.headerWidths.resize(cols + 1);
+    for (ROWCOL c = 0; c <= cols; ++c) {
+        QPoint p;
+        s.clickable[c] = CellPoint(wnd_.get(), 0, static_cast<int>(c), false, p);
+        const fw::Rect header = VisibleCellRect(wnd_.get(), 0, c);
+        s.headerWidths[c] = header.right - header.left;
+    }
     return s;
 }
 
@@ -172,8 +181,11 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
     const Edited e = EditedCell(b, wnd_.get());
     const auto colName = [this](ROWCOL c) { return ColName(wnd_.get(), c); };
     const std::size_t rows = was.size() - 1;
-    QPoint p;
-    if (!CellPoint(wnd_.get(), 0, a.col, false, p) || rows < 2) {
+    // The header as it was pressed: a double click on a boundary fits the column beside it,
+    // which moves the header afterwards.
+    const CommandBefore& s = commandBefore_;
+    const auto col = static_cast<std::size_t>(a.col);
+    if (col >= s.clickable.size() || !s.clickable[col] || rows < 2) {
         if (std::string f = FirstRowDifference(was, table_, Identity(rows), e, colName); !f.empty())
             return "[double click on a header nobody can click changed the grid] " + f;
         Tally("sort: no header to click");
@@ -183,8 +195,7 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
     // A header so narrow (or so cut off by the window's edge) that the middle of what shows of
     // it lies within the reach of a boundary is double-clicked there: that fits or shows a column
     // instead, and the sort the session remembers may or may not have happened.
-    const fw::Rect header = VisibleCellRect(wnd_.get(), 0, key);
-    if (header.right - header.left < kSafeHeader) {
+    if (s.headerWidths[col] < kSafeHeader) {
         Tally("sort: not followed (a click near a boundary)");
         sortMemory_ = {std::nullopt, std::nullopt};
         return {};

@@ -87,6 +87,8 @@ public:
         std::vector<int> heights;        // [row], a row's own height (-1: the default)
         std::vector<bool> pressable;     // [row], its header large enough to press
         std::vector<int> headerHeights;  // [row], its header's height on the screen
+        std::vector<bool> clickable;     // [col], its header large enough to press
+        std::vector<int> headerWidths;   // [col], its header's width on the screen
     };
     // The column the last sort by a header went by and whether it went up: the next double
     // click on that header sorts the other way. Nothing where the session cannot tell (a sort
