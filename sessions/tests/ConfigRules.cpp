@@ -103,9 +103,11 @@ std::set<std::string> RuleBreaks(const std::string& xml) {
 }
 
 std::optional<std::string> CanonicalIPv4(const std::string& text) {
+    // Blanks after the fourth number are no text after it: the address is read as "%u.%u.%u.%u"
+    // followed by a word, and only a word there makes it invalid.
     int a = 0, b = 0, c = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &a, &b, &c, &d, &tail) != 4)
+    char tail[21] = {};
+    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%20s", &a, &b, &c, &d, tail) != 4)
         return std::nullopt;
     for (int v : {a, b, c, d})
         if (v < 0 || v > 255)
