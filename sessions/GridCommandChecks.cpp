@@ -368,17 +368,9 @@ std::string GridSession::MovedRowsCheck(const Action& a, const Before& b, const 
     }
     if (dest && boxes_ > 0 && differs(Identity(rows)).empty())
         return {};
-    // A move stores the open edit first: a text its control refuses without a word (a tabbed
-    // combo's text that names none of its items) stays in the editor, and nothing moves.
-    if (dest && b.grid == wnd_.get() && (b.active || b.modified) &&
-        differs(Identity(rows)).empty()) {
-        const std::optional<Column> kind = KindOf(b.row, b.col);
-        CGXControl* c = wnd_->GetCurrentCellControl();
-        ROWCOL row = 0, col = 0;
-        if (kind && model::StaysOpen(kind->cell, b.shown) && c && c->GetModify() &&
-            wnd_->GetCurrentCell(row, col) && row == b.row && col == b.col)
-            return {};
-    }
+    // A move stores the open edit first: one its control refuses without a word stops it.
+    if (dest && differs(Identity(rows)).empty() && EditRefusedSilently(b))
+        return {};
     if (!dest)
         return "[rows changed by a drag that moves none] " + moved;
     return "[rows moved other than dragged] rows " + std::to_string(block->top) + ".." +
@@ -546,7 +538,23 @@ std::string GridSession::FilledCellsCheck(const Action& a, const Before& b, cons
     }
     if (boxes_ > 0 && unchanged().empty())
         return {};
+    // The fill stores the open edit first: one its control refuses without a word stops it.
+    if (unchanged().empty() && EditRefusedSilently(b))
+        return {};
     return "[fill left cells other than filled] " + fault;
+}
+
+// A command that stores the open edit first stops where the edit's control refuses its text
+// without a word (a tabbed combo's text that names none of its items): the text stays in the
+// editor, still modified, at the same cell.
+bool GridSession::EditRefusedSilently(const Before& b) {
+    if (b.grid != wnd_.get() || !(b.active || b.modified))
+        return false;
+    const std::optional<Column> kind = KindOf(b.row, b.col);
+    CGXControl* c = wnd_->GetCurrentCellControl();
+    ROWCOL row = 0, col = 0;
+    return kind && model::StaysOpen(kind->cell, b.shown) && c && c->GetModify() &&
+           wnd_->GetCurrentCell(row, col) && row == b.row && col == b.col;
 }
 
 // A replace-all replaces in the current cell's column only, from the current row to the last:

@@ -141,6 +141,7 @@ private:
     std::string CommandChecks(const Action& a, const Before& b, const Table& was);
     std::string SortedRowsCheck(const Action& a, const Before& b, const Table& was);
     std::string MovedRowsCheck(const Action& a, const Before& b, const Table& was);
+    bool EditRefusedSilently(const Before& b);
     std::string FilledCellsCheck(const Action& a, const Before& b, const Table& was);
     std::string ReplacedRangeCheck(const Action& a, const Before& b, const Table& was);
     std::string LeftCellCheck(const Action& a, const Before& b);
