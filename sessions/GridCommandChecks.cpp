@@ -84,7 +84,7 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
-GridSession::CommandBefore GridSession::CommandStateNow() {
+GridSession::CommandBefore GridSession::CommandStateNow(const Action& a) {
     CommandBefore s;
     s.mainActive = ActiveGrid() == wnd_.get();
     s.current = wnd_->GetCurrentCell(s.row, s.col) && s.row > 0 && s.col > 0;
@@ -103,14 +103,13 @@ GridSession::CommandBefore GridSession::CommandStateNow() {
         const fw::Rect header = VisibleCellRect(wnd_.get(), r, 0);
         s.headerHeights[r] = header.bottom - header.top;
     }
-    const ROWCOL cols = wnd_->GetColCount();
-    s.clickable.resize(cols + 1);
-    s.headerWidths.resize(cols + 1);
-    for (ROWCOL c = 0; c <= cols; ++c) {
+    if (a.kind == ActionKind::DoubleClick && a.row == 0) {
         QPoint p;
-        s.clickable[c] = CellPoint(wnd_.get(), 0, static_cast<int>(c), false, p);
-        const fw::Rect header = VisibleCellRect(wnd_.get(), 0, c);
-        s.headerWidths[c] = header.right - header.left;
+        s.headerClickable = CellPoint(wnd_.get(), 0, a.col, false, p);
+        if (s.headerClickable) {
+            const fw::Rect header = VisibleCellRect(wnd_.get(), 0, static_cast<ROWCOL>(a.col));
+            s.headerWidth = header.right - header.left;
+        }
     }
     return s;
 }
@@ -183,9 +182,7 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
     const std::size_t rows = was.size() - 1;
     // The header as it was pressed: a double click on a boundary fits the column beside it,
     // which moves the header afterwards.
-    const CommandBefore& s = commandBefore_;
-    const auto col = static_cast<std::size_t>(a.col);
-    if (col >= s.clickable.size() || !s.clickable[col] || rows < 2) {
+    if (!commandBefore_.headerClickable || rows < 2) {
         if (std::string f = FirstRowDifference(was, table_, Identity(rows), e, colName); !f.empty())
             return "[double click on a header nobody can click changed the grid] " + f;
         Tally("sort: no header to click");
@@ -195,7 +192,7 @@ std::string GridSession::SortedRowsCheck(const Action& a, const Before& b, const
     // A header so narrow (or so cut off by the window's edge) that the middle of what shows of
     // it lies within the reach of a boundary is double-clicked there: that fits or shows a column
     // instead, and the sort the session remembers may or may not have happened.
-    if (s.headerWidths[col] < kSafeHeader) {
+    if (commandBefore_.headerWidth < kSafeHeader) {
         Tally("sort: not followed (a click near a boundary)");
         sortMemory_ = {std::nullopt, std::nullopt};
         return {};

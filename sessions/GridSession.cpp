@@ -405,7 +405,7 @@ std::string GridSession::Do(const Action& a) {
     clipHasText_ = mime && mime->hasText();
     clipPlainOnly_ = clipHasText_ && mime->formats() == QStringList{"text/plain"};
     clipOneCell_ = clipPlainOnly_ && !clip.contains(QRegularExpression("[\t\r\n]"));
-    commandBefore_ = CommandStateNow();
+    commandBefore_ = CommandStateNow(a);
     Table was;
     was.swap(table_);
     boxes_ = 0;

@@ -87,8 +87,10 @@ public:
         std::vector<int> heights;        // [row], a row's own height (-1: the default)
         std::vector<bool> pressable;     // [row], its header large enough to press
         std::vector<int> headerHeights;  // [row], its header's height on the screen
-        std::vector<bool> clickable;     // [col], its header large enough to press
-        std::vector<int> headerWidths;   // [col], its header's width on the screen
+        // The column header a double click on row 0 presses: large enough to press, and its
+        // width on the screen.
+        bool headerClickable = false;
+        int headerWidth = 0;
     };
     // The column the last sort by a header went by and whether it went up: the next double
     // click on that header sorts the other way. Nothing where the session cannot tell (a sort
@@ -137,7 +139,7 @@ private:
     Table TableNow();
 
     std::string Checks(const Action& a, const Before (&before)[2], const Table& was);
-    CommandBefore CommandStateNow();
+    CommandBefore CommandStateNow(const Action& a);
     std::string CommandChecks(const Action& a, const Before& b, const Table& was);
     std::string SortedRowsCheck(const Action& a, const Before& b, const Table& was);
     std::string MovedRowsCheck(const Action& a, const Before& b, const Table& was);
