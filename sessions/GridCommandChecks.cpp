@@ -87,7 +87,8 @@ std::string Quoted(const std::string& s) {
 GridSession::CommandBefore GridSession::CommandStateNow(const Action& a) {
     CommandBefore s;
     s.mainActive = ActiveGrid() == wnd_.get();
-    s.current = wnd_->GetCurrentCell(s.row, s.col) && s.row > 0 && s.col > 0;
+    s.anyCurrent = wnd_->GetCurrentCell(s.row, s.col);
+    s.current = s.anyCurrent && s.row > 0 && s.col > 0;
     s.headerRows = wnd_->GetHeaderRows();
     for (const CGXRange& r : wnd_->GetParam()->m_SelRects) s.selection.push_back(r);
     const ROWCOL rows = wnd_->GetRowCount();
@@ -557,19 +558,23 @@ bool GridSession::EditRefusedSilently(const Before& b) {
 // A replace-all replaces in the current cell's column only, from the current row to the last:
 // every other cell, and every read-only one, keeps what it held, and no cell's style changes.
 // Plain text cells there hold their text with each match replaced; what other controls make of
-// their own shown text is left open. In the other grid, the main one keeps all it holds.
+// their own shown text is left open. A column's title left current (by a double click on it)
+// replaces in the column's body cells, never in the title; a row header current, nowhere. In
+// the other grid, the main one keeps all it holds.
 std::string GridSession::ReplacedRangeCheck(const Action& a, const Before& b, const Table& was) {
     if (a.kind != ActionKind::ReplaceAll)
         return {};
     const Edited e = EditedCell(b, wnd_.get());
     const CommandBefore& s = commandBefore_;
-    const bool here = s.mainActive && s.current;
-    Tally(here ? "replace: main grid" : "replace: elsewhere");
+    const bool here = s.mainActive && s.anyCurrent && s.col > 0;
+    const ROWCOL from = std::max<ROWCOL>(s.row, s.headerRows + 1);
+    Tally(here ? (s.current ? "replace: main grid" : "replace: main grid, from its title")
+               : "replace: elsewhere");
     for (ROWCOL r = 1; r < was.size(); ++r)
         for (ROWCOL c = 1; c < was[r].size(); ++c) {
             const CellInfo& w = was[r][c];
             const CellInfo& now = table_[r][c];
-            const bool inRange = here && c == s.col && r >= s.row && !w.readOnly;
+            const bool inRange = here && c == s.col && r >= from && !w.readOnly;
             std::optional<std::string> want;
             if (!inRange)
                 want = w.value;
@@ -583,8 +588,9 @@ std::string GridSession::ReplacedRangeCheck(const Action& a, const Before& b, co
                        Quoted(now.value) +
                        (want ? ", not " + Quoted(*want) : std::string(" (its style changed)")) +
                        (here ? " (replacing in column " + ColName(wnd_.get(), s.col) +
-                                   " from row " + std::to_string(s.row) + ")"
-                             : std::string(" (replacing in the other grid)"));
+                                   " from row " + std::to_string(from) + ")"
+                        : s.mainActive ? std::string(" (a row header current: nothing to replace)")
+                                       : std::string(" (replacing in the other grid)"));
         }
     return {};
 }

@@ -79,7 +79,8 @@ public:
     // heights (GridCommandChecks.cpp).
     struct CommandBefore {
         bool mainActive = true;
-        bool current = false;
+        bool current = false;     // a body cell is current (row and col below)
+        bool anyCurrent = false;  // any cell is, a header's too
         ROWCOL row = 0, col = 0;
         ROWCOL headerRows = 0;
         std::vector<CGXRange> selection;
