@@ -234,11 +234,15 @@ const Column* GridSession::ColumnAt(CGXGridWnd* g, ROWCOL col) {
     return ColumnNamed(g->GetValueRowCol(0, col));
 }
 
+// A column the session did not make (one a paste added past the last) is named by its number:
+// no column of the session's is named so, so that a value is never taken for one that landed
+// in the column it came from.
 std::string GridSession::ColName(CGXGridWnd* g, ROWCOL col) {
     if (g == formula_.get())
         return "formula " + std::string(1, static_cast<char>('A' + col - 1));
-    const Column* c = ColumnAt(g, col);
-    return c ? c->name : "header";
+    if (const Column* c = ColumnAt(g, col))
+        return c->name;
+    return col == 0 ? "row headers" : "added column " + std::to_string(col);
 }
 
 namespace {
