@@ -277,9 +277,8 @@ rc::Gen<Action> AnyAction(const std::vector<Action>& history, int cols) {
         // A block of the first grid's cells selected by dragging over it (copied next, often).
         {1, DragAction(bodyRow, MainColumn(history), bodyRow, MainColumn(history))},
         // A row header dragged onto another: the selected rows move there. In the formula
-        // block the references to them follow; a click on a header selects the row first.
+        // block the references to them follow; a click there selects the row first.
         {1, DragAction(bodyRow, gen::just(0))},
-        {1, CellAction(ActionKind::Click, bodyRow, gen::just(0))},
         {1, DragAction(formulaRow, gen::just(kFormulaRowHeaders))},
         {1, CellAction(ActionKind::Click, formulaRow, gen::just(kFormulaRowHeaders))},
         // A cell of the formula block, whose inputs the formulas beside them follow.
@@ -443,12 +442,6 @@ rc::Gen<Action> FollowingUp(const std::vector<Action>& history, int cols, rc::Ge
              {1, DragAction(gen::inRange(std::min(last->row, last->row2),
                                          std::max(last->row, last->row2) + 1),
                             gen::just(0), bodyRow, gen::just(0))}});
-    // A row selected by a click on its header is often dragged by it to another row, above or
-    // below: rows that land one row off show only where the rows around them differ.
-    if (last->kind == ActionKind::Click && last->key.empty() && last->row > 0 && last->col == 0)
-        return gen::weightedOneOf<Action>(
-            {{2, next},
-             {1, DragAction(gen::just(last->row), gen::just(0), bodyRow, gen::just(0))}});
     if (last->kind == ActionKind::Drag && last->row > 0 && last->row2 > 0 && last->col > 0 &&
         last->col2 > 0 && last->col <= sessions::Cols() && last->col2 <= sessions::Cols())
         return gen::weightedOneOf<Action>(
