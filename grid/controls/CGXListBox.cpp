@@ -261,7 +261,15 @@ void CGXListBox::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, R
         if (!grid || grid->ScreenToClient(m_pWnd->GetWindowRect()) != r)
             m_pWnd->MoveWindow(r, false);
         if (!shown) {
+            // Shown again while the user's choice is pending (hidden by a message box that
+            // refused it): the choice stays, not the stored line.
+            const int sel = m_bModified ? m_pWnd->GetCurSel() : -1;
+            const std::string chosen = sel >= 0 ? m_pWnd->GetText(sel) : std::string();
             FillListBox();
+            if (sel >= 0) {
+                GXFlagScope filling(m_bFilling, true);
+                m_pWnd->SetCurSel(m_pWnd->FindStringExact(-1, chosen));
+            }
             m_pWnd->ShowWindow(fw::SW_SHOWNA);
         }
         TakeFocusFromGrid(*m_pWnd);

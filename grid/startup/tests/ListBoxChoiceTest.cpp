@@ -127,4 +127,29 @@ TEST_F(ListBoxChoice, AChoiceOutlivesTheFocusGoingAwayAndComingBack) {
     EXPECT_EQ(wnd_->GetValueRowCol(2, 2), "green");
 }
 
+// A choice its cell refuses (a number range the list's lines are outside of) is told by a box
+// when another cell is clicked; the cell stays current, and the open list still shows the
+// choice the user made, not the line the cell holds, so that it can be mended or taken back.
+TEST_F(ListBoxChoice, AChoiceRefusedOnLeavingStaysChosenInTheList) {
+    wnd_->SetStyleRange(CGXRange(2, 2), &CGXStyle()
+                                             .SetValue(std::string("green"))
+                                             .SetUserAttribute(GX_IDS_UA_VALID_MIN, "10")
+                                             .SetUserAttribute(GX_IDS_UA_VALID_MAX, "20")
+                                             .SetUserAttribute(GX_IDS_UA_VALID_MSG, "10 to 20"));
+    started_grid::Boxes boxes;
+    ClickCell(2, 2);
+    QTest::keyClicks(Focus(), "0");
+    wnd_->UpdateWindow();
+    ASSERT_TRUE(list_->IsActive());
+    Key(Qt::Key_Down);
+    ASSERT_EQ(Shown(), "blue");
+    ClickCell(1, 1);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"10 to 20"});
+    EXPECT_TRUE(wnd_->IsCurrentCell(2, 2));
+    EXPECT_TRUE(list_->IsActive());
+    EXPECT_TRUE(list_->GetModify());
+    EXPECT_EQ(Shown(), "blue");
+    EXPECT_EQ(wnd_->GetValueRowCol(2, 2), "green");
+}
+
 }  // namespace
