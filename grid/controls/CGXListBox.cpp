@@ -126,12 +126,19 @@ std::vector<std::string> CGXListBox::Lines(const CGXStyle& style) {
 void CGXListBox::FillListBox() {
     if (!m_pWnd || !m_bInit)
         return;
-    // Filling is not the user's choice: the cell stays unmodified.
+    // Filling is not the user's choice: the cell stays unmodified. A choice still pending (the
+    // list hidden by a message box that refused it, and shown again) stays chosen; otherwise the
+    // cell's own line is selected.
     GXFlagScope filling(m_bFilling, true);
+    const int pending = m_bModified ? m_pWnd->GetCurSel() : -1;
+    const std::string chosen = pending >= 0 ? m_pWnd->GetText(pending) : std::string();
     m_pWnd->ResetContent();
     const CGXStyle& style = GetStyle();
     for (const std::string& line : Lines(style)) m_pWnd->AddString(line);
-    SelectValueLine(style);
+    if (pending >= 0)
+        m_pWnd->SetCurSel(m_pWnd->FindStringExact(-1, chosen));
+    else
+        SelectValueLine(style);
 }
 
 void CGXListBox::SelectValueLine(const CGXStyle& style) {
@@ -261,15 +268,7 @@ void CGXListBox::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, R
         if (!grid || grid->ScreenToClient(m_pWnd->GetWindowRect()) != r)
             m_pWnd->MoveWindow(r, false);
         if (!shown) {
-            // Shown again while the user's choice is pending (hidden by a message box that
-            // refused it): the choice stays, not the stored line.
-            const int sel = m_bModified ? m_pWnd->GetCurSel() : -1;
-            const std::string chosen = sel >= 0 ? m_pWnd->GetText(sel) : std::string();
             FillListBox();
-            if (sel >= 0) {
-                GXFlagScope filling(m_bFilling, true);
-                m_pWnd->SetCurSel(m_pWnd->FindStringExact(-1, chosen));
-            }
             m_pWnd->ShowWindow(fw::SW_SHOWNA);
         }
         TakeFocusFromGrid(*m_pWnd);
