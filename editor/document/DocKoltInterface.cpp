@@ -144,7 +144,10 @@ CTessalyDoc::StepAnswer CTessalyDoc::RunStep(const DocNodeInfo& node, const Node
             CErrorHandler::TYPE_ERROR, kDocKoltSource, __LINE__, text);
         if (answer == ANSWER_RETRY)
             continue;
-        return answer == ANSWER_IGNORE ? StepAnswer::Ignored : StepAnswer::Aborted;
+        if (answer == ANSWER_IGNORE)
+            return StepAnswer::Ignored;
+        tally_.aborted = true;
+        return StepAnswer::Aborted;
     }
 }
 

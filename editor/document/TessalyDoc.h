@@ -237,6 +237,8 @@ public:
         // "name (address)" of each node asked to reboot or update that did not confirm it: it
         // may have restarted before it answered, or never got the request.
         std::vector<std::string> unanswered;
+        // The user chose Abort when a node failed: a command run node by node stops there.
+        bool aborted = false;
     };
     void ResetNodeTally() { tally_ = NodeTally(); }
     const NodeTally& GetNodeTally() const { return tally_; }

@@ -211,7 +211,13 @@ void CTessalyView::RunOnSelection(unsigned selectedQuestion, unsigned allQuestio
     if (nodes.empty()) {
         (doc->*operation)(xmldom::Node{});
     } else {
-        for (xmldom::Node n : nodes) (doc->*operation)(n);
+        // Abort on one node's failure ends the command: the nodes after it are not reached,
+        // as in a walk over all nodes (the operation's result is FALSE for Ignore as well).
+        for (xmldom::Node n : nodes) {
+            (doc->*operation)(n);
+            if (doc->GetNodeTally().aborted)
+                break;
+        }
     }
     if (rebuild)
         RebuildGrid();

@@ -176,6 +176,42 @@ TEST_F(NodeCommands, UpdateAndClearReachTheSelectedNodesOrAll) {
     EXPECT_EQ(MessageBar(), "Configuration cleared on 3 nodes.");
 }
 
+// Send Config and Get Config to three selected nodes, the first two of which fail: Abort on the
+// first failure ends the command there, and no further node is reached; Ignore goes on to the
+// next node, which is asked about in turn, and then to the last. (The operation is called once
+// per selected node, each a walk of its own; going on with the next after an Abort would reach
+// nodes the user stopped the command for, so the command stops as the walk over all does.)
+TEST_F(NodeCommands, AbortOnOneOfTheSelectedNodesReachesNoFurtherNode) {
+    ThreeNodes();
+    struct Case {
+        unsigned command;
+        int answer;
+        size_t questions;     // the command's own question and one per failure asked about
+        bool reachesTheRest;  // nodes 3 and 4 are reached
+    };
+    for (const Case& c : {Case{ID_NET_SEND_CONFIG, fw::IDABORT, 2, false},
+                          Case{ID_NET_SEND_CONFIG, fw::IDIGNORE, 3, true},
+                          Case{ID_NET_GET_CONFIG, fw::IDABORT, 2, false},
+                          Case{ID_NET_GET_CONFIG, fw::IDIGNORE, 3, true}}) {
+        SCOPED_TRACE(testing::Message() << c.command << " answered " << c.answer);
+        ClickRowHeader(RowOfNode(2));
+        for (int n : {3, 4}) ClickRowHeader(RowOfNode(n), Qt::ControlModifier);
+        ASSERT_EQ(View().SelectedNodes(), elements_);
+        // The next call to each of the first two nodes fails.
+        for (int n : {2, 3}) Sim(n).stub.FailCall(1, 0x80A10005);
+        uint32_t before[5] = {};
+        for (int n : {2, 3, 4}) before[n] = Sim(n).stub.CallCount();
+        fw::ScopedMessageBoxAnswers answers({fw::IDYES, c.answer});
+        Frame().ExecuteCommand(c.command);
+        QApplication::processEvents();
+        EXPECT_EQ(answers.asked.size(), c.questions);
+        EXPECT_GT(Sim(2).stub.CallCount(), before[2]);
+        for (int n : {3, 4})
+            EXPECT_EQ(Sim(n).stub.CallCount() > before[n], c.reachesTheRest) << "node " << n;
+        for (int n : {2, 3}) Sim(n).stub.FailCall(0, 0);
+    }
+}
+
 // Get Unbound Nodes adds the nodes on line that no configured node is bound to, whatever is
 // selected, and shows them in the grid; No adds nothing.
 TEST_F(NodeCommands, GetUnboundNodesAddsTheNodesOnLineNotInTheConfiguration) {
