@@ -41,9 +41,10 @@ int AddressTables::CreateSegmentLocked(uint32_t network, uint32_t gateway,
     seg.requested = count.value_or(config_.assignCount);
     seg.start = seg.network | (config_.firstNodeIp & ~mask);
     seg.count = seg.requested;
-    // The range never holds our own address: it begins just after it.
+    // The range never holds our own address: it begins just after it. An own address
+    // just past the range's last one is outside it and leaves the range whole.
     const uint32_t own = config_.ownAddress;
-    if (own >= seg.start && own - seg.start <= seg.count) {
+    if (own >= seg.start && own - seg.start < seg.count) {
         uint32_t skipped = own + 1 - seg.start;
         seg.start = own + 1;
         seg.count = seg.count > skipped ? seg.count - skipped : 0;

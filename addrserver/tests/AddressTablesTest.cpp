@@ -42,6 +42,21 @@ TEST_F(AddressTablesTest, RangeStartsAfterOwnAddressInsideIt) {
     EXPECT_EQ(seg->count, 130u);
 }
 
+// The range is .101 to .250 (150 addresses from firstnodeip): an own address just outside
+// it, on either side, leaves it whole, and the first node gets .101.
+TEST_F(AddressTablesTest, OwnAddressJustOutsideTheRangeLeavesItWhole) {
+    for (uint32_t own : {Ip(10, 101, 50, 100), Ip(10, 101, 50, 251)}) {
+        AddressTables fresh(reporter, [](const std::string&) { return false; });
+        fresh.Configure({own, Ip(255, 255, 255, 0), Ip(10, 101, 50, 1), Ip(10, 101, 50, 101), 150});
+        ASSERT_GE(fresh.CreateSegment(own, Ip(10, 101, 50, 1)), 0);
+        auto seg = fresh.SegmentOf(own);
+        ASSERT_TRUE(seg) << DottedText(own);
+        EXPECT_EQ(seg->start, Ip(10, 101, 50, 101)) << DottedText(own);
+        EXPECT_EQ(seg->count, 150u) << DottedText(own);
+        EXPECT_EQ(fresh.Assign(kMacA, 0, 0).address, Ip(10, 101, 50, 101)) << DottedText(own);
+    }
+}
+
 TEST_F(AddressTablesTest, RangeNeverReachesBroadcastAddress) {
     // 101 + 200 runs past .254: the range ends at .254.
     Configure(Ip(10, 101, 50, 1), Ip(255, 255, 255, 0), 200);
