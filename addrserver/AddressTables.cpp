@@ -211,12 +211,16 @@ Assignment AddressTables::Assign(const MacBytes& mac, uint32_t clientAddress,
         return result;
     const uint32_t network = segments_[segment].network;
     int index = FindMacLocked(mac);
-    const bool keeps = index >= 0 && InNetwork(nodes_[index].address, network);
+    // What a node may hold: an address of the request's network that is neither the nodes'
+    // factory address nor ours. A stored entry (bootptab written before the PC was given a
+    // node's old address) is held to the same rule as a claim.
+    const auto usable = [&](uint32_t a) {
+        return InNetwork(a, network) && a != kNodeDefaultAddress && a != config_.ownAddress;
+    };
+    const bool keeps = index >= 0 && usable(nodes_[index].address);
 
     uint32_t address = 0;
-    if (clientAddress != 0 && InNetwork(clientAddress, network) &&
-        !HeldByOtherLocked(clientAddress, index) && clientAddress != kNodeDefaultAddress &&
-        clientAddress != config_.ownAddress)
+    if (clientAddress != 0 && usable(clientAddress) && !HeldByOtherLocked(clientAddress, index))
         address = clientAddress;
     else if (keeps)
         address = nodes_[index].address;

@@ -118,6 +118,22 @@ TEST_F(BootpPeerTest, ClaimedAddressOfAKnownNodeOutlivesARestart) {
               "router=198.18.0.1");
 }
 
+// A bootptab entry that holds the server's own address (the PC was given a node's old
+// address) is not handed to its node: two hosts would answer one address. The node is
+// given a new one, which the table keeps.
+TEST_F(BootpPeerTest, EntryHoldingTheServersAddressGetsANewOne) {
+    Image(1000, "ionode.bin");
+    WriteFile(tftpDir + "/bootptab", "node1: ha=02.49.58.00.00.21:ip=198.18.0.2\n");
+    ASSERT_EQ(StartServer(1), 0u);
+    EXPECT_EQ(Ask("02:49:58:00:00:21", "ionode.bin"),
+              "yiaddr=198.18.0.101 siaddr=198.18.0.2 file=\\ionode.bin mask=255.255.255.0 "
+              "router=198.18.0.1");
+    server.Stop();
+    EXPECT_NE(ReadFile(tftpDir + "/bootptab").find("ha=02.49.58.00.00.21:ip=198.18.0.101\n"),
+              std::string::npos)
+        << ReadFile(tftpDir + "/bootptab");
+}
+
 // dhclient asks without a boot file: a node known with its image is answered by BOOTP,
 // an unknown one is not, and is given no address it never receives.
 TEST_F(BootpPeerTest, DhclientIsAnsweredOnlyWhenABootFileIsKnown) {
