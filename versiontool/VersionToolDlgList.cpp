@@ -142,6 +142,11 @@ void CVersionToolDlg::RemoveDevice(const DeviceEvent& event) {
 }
 
 void CVersionToolDlg::AddDevice(bool older, DeviceEvent event) {
+    // The entry this one replaces may be what the user has selected for Update Selected:
+    // the new entry keeps its selection and focus.
+    const int replaced = FindEntry(event);
+    const fw::UINT kept =
+        replaced == -1 ? 0 : list_->GetItemState(replaced, fw::LVIS_SELECTED | fw::LVIS_FOCUSED);
     RemoveDevice(event);
     ++online_;
     if (older) {
@@ -154,6 +159,8 @@ void CVersionToolDlg::AddDevice(bool older, DeviceEvent event) {
                                        StateImageOf(older, entry->event.updatable));
     list_->SetItemData(item, reinterpret_cast<std::uintptr_t>(entry.get()));
     FillColumns(item, entry->event);
+    if (kept != 0)
+        list_->SetItemState(item, kept, kept);
     entries_.emplace(entry.get(), std::move(entry));
     SortList();
     WriteStatusLines();

@@ -205,6 +205,34 @@ TEST_F(VersionToolDlgTest, CommandsAskFirstAndSendToTheRightPlaces) {
                                               {0xEC010025, NODE_COMMAND_SARN_TO_KOLT}}));
 }
 
+// A listed device is found again (its status or its network version changed) while the
+// user has it selected: its entry is replaced, and stays selected for Update Selected.
+TEST_F(VersionToolDlgTest, ADeviceReportedAgainStaysSelected) {
+    Open();
+    Found(Device("A", 0x0A000001, false, true));
+    Found(Device("B", 0x0A000002, false, true));
+    Found(Device("C", 0x0A000003, false, true));
+    ClickRow(1);
+    ClickRow(2, Qt::ControlModifier);
+    ASSERT_EQ(List().GetSelectedCount(), 2);
+
+    Found(Device("B", 0x0A000002, true, true));
+    Found(Device("Aa", 0x0A000004, true, true));  // sorts between A and B
+    ASSERT_EQ(Column(0), (Texts{"A", "Aa", "B", "C"}));
+    EXPECT_EQ(List().GetSelectedCount(), 2);
+    EXPECT_FALSE(List().GetItemState(0, fw::LVIS_SELECTED));
+    EXPECT_FALSE(List().GetItemState(1, fw::LVIS_SELECTED));
+    EXPECT_TRUE(List().GetItemState(2, fw::LVIS_SELECTED));
+    EXPECT_TRUE(List().GetItemState(3, fw::LVIS_SELECTED));
+    {
+        fw::ScopedMessageBoxAnswers boxes({fw::IDYES, fw::IDOK});
+        dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_UPDATE_SELECTED))->Click();
+        ASSERT_EQ(boxes.asked.size(), 2u);
+    }
+    EXPECT_EQ(sent, (std::vector<SentCommand>{{0x0A000002, NODE_COMMAND_UPDATE},
+                                              {0x0A000003, NODE_COMMAND_UPDATE}}));
+}
+
 // Devices restart on the update command: No to Update All's question sends nothing.
 TEST_F(VersionToolDlgTest, NoToUpdateAllSendsNothing) {
     Open();
