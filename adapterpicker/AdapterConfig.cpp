@@ -59,10 +59,12 @@ int32_t ResolveNetworkCard(std::string_view value, int32_t current,
     if (value.empty())
         return current;
     if (value.size() == 17) {
+        const AdapterIdentity* found = nullptr;
         for (const AdapterIdentity& adapter : adapters)
-            if (os::EqualsNoCase(adapter.macText, value))
-                return static_cast<int32_t>(adapter.index);
-        return current;
+            if (os::EqualsNoCase(adapter.macText, value) &&
+                (found == nullptr || adapter.index < found->index))
+                found = &adapter;
+        return found != nullptr ? static_cast<int32_t>(found->index) : current;
     }
     const long long index = LeadingNumber(value);
     for (const AdapterIdentity& adapter : adapters)
@@ -114,7 +116,7 @@ void AdapterConfig::ParseLastLine(std::span<const AdapterIdentity> adapters) {
     }
 }
 
-std::string AdapterConfig::Save(const MacTextOf& macTextOf) {
+std::string AdapterConfig::Save(const CardTextOf& cardTextOf) {
     if (gatewayLine_.line < 0 && gateway_.empty())
         gateway_ = kDefaultGateway;
     WriteKeyLine(KeyLine(gatewayLine_), kGatewayKey, gateway_);
@@ -122,7 +124,7 @@ std::string AdapterConfig::Save(const MacTextOf& macTextOf) {
         subnetMask_ = kDefaultSubnetMask;
     WriteKeyLine(KeyLine(subnetMaskLine_), kSubnetMaskKey, subnetMask_);
     const std::string card =
-        selection_ > 0 ? macTextOf(static_cast<uint32_t>(selection_)) : std::string();
+        selection_ > 0 ? cardTextOf(static_cast<uint32_t>(selection_)) : std::string();
     WriteKeyLine(KeyLine(networkCardLine_), kNetworkCardKey, card);
 
     std::string text;

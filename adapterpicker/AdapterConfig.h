@@ -41,15 +41,17 @@ struct AdapterIdentity {
 std::vector<std::string> SplitConfigLines(std::string_view text);
 
 // The selection a "networkcard" value (already in upper case) gives. Empty: `current`.
-// 17 characters: the first adapter, in list order, whose hardware-address text equals it
-// without regard to case, else `current`. Anything else: its leading decimal number (blanks
-// and a sign allowed) when an adapter has that interface index, else kNoSelection.
+// 17 characters: of the adapters whose hardware-address text equals it without regard to
+// case, the one of lowest interface index (the one the programs reading the file take),
+// else `current`. Anything else: its leading decimal number (blanks and a sign allowed)
+// when an adapter has that interface index, else kNoSelection.
 int32_t ResolveNetworkCard(std::string_view value, int32_t current,
                            std::span<const AdapterIdentity> adapters);
 
 class AdapterConfig {
 public:
-    using MacTextOf = std::function<std::string(uint32_t interfaceIndex)>;
+    // The "networkcard" value that names an interface.
+    using CardTextOf = std::function<std::string(uint32_t interfaceIndex)>;
 
     // The three key lines of a new file: the default gateway and mask, no card.
     void AddDefaultLines();
@@ -58,7 +60,7 @@ public:
     void Load(std::string_view text, std::span<const AdapterIdentity> adapters);
     // Brings the key lines up to date and gives the file's text. A file read without a
     // gateway (mask) line gets one, with the value set since, or else the default.
-    std::string Save(const MacTextOf& macTextOf);
+    std::string Save(const CardTextOf& cardTextOf);
 
     const std::string& Gateway() const { return gateway_; }
     const std::string& SubnetMask() const { return subnetMask_; }

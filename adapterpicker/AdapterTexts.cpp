@@ -2,6 +2,7 @@
 
 #include "os/Text.h"
 #include "platform/NetAdapter.h"
+#include "platform/VavConfig.h"
 
 #include <array>
 #include <cstdio>
@@ -83,6 +84,14 @@ std::string GetInterfaceMacText(uint32_t index) {
     if (!GetIfEntry(index, row))
         row = VavIfRow{};
     return InterfaceMacText(row);
+}
+
+std::string GetNetworkCardText(uint32_t index) {
+    std::string mac = GetInterfaceMacText(index);
+    const std::optional<std::vector<VavIfRow>> table = GetInterfaceTable();
+    if (!table || ChooseInterface(VavNetworkCard{mac, 0}, *table) == index)
+        return mac;
+    return std::to_string(index);
 }
 
 }  // namespace varoda

@@ -27,5 +27,10 @@ uint32_t GetInterfaceSubnetMask(uint32_t index);
 // "%02X-%02X-%02X-%02X-%02X-%02X" of the hardware address; six zero bytes when it cannot
 // be read.
 std::string GetInterfaceMacText(uint32_t index);
+// The "networkcard" value that names the interface to every program that reads the file:
+// its hardware-address text, or its decimal index where the programs, which take the first
+// interface by index with that text, would take another one (a VLAN or a bridge shares its
+// port's address; an interface without one reads as zeros, as the loopback does).
+std::string GetNetworkCardText(uint32_t index);
 
 }  // namespace varoda

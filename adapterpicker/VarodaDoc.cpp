@@ -33,7 +33,7 @@ void CVarodaDoc::Serialize(fw::Archive& ar) {
                      Identities());
         return;
     }
-    const std::string text = config_.Save(GetInterfaceMacText);
+    const std::string text = config_.Save(GetNetworkCardText);
     ar.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 

@@ -142,6 +142,11 @@ void CVersionToolDlg::RemoveDevice(const DeviceEvent& event) {
 }
 
 void CVersionToolDlg::AddDevice(bool older, DeviceEvent event) {
+    // The entry this one replaces may be what the user has selected for Update Selected:
+    // the new entry keeps its selection and focus.
+    const int replaced = FindEntry(event);
+    const fw::UINT kept =
+        replaced == -1 ? 0 : list_->GetItemState(replaced, fw::LVIS_SELECTED | fw::LVIS_FOCUSED);
     RemoveDevice(event);
     ++online_;
     if (older) {
@@ -154,6 +159,8 @@ void CVersionToolDlg::AddDevice(bool older, DeviceEvent event) {
                                        StateImageOf(older, entry->event.updatable));
     list_->SetItemData(item, reinterpret_cast<std::uintptr_t>(entry.get()));
     FillColumns(item, entry->event);
+    if (kept != 0)
+        list_->SetItemState(item, kept, kept);
     entries_.emplace(entry.get(), std::move(entry));
     SortList();
     WriteStatusLines();
@@ -270,6 +277,7 @@ void CVersionToolDlg::OnUpdateSelected() {
         return;
     int selected = 0;
     int sent = 0;
+    int unsent = 0;
     uint32_t failure = 0;
     for (int item = list_->GetNextItem(-1, fw::LVNI_SELECTED); item != -1;
          item = list_->GetNextItem(item, fw::LVNI_SELECTED)) {
@@ -277,19 +285,33 @@ void CVersionToolDlg::OnUpdateSelected() {
         const ListEntry* entry = EntryAt(item);
         if (entry && entry->event.updatable) {
             const uint32_t status = sender_(entry->event.ipAddress, NODE_COMMAND_UPDATE);
-            if (status & 0x80000000U)
+            if (status & 0x80000000U) {
                 failure = status;
-            else
+                ++unsent;
+            } else {
                 ++sent;
+            }
         }
     }
     if (failure != 0 && sent == 0) {
         TellSent(failure, {});
         return;
     }
-    TellSent(0, "The update command was sent to " + std::to_string(sent) + " of the " +
-                    std::to_string(selected) + " selected devices" +
-                    (sent < selected ? "; the others cannot be updated by this program." : "."));
+    std::string text = "The update command was sent to " + std::to_string(sent) + " of the " +
+                       std::to_string(selected) + " selected devices";
+    if (unsent == 0) {
+        TellSent(
+            0, text + (sent < selected ? "; the others cannot be updated by this program." : "."));
+        return;
+    }
+    // Some commands left and some did not: those are not devices this program cannot update.
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", failure);
+    text += "; to " + std::to_string(unsent) + " it could not be sent (" + code +
+            "): check the network card in ixokolt.cfg (Varoda).";
+    if (sent + unsent < selected)
+        text += " The others cannot be updated by this program.";
+    fw::MessageBox(this, text, kAppName, fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 void CVersionToolDlg::OnSarnToKolt() {

@@ -76,6 +76,49 @@ TEST_F(VarodaDocTest, SavedFileReadsBackThroughThePlatformLibrary) {
     ResetConfigForTest();
 }
 
+// A VLAN or a bridge carries the hardware address of its port, and interfaces without one
+// read as zeros like the loopback. The programs take the first interface, by index, whose
+// address text the file names: such a card is written by its index, so that the card the
+// user ticked is the one they use; a card of its own address keeps the address text.
+TEST_F(VarodaDocTest, ACardWhoseAddressAnotherSharesIsWrittenByItsIndex) {
+    net.interfaces.push_back(test::Interface(6, IF_TYPE_ETHERNET_CSMACD,
+                                             {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, "eth0.100"));
+    VavIfRow tunnel = test::Interface(7, IF_TYPE_TUNNEL, {}, "tun0");
+    tunnel.physAddrLength = 0;
+    net.interfaces.push_back(tunnel);
+    struct Case {
+        int32_t picked;
+        const char* card;
+    } cases[] = {{6, "6"}, {7, "7"}, {2, "00-1A-2B-3C-4D-5E"}, {3, "00-1A-2B-3C-4D-6F"}};
+    for (const Case& c : cases) {
+        doc.DeleteContents();
+        Open("gateway=10.0.0.1\r\n");
+        doc.SetSelectedInterface(c.picked);
+        const std::string out = File("ixokolt.cfg").string();
+        ASSERT_TRUE(doc.OnSaveDocument(out));
+        EXPECT_EQ(test::ReadFile(out), std::string("gateway=10.0.0.1\r\nsubnetmask=255.255.255.0"
+                                                   "\r\nnetworkcard=") +
+                                           c.card + "\r\n")
+            << c.picked;
+
+        ResetConfigForTest();
+        ASSERT_EQ(ReadConfigFile(out.c_str()), 0);
+        VavNetworkCard card;
+        ASSERT_EQ(GetConfigNetworkCard(card), 0);
+        EXPECT_EQ(ChooseInterface(card, net.interfaces), static_cast<uint32_t>(c.picked));
+        ResetConfigForTest();
+        // Varoda itself ticks the same card again.
+        doc.DeleteContents();
+        ASSERT_TRUE(doc.OnOpenDocument(out));
+        EXPECT_EQ(doc.GetSelectedInterface(), c.picked);
+    }
+    // A file that names the shared address ticks the card the programs take: eth0, not the
+    // VLAN listed before it.
+    doc.DeleteContents();
+    Open("networkcard=00-1a-2b-3c-4d-5e\r\n");
+    EXPECT_EQ(doc.GetSelectedInterface(), 2);
+}
+
 TEST_F(VarodaDocTest, HandsTheAddressToTheServicesWhoseFilesExist) {
     test::WriteFile(SystemDir() / "ixotftp.ini",
                     "[IXOTFTPSERVICE]\r\nROOT=/srv/tftp\r\nLOCAL_IP=1.1.1.1\r\n");

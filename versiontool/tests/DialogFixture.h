@@ -111,7 +111,7 @@ protected:
         if (!realSender)
             sender = [this](uint32_t to, uint32_t type) {
                 sent.push_back({to, type});
-                return 0u;
+                return sendStatus ? sendStatus(to) : 0u;
             };
         dialog = std::make_unique<CVersionToolDlg>(nullptr, std::move(monitor), sender);
         EXPECT_TRUE(dialog->CreateModeless());
@@ -149,6 +149,8 @@ protected:
     IDeviceEngineSink* nodeSink = nullptr;
     IDeviceEngineSink* legacySink = nullptr;
     std::vector<SentCommand> sent;
+    // What the recorder answers for a destination; success when unset.
+    std::function<uint32_t(uint32_t destination)> sendStatus;
     FakeNetSource cards;
     std::filesystem::path dir_;
 };

@@ -205,6 +205,56 @@ TEST_F(VersionToolDlgTest, CommandsAskFirstAndSendToTheRightPlaces) {
                                               {0xEC010025, NODE_COMMAND_SARN_TO_KOLT}}));
 }
 
+// A listed device is found again (its status or its network version changed) while the
+// user has it selected: its entry is replaced, and stays selected for Update Selected.
+TEST_F(VersionToolDlgTest, ADeviceReportedAgainStaysSelected) {
+    Open();
+    Found(Device("A", 0x0A000001, false, true));
+    Found(Device("B", 0x0A000002, false, true));
+    Found(Device("C", 0x0A000003, false, true));
+    ClickRow(1);
+    ClickRow(2, Qt::ControlModifier);
+    ASSERT_EQ(List().GetSelectedCount(), 2);
+
+    Found(Device("B", 0x0A000002, true, true));
+    Found(Device("Aa", 0x0A000004, true, true));  // sorts between A and B
+    ASSERT_EQ(Column(0), (Texts{"A", "Aa", "B", "C"}));
+    EXPECT_EQ(List().GetSelectedCount(), 2);
+    EXPECT_FALSE(List().GetItemState(0, fw::LVIS_SELECTED));
+    EXPECT_FALSE(List().GetItemState(1, fw::LVIS_SELECTED));
+    EXPECT_TRUE(List().GetItemState(2, fw::LVIS_SELECTED));
+    EXPECT_TRUE(List().GetItemState(3, fw::LVIS_SELECTED));
+    {
+        fw::ScopedMessageBoxAnswers boxes({fw::IDYES, fw::IDOK});
+        dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_UPDATE_SELECTED))->Click();
+        ASSERT_EQ(boxes.asked.size(), 2u);
+    }
+    EXPECT_EQ(sent, (std::vector<SentCommand>{{0x0A000002, NODE_COMMAND_UPDATE},
+                                              {0x0A000003, NODE_COMMAND_UPDATE}}));
+}
+
+// A device whose update command cannot be sent (no route to its address) is told apart
+// from the devices this program cannot update, and the box warns.
+TEST_F(VersionToolDlgTest, UpdateSelectedTellsWhichCommandsCouldNotBeSent) {
+    sendStatus = [](uint32_t to) { return to == 0xC0A80102 ? 0x8082001Eu : 0x00820000u; };
+    Open();
+    Found(Device("A", 0x0A000001, false, true));
+    Found(Device("B", 0xC0A80102, false, true));
+    Found(Device("C", 0x0A000003, true, false));
+    ClickRow(0);
+    ClickRow(1, Qt::ControlModifier);
+    ClickRow(2, Qt::ControlModifier);
+    fw::ScopedMessageBoxAnswers boxes({fw::IDYES, fw::IDOK});
+    dynamic_cast<fw::Button*>(dialog->GetDlgItem(IDC_UPDATE_SELECTED))->Click();
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1].text,
+              "The update command was sent to 1 of the 3 selected devices; to 1 it could not be "
+              "sent (0x8082001E): check the network card in ixokolt.cfg (Varoda). The others "
+              "cannot be updated by this program.");
+    EXPECT_EQ(boxes.asked[1].type & fw::MB_ICONMASK, fw::MB_ICONEXCLAMATION);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
 // Devices restart on the update command: No to Update All's question sends nothing.
 TEST_F(VersionToolDlgTest, NoToUpdateAllSendsNothing) {
     Open();
