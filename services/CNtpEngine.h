@@ -85,6 +85,8 @@ public:
 private:
     void CheckAnnouncement();
     void RestartPollCycle();
+    // The time of the last poll as the clock now reading `now` should count it.
+    double LastPollBy(double now) const;
     // The first `taken` datagrams of the batch, taken from the socket at engine time `at`;
     // their replies go out together.
     void HandleBatch(size_t taken, double at);
