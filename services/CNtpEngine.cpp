@@ -51,7 +51,9 @@ CNtpEngine::CNtpEngine(CClock& clock, std::unique_ptr<UdpEndpoint> socket, Trace
         static_cast<uint32_t>(~s) + static_cast<uint32_t>(~f) / kFractionScale;
     holdTimer_ = GetMilliseconds() | 1;
     localAddress_ = socket_->GetLocalAddress();
-    Report("binding UDP port 123", socket_->Open(kPort));
+    const UdpStatus opened = socket_->Open(kPort);
+    listening_ = !UdpFailed(opened);
+    Report("binding UDP port 123", opened);
     Report("joining 224.0.1.1", socket_->JoinGroup(kGroup));
     Report("reserving room for 100 datagrams", socket_->ReserveDatagrams(kDatagramsPerStep));
 }

@@ -71,6 +71,8 @@ public:
     // The clock's time in seconds plus `offset` (NTP_UNIX_OFFSET gives NTP time).
     double GetNtpTime(double offset) const;
     bool IsServing() const { return pollCount_ >= 3 && serverMode_ == 1; }
+    // Whether the socket got UDP port 123: without it the engine neither hears nor answers.
+    bool IsListening() const { return listening_; }
 
     uint8_t GetStratum() const { return stratum_; }
     bool IsSynced() const { return synced_ != 0; }
@@ -131,6 +133,7 @@ private:
     uint32_t networkMask_ = 0xFFFFFF00;
     StepAgreement agreement_;
     bool sendFailing_ = false;
+    bool listening_ = false;
     static constexpr size_t kBatch = 16;  // datagrams taken, and replies sent, per system call
     std::vector<uint8_t> buffer_;
     std::array<UdpDatagram, kBatch> batch_;

@@ -227,4 +227,40 @@ TEST(ServiceModeTest, ABootServiceThatCannotStartReportsTheFailure) {
     EXPECT_EQ(messages.find(stopped, messages.find(stopped) + 1), std::string::npos) << messages;
 }
 
+// A time service whose port is taken (another time server holds UDP port 123) can neither
+// serve nor follow: it never tells the service manager it is ready, says why, and reports
+// itself stopped with an error, rather than running deaf and mute.
+TEST(ServiceModeTest, ATimeServiceThatCannotBindItsPortReportsTheFailure) {
+    IXO_REQUIRE_NETNS();
+    std::string error;
+    auto hosts = NetHosts::Create(1, &error);
+    ASSERT_TRUE(hosts) << error;
+    TempDir dir;
+    // The program is started by one that holds port 123 and hands it down.
+    std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan.bin");
+    WriteText(dir / "stellan",
+              "#!/usr/bin/env python3\n"
+              "import os, socket, sys\n"
+              "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+              "s.bind(('0.0.0.0', 123))\n"
+              "os.set_inheritable(s.fileno(), True)\n"
+              "program = os.path.join(os.path.dirname(sys.argv[0]), 'stellan.bin')\n"
+              "os.execv(program, [program] + sys.argv[1:])\n");
+    std::filesystem::permissions(dir / "stellan", std::filesystem::perms::owner_all);
+    const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
+    const pid_t stellan = StartAsService(*hosts, dir, kTimeService, "");
+    const bool ended = AwaitExit(stellan, 15000);
+    if (!ended)
+        kill(stellan, SIGKILL);
+    waitpid(stellan, nullptr, 0);
+    const std::string out = ReadText(dir / "out");
+    EXPECT_TRUE(ended) << out;
+    EXPECT_NE(out.find("NTP: binding UDP port 123 failed"), std::string::npos) << out;
+    const std::string messages = AllMessages(notify.get());
+    EXPECT_EQ(messages.find("READY=1"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("STATUS=" + kTimeService + ": stopped\nERRNO=1066\n"),
+              std::string::npos)
+        << messages;
+}
+
 }  // namespace
