@@ -85,7 +85,8 @@ struct TimeServiceRun {
     os::UniqueFd polls;
     pid_t stellan = -1;
 
-    void Start() {
+    // `service`: the name the unit gives it.
+    void Start(const std::string& service = kTimeService) {
         std::string error;
         hosts = NetHosts::Create(1, &error);
         ASSERT_TRUE(hosts) << error;
@@ -93,7 +94,7 @@ struct TimeServiceRun {
         notify.reset(NotifySocket((dir / "notify").string()));
         polls.reset(NetHosts::GroupListener("224.0.1.1", 123, 10000));
         ASSERT_GE(polls.get(), 0);
-        stellan = StartAsService(*hosts, dir, kTimeService, "");
+        stellan = StartAsService(*hosts, dir, service, "");
         ASSERT_TRUE(Heard(notify.get(), "READY=1")) << ReadText(dir / "out");
     }
 };
@@ -121,6 +122,22 @@ TEST(ServiceModeTest, ASigtermStopsTheTimeServiceAtOnceBetweenItsPolls) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Heard(notify.get(), "STOPPING=1"));
+}
+
+// A unit written by an earlier version names the service with that version; the program
+// of this version, put in its place, still runs the service the unit is for.
+TEST(ServiceModeTest, AUnitOfAnEarlierVersionStillStartsItsService) {
+    IXO_REQUIRE_NETNS();
+    TimeServiceRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start("Ixo Chronel Service (NTP) (Ver:4.0.13.0.0.0)"));
+    kill(run.stellan, SIGTERM);
+    const bool ended = AwaitExit(run.stellan, 5000);
+    if (!ended)
+        kill(run.stellan, SIGKILL);
+    int status = 0;
+    waitpid(run.stellan, &status, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // The time service serves at the stratum of Stellan.INI beside the program, or of its start
