@@ -82,12 +82,14 @@ bool CNtService::StartWorker() {
 }
 
 void CNtService::Run(int, char**) {
+    // The stop event is there before the handler can be called: a stop that comes during
+    // the start is kept, not lost on an event that does not exist yet.
+    stopEvent_ = std::make_unique<os::Event>(true, false);
     statusHandle_ = ServiceDispatcher::Instance().RegisterHandler(name_, handler_);
     if (statusHandle_ == 0)
         return Stop(1);
     if (!ReportStatus(SERVICE_START_PENDING, 0, 0, 1, kStartHintMs))
         return Stop(1);
-    stopEvent_ = std::make_unique<os::Event>(true, false);
     if (!StartWorker()) {
         std::printf("%s: the worker ended during the start (%u)\n", name_.c_str(),
                     workerResult_.load());

@@ -51,7 +51,9 @@ CNtpEngine::CNtpEngine(CClock& clock, std::unique_ptr<UdpEndpoint> socket, Trace
         static_cast<uint32_t>(~s) + static_cast<uint32_t>(~f) / kFractionScale;
     holdTimer_ = GetMilliseconds() | 1;
     localAddress_ = socket_->GetLocalAddress();
-    Report("binding UDP port 123", socket_->Open(kPort));
+    const UdpStatus opened = socket_->Open(kPort);
+    listening_ = !UdpFailed(opened);
+    Report("binding UDP port 123", opened);
     Report("joining 224.0.1.1", socket_->JoinGroup(kGroup));
     Report("reserving room for 100 datagrams", socket_->ReserveDatagrams(kDatagramsPerStep));
 }
@@ -141,9 +143,17 @@ void CNtpEngine::Rest(int ms, std::span<const int> wake) {
     heldAt_ = GetNtpTime(NTP_UNIX_OFFSET);
 }
 
+// The engine itself never puts the last poll more than the hold-off ahead of the clock; a
+// last poll further ahead means the clock was set back by someone else, and the poll that
+// was due by the old reading is due now, not once the clock has caught up with it.
+double CNtpEngine::LastPollBy(double now) const {
+    return lastPoll_ - now > kHoldOff ? now - pollInterval_ : lastPoll_;
+}
+
 int CNtpEngine::MsToNextDeadline() const {
     constexpr double kFar = 1e9;
-    const double toPoll = (lastPoll_ + pollInterval_ - GetNtpTime(NTP_UNIX_OFFSET)) * 1000;
+    const double now = GetNtpTime(NTP_UNIX_OFFSET);
+    const double toPoll = (LastPollBy(now) + pollInterval_ - now) * 1000;
     double ms = std::ceil(toPoll);
     // The announcement check acts once the hold timer has run out, when it has something
     // to do: the start announcement, or a requested restart of the polls.
@@ -340,7 +350,7 @@ void CNtpEngine::AdjustClock(double offset) {
 
 void CNtpEngine::Poll() {
     const double now = GetNtpTime(NTP_UNIX_OFFSET);
-    if (now - lastPoll_ < pollInterval_)
+    if (now - LastPollBy(now) < pollInterval_)
         return;
     if (pollInterval_ < kMaxPollInterval)
         pollInterval_ = std::min(pollInterval_ * 2, kMaxPollInterval);

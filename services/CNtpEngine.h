@@ -71,6 +71,8 @@ public:
     // The clock's time in seconds plus `offset` (NTP_UNIX_OFFSET gives NTP time).
     double GetNtpTime(double offset) const;
     bool IsServing() const { return pollCount_ >= 3 && serverMode_ == 1; }
+    // Whether the socket got UDP port 123: without it the engine neither hears nor answers.
+    bool IsListening() const { return listening_; }
 
     uint8_t GetStratum() const { return stratum_; }
     bool IsSynced() const { return synced_ != 0; }
@@ -85,6 +87,8 @@ public:
 private:
     void CheckAnnouncement();
     void RestartPollCycle();
+    // The time of the last poll as the clock now reading `now` should count it.
+    double LastPollBy(double now) const;
     // The first `taken` datagrams of the batch, taken from the socket at engine time `at`;
     // their replies go out together.
     void HandleBatch(size_t taken, double at);
@@ -129,6 +133,7 @@ private:
     uint32_t networkMask_ = 0xFFFFFF00;
     StepAgreement agreement_;
     bool sendFailing_ = false;
+    bool listening_ = false;
     static constexpr size_t kBatch = 16;  // datagrams taken, and replies sent, per system call
     std::vector<uint8_t> buffer_;
     std::array<UdpDatagram, kBatch> batch_;

@@ -286,10 +286,12 @@ bool RemoveService(const std::string& name) {
               "The service is not installed: " + UnitPath(name).string());
         return false;
     }
-    // Without a service manager nothing runs the unit: its files can go all the same.
+    // The stop is asked for and told; whatever its outcome, the unit goes. One the manager
+    // cannot stop (never loaded, or no manager running the machine) runs nothing, and
+    // without a service manager nothing runs the unit at all.
     const std::string systemctl = Systemctl();
-    if (!systemctl.empty() && !StopUnit(systemctl, name))
-        return false;
+    if (!systemctl.empty())
+        StopUnit(systemctl, name);
     std::error_code e;
     fs::remove(WantsLink(name), e);
     fs::remove_all(DropInFile(name).parent_path(), e);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "os/UniqueFd.h"
@@ -83,9 +84,15 @@ bool ServiceDispatcher::Dispatch(const std::vector<ServiceTableEntry>& table,
     const char* wanted = std::getenv(kServiceEnvironment);
     if (wanted == nullptr)
         return false;
+    // The unit of an earlier version names the service with that version; it is the same
+    // service all the same, and the program put in the old one's place runs it.
+    auto withoutVersion = [](std::string_view name) { return name.substr(0, name.find(" (Ver:")); };
     const ServiceTableEntry* entry = nullptr;
     for (const auto& e : table)
         if (e.name == wanted)
+            entry = &e;
+    for (const auto& e : table)
+        if (entry == nullptr && withoutVersion(e.name) == withoutVersion(wanted))
             entry = &e;
     if (entry == nullptr || !entry->main)
         return false;

@@ -65,10 +65,12 @@ uint8_t StratumFromStartParameter(const std::string& parameter, uint8_t current,
     return Checked(value, "the start parameter \"" + parameter + "\"", warn);
 }
 
-void RunTimeEngine(CClock& clock, const std::function<bool()>& stop,
+bool RunTimeEngine(CClock& clock, const std::function<bool()>& stop,
                    const std::function<StopWakeFds()>& wakeFds,
                    const std::function<void(CNtpEngine&)>& afterStep) {
     CNtpEngine engine(clock);
+    if (!engine.IsListening())
+        return false;
     engine.SetServerMode(1);
     if (const uint32_t mask = GetLocalSubnetMask(); mask != 0)
         engine.SetLocalNetwork(mask);
@@ -82,6 +84,7 @@ void RunTimeEngine(CClock& clock, const std::function<bool()>& stop,
         const StopWakeFds wake = wakeFds ? wakeFds() : StopWakeFds{-1, -1};
         engine.Rest(std::numeric_limits<int>::max(), wake);
     }
+    return true;
 }
 
 uint32_t TimeServiceWorker(void* console) {
@@ -91,15 +94,16 @@ uint32_t TimeServiceWorker(void* console) {
     }
     CSystemClock clock(g_stratum);
     clock.SetStratum(g_stratum);
+    bool ran = false;
     if (console != nullptr) {
-        RunTimeEngine(
+        ran = RunTimeEngine(
             clock, [] { return ConsoleStopRequested(); },
             [] {
                 return StopWakeFds{StopSignalFd(), ConsoleKeyFd()};
             });
     } else {
         CNtService* service = Service();
-        RunTimeEngine(
+        ran = RunTimeEngine(
             clock,
             [service] {
                 service->WaitWhilePaused();
@@ -108,6 +112,12 @@ uint32_t TimeServiceWorker(void* console) {
             [service] {
                 return StopWakeFds{service->StopFd(), -1};
             });
+    }
+    if (!ran) {
+        PrintWarning(
+            "Time service: UDP port 123 is not to be had (another time server may "
+            "hold it); the service cannot run");
+        return 1;
     }
     return 0;
 }

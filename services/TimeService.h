@@ -33,8 +33,9 @@ using StopWakeFds = std::array<int, 2>;
 // The engine loop on `clock`, serving, until `stop` answers true (asked before each step).
 // Between steps the engine sleeps until a datagram, its next poll or announcement, or one
 // of `wakeFds()` (asked before each rest) turning readable. `afterStep` (may be null) sees
-// the engine after each step.
-void RunTimeEngine(CClock& clock, const std::function<bool()>& stop,
+// the engine after each step. False at once, without a step, when the engine cannot have
+// UDP port 123 (another time server holds it).
+bool RunTimeEngine(CClock& clock, const std::function<bool()>& stop,
                    const std::function<StopWakeFds()>& wakeFds,
                    const std::function<void(CNtpEngine&)>& afterStep = nullptr);
 

@@ -122,6 +122,42 @@ TEST_F(CNtServiceTest, AWorkerThatEndsDuringTheStartFailsIt) {
     EXPECT_EQ(r[1].win32ExitCode, ERROR_SERVICE_SPECIFIC_ERROR);
 }
 
+// A stop that comes while the start is being reported, before the worker runs, is kept:
+// the service starts, sees it and stops, rather than running on deaf to it.
+TEST_F(CNtServiceTest, AStopDuringTheStartReportIsKept) {
+    ServiceDispatcher::Instance().SetStatusSinkForTest(
+        [this](const std::string&, const ServiceStatus& s) {
+            {
+                std::lock_guard g(lock_);
+                reports_.push_back(s);
+            }
+            if (s.currentState == SERVICE_START_PENDING)
+                service_.HandleControl(SERVICE_CONTROL_STOP);
+            reported_.Notify();
+            return true;
+        });
+    service_.Init(
+        "stopped early", [this](uint32_t c) { service_.HandleControl(c); },
+        [&](void*) -> uint32_t {
+            AwaitReadable({service_.StopFd()});
+            return 0;
+        });
+    std::atomic<bool> returned{false};
+    std::thread body([&] {
+        service_.Run(1, nullptr);
+        returned = true;
+        reported_.Notify();
+    });
+    EXPECT_TRUE(reported_.Await([&] { return returned.load(); }));
+    if (!returned)
+        service_.HandleControl(SERVICE_CONTROL_STOP);  // let the body go
+    body.join();
+    service_.Stop(0);
+    const auto r = Reports();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back().currentState, SERVICE_STOPPED);
+}
+
 TEST_F(CNtServiceTest, PauseHoldsTheWorkerAndContinueLetsItGo) {
     // The worker takes a round for each tick; it notes the state it saw once past the pause.
     os::UniqueFd tick(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE));

@@ -497,6 +497,22 @@ TEST_F(EngineTest, PollGapsDoubleUpToFiveMinutes) {
     expectGaps({1, 2, 0.125, 0.25, 0.5, 1, 2});
 }
 
+// A PC clock set back by someone else (by hand, or by another time program) leaves the
+// last poll's time in the future. The engine polls on the next step rather than waiting
+// for the clock to catch up with it, and rests no longer than its interval meanwhile.
+TEST_F(EngineTest, AClockSetBackBySomeoneElseDelaysNoPoll) {
+    Make(10);
+    Settle();  // polls at 0, 1 and 3 s; the next is due 4 s after the last
+    const size_t polls = PollTimes().size();
+    start_ -= 86400;  // one day back
+    Advance(0);
+    EXPECT_EQ(PollTimes().size(), polls + 1);
+    engine_->Rest(1000000000);
+    EXPECT_LE(net_->waits.back(), 8000);  // the next poll comes after the doubled interval
+    Advance(8);
+    EXPECT_EQ(PollTimes().size(), polls + 2);
+}
+
 // A server that leaves its transmit timestamp at zero is counted by the outward half
 // alone: offset (T2 - T1) / 2. A round trip of more than a second does not hide an
 // offset of more than a second: the bound the offset must pass is at most 1 s.

@@ -185,6 +185,20 @@ TEST_F(StellanProgramTest, AServiceThatFailedWhenStoppedIsStoppedAndRemoved) {
     EXPECT_FALSE(fs::exists(Unit(kTimeUnit)));
 }
 
+// A unit the service manager cannot stop (it never loaded it, or it is not running the
+// machine) runs nothing: removing it still deletes it, after the manager's own words.
+TEST_F(StellanProgramTest, AServiceTheManagerCannotStopIsRemovedAllTheSame) {
+    ASSERT_EQ(Stellan("-install:ntp").exitCode, 0);
+    WriteText(dir / "systemctl",
+              "#!/bin/sh\n[ \"$1\" = stop ] || exit 0\n"
+              "echo \"Failed to stop $2: Unit $2 not loaded.\"\nexit 5\n");
+    const ProcessOutput r = Stellan("-remove:ntp");
+    EXPECT_EQ(r.out, "ControlService failed - Failed to stop " + kTimeUnit + ": Unit " + kTimeUnit +
+                         " not loaded.\n" + kTime + " removed.\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(fs::exists(Unit(kTimeUnit)));
+}
+
 TEST_F(StellanProgramTest, RunInstallsOnDemandAndHandsTheStartParametersToTheUnit) {
     ProcessOutput r = Stellan("-run:ntp x -stratum=5");
     EXPECT_EQ(r.exitCode, 0) << r.out;

@@ -85,7 +85,8 @@ struct TimeServiceRun {
     os::UniqueFd polls;
     pid_t stellan = -1;
 
-    void Start() {
+    // `service`: the name the unit gives it.
+    void Start(const std::string& service = kTimeService) {
         std::string error;
         hosts = NetHosts::Create(1, &error);
         ASSERT_TRUE(hosts) << error;
@@ -93,7 +94,7 @@ struct TimeServiceRun {
         notify.reset(NotifySocket((dir / "notify").string()));
         polls.reset(NetHosts::GroupListener("224.0.1.1", 123, 10000));
         ASSERT_GE(polls.get(), 0);
-        stellan = StartAsService(*hosts, dir, kTimeService, "");
+        stellan = StartAsService(*hosts, dir, service, "");
         ASSERT_TRUE(Heard(notify.get(), "READY=1")) << ReadText(dir / "out");
     }
 };
@@ -121,6 +122,22 @@ TEST(ServiceModeTest, ASigtermStopsTheTimeServiceAtOnceBetweenItsPolls) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Heard(notify.get(), "STOPPING=1"));
+}
+
+// A unit written by an earlier version names the service with that version; the program
+// of this version, put in its place, still runs the service the unit is for.
+TEST(ServiceModeTest, AUnitOfAnEarlierVersionStillStartsItsService) {
+    IXO_REQUIRE_NETNS();
+    TimeServiceRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start("Ixo Chronel Service (NTP) (Ver:4.0.13.0.0.0)"));
+    kill(run.stellan, SIGTERM);
+    const bool ended = AwaitExit(run.stellan, 5000);
+    if (!ended)
+        kill(run.stellan, SIGKILL);
+    int status = 0;
+    waitpid(run.stellan, &status, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // The time service serves at the stratum of Stellan.INI beside the program, or of its start
@@ -225,6 +242,42 @@ TEST(ServiceModeTest, ABootServiceThatCannotStartReportsTheFailure) {
     const std::string stopped = "STATUS=" + kBootService + ": stopped\n";
     EXPECT_NE(messages.find(stopped + "ERRNO=1066\n"), std::string::npos) << messages;
     EXPECT_EQ(messages.find(stopped, messages.find(stopped) + 1), std::string::npos) << messages;
+}
+
+// A time service whose port is taken (another time server holds UDP port 123) can neither
+// serve nor follow: it never tells the service manager it is ready, says why, and reports
+// itself stopped with an error, rather than running deaf and mute.
+TEST(ServiceModeTest, ATimeServiceThatCannotBindItsPortReportsTheFailure) {
+    IXO_REQUIRE_NETNS();
+    std::string error;
+    auto hosts = NetHosts::Create(1, &error);
+    ASSERT_TRUE(hosts) << error;
+    TempDir dir;
+    // The program is started by one that holds port 123 and hands it down.
+    std::filesystem::copy_file(STELLAN_PROGRAM, dir / "stellan.bin");
+    WriteText(dir / "stellan",
+              "#!/usr/bin/env python3\n"
+              "import os, socket, sys\n"
+              "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+              "s.bind(('0.0.0.0', 123))\n"
+              "os.set_inheritable(s.fileno(), True)\n"
+              "program = os.path.join(os.path.dirname(sys.argv[0]), 'stellan.bin')\n"
+              "os.execv(program, [program] + sys.argv[1:])\n");
+    std::filesystem::permissions(dir / "stellan", std::filesystem::perms::owner_all);
+    const os::UniqueFd notify(NotifySocket((dir / "notify").string()));
+    const pid_t stellan = StartAsService(*hosts, dir, kTimeService, "");
+    const bool ended = AwaitExit(stellan, 15000);
+    if (!ended)
+        kill(stellan, SIGKILL);
+    waitpid(stellan, nullptr, 0);
+    const std::string out = ReadText(dir / "out");
+    EXPECT_TRUE(ended) << out;
+    EXPECT_NE(out.find("NTP: binding UDP port 123 failed"), std::string::npos) << out;
+    const std::string messages = AllMessages(notify.get());
+    EXPECT_EQ(messages.find("READY=1"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("STATUS=" + kTimeService + ": stopped\nERRNO=1066\n"),
+              std::string::npos)
+        << messages;
 }
 
 }  // namespace
