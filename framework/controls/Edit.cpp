@@ -50,10 +50,20 @@ bool Edit::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
 }
 
 void Edit::TextChanged() {
-    if (!settingByCode_)
+    if (!settingByCode_) {
+        const bool wasModified = modified_;
         modified_ = true;
-    if (CutToLimit())
-        return;  // the removal calls back
+        switch (KeepToLimit()) {
+            case Limited::AsChanged:
+                break;
+            case Limited::Cut:
+                return;  // the cut calls back
+            case Limited::TakenBack:
+                modified_ = wasModified;
+                return;
+        }
+    }
+    shown_ = Text();
     NotifyParentCommand(EN_CHANGE);
 }
 
@@ -74,12 +84,39 @@ void Edit::KeepCaretOffHalfAChar(int from, int to) {
     line_->setSelection(anchor, target - anchor);
 }
 
-bool Edit::CutToLimit() {
+QString Edit::Text() const {
+    return line_ ? line_->text() : plain_ ? plain_->toPlainText() : QString();
+}
+
+Edit::Limited Edit::KeepToLimit() {
     // The limit counts characters, not the toolkit's UTF-16 units: what goes beyond it is cut,
     // never half of an emoji (which would read back as "?").
-    const QString text = line_ ? line_->text() : plain_ ? plain_->toPlainText() : QString();
-    if (limit_ <= 0 || CharCount(text) <= limit_)
-        return false;
+    const QString text = Text();
+    const qsizetype count = CharCount(text);
+    if (limit_ <= 0 || count <= limit_)
+        return Limited::AsChanged;
+    const qsizetype before = CharCount(shown_);
+    if (count <= before)
+        return Limited::AsChanged;  // a text already past the limit, made no longer
+    if (before >= limit_) {
+        // Nothing more goes into a text at or past the limit: the change is taken back whole,
+        // rather than cutting off what the text held.
+        const int caret = line_ ? line_->cursorPosition() : plain_->textCursor().position();
+        const int back = std::clamp(caret - static_cast<int>(text.size() - shown_.size()), 0,
+                                    static_cast<int>(shown_.size()));
+        settingByCode_ = true;
+        if (line_) {
+            line_->setText(shown_);
+            line_->setCursorPosition(back);
+        } else {
+            plain_->setPlainText(shown_);
+            QTextCursor c = plain_->textCursor();
+            c.setPosition(back);
+            plain_->setTextCursor(c);
+        }
+        settingByCode_ = false;
+        return Limited::TakenBack;
+    }
     const int kept = static_cast<int>(UnitsOfChars(text, limit_));
     if (line_) {
         const int caret = line_->cursorPosition();
@@ -92,7 +129,7 @@ bool Edit::CutToLimit() {
         c.setPosition(kept, QTextCursor::KeepAnchor);
         c.removeSelectedText();
     }
-    return true;
+    return Limited::Cut;
 }
 
 void Edit::SetWindowText(std::string_view text) {
@@ -175,10 +212,8 @@ void Edit::ReplaceSel(std::string_view text, bool) {
 }
 
 void Edit::LimitText(int maxChars) {
+    // The text there stays whole: the limit holds back only what is typed from now on.
     limit_ = std::max(0, maxChars);
-    // A line longer than the new limit is cut to it, as a shorter limit cut it before.
-    if (line_)
-        CutToLimit();
 }
 
 void Edit::SetReadOnly(bool readOnly) {

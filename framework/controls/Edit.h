@@ -56,8 +56,12 @@ protected:
 
 private:
     void TextChanged();
-    // Cuts the text to the limit; true when it did.
-    bool CutToLimit();
+    // Holds a change by the user to the limit. The limit holds typing back, as the system's
+    // edit limit does: a text the program put in, or that was there when the limit came,
+    // stays whole, however long.
+    enum class Limited { AsChanged, Cut, TakenBack };
+    Limited KeepToLimit();
+    QString Text() const;
     void KeepCaretOffHalfAChar(int from, int to);
     void ShowAlignment();
     bool Multi() const { return plain_ != nullptr; }
@@ -71,6 +75,7 @@ private:
     bool colorsGiven_ = false;
     bool modified_ = false;
     bool settingByCode_ = false;
+    QString shown_;  // the text as it stood after the last change
 };
 
 }  // namespace fw

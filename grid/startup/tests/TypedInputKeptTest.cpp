@@ -36,6 +36,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -693,6 +694,38 @@ TEST_F(TypedInputKept, ASortTellsARefusedEditOnceAndKeepsItAndTheOrder) {
         EXPECT_EQ(Stored(2, 2), "5");
         EXPECT_EQ(Stored(1, 1), "6");
         Key(Qt::Key_Escape);
+    }
+}
+
+// A text longer than its cell's maximum length (a program stored it, or a formula gave it)
+// comes whole into the editor: the limit holds typing back, it does not cut what the cell
+// holds. The user sees all of it, typing at its end adds nothing, and what the user deletes
+// is all that goes: the rest is stored whole. Both editors: one line, and wrapped lines.
+TEST_F(TypedInputKept, ATextLongerThanTheCellsLimitIsEditedWhole) {
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "one line");
+        CGXStyle four;
+        four.SetControl(GX_IDS_CTRL_EDIT).SetMaxLength(4).SetWrapText(wrap);
+        Put(2, 1, four, "123456");
+        wnd_->SetCurrentCell(2, 1);
+        Key(Qt::Key_F2);
+        const auto edited = [&] {
+            if (auto* line = qobject_cast<QLineEdit*>(Focus()))
+                return line->text().toStdString();
+            if (auto* lines = qobject_cast<QPlainTextEdit*>(Focus()))
+                return lines->toPlainText().toStdString();
+            return std::string("(no editor has the focus)");
+        };
+        EXPECT_EQ(edited(), "123456");
+        Key(Qt::Key_End);
+        Type("x");
+        EXPECT_EQ(edited(), "123456");
+        Key(Qt::Key_Home);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(edited(), "23456");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), "23456");
+        wnd_->SetCurrentCell(4, 2);
     }
 }
 
