@@ -75,16 +75,43 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std
 
 std::error_code ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
                             mode_t newMode) {
+    // A link is followed to the file it names: that file is replaced and the link stays.
+    std::filesystem::path target = path;
+    std::error_code linkError;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, linkError); ++hops) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, linkError);
+        if (linkError) {
+            break;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
     struct stat info {};
-    const mode_t mode = stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : newMode;
-    std::string temp = path.string() + ".XXXXXX";
+    const bool exists = stat(target.c_str(), &info) == 0;
+    const mode_t mode = exists ? (info.st_mode & 07777) : newMode;
+    std::string temp = target.string() + ".XXXXXX";
     UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) {
-        return LastError();
+        const std::error_code refused = LastError();
+        if (!exists || (refused.value() != EACCES && refused.value() != EPERM)) {
+            return refused;
+        }
+        // A folder that takes no new file, holding a file this user may write (a settings
+        // file an administrator opened to a group): the file is written in place, as it
+        // would be without the safety of the rename.
+        UniqueFd file(open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (file.get() < 0 || !WriteAll(file.get(), bytes) || fsync(file.get()) != 0) {
+            return LastError();
+        }
+        return {};
     }
     std::error_code error;
+    // The file keeps its owner where this user may give it (an administrator saving a file
+    // of the group that uses it).
+    if (exists && fchown(fd.get(), info.st_uid, info.st_gid) != 0) {
+        errno = 0;
+    }
     if (fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || fsync(fd.get()) != 0 ||
-        rename(temp.c_str(), path.c_str()) != 0) {
+        rename(temp.c_str(), target.c_str()) != 0) {
         error = LastError();
         unlink(temp.c_str());
     }

@@ -24,8 +24,10 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, std
 
 // Replaces the file's content: writes a temporary file beside it, flushes it
 // to disk and renames it over the old one, so a reader sees the old or the new
-// content, never a half-written file. An existing file keeps its mode; a new one
-// gets `newMode`. The folder must exist.
+// content, never a half-written file. An existing file keeps its mode (and its owner where
+// this user may give it); a new one gets `newMode`. A link is followed: the file it names is
+// replaced, the link stays. In a folder that takes no new file, an existing file this user
+// may write is written in place. The folder must exist.
 std::error_code ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
                             mode_t newMode = 0644);
 

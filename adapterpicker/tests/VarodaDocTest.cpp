@@ -140,6 +140,24 @@ TEST_F(VarodaDocTest, HandsTheAddressToTheServicesWhoseFilesExist) {
     EXPECT_EQ(LocalIps(), "");
 }
 
+// A save replaces the file a link names and keeps the link, and the file keeps its mode: an
+// administrator's link to a managed file, or a file kept from other users, stays so.
+TEST_F(VarodaDocTest, ASaveKeepsTheLinkToTheFileAndTheFilesMode) {
+    namespace fs = std::filesystem;
+    fs::create_directory(File("managed"));
+    test::WriteFile(File("managed/ixokolt.cfg"), "networkcard=2\r\n");
+    fs::permissions(File("managed/ixokolt.cfg"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("managed/ixokolt.cfg", File("ixokolt.cfg"));
+    Open("networkcard=3\r\n");
+    doc.SetGateway("192.168.1.1");
+    ASSERT_TRUE(doc.OnSaveDocument(File("ixokolt.cfg").string()));
+    EXPECT_TRUE(fs::is_symlink(File("ixokolt.cfg")));
+    EXPECT_NE(test::ReadFile(File("managed/ixokolt.cfg")).find("gateway=192.168.1.1\r\n"),
+              std::string::npos);
+    EXPECT_EQ(fs::status(File("managed/ixokolt.cfg")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(VarodaDocTest, AFailedSaveHandsNothingOver) {
     test::WriteFile(SystemDir() / "ixotftp.ini", "[IXOTFTPSERVICE]\r\nLOCAL_IP=1.1.1.1\r\n");
     Open("networkcard=3\r\n");

@@ -10,6 +10,9 @@
 #include "framework/persist/Archive.h"
 #include "framework/persist/FrameworkTexts.h"
 #include "framework/persist/StringTable.h"
+#include "os/FileIo.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,35 +41,20 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out, std::stri
 }
 
 // Writes through a temporary file beside the target and renames it into place, so that a
-// failed save never leaves a half-written file where the good one was.
+// failed save never leaves a half-written file where the good one was; the file keeps its
+// mode, and a link to it stays a link.
 bool WriteFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes,
                      std::string& reason) {
-    const std::string tmp = path + ".saving~";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            reason = std::strerror(errno);
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            reason = "write error";
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        reason = ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    // A new file is made as any program makes one: readable and writable as the user's
+    // file-creation mask allows.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const std::error_code error = os::ReplaceFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        0666 & ~mask);
+    if (error)
+        reason = error.message();
+    return !error;
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -75,6 +81,33 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndWriteCreatesIt) {
     ASSERT_TRUE(ini.WriteString("Bootp", "Dir", "/srv/tftp"));
     EXPECT_EQ(dir_.Read("new.ini"), "[Bootp]\nDir=/srv/tftp\n");
     EXPECT_FALSE(IniFile(dir_ / "no-such-folder" / "x.ini").WriteString("s", "k", "v"));
+}
+
+// A settings file an administrator opened to a group, in a folder that takes no new file from
+// that group: its user writes it all the same (in place), as it could be written before the
+// safety of writing beside it and renaming. The writer is a user other than the folder's
+// owner (the test drops to "nobody" when it runs as root, which any folder lets in).
+TEST_F(IniFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    const std::filesystem::path folder = dir_ / "system";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path file = folder / "ixotftp.ini";
+    dir_.Write("system/ixotftp.ini", "[IXOTFTPSERVICE]\nLOCAL_IP=1.1.1.1\n");
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(IniFile(file).WriteString("IXOTFTPSERVICE", "LOCAL_IP", "10.0.0.2") ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write was refused";
+    EXPECT_EQ(dir_.Read("system/ixotftp.ini"), "[IXOTFTPSERVICE]\nLOCAL_IP=10.0.0.2\n");
 }
 
 TEST_F(IniFileTest, WritesKeepEveryOtherLineByteForByte) {
