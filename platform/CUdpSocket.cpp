@@ -198,7 +198,7 @@ UdpStatus CUdpSocket::ReceiveFrom(uint32_t* address, uint16_t* port, std::vector
         return UDPSOCK_E_NO_MEMORY;
     }
     uint32_t length = kMaxDatagram;
-    const UdpStatus s = ReceiveInto(address, port, data.data(), &length);
+    const UdpStatus s = ReceiveOne(address, port, data.data(), &length);
     data.resize(s == UDPSOCK_S_OK ? length : 0);
     return s;
 }
@@ -209,6 +209,13 @@ UdpStatus CUdpSocket::ReceiveInto(uint32_t* address, uint16_t* port, uint8_t* bu
         return UDPSOCK_E_NO_SOCKET;
     if (buffer == nullptr || length == nullptr)
         return UDPSOCK_E_ERROR;
+    const UdpStatus s = ReceiveOne(address, port, buffer, length);
+    // An empty datagram brought nothing into the caller's buffer.
+    return s == UDPSOCK_S_OK && *length == 0 ? UDPSOCK_E_NOTHING : s;
+}
+
+UdpStatus CUdpSocket::ReceiveOne(uint32_t* address, uint16_t* port, uint8_t* buffer,
+                                 uint32_t* length) {
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
     size_t received = 0;

@@ -82,7 +82,8 @@ public:
     virtual UdpStatus ReceiveFrom(uint32_t* address, uint16_t* port,
                                   std::vector<uint8_t>& data) = 0;
     // One waiting datagram into the caller's buffer of *length bytes (a longer one is
-    // cut); *length becomes the bytes taken.
+    // cut); *length becomes the bytes taken. An empty datagram is taken, and answers
+    // UDPSOCK_E_NOTHING like none.
     virtual UdpStatus ReceiveInto(uint32_t* address, uint16_t* port, uint8_t* buffer,
                                   uint32_t* length) = 0;
     // ReceiveInto, and how long the datagram waited in the system before it was taken
@@ -182,6 +183,8 @@ private:
     // Logs the step that failed with the system's reason, closes the socket.
     UdpStatus FailOpen(const char* step);
     void Close();
+    // One waiting datagram into the buffer, an empty one too.
+    UdpStatus ReceiveOne(uint32_t* address, uint16_t* port, uint8_t* buffer, uint32_t* length);
     // The batch receive; `flags` say whether it may wait.
     UdpStatus ReceiveBatch(std::span<UdpDatagram> batch, size_t* count, int flags);
     // Makes a waiting receive give up after `ms` (> 0) or somewhat sooner.

@@ -82,6 +82,37 @@ TEST_F(CUdpSocketTest, OpenSendReceiveAndLengths) {
     EXPECT_EQ(fromPort, port);
 }
 
+// An empty datagram brings no bytes into the caller's buffer: nothing to receive there,
+// and the datagram behind it comes with the next call. A fresh buffer takes it as it is.
+TEST_F(CUdpSocketTest, AnEmptyDatagramIsNothingToReceiveIntoABuffer) {
+    IXO_REQUIRE_NETNS();
+    CUdpSocket a, b;
+    ASSERT_EQ(a.Open(0), UDPSOCK_S_OK);
+    ASSERT_EQ(b.Open(0), UDPSOCK_S_OK);
+    const uint8_t seven = 7;
+    ASSERT_EQ(b.SendTo(kLoopback, &seven, 0, a.GetPort()), UDPSOCK_S_OK);
+    ASSERT_EQ(b.SendTo(kLoopback, &seven, 1, a.GetPort()), UDPSOCK_S_OK);
+
+    uint32_t from = 0;
+    uint16_t port = 0;
+    uint8_t into[4] = {};
+    uint32_t length = sizeof into;
+    ASSERT_TRUE(a.WaitReadable(1000));
+    EXPECT_EQ(a.ReceiveInto(&from, &port, into, &length), UDPSOCK_E_NOTHING);
+    EXPECT_EQ(length, 0u);
+    length = sizeof into;
+    ASSERT_TRUE(a.WaitReadable(1000));
+    EXPECT_EQ(a.ReceiveInto(&from, &port, into, &length), UDPSOCK_S_OK);
+    EXPECT_EQ(length, 1u);
+    EXPECT_EQ(into[0], 7);
+
+    ASSERT_EQ(b.SendTo(kLoopback, &seven, 0, a.GetPort()), UDPSOCK_S_OK);
+    std::vector<uint8_t> data{9};
+    ASSERT_EQ(ReceiveSoon(a, from, port, data), UDPSOCK_S_OK);
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(port, b.GetPort());
+}
+
 // Replies go out in batches: every good datagram of the batch arrives, in order; a bad one
 // is refused as SendTo refuses it and does not stop the others.
 TEST_F(CUdpSocketTest, SendManySendsEveryGoodDatagramInOrder) {
