@@ -38,12 +38,23 @@ public:
     UdpStatus ReceiveFrom(uint32_t* address, uint16_t* port, std::vector<uint8_t>& data) override {
         data.resize(kMaxDatagram);
         uint32_t length = kMaxDatagram;
-        UdpStatus s = ReceiveInto(address, port, data.data(), &length);
+        UdpStatus s = ReceiveOne(address, port, data.data(), &length);
         data.resize(s == UDPSOCK_S_OK ? length : 0);
         return s;
     }
+    // As the real socket: an empty datagram is taken and brings nothing into the buffer.
     UdpStatus ReceiveInto(uint32_t* address, uint16_t* port, uint8_t* buffer,
                           uint32_t* length) override {
+        const UdpStatus s = ReceiveOne(address, port, buffer, length);
+        return s == UDPSOCK_S_OK && *length == 0 ? UDPSOCK_E_NOTHING : s;
+    }
+    // As the real socket: a datagram taken with its stamp may be empty.
+    UdpStatus ReceiveStamped(uint32_t* address, uint16_t* port, uint8_t* buffer,
+                             uint32_t* length, double* waited) override {
+        *waited = 0;
+        return ReceiveOne(address, port, buffer, length);
+    }
+    UdpStatus ReceiveOne(uint32_t* address, uint16_t* port, uint8_t* buffer, uint32_t* length) {
         if (incoming.empty())
             return UDPSOCK_E_NOTHING;
         Datagram d = std::move(incoming.front());
