@@ -49,8 +49,8 @@ public:
         return s == UDPSOCK_S_OK && *length == 0 ? UDPSOCK_E_NOTHING : s;
     }
     // As the real socket: a datagram taken with its stamp may be empty.
-    UdpStatus ReceiveStamped(uint32_t* address, uint16_t* port, uint8_t* buffer,
-                             uint32_t* length, double* waited) override {
+    UdpStatus ReceiveStamped(uint32_t* address, uint16_t* port, uint8_t* buffer, uint32_t* length,
+                             double* waited) override {
         *waited = 0;
         return ReceiveOne(address, port, buffer, length);
     }
