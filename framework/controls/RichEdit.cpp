@@ -124,20 +124,36 @@ bool RichEdit::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
 }
 
 void RichEdit::TextChanged() {
-    if (settingByCode_)
-        return;
-    modified_ = true;
-    // The limit counts characters, an emoji as one: cut what typing put beyond it, never half
-    // of one.
     const QString text = edit_->document()->toPlainText();
-    if (limit_ > 0 && CharCount(text) > limit_) {
+    const qsizetype count = CharCount(text);
+    if (settingByCode_) {
+        shownChars_ = count;
+        return;
+    }
+    // The limit holds typing back and counts characters, an emoji as one. A text already past
+    // it (the program put it in) stays whole: what a change adds to it is taken out again. A
+    // text within it is cut where typing took it beyond, never inside an emoji.
+    if (limit_ > 0 && count > limit_ && count > shownChars_) {
         settingByCode_ = true;
         QTextCursor c(edit_->document());
+        if (shownChars_ >= limit_) {
+            const int caret = edit_->textCursor().position();
+            const QString before = text.left(caret);
+            const qsizetype kept =
+                std::max<qsizetype>(CharCount(before) - (count - shownChars_), 0);
+            c.setPosition(static_cast<int>(UnitsOfChars(before, kept)));
+            c.setPosition(caret, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            settingByCode_ = false;
+            return;  // nothing changed, in the end
+        }
         c.setPosition(static_cast<int>(UnitsOfChars(text, limit_)));
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         c.removeSelectedText();
         settingByCode_ = false;
     }
+    modified_ = true;
+    shownChars_ = CharCount(edit_->document()->toPlainText());
     NotifyParentCommand(EN_CHANGE);
 }
 

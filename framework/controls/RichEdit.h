@@ -111,6 +111,7 @@ private:
     ColorRef background_ = Rgb(255, 255, 255);
     bool modified_ = false;
     bool settingByCode_ = false;
+    qsizetype shownChars_ = 0;  // the characters the text held after the last change
 };
 
 }  // namespace fw

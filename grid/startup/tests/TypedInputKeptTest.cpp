@@ -38,6 +38,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <functional>
@@ -702,10 +703,17 @@ TEST_F(TypedInputKept, ASortTellsARefusedEditOnceAndKeepsItAndTheOrder) {
 // holds. The user sees all of it, typing at its end adds nothing, and what the user deletes
 // is all that goes: the rest is stored whole. Both editors: one line, and wrapped lines.
 TEST_F(TypedInputKept, ATextLongerThanTheCellsLimitIsEditedWhole) {
-    for (const bool wrap : {false, true}) {
-        SCOPED_TRACE(wrap ? "wrapped" : "one line");
+    struct Case {
+        const char* name;
+        unsigned control;
+        bool wrap;
+    };
+    for (const Case& c :
+         {Case{"one line", GX_IDS_CTRL_EDIT, false}, Case{"wrapped", GX_IDS_CTRL_EDIT, true},
+          Case{"rich text", GX_IDS_CTRL_RICHEDIT, false}}) {
+        SCOPED_TRACE(c.name);
         CGXStyle four;
-        four.SetControl(GX_IDS_CTRL_EDIT).SetMaxLength(4).SetWrapText(wrap);
+        four.SetControl(c.control).SetMaxLength(4).SetWrapText(c.wrap);
         Put(2, 1, four, "123456");
         wnd_->SetCurrentCell(2, 1);
         Key(Qt::Key_F2);
@@ -714,6 +722,8 @@ TEST_F(TypedInputKept, ATextLongerThanTheCellsLimitIsEditedWhole) {
                 return line->text().toStdString();
             if (auto* lines = qobject_cast<QPlainTextEdit*>(Focus()))
                 return lines->toPlainText().toStdString();
+            if (auto* rich = qobject_cast<QTextEdit*>(Focus()))
+                return rich->toPlainText().toStdString();
             return std::string("(no editor has the focus)");
         };
         EXPECT_EQ(edited(), "123456");
@@ -724,7 +734,7 @@ TEST_F(TypedInputKept, ATextLongerThanTheCellsLimitIsEditedWhole) {
         Key(Qt::Key_Delete);
         EXPECT_EQ(edited(), "23456");
         Key(Qt::Key_Return);
-        EXPECT_EQ(Stored(2, 1), "23456");
+        EXPECT_EQ(Shown(2, 1), "23456");
         wnd_->SetCurrentCell(4, 2);
     }
 }
