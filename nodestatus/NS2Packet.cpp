@@ -37,9 +37,9 @@ NS2PacketError Check(std::span<const uint8_t> p, LongLayout& layout) {
         return NS2PacketError::NotNodeStatus;
     if (XPortHdrGetVersionMajor(p.data()) != XPORT_VERSION_MAJOR)
         return NS2PacketError::BadMajor;
-    // Devices pad their datagrams: only a length field that claims more than came is a
-    // fault. Every field is bounded by the datagram itself.
-    if (XPortHdrGetLength(p.data()) > p.size() || p.size() < NS2_SHORT_LENGTH)
+    // The length field is not read: what a sender writes there need not be the
+    // datagram's size. Every field is bounded by the datagram itself.
+    if (p.size() < NS2_SHORT_LENGTH)
         return NS2PacketError::BadLength;
     // Any form but the long one is read as the short form.
     if (static_cast<NS2Form>(XPortHdrGetType(p.data())) == NS2Form::Long)
@@ -154,7 +154,7 @@ const char* NS2PacketErrorText(NS2PacketError e) {
         case NS2PacketError::BadMajor:
             return "protocol major version is not 3";
         case NS2PacketError::BadLength:
-            return "shorter than the status block, or the length field claims more than came";
+            return "shorter than the status block";
         case NS2PacketError::CountsPastEnd:
             return "version counts or name run past the packet";
     }

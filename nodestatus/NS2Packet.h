@@ -26,7 +26,7 @@ enum class NS2PacketError {
     None,
     NotNodeStatus,  // header byte 0 is not 8
     BadMajor,       // header byte 2 is not 3
-    BadLength,      // shorter than the status block, or the length field claims more than came
+    BadLength,      // shorter than the status block
     CountsPastEnd,  // version counts or the name length run past the packet
 };
 
@@ -36,9 +36,10 @@ enum class NS2PacketError {
 size_t NS2BuildPacket(const CNS2Node& node, NS2Form form, uint8_t versionMajor,
                       uint8_t versionMinor, std::span<uint8_t, NS2_MAX_PACKET> out);
 
-// Whether the datagram is a node-status packet we take. A datagram longer than its
-// length field (padding) is taken, and so is a short form longer than 36 bytes; a form
-// other than 0, 1 and 2 is read as the short form. Fields are read within the datagram.
+// Whether the datagram is a node-status packet we take. The length field is not
+// compared with the datagram's size; a short form longer than 36 bytes is taken, and a
+// form other than 0, 1 and 2 is read as the short form. Fields are read within the
+// datagram.
 NS2PacketError NS2CheckPacket(std::span<const uint8_t> packet);
 
 // Checks the whole datagram, then stores it into `node`: header bytes 2 to 4, the

@@ -44,7 +44,6 @@ TEST(CNS2DropTest, EachRefusedDatagramCountsUnderItsReason) {
     const Case cases[] = {
         {"not protocol 8", with(0, 9), NS2PacketError::NotNodeStatus},
         {"major 2", with(2, 2), NS2PacketError::BadMajor},
-        {"length field 40", with(8, 40), NS2PacketError::BadLength},
         {"cut short", std::vector<uint8_t>(kGood.begin(), kGood.begin() + 11),
          NS2PacketError::BadLength},
         {"one version record announced, none sent", longForm(1), NS2PacketError::CountsPastEnd},

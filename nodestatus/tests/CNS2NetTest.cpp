@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "nodestatus/CNS2.h"
 #include "nodestatus/fakes/UdpTestTransport.h"
@@ -154,6 +156,36 @@ TEST_F(CNS2NetTest, StopSendsItsFinalStatusFiveTimes) {
         stopper.join();
     }));
     EXPECT_EQ(finals, 5);
+}
+
+// The length field of a status packet is not compared with the datagram: a device whose
+// packets claim more bytes than they carry is still a member.
+TEST_F(CNS2NetTest, MemberWhoseLengthFieldClaimsMoreThanItsDatagramIsSeen) {
+    Member& a = Start(0, NS2_MODE_MEMBER);
+    // Regular reports of members at 10.1.2.3 and 10.1.2.4, the length field little-endian
+    // at offset 8: 40 in the first, 0xFFFFFFFF in the second; each datagram is 36 bytes.
+    std::vector<uint8_t> first = {
+        0x08, 0x00, 0x03, 0x01, 0x81, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00,  // length 40
+        0x41, 0x30, 0x02, 0x18, 0x00, 0x00, 0x00, 0x07, 0x03, 0x02, 0x01, 0x0A,
+        0x44, 0x33, 0x22, 0x11, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    };
+    std::vector<uint8_t> second = first;
+    std::fill_n(second.begin() + 8, 4, uint8_t{0xFF});
+    second[19] = 0x08;  // another MAC
+    second[20] = 0x04;  // 10.1.2.4
+    ASSERT_TRUE(hosts->RunIn(1, [&] {
+        UdpTestTransport raw(HostOrder(hosts->Address(1)), NS2_PORT);
+        ASSERT_TRUE(raw.Attach(0, nullptr));
+        EXPECT_TRUE(raw.Send(a.ip, NS2_PORT, first));
+        EXPECT_TRUE(raw.Send(a.ip, NS2_PORT, second));
+    }));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return a.engine->Seen(0x0A010203, true).has_value() &&
+                   a.engine->Seen(0x0A010204, true).has_value();
+        },
+        2000));
+    EXPECT_EQ(a.engine->GetOnlineCount(), 2);
 }
 
 TEST_F(CNS2NetTest, LowestRelayCapableMemberRelaysToMembersOutsideTheGroup) {

@@ -232,9 +232,9 @@ TEST_F(CNS2Test, KeyIsHardwareAddressAndApplicationId) {
     EXPECT_EQ(EventCount(), 2u);
     EXPECT_EQ(engine.GetOnlineCount(), 2);
     // Bytes that are no whole node-status packet never make a record.
-    auto lying = Packet("00:11:22:33:44:77", 1, 7, 1500);
-    lying[8] = 40;
-    transport.Push(lying);
+    auto cut = Packet("00:11:22:33:44:77", 1, 7, 1500);
+    cut.resize(30);
+    transport.Push(cut);
     Settle();
     EXPECT_EQ(engine.CopyNodes().size(), 3u);
 }

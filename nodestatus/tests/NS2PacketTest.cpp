@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -118,9 +119,7 @@ TEST(NS2PacketTest, RefusesPacketsThatLie) {
     } cases[] = {
         {changed(kRegular, 0, 9), NS2PacketError::NotNodeStatus},
         {changed(kRegular, 2, 2), NS2PacketError::BadMajor},
-        {changed(kRegular, 8, 37), NS2PacketError::BadLength},  // says more than came
         {Bytes(kRegular.begin(), kRegular.begin() + 30), NS2PacketError::BadLength},
-        {changed(good, 8, 72), NS2PacketError::BadLength},      // long form says one more
         {changed(good, 52, 2), NS2PacketError::CountsPastEnd},  // one more component
         {changed(good, 53, 1), NS2PacketError::CountsPastEnd},  // a protocol record
         {changed(good, 63, 8), NS2PacketError::CountsPastEnd},  // name one byte longer
@@ -135,7 +134,8 @@ TEST(NS2PacketTest, RefusesPacketsThatLie) {
 }
 
 // What real devices send beyond the letter of the format is read: padding after the
-// length field's end, a short form longer than 36 bytes, a form other than 0, 1 and 2.
+// length field's end, a length field that is not the datagram's size, a short form longer
+// than 36 bytes, a form other than 0, 1 and 2.
 TEST(NS2PacketTest, ReadsPaddedAndUnknownFormsAsTheirFieldsSay) {
     CNS2Node sender = EditorRecord();
     sender.SetName("Tessaly");
@@ -150,6 +150,10 @@ TEST(NS2PacketTest, ReadsPaddedAndUnknownFormsAsTheirFieldsSay) {
         b[1] = form;
         return b;
     };
+    auto allOnesLength = [](Bytes b) {
+        std::fill_n(b.begin() + 8, 4, uint8_t{0xFF});
+        return b;
+    };
     struct Case {
         const char* what;
         Bytes packet;
@@ -162,6 +166,9 @@ TEST(NS2PacketTest, ReadsPaddedAndUnknownFormsAsTheirFieldsSay) {
         {"form 3 read as the short form", withLengthAndForm(kRegular, 36, 3), false},
         {"form 0xFF padded", withLengthAndForm(padded(kRegular, 10), 36, 0xFF), false},
         {"length field below the status block", withLengthAndForm(kRegular, 20, 0), false},
+        {"length field one more than came", withLengthAndForm(kRegular, 37, 0), false},
+        {"length field 0xFFFFFFFF", allOnesLength(kRegular), false},
+        {"long form, length field one more than came", withLengthAndForm(longForm, 63, 1), true},
         {"long form padded to 100 bytes", padded(longForm, 38), true},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,7 @@ TEST(DeviceTableDropTest, EachRefusedDatagramCountsUnderItsReason) {
         {"older: name cut short", false, kCut, 0, StatusError::EndsEarly},
         {"node status: protocol 9", true, 0, 9, StatusError::WrongProtocol},
         {"node status: major 2", true, 2, 2, StatusError::BadVersionMajor},
-        {"node status: length field off by one", true, 8, 0, StatusError::BadLength},
+        {"node status: name cut short", true, kCut, 0, StatusError::EndsEarly},
     };
     DeviceTable older(DecodeLegacyStatus, UpdateRule::DeviceClass);
     DeviceTable nodeStatus(DecodeNodeStatus, UpdateRule::DeviceClassNodeStatus);
@@ -37,8 +37,6 @@ TEST(DeviceTableDropTest, EachRefusedDatagramCountsUnderItsReason) {
         std::vector<uint8_t> bytes = c.nodeStatus ? NodeStatusBytes(device) : LegacyBytes(device);
         if (c.at == kCut)
             bytes.pop_back();
-        else if (c.at == 8)
-            bytes[8] = static_cast<uint8_t>(bytes[8] + 1);
         else
             bytes[c.at] = c.value;
         const uint64_t before = table.Drops().Of(c.reason);

@@ -198,54 +198,53 @@ TEST(StatusPacketsTest, LegacySingleFieldMutations) {
 }
 
 TEST(StatusPacketsTest, NodeStatusSingleFieldMutations) {
-    RunMutations(
-        kNodeStatus, DecodeNodeStatus,
-        {
-            {"protocol", 0, 9, StatusError::WrongProtocol, nullptr},
-            {"form 0 is short", 1, 0, StatusError::None,
-             [](const StatusReport& s) {
-                 EXPECT_FALSE(s.longForm);
-                 EXPECT_TRUE(s.versions.empty());
-                 EXPECT_EQ(s.name, "");
-             }},
-            {"form 2 is short", 1, 2, StatusError::None,
-             [](const StatusReport& s) { EXPECT_FALSE(s.longForm); }},
-            {"a form the protocol does not define is short", 1, 3, StatusError::None,
-             [](const StatusReport& s) {
-                 EXPECT_FALSE(s.longForm);
-                 EXPECT_EQ(s.deviceType, 0x2185);
-             }},
-            {"version major 2", 2, 2, StatusError::BadVersionMajor, nullptr},
-            {"version minor 7 is handled", 3, 7, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.headerByte3, 7); }},
-            {"source application", 4, 52, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.appId, 52); }},
-            {"destination application is not read", 5, 3, StatusError::None, nullptr},
-            {"reserved is not read", 6, 1, StatusError::None, nullptr},
-            {"total length longer than the datagram", 8, 0x54, StatusError::BadLength, nullptr},
-            {"total length shorter than the datagram", 8, 0x52, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.name, "Rack1"); }},
-            {"total length over 16 bits", 10, 0x01, StatusError::BadLength, nullptr},
-            {"device type", 13, 0x20, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.deviceType, 0x2085); }},
-            {"MAC", 19, 0x5F, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.mac[5], 0x5F); }},
-            {"IP first octet", 23, 192, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.ipAddress, 0xC0010203u); }},
-            {"session", 24, 0x45, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.session, 0x11223345u); }},
-            {"interval", 29, 0x00, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.interval, 0xDCu); }},
-            {"status word 0", 32, 0x08, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.statusWords[0], 8u); }},
-            {"status word 4", 51, 0x80, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.statusWords[4], 0x80000004u); }},
-            {"one version more", 52, 3, StatusError::EndsEarly, nullptr},
-            {"one service more", 53, 2, StatusError::EndsEarly, nullptr},
-            {"id of the first version", 54, 5, StatusError::None,
-             [](const StatusReport& s) { EXPECT_EQ(s.versions[0].id, 5); }},
-            {"name one byte longer", 77, 6, StatusError::EndsEarly, nullptr},
-        });
+    RunMutations(kNodeStatus, DecodeNodeStatus,
+                 {
+                     {"protocol", 0, 9, StatusError::WrongProtocol, nullptr},
+                     {"form 0 is short", 1, 0, StatusError::None,
+                      [](const StatusReport& s) {
+                          EXPECT_FALSE(s.longForm);
+                          EXPECT_TRUE(s.versions.empty());
+                          EXPECT_EQ(s.name, "");
+                      }},
+                     {"form 2 is short", 1, 2, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_FALSE(s.longForm); }},
+                     {"a form the protocol does not define is short", 1, 3, StatusError::None,
+                      [](const StatusReport& s) {
+                          EXPECT_FALSE(s.longForm);
+                          EXPECT_EQ(s.deviceType, 0x2185);
+                      }},
+                     {"version major 2", 2, 2, StatusError::BadVersionMajor, nullptr},
+                     {"version minor 7 is handled", 3, 7, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.headerByte3, 7); }},
+                     {"source application", 4, 52, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.appId, 52); }},
+                     {"destination application is not read", 5, 3, StatusError::None, nullptr},
+                     {"reserved is not read", 6, 1, StatusError::None, nullptr},
+                     {"total length longer than the datagram", 8, 0x54, StatusError::None, nullptr},
+                     {"total length shorter than the datagram", 8, 0x52, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.name, "Rack1"); }},
+                     {"total length over 16 bits", 10, 0x01, StatusError::None, nullptr},
+                     {"device type", 13, 0x20, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.deviceType, 0x2085); }},
+                     {"MAC", 19, 0x5F, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.mac[5], 0x5F); }},
+                     {"IP first octet", 23, 192, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.ipAddress, 0xC0010203u); }},
+                     {"session", 24, 0x45, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.session, 0x11223345u); }},
+                     {"interval", 29, 0x00, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.interval, 0xDCu); }},
+                     {"status word 0", 32, 0x08, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.statusWords[0], 8u); }},
+                     {"status word 4", 51, 0x80, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.statusWords[4], 0x80000004u); }},
+                     {"one version more", 52, 3, StatusError::EndsEarly, nullptr},
+                     {"one service more", 53, 2, StatusError::EndsEarly, nullptr},
+                     {"id of the first version", 54, 5, StatusError::None,
+                      [](const StatusReport& s) { EXPECT_EQ(s.versions[0].id, 5); }},
+                     {"name one byte longer", 77, 6, StatusError::EndsEarly, nullptr},
+                 });
 }
 
 TEST(StatusPacketsTest, DatagramsThatEndEarlyAreRefused) {
