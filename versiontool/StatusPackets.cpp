@@ -253,7 +253,7 @@ const char* StatusErrorText(StatusError error) {
         case StatusError::EndsEarly:
             return "datagram ends before its fields";
         case StatusError::BadLength:
-            return "total length claims more than the datagram holds";
+            return "shorter than the status block";
     }
     return "unknown error";
 }

@@ -44,7 +44,7 @@ enum class StatusError {
     BadLayoutFlag,    // older generation: byte 2 is neither 0 nor 1
     BadVersionMajor,  // node status: byte 2 is not 3
     EndsEarly,        // the datagram ends before its fields, counts or name
-    BadLength,        // node status: the total length claims more than the datagram holds
+    BadLength,        // node status: shorter than the status block
 };
 const char* StatusErrorText(StatusError error);
 
