@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -774,6 +776,45 @@ TEST_F(MuxEngineNetTest, LargestMessagesBackToBackGoOutWhole) {
     reader.join();
     EXPECT_EQ(got.size(), stream.size());
     EXPECT_TRUE(got == stream);
+}
+
+// True once a connection of this namespace waits for its handshake with `port`, within 2 s.
+bool Connecting(std::uint16_t port) {
+    char remote[16];
+    std::snprintf(remote, sizeof remote, ":%04X 02 ", port);  // the port, state SYN-SENT
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream table("/proc/net/tcp");
+        for (std::string line; std::getline(table, line);) {
+            if (line.find(remote) != std::string::npos)
+                return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+// A client goes while its connect waits for the node, whose full accept queue drops the
+// request until TCP sends it again a second later. The connection that then comes about
+// would have nobody to close it: it is closed at once, and the open fails.
+TEST_F(MuxEngineNetTest, AConnectionMadeAfterItsClientWentIsClosed) {
+    std::uint8_t a = Start();
+    Start();  // another client keeps the engine running
+    std::uint16_t nodePort = 0;
+    MuxSocket node = Listener(kPeer, 0, &nodePort);
+    MuxSocket first = Tcp(kPeer, nodePort);  // fills the node's accept queue
+    std::uint32_t conn = 0;
+    MuxStatus opened = 0;
+    std::thread opener([&] { opened = engine.TCPOpen(a, kPeer, nodePort, 9, 10000, &conn); });
+    ASSERT_TRUE(Connecting(nodePort));
+    engine.shutdown(a);
+    MuxSocket taken(accept(node.Fd(), nullptr, nullptr));  // room for the request sent again
+    opener.join();
+    EXPECT_EQ(opened, MUX_E_UNKNOWN_APPID);
+    EXPECT_EQ(engine.Tcp()->ConnectionCount(), 0);
+    MuxSocket late(accept(node.Fd(), nullptr, nullptr));
+    ASSERT_TRUE(late.Valid());
+    EXPECT_TRUE(ClosedByPeer(late, 2000));
 }
 
 TEST_F(MuxEngineNetTest, AClosedConnectionsHandleIsNotGivenToTheNextConnection) {
