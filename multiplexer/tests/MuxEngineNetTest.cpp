@@ -1,8 +1,10 @@
 // The engine on real sockets, inside a private network namespace, with 127.0.0.1 as
 // the selected card's address: multicast fan-out and TCP points, connections, framing.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -371,6 +373,35 @@ TEST_F(MuxEngineNetTest, PointAcceptsAndFramesMessagesForTheNamedClient) {
     Bytes got(40);
     ASSERT_EQ(recv(toA.Fd(), got.data(), got.size(), MSG_WAITALL), 40);
     EXPECT_EQ(got, reply);
+}
+
+// A connection comes to a client's point while the process has no descriptor left for it:
+// it waits in the point's queue, and is taken once a descriptor is free again. The point
+// listens on; the engine pauses instead of asking for the connection again at once.
+TEST_F(MuxEngineNetTest, APointOutOfDescriptorsListensOnAndTakesTheConnectionLater) {
+    os::FakeClock clock(1000);
+    std::uint8_t a = Start();
+    const std::uint16_t port = PointPort(a);
+    MuxSocket s = MuxSocket::Open(SOCK_STREAM);  // made while descriptors are left
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+    const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);  // every one below is in use
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    rlimit none = was;
+    none.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    sockaddr_in there = SocketAddress(kLocal, port);
+    const int connected = connect(s.Fd(), reinterpret_cast<sockaddr*>(&there), sizeof there);
+    const bool paused = connected == 0 && clock.AwaitSleepers(1, 2s);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &was), 0);
+    ASSERT_EQ(connected, 0);
+    EXPECT_TRUE(paused) << "the engine did not wait after the connection it could not take";
+    clock.Advance(100);
+    std::uint16_t still = 0;
+    EXPECT_EQ(engine.TCPGetPort(a, 0x10000, &still), 0);
+    EXPECT_EQ(still, port);
+    RoundTrip(s, a);
 }
 
 // A point asked for by a second client is held by both: it listens until the last of them
