@@ -383,6 +383,9 @@ TEST_F(MuxEngineNetTest, APointOutOfDescriptorsListensOnAndTakesTheConnectionLat
     std::uint8_t a = Start();
     const std::uint16_t port = PointPort(a);
     MuxSocket s = MuxSocket::Open(SOCK_STREAM);  // made while descriptors are left
+    // The clock is used once before: the undefined-behaviour sanitizer's first look at its
+    // type needs descriptors of its own.
+    os::TickCount();
     rlimit was{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
     const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);  // every one below is in use
