@@ -163,8 +163,21 @@ MuxStatus MuxEngine::TCPOpen(std::uint8_t srcappid, std::uint32_t ipaddr, std::u
     auto tcp = Tcp();
     if (!tcp || !clients_.Known(srcappid))
         return MUX_E_UNKNOWN_APPID;
-    return tcp->Open(srcappid, ipaddr, ipport, destappid, timeout, clients_.UsesWire(srcappid),
-                     pn2conn);
+    MuxStatus s = tcp->Open(srcappid, ipaddr, ipport, destappid, timeout,
+                            clients_.UsesWire(srcappid), pn2conn);
+    if (MuxFailed(s))
+        return s;
+    // A connect may take long. A client let go of meanwhile (or an engine stopped) has had
+    // its connections closed already: this one would be left with nobody to close it. The
+    // check runs under the lock of startup and shutdown, so a release is wholly before it
+    // (the client is unknown) or wholly after it (the release finds the connection).
+    std::lock_guard life(lifeLock_);
+    if (!clients_.Known(srcappid) || Tcp() != tcp) {
+        tcp->Deallocate(srcappid, *pn2conn);
+        *pn2conn = 0;
+        return MUX_E_UNKNOWN_APPID;
+    }
+    return s;
 }
 
 MuxStatus MuxEngine::TCPDeallocatePoint(std::uint8_t appid, std::uint32_t n2conn) {

@@ -56,6 +56,7 @@ MuxSharedQueue::MuxSharedQueue(void* memory, std::size_t size) {
         h->slotSize != kSlotSize || h->capacity == 0 || BytesFor(h->capacity) > size)
         return;
     header_ = h;
+    capacity_ = h->capacity;
 }
 
 MuxSharedQueue::Lock::Lock(const MuxSharedQueue& queue) : mutex_(&queue.header_->mutex) {
@@ -75,7 +76,7 @@ MuxSharedQueue::Lock::~Lock() {
 
 std::uint8_t* MuxSharedQueue::SlotAt(std::uint32_t index) const {
     auto* base = reinterpret_cast<std::uint8_t*>(header_) + BytesFor(0);
-    return base + std::size_t{index % header_->capacity} * kSlotSize;
+    return base + std::size_t{index % capacity_} * kSlotSize;
 }
 
 std::uint32_t MuxSharedQueue::Count() const {
@@ -83,7 +84,7 @@ std::uint32_t MuxSharedQueue::Count() const {
 }
 
 std::uint32_t MuxSharedQueue::Capacity() const {
-    return header_->capacity;
+    return capacity_;
 }
 
 MuxSharedQueue::Slot MuxSharedQueue::Front() const {
@@ -100,7 +101,7 @@ MuxSharedQueue::Slot MuxSharedQueue::Front() const {
 }
 
 void MuxSharedQueue::PopFront() {
-    header_->head = (header_->head + 1) % header_->capacity;
+    header_->head = (header_->head + 1) % capacity_;
     --header_->count;
 }
 

@@ -104,6 +104,9 @@ private:
     std::uint8_t* SlotAt(std::uint32_t index) const;
 
     Header* header_ = nullptr;
+    // Taken from the header once, when the queue is opened: any client of the queue can
+    // write the header, and slots are never looked for outside the memory.
+    std::uint32_t capacity_ = 0;
 };
 
 }  // namespace mux

@@ -407,9 +407,10 @@ MuxStatus MuxTcpManager::Send(std::uint32_t handle, std::uint32_t timeoutMs,
     if (!c)
         return MUX_E_TCP_GETPORT;
     MuxStatus status = c->Send(data, timeoutMs);
-    // A send that failed part-way leaves the stream out of step: it cannot go on.
+    // A send that failed part-way leaves the stream out of step: it cannot go on. Its entry
+    // may have gone to a new connection while the send waited; that one is not touched.
     if (MuxFailed(status))
-        CloseConnection(handle);
+        CloseIf(c);
     return status;
 }
 
@@ -483,7 +484,7 @@ void MuxTcpManager::ReleaseClient(std::uint8_t id) {
     Wake(wakeAccept_);
     for (const ConnectionPtr& c : Connections()) {
         if (c->Opener() == id || c->Owner() == id)
-            CloseConnection(c->Handle());
+            CloseIf(c);
     }
 }
 

@@ -122,7 +122,8 @@ private:
     void Wake(int fd);
 
     void AcceptLoop();
-    void AcceptOn(int listeningFd);
+    // False when a connection waiting on the point could not be taken for now.
+    bool AcceptOn(int listeningFd);
     void ReceiveLoop();
 
     MuxClientTable& clients_;

@@ -5,7 +5,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "multiplexer/MuxTcpManager.h"
+#include "os/Clock.h"
 
 namespace mux {
 namespace {
@@ -17,6 +20,32 @@ constexpr std::size_t kReceiveBuffer = 32768;
 void Drain(int eventFd) {
     std::uint64_t count = 0;
     [[maybe_unused]] ssize_t n = read(eventFd, &count, sizeof count);
+}
+
+// An accept that failed for want of something the system may have again soon (descriptors,
+// memory), or because of what happened to that one connection (Linux passes its pending
+// network errors on through accept): the point itself is sound.
+bool PassingAcceptError(int error) {
+    switch (error) {
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM:
+        case ECONNABORTED:
+        case EPERM:
+        case EPROTO:
+        case ENETDOWN:
+        case ENOPROTOOPT:
+        case EHOSTDOWN:
+        case ENONET:
+        case EHOSTUNREACH:
+        case EOPNOTSUPP:
+        case ENETUNREACH:
+        case ETIMEDOUT:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -36,14 +65,19 @@ void MuxTcpManager::AcceptLoop() {
             continue;
         if (fds[0].revents)
             Drain(wakeAccept_);
+        bool taken = true;
         for (std::size_t i = 1; i < fds.size(); ++i) {
             if (fds[i].revents)
-                AcceptOn(fds[i].fd);
+                taken = AcceptOn(fds[i].fd) && taken;
         }
+        // The connection that could not be taken keeps its point readable: asking again at
+        // once would only spin.
+        if (!taken)
+            os::Sleep(kIdlePollMs);
     }
 }
 
-void MuxTcpManager::AcceptOn(int listeningFd) {
+bool MuxTcpManager::AcceptOn(int listeningFd) {
     std::unique_lock lock(pointLock_);
     for (auto& p : points_) {
         if (!p || p->socket.Fd() != listeningFd)
@@ -53,10 +87,12 @@ void MuxTcpManager::AcceptOn(int listeningFd) {
         int fd = -1;
         int r = SocketAccept(listeningFd, reinterpret_cast<sockaddr*>(&from), &len, &fd);
         if (r == 1)
-            return;
-        if (r != 0) {  // the point itself failed
-            p.reset();
-            return;
+            return true;
+        if (r != 0) {
+            if (PassingAcceptError(errno))
+                return false;
+            p.reset();  // the point itself failed
+            return true;
         }
         MuxSocket s(fd);
         linger noLinger{0, 0};
@@ -72,8 +108,9 @@ void MuxTcpManager::AcceptOn(int listeningFd) {
         }
         lock.unlock();
         AddConnection(std::move(s), ends, 0);  // full table: the socket is closed
-        return;
+        return true;
     }
+    return true;
 }
 
 void MuxTcpManager::ReceiveLoop() {

@@ -123,6 +123,8 @@ void TravexServer::Run() {
     listener_.Close();
     monitor.join();
     std::unique_lock g(lifeLock_);
+    // Clients still connected (a stop request) are let go: their readers see the end.
+    for (Connection* c : live_) shutdown(c->socket.Fd(), SHUT_RDWR);
     lifeChanged_.wait(g, [this] { return readers_ == 0; });
 }
 
@@ -139,6 +141,7 @@ void TravexServer::AcceptOne() {
             return;  // ending: the client sees the connection close and starts anew
         ++clients_;
         ++readers_;
+        live_.insert(connection.get());
     }
     try {
         std::thread([this, connection] { Serve(connection); }).detach();
@@ -146,6 +149,7 @@ void TravexServer::AcceptOne() {
         ClientGone();
         std::lock_guard g(lifeLock_);
         --readers_;
+        live_.erase(connection.get());
     }
 }
 
@@ -169,14 +173,18 @@ void TravexServer::Serve(ConnectionPtr connection) {
             break;  // out of step: drop the client
     }
     shutdown(connection->socket.Fd(), SHUT_RDWR);
-    bool abandoned;
+    bool abandoned, stopping;
     {
         std::lock_guard g(connection->idsLock);
         abandoned = !connection->ids.empty();
     }
+    {
+        std::lock_guard g(lifeLock_);
+        stopping = quit_;
+    }
     // A client that was killed may still be closing its handles: they would keep what it
-    // leaves alive past its release.
-    if (abandoned && connection->process >= 0) {
+    // leaves alive past its release. A server that is stopping lets live clients go at once.
+    if (abandoned && !stopping && connection->process >= 0) {
         pollfd ended{connection->process, POLLIN, 0};
         poll(&ended, 1, kClientEndMs);
     }
@@ -186,6 +194,7 @@ void TravexServer::Serve(ConnectionPtr connection) {
     ClientGone();
     std::lock_guard g(lifeLock_);
     --readers_;
+    live_.erase(connection.get());
     lifeChanged_.notify_all();
 }
 

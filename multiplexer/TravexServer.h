@@ -83,9 +83,10 @@ private:
 
     std::mutex lifeLock_;
     std::condition_variable lifeChanged_;
-    int clients_ = 0;        // live connections
-    int readers_ = 0;        // connection threads still running
-    bool activity_ = false;  // a release since the monitor last looked
+    int clients_ = 0;             // live connections
+    std::set<Connection*> live_;  // their sockets, shut at the end so their readers return
+    int readers_ = 0;             // connection threads still running
+    bool activity_ = false;       // a release since the monitor last looked
     bool quit_ = false;
 };
 

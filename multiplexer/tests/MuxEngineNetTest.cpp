@@ -1,15 +1,19 @@
 // The engine on real sockets, inside a private network namespace, with 127.0.0.1 as
 // the selected card's address: multicast fan-out and TCP points, connections, framing.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -127,6 +131,18 @@ MuxSocket TcpFrom(std::uint32_t from, std::uint16_t port, int ms) {
     }
     ioctl(s.Fd(), FIONBIO, &off);
     return s;
+}
+
+// A socket of the network's listening on `address` with `backlog`; *port the port it got.
+MuxSocket Listener(std::uint32_t address, int backlog, std::uint16_t* port) {
+    MuxSocket l = MuxSocket::Open(SOCK_STREAM);
+    sockaddr_in at = SocketAddress(address, 0);
+    EXPECT_EQ(bind(l.Fd(), reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    EXPECT_EQ(listen(l.Fd(), backlog), 0);
+    socklen_t len = sizeof at;
+    getsockname(l.Fd(), reinterpret_cast<sockaddr*>(&at), &len);
+    *port = ntohs(at.sin_port);
+    return l;
 }
 
 // True when the peer closed the connection within `ms`.
@@ -359,6 +375,38 @@ TEST_F(MuxEngineNetTest, PointAcceptsAndFramesMessagesForTheNamedClient) {
     EXPECT_EQ(got, reply);
 }
 
+// A connection comes to a client's point while the process has no descriptor left for it:
+// it waits in the point's queue, and is taken once a descriptor is free again. The point
+// listens on; the engine pauses instead of asking for the connection again at once.
+TEST_F(MuxEngineNetTest, APointOutOfDescriptorsListensOnAndTakesTheConnectionLater) {
+    os::FakeClock clock(1000);
+    std::uint8_t a = Start();
+    const std::uint16_t port = PointPort(a);
+    MuxSocket s = MuxSocket::Open(SOCK_STREAM);  // made while descriptors are left
+    // The clock is used once before: the undefined-behaviour sanitizer's first look at its
+    // type needs descriptors of its own.
+    os::TickCount();
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+    const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);  // every one below is in use
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    rlimit none = was;
+    none.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    sockaddr_in there = SocketAddress(kLocal, port);
+    const int connected = connect(s.Fd(), reinterpret_cast<sockaddr*>(&there), sizeof there);
+    const bool paused = connected == 0 && clock.AwaitSleepers(1, 2s);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &was), 0);
+    ASSERT_EQ(connected, 0);
+    EXPECT_TRUE(paused) << "the engine did not wait after the connection it could not take";
+    clock.Advance(100);
+    std::uint16_t still = 0;
+    EXPECT_EQ(engine.TCPGetPort(a, 0x10000, &still), 0);
+    EXPECT_EQ(still, port);
+    RoundTrip(s, a);
+}
+
 // A point asked for by a second client is held by both: it listens until the last of them
 // lets it go.
 TEST_F(MuxEngineNetTest, APointSharedByTwoClientsListensUntilBothLetItGo) {
@@ -503,20 +551,10 @@ TEST_P(MuxStaleReadTest, WhatWasReadFromAClosedConnectionIsNotQueuedUnderItsHand
     const std::uint32_t oldHandle = os::GetLe32(e.data() + 16);
 
     // Every other entry is a connection the client opened itself, never given up.
-    auto listenOn = [](std::uint32_t address, int backlog, std::uint16_t* port) {
-        MuxSocket l = MuxSocket::Open(SOCK_STREAM);
-        sockaddr_in at = SocketAddress(address, 0);
-        EXPECT_EQ(bind(l.Fd(), reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-        EXPECT_EQ(listen(l.Fd(), backlog), 0);
-        socklen_t len = sizeof at;
-        getsockname(l.Fd(), reinterpret_cast<sockaddr*>(&at), &len);
-        *port = ntohs(at.sin_port);
-        return l;
-    };
     constexpr std::uint32_t kOpened = 0x7F000004, kNode = 0x7F000005;
     std::uint16_t openedPort = 0, nodePort = 0;
-    MuxSocket opened = listenOn(kOpened, MuxTcpManager::kEntries, &openedPort);
-    MuxSocket node = listenOn(kNode, 1, &nodePort);
+    MuxSocket opened = Listener(kOpened, MuxTcpManager::kEntries, &openedPort);
+    MuxSocket node = Listener(kNode, 1, &nodePort);
     for (int i = 1; i < MuxTcpManager::kEntries; ++i) {
         std::uint32_t h = 0;
         ASSERT_EQ(engine.TCPOpen(a, kOpened, openedPort, 9, 2000, &h), 0) << i;
@@ -562,6 +600,62 @@ INSTANTIATE_TEST_SUITE_P(Entries, MuxStaleReadTest,
                          ::testing::Values(Freeing{"GivenUpAsSilent", false},
                                            Freeing{"ClosedByTheClient", true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A client's send to a peer that reads nothing is under way when that connection, silent
+// for the limit on a full table, gives its entry, and so its handle, to a new caller. The
+// peer then resets its connection and the send fails: the failure ends the connection the
+// send was on, not the caller's, which holds the handle now.
+TEST_F(MuxEngineNetTest, ASendFailingOnAGivenUpConnectionLeavesTheNewCallerConnected) {
+    os::FakeClock clock(1000);
+    std::uint8_t a = Start();
+    const std::uint16_t port = PointPort(a);
+    MuxSocket stalled = MuxSocket::Open(SOCK_STREAM);
+    stalled.SetInt(SOL_SOCKET, SO_RCVBUF, 4096);
+    sockaddr_in here = SocketAddress(kPeer, 0), there = SocketAddress(kLocal, port);
+    ASSERT_EQ(bind(stalled.Fd(), reinterpret_cast<sockaddr*>(&here), sizeof here), 0);
+    ASSERT_EQ(connect(stalled.Fd(), reinterpret_cast<sockaddr*>(&there), sizeof there), 0);
+    Bytes e;
+    Write(stalled, Packet(a, 16));
+    ASSERT_TRUE(Fetch(MuxKind::Tcp, a, e));
+    const std::uint32_t handle = os::GetLe32(e.data() + 16);
+    // Every other entry is a connection the client opened itself, never given up.
+    std::uint16_t openedPort = 0;
+    MuxSocket opened = Listener(0x7F000004, MuxTcpManager::kEntries, &openedPort);
+    for (int i = 1; i < MuxTcpManager::kEntries; ++i) {
+        std::uint32_t h = 0;
+        ASSERT_EQ(engine.TCPOpen(a, 0x7F000004, openedPort, 9, 2000, &h), 0) << i;
+    }
+    ASSERT_EQ(engine.Tcp()->ConnectionCount(), MuxTcpManager::kEntries);
+
+    // More than the largest send buffer the system grows (4 MiB here) and the peer's window:
+    // the send waits for the peer, which is seen to have its first bytes.
+    const std::string answer = Fill(Packet(9, 8u << 20));
+    MuxStatus sent = MUX_S_OK;
+    std::thread sender([&] { sent = engine.TCPSendBuffer(handle, 60000, 8u << 20, answer); });
+    pollfd arrived{stalled.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+
+    clock.Advance(MuxTcpManager::kSilentLimitMs + 1);
+    MuxSocket caller = TcpFrom(0x7F000003, port, 2000);
+    ASSERT_TRUE(caller.Valid());
+    const Bytes request = Packet(a, 48);
+    Write(caller, request);
+    ASSERT_TRUE(Fetch(MuxKind::Tcp, a, e));
+    ASSERT_EQ(Message(e), request);
+    ASSERT_EQ(os::GetLe32(e.data() + 16), handle);
+
+    linger reset{1, 0};
+    setsockopt(stalled.Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    stalled.Close();
+    sender.join();
+    EXPECT_TRUE(MuxFailed(sent));
+    const Bytes reply = Packet(1, 40);
+    ASSERT_EQ(engine.TCPSendBuffer(handle, 1000, 40, Fill(reply)), MUX_S_OK);
+    Bytes got(40);
+    ASSERT_EQ(recv(caller.Fd(), got.data(), got.size(), MSG_WAITALL), 40);
+    EXPECT_EQ(got, reply);
+    RoundTrip(caller, a);
+}
 
 // 64 connections each send one 12-byte header every 3 s of the engine's clock (moved by the
 // test): a header the engine drops (another network generation) or a request it delivers,
@@ -716,6 +810,45 @@ TEST_F(MuxEngineNetTest, LargestMessagesBackToBackGoOutWhole) {
     reader.join();
     EXPECT_EQ(got.size(), stream.size());
     EXPECT_TRUE(got == stream);
+}
+
+// True once a connection of this namespace waits for its handshake with `port`, within 2 s.
+bool Connecting(std::uint16_t port) {
+    char remote[16];
+    std::snprintf(remote, sizeof remote, ":%04X 02 ", port);  // the port, state SYN-SENT
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream table("/proc/net/tcp");
+        for (std::string line; std::getline(table, line);) {
+            if (line.find(remote) != std::string::npos)
+                return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+// A client goes while its connect waits for the node, whose full accept queue drops the
+// request until TCP sends it again a second later. The connection that then comes about
+// would have nobody to close it: it is closed at once, and the open fails.
+TEST_F(MuxEngineNetTest, AConnectionMadeAfterItsClientWentIsClosed) {
+    std::uint8_t a = Start();
+    Start();  // another client keeps the engine running
+    std::uint16_t nodePort = 0;
+    MuxSocket node = Listener(kPeer, 0, &nodePort);
+    MuxSocket first = Tcp(kPeer, nodePort);  // fills the node's accept queue
+    std::uint32_t conn = 0;
+    MuxStatus opened = 0;
+    std::thread opener([&] { opened = engine.TCPOpen(a, kPeer, nodePort, 9, 10000, &conn); });
+    ASSERT_TRUE(Connecting(nodePort));
+    engine.shutdown(a);
+    MuxSocket taken(accept(node.Fd(), nullptr, nullptr));  // room for the request sent again
+    opener.join();
+    EXPECT_EQ(opened, MUX_E_UNKNOWN_APPID);
+    EXPECT_EQ(engine.Tcp()->ConnectionCount(), 0);
+    MuxSocket late(accept(node.Fd(), nullptr, nullptr));
+    ASSERT_TRUE(late.Valid());
+    EXPECT_TRUE(ClosedByPeer(late, 2000));
 }
 
 TEST_F(MuxEngineNetTest, AClosedConnectionsHandleIsNotGivenToTheNextConnection) {

@@ -104,6 +104,26 @@ TEST(MuxSharedQueue, PusherKilledInTheMiddleLeavesAWorkingQueue) {
     EXPECT_EQ(q.Count(), 0u);
 }
 
+// The header lies in memory every client of the queue can write. A client that overwrites
+// its capacity (here with 0, and with more slots than the memory holds) leaves the queue
+// working on the capacity it was made with.
+TEST(MuxSharedQueue, ACapacityOverwrittenInTheSharedHeaderIsNotFollowed) {
+    for (std::uint32_t overwritten : {0u, 1u << 30}) {
+        const std::uint32_t capacity = 2;
+        auto memory = std::make_unique<ForkSharedMemory>(MuxSharedQueue::BytesFor(capacity));
+        auto* header = static_cast<std::uint8_t*>(memory->Data());
+        MuxClientQueue q(std::move(memory), capacity, 0x7F000001);
+        ASSERT_TRUE(q.Valid());
+        std::memcpy(header + 4, &overwritten, 4);  // magic, then the capacity
+        for (std::uint8_t i = 1; i <= 3; ++i) ASSERT_TRUE(q.Push(Entry(40, i))) << overwritten;
+        EXPECT_EQ(q.Count(), 2u);  // the oldest made room
+        std::uint32_t next = 0;
+        EXPECT_EQ(FetchOne(q, &next), Entry(40, 2));
+        EXPECT_EQ(FetchOne(q, &next), Entry(40, 3));
+        EXPECT_EQ(next, 0u);
+    }
+}
+
 TEST(MuxSharedQueue, MemoryThatHoldsNoQueueIsRefused) {
     std::vector<std::uint8_t> zero(MuxSharedQueue::BytesFor(2), 0);
     EXPECT_FALSE(MuxSharedQueue(zero.data(), zero.size()).Valid());
