@@ -111,11 +111,22 @@ NodeStep CTessalyDoc::SendConfigToNode(const DocNodeInfo& node) {
 }
 
 bool CTessalyDoc::WalkTree(Node first, const std::function<bool(Node)>& visit) {
-    for (Node n = first; n; n = n.NextSibling()) {
+    // Without recursion: an element nested as deep as a file likes costs no stack.
+    const Node top = first.Parent();
+    for (Node n = first; n;) {
         if (!visit(n))
             return false;
-        if (n.FirstChild() && !WalkTree(n.FirstChild(), visit))
-            return false;
+        if (Node child = n.FirstChild()) {
+            n = child;
+            continue;
+        }
+        while (n && !n.NextSibling()) {
+            n = n.Parent();
+            if (n == top)
+                return true;
+        }
+        if (n)
+            n = n.NextSibling();
     }
     return true;
 }

@@ -120,4 +120,23 @@ TEST_F(NetOpsWalkTest, EachRebootOfAWalkIsFollowedByTheUpdateDelay) {
     EXPECT_GE(frame_.cancelTestTicks[0], 100000u + 250);
 }
 
+// A configuration file may carry elements the editor does not know inside a node, nested as
+// deep as the file likes (a note another tool wrote): sending and reading the node walk past
+// them, however deep, and the node still gets and gives its properties.
+TEST_F(NetOpsWalkTest, ADeeplyNestedElementInANodeOfAnOpenedFileIsWalkedPast) {
+    SimNode& node = AddNode(2);
+    xmldom::Node element = AddDocNode(node);
+    xmldom::Node note = element.AppendElement("Note");
+    for (int depth = 0; depth < 300000; ++depth) note = note.AppendElement("Note");
+    ASSERT_TRUE(doc_->OnSaveDocument(dir_ / "deep.wov"));
+    ASSERT_TRUE(doc_->OnOpenDocument(dir_ / "deep.wov"));
+    xmldom::Node opened;
+    ASSERT_TRUE(doc_->GetNextNode(opened));
+    ASSERT_TRUE(doc_->SendConfig(opened));
+    const Calls calls = node.stub.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "invokeMethod Node 1 saveConfiguration"), 1);
+    ASSERT_TRUE(doc_->GetConfig(opened));
+    EXPECT_TRUE(sink_.Questions().empty());
+}
+
 }  // namespace
