@@ -371,6 +371,8 @@ void CTessalyView::WalkProperties(xmldom::Node element, uint32_t step, PathSteps
     // One pass over the children: the elements are walked, and the first text is the
     // element's own property. A leaf element, or an element's text, is one property cell.
     // Every element of every node passes here: the document's own nodes are read directly.
+    if (steps[step].depth > deepestPath_)
+        return;
     const pugi::xml_node first = element.Raw().first_child();
     pugi::xml_node text;
     for (pugi::xml_node child = first; child; child = child.next_sibling()) {
@@ -417,6 +419,7 @@ uint32_t CTessalyView::ChildStep(PathSteps& steps, uint32_t step, const char* na
     // A path met for the first time: its column is looked up once.
     PathStep added;
     added.name = name;
+    added.depth = steps[step].depth + 1;
     added.path = steps[step].path + "." + added.name;
     added.entry = EntryForPath(added.path);
     const auto index = static_cast<uint32_t>(steps.size());

@@ -543,7 +543,11 @@ private:
         int hasColumn = -1;                  // StepHasColumn, -1 until asked
         std::vector<uint32_t> children;
         uint32_t next = 0;  // the child expected next: the one after the last met
+        int depth = 0;      // the node's children are 1 deep
     };
+    // The most groups any column's path goes down (".Group.Property": 2). Nothing below it
+    // has a column, so a node's walk stops there, however deep its file's elements go.
+    int deepestPath_ = 0;
     PathSteps pathSteps_{1};
     // The edits of the cells of the node being filled, by row (from its first) and column.
     std::vector<const std::optional<std::string>*> placedEdits_;

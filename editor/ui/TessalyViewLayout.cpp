@@ -168,6 +168,10 @@ void CTessalyView::BuildColumns() {
         for (const std::unique_ptr<CGXStyle>& style : columnStyles_)
             made.columnStyles.push_back(style ? std::make_unique<CGXStyle>(*style) : nullptr);
     }
+    deepestPath_ = 0;
+    for (const ColumnEntry& entry : columns_)
+        deepestPath_ = std::max(
+            deepestPath_, static_cast<int>(std::count(entry.path.begin(), entry.path.end(), '.')));
     // A template of deeper groups has more header rows than the two the rebuild starts with.
     if (GetRowCount() < headerRows_)
         SetRowCount(headerRows_);

@@ -445,6 +445,27 @@ TEST_F(ConfigurationFiles, AFileOpenedThroughALinkIsSavedWhereTheLinkPoints) {
 
 // A file that cannot be a configuration is refused with the reason; the window keeps the
 // configuration it showed, with its typed name, still modified, and its file as it was.
+// A node holding an element nested 200,000 deep (another tool's note, or a damaged file)
+// opens as any other: the window shows the node, and the grid does not follow the element
+// below the deepest of its own properties.
+TEST_F(ConfigurationFiles, ANodeHoldingADeeplyNestedElementOpensAndIsShown) {
+    Start();
+    constexpr int kDepth = 200000;
+    Marks m;
+    std::string deep;
+    deep.reserve(kDepth * 7 + 40);
+    for (int i = 0; i < kDepth; ++i) deep += "<x>";
+    deep += "y";
+    for (int i = 0; i < kDepth; ++i) deep += "</x>";
+    m.inprops = "        <Note>" + deep + "</Note>\n";
+    const std::filesystem::path path = dir_.Path() / "Deep.wov";
+    WriteBytes(path, Fill(m));
+    ASSERT_TRUE(OpenByMenu(path).empty());
+    EXPECT_EQ(Doc().GetPathName(), path.string());
+    EXPECT_EQ(Doc().GetNodeCount(), 1);
+    EXPECT_EQ(Cell(FirstNodeRow(), static_cast<int>(NameColumn())), "Stage left");
+}
+
 TEST_F(ConfigurationFiles, AFileThatCannotBeOpenedLeavesTheWindowAsItWas) {
     Start();
     const std::filesystem::path path = dir_.Path() / "Show.wov";
