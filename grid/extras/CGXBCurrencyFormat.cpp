@@ -166,6 +166,21 @@ bool CGXBCurrencyFormat::ParseText(std::string_view raw, double& value, bool& ne
     const double read = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(read))
         return false;
+    // An amount is taken only as the number holds it: past about fifteen digits a double keeps
+    // the nearest value it has, and the amount shown and stored would not be the one given
+    // ("$12,349,876,543,210,123.50" would come back as "...124.00").
+    std::string whole = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (whole.empty())
+        whole = "0";
+    // The digits given are checked; more fraction digits than the format shows are rounded to
+    // it, and only the integer part of such a text is.
+    if (static_cast<int>(fraction.size()) <= std::max(0, fractionDigits)) {
+        const std::string given = fraction.empty() ? whole : whole + "." + fraction;
+        if (PrintFixed(read, static_cast<int>(fraction.size())) != given)
+            return false;
+    } else if (PrintFixed(std::trunc(read), 0) != whole) {
+        return false;
+    }
     value = read;
     negative = neg;
     return true;

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -290,11 +291,13 @@ std::optional<double> CGXDateTimeCtrl::ParseDateText(const std::string& text) {
     return std::nullopt;
 }
 
-std::vector<std::string> CGXDateTimeCtrl::SplitInput(const std::string& text) const {
+std::vector<std::string> CGXDateTimeCtrl::SplitInput(const std::string& text,
+                                                     const std::string& more) const {
     std::vector<std::string> fields;
     std::string piece;
     for (char c : text) {
-        if (c == '\r' || c == '\n' || c == ' ' || m_sSeparators.find(c) != std::string::npos) {
+        if (c == '\r' || c == '\n' || c == ' ' || m_sSeparators.find(c) != std::string::npos ||
+            more.find(c) != std::string::npos) {
             if (!piece.empty())
                 fields.push_back(std::move(piece));
             piece.clear();
@@ -327,9 +330,15 @@ std::optional<double> CGXDateTimeCtrl::DateFromFields(const std::vector<std::str
         const std::string& field = fields[next];
         if (dynamic_cast<const CGXBDTNumericGadget*>(g.get())) {
             ++next;
+            // A field is a number as a whole: "3O" is no minute, though its "3" would read as
+            // one, and the text that holds it is no date.
+            if (field.size() > 9 || field.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
             const int v = std::atoi(field.c_str());
             switch (g->id) {
                 case CGXBDateTimeCtrl::kHour12:
+                    if (v > 12)
+                        return std::nullopt;  // no 13 o'clock on a twelve-hour dial
                     twelveHour = true;
                     parts->hour = v % 12;
                     break;
@@ -389,7 +398,18 @@ std::optional<double> CGXDateTimeCtrl::DateFromText(const std::string& text,
         if (date && *date != 0)
             return date;
     }
-    return DateFromFields(SplitInput(text), style);
+    // The marks between the fields of the cell's picture part the fields too, so that a date
+    // pasted as the cell shows it ("20.03.2025" in a dd.MM.yyyy cell) reads as those fields.
+    std::string marks;
+    if (m_pCaptive) {
+        ApplyFormat(*m_pCaptive, style);
+        for (const auto& g : m_pCaptive->Gadgets())
+            if (const auto* literal = dynamic_cast<const CGXBDTStaticGadget*>(g.get()))
+                for (char c : literal->Text())
+                    if (std::ispunct(static_cast<unsigned char>(c)))
+                        marks += c;
+    }
+    return DateFromFields(SplitInput(text, marks), style);
 }
 
 void CGXDateTimeCtrl::SetCurrentText(const std::string& text) {

@@ -97,8 +97,9 @@ public:
     std::optional<double> ParseDateText(const std::string& text);
     // A cell's value as a date: a date text (unless the style forces numbers), else a number.
     std::optional<double> DateOfValue(const std::string& value, const CGXStyle& style);
-    // The pieces of a text between blanks, line ends and the separator characters.
-    std::vector<std::string> SplitInput(const std::string& text) const;
+    // The pieces of a text between blanks, line ends, the separator characters and `more`.
+    std::vector<std::string> SplitInput(const std::string& text,
+                                        const std::string& more = std::string()) const;
 
     void Init(ROWCOL row, ROWCOL col) override;
     // An empty or unreadable value shows today (at 00:00) in a format with a date, else

@@ -462,3 +462,32 @@ TEST_F(CurrencyCell, AStyleStoredIntoTheEditedCellShowsAtOnce) {
 }
 
 }  // namespace
+namespace {
+
+// An amount is taken only as the number holds it: a digit typed past that is refused, and a
+// text set into a cell with such an amount is refused, instead of a nearby amount being shown
+// and stored ("...123.50" would come back as "...124.00").
+TEST_F(CurrencyCell, AnAmountOfMoreDigitsThanANumberHoldsIsRefused) {
+    Core().SetCurrentCell(1, 1);
+    Paint();
+    Key(Qt::Key_End);
+    Key(Qt::Key_Home);
+    Type("987654321012");  // the caret stays before the "1" of 1,234.50
+    std::string shown;
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "$1,234,987,654,321,012.50");
+    Type("34");
+    Control().GetCurrentText(shown);
+    EXPECT_EQ(shown, "$1,234,987,654,321,012.50");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(1, 1), "1234987654321012.50");
+
+    EXPECT_FALSE(
+        Core().SetControlTextRowCol(2, 1, "$12,349,876,543,210,123.50", GX_UPDATENOW, nullptr));
+    EXPECT_EQ(Value(2, 1), "1234.5");
+    EXPECT_TRUE(
+        Core().SetControlTextRowCol(2, 1, "$1,234,987,654,321,012.50", GX_UPDATENOW, nullptr));
+    EXPECT_EQ(Value(2, 1), "1234987654321012.50");
+}
+
+}  // namespace

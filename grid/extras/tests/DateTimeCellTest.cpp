@@ -207,12 +207,55 @@ TEST_F(DateTimeCell, TimeTextsAndNamedFields) {
     EXPECT_EQ(text, "0.6041666666667");
     text = "3 Smarch 2024";
     EXPECT_FALSE(Control().ConvertControlTextToValue(text, 1, 1, &s));
-    // With the numbers-only attribute a date text is not read as a date but as its fields.
+    // With the numbers-only attribute a date text is not read as a date but as the fields of
+    // the cell's picture, parted by its marks.
     s.SetUserAttribute(GX_IDS_UA_FORCENUMERIC, "1")
         .SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "dd.MM.yyyy");
-    text = "12/25/2026";
+    text = "25.12.2026";
     ASSERT_TRUE(Control().ConvertControlTextToValue(text, 1, 1, &s));
-    EXPECT_EQ(text, "45303");  // "12/25/2026" is one field: the 12th of the cell's month
+    EXPECT_EQ(text, "46381");
+    text = "12/25/2026";  // one field, and no day: not the 12th of the cell's month
+    EXPECT_FALSE(Control().ConvertControlTextToValue(text, 1, 1, &s));
+}
+
+// A text pasted into a cell is taken field by field only when every field reads whole as its
+// field: a field with other characters in it, or a number its field cannot hold, refuses the
+// text and the cell keeps its date, never a date the user did not give.
+TEST_F(DateTimeCell, APastedFieldThatIsNoValueOfItsFieldIsRefused) {
+    extras_test::LocaleScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+    CGXStyle s;
+    s.SetUserAttribute(GX_IDS_UA_CUSTOMFORMAT, "d MMMM yyyy h:mm tt");
+    Core().SetStyleRange(CGXRange(2, 1), &s);
+    const char* const refused[] = {
+        "3 mar 2024 13 30",     // no 13 o'clock on a twelve-hour dial
+        "3 mar 2024 2 3O pm",   // a letter O among the minute's digits
+        "3 mar 2024 2x 30 pm",  // the hour
+        "3x mar 2024",          // the day
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Core().SetControlTextRowCol(2, 1, text, GX_UPDATENOW, nullptr));
+        EXPECT_EQ(Value(2, 1), "45292");
+    }
+    // Pasted with the keyboard into the cell, as a user does.
+    {
+        fw::Clipboard clip;
+        ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText("3 mar 2024 2 3O pm"));
+    }
+    Core().SetCurrentCell(2, 1);
+    Paint();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Value(2, 1), "45292");
+    // A date pasted as a cell of the picture dd.MM.yyyy shows it is that date, not the day
+    // alone in the cell's month (the C locale reads no such date text of its own).
+    {
+        extras_test::LocaleScope c(QLocale::c());
+        EXPECT_TRUE(Core().SetControlTextRowCol(1, 1, "20.03.2025", GX_UPDATENOW, nullptr));
+        EXPECT_EQ(Value(1, 1), "45736");
+    }
+    // The fields read whole are taken as before.
+    EXPECT_TRUE(Core().SetControlTextRowCol(2, 1, "3 mar 2024 2 30 pm", GX_UPDATENOW, nullptr));
+    EXPECT_EQ(Value(2, 1), "45354.60416667");
 }
 
 // Typing a date as text into the grid: the grid's set-text, and the control's current text
