@@ -180,7 +180,7 @@ void GXNodeToText(const GXExprNode* nodes, int index, std::string& out) {
     }
 }
 
-std::optional<std::string> GXFormulaToText(const GXFormula& f) {
+std::string GXFormulaToFullText(const GXFormula& f) {
     if (f.empty()) {
         return std::string();
     }
@@ -209,6 +209,11 @@ std::optional<std::string> GXFormulaToText(const GXFormula& f) {
         out += "//";
         out += f.comment.str();
     }
+    return out;
+}
+
+std::optional<std::string> GXFormulaToText(const GXFormula& f) {
+    std::string out = GXFormulaToFullText(f);
     if (out.size() > GX_MAX_TEXT) {
         return std::nullopt;
     }

@@ -12,6 +12,9 @@ namespace formula {
 // The whole formula ("=" term [";" constraint] ["\" references] ["//" comment]); "" for an
 // empty formula. nullopt when the text would pass 511 characters.
 std::optional<std::string> GXFormulaToText(const GXFormula& formula);
+// The same text whatever its length: for a formula made to be stored, where a text too long is
+// refused as a typed one is, rather than left out.
+std::string GXFormulaToFullText(const GXFormula& formula);
 // One node and its operands appended to out.
 void GXNodeToText(const GXExprNode* nodes, int index, std::string& out);
 

@@ -78,8 +78,7 @@ void CGXFormulaSheet::StoreCells(fw::Archive& ar) {
                << static_cast<std::uint32_t>(cell->row) << static_cast<std::uint32_t>(cell->col);
             ar.WriteObject(GXCellGridStyle(*cell));
             if (cell->isFormula())
-                ar << (cell->formula ? GXFormulaToText(*cell->formula).value_or(std::string())
-                                     : std::string());
+                ar << (cell->formula ? GXFormulaToFullText(*cell->formula) : std::string());
             switch (cell->valueKind()) {
                 case GX_VAL_ERROR:
                     ar << static_cast<std::uint16_t>(cell->error);
@@ -112,8 +111,10 @@ void CGXFormulaSheet::LoadCells(fw::Archive& ar) {
             throw fw::ArchiveException(fw::ArchiveCause::Generic, "formula sheet cell");
         std::unique_ptr<CGXStyle> style = ar.ReadObjectAs<CGXStyle>();
         std::string formulaText;
+        // A formula is read whole: one that moved references made longer than a typed one
+        // would no longer parse once cut, and would come back as a text.
         if (kind == GX_CELL_FORMULA || kind == GX_CELL_CONST_FORMULA)
-            formulaText = ReadText(ar);
+            formulaText = ar.ReadString();
         GXCellValue value;
         value.kind = valueKind;
         if (valueKind == GX_VAL_ERROR) {

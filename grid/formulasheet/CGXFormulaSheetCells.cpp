@@ -265,13 +265,17 @@ bool CGXFormulaSheet::GetCopiedExpressionAt(ROWCOL row, ROWCOL col, ROWCOL destR
     if (!cell || !cell->formula || !GXParseFormulaText(&Engine(), text, f).ok)
         return true;
     MoveRelativeReferences(f, long(destRow) - long(row), long(destCol) - long(col));
-    text = GXFormulaToText(f).value_or(text);
+    // Moved references may make the text too long for a cell: storing it then refuses it, as
+    // typing it would, where the text as it stood would land reading the source's cells.
+    text = GXFormulaToFullText(f);
     return true;
 }
 
 std::string CGXFormulaSheet::CellFormulaText(const GXEngineCell& cell) const {
+    // Moving, copying or unnaming what a formula refers to can make its text longer than a
+    // typed one may be: it still edits as the formula it is, not as nothing.
     if (cell.formula)
-        return GXFormulaToText(*cell.formula).value_or(std::string());
+        return GXFormulaToFullText(*cell.formula);
     switch (cell.valueKind()) {
         case GX_VAL_NA:
             return "#N/A";

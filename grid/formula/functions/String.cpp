@@ -351,10 +351,13 @@ void Concatenate(GXValue& result, GXCallFrame& frame) {
                     if (!GXGetBounds(GXCurrentSheet(), used)) {
                         break;
                     }
-                    int lastRow = std::min(v.ref.lastRow(), used.lastRow());
-                    int lastCol = std::min(v.ref.lastCol(), used.lastCol());
-                    for (int row = v.ref.firstRow(); row <= lastRow; ++row) {
-                        for (int col = v.ref.firstCol(); col <= lastCol; ++col) {
+                    // RANGEREF keeps its corners in the order given: walk the block they span.
+                    GXRangeRef block = v.ref;
+                    GXNormalize(block);
+                    int lastRow = std::min(block.lastRow(), used.lastRow());
+                    int lastCol = std::min(block.lastCol(), used.lastCol());
+                    for (int row = block.firstRow(); row <= lastRow; ++row) {
+                        for (int col = block.firstCol(); col <= lastCol; ++col) {
                             GXAppendBounded(r, CellText(row, col));
                             GXAppendBounded(r, col < lastCol ? "\t" : "\r\n");
                         }

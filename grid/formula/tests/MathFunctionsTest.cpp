@@ -288,6 +288,8 @@ TEST_F(MathFunctionsTest, TabSeparatedValuesKeepTheirColumns) {
     EXPECT_EQ(Eval("=TSV(A1:C2)"), "'a\t1\t\r\nb\t\tc\r\n");
     EXPECT_EQ(Eval("=TSV(\"x\",2,B1)"), "'x\n2\n1\n");
     EXPECT_EQ(Eval("=TSV(B1:B9)"), "'1\r\n\r\n");
+    // A range built with its corners the other way round holds the same cells.
+    EXPECT_EQ(Eval("=TSV(RANGEREF(2,2,0,1))"), "'a\t1\t\r\nb\t\tc\r\n");
 }
 
 // RAND is the 48-bit generator with drand48's constants and default seed; the values are the

@@ -3,6 +3,7 @@
 // themselves, and cells that break their constraint are drawn red.
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/persist/Archive.h"
 #include "framework/persist/Clipboard.h"
 #include "grid/controls/CGXControl.h"
 #include "grid/controls/CGXEditControl.h"
@@ -1323,6 +1324,47 @@ TEST_F(FormulaStores, ARunningTotalCopiedOrFilledDownSumsToItsOwnRow) {
     EXPECT_EQ(Typed(6, 4), "=SUM(A2..$A$3)");
     EXPECT_EQ(Shown(6, 4), "5");
     for (const auto& box : none.asked) ADD_FAILURE() << box.text;
+}
+
+// 100 references to FAN9 make a formula of 500 characters; two rows further down each reads
+// FAN11, and the formula needs 600, more than a typed formula may hold. Filled, the copy is
+// refused as typing it would be; it does not land with its references left where they were.
+// Pasted, the copy is made by the sheet itself: it edits and saves as the formula it is.
+TEST_F(FormulaStores, AFormulaMadeTooLongByMovedReferencesIsNeitherMisplacedNorLost) {
+    fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+    auto formula = [](const char* ref) {
+        std::string text = std::string("=") + ref;
+        for (int i = 1; i < 100; ++i) text += std::string("+") + ref;
+        return text;
+    };
+    ASSERT_EQ(formula("FAN9").size(), 500u);
+    ASSERT_TRUE(sheet_->SetFormulaInput(1, 4, formula("FAN9")));
+    ASSERT_EQ(Typed(1, 4), formula("FAN9"));
+    FillDown(1, 4, 3);
+    EXPECT_EQ(Typed(3, 4), "");
+    EXPECT_EQ(Shown(3, 4), "");
+
+    Click(1, 4);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Click(3, 4);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Typed(3, 4), formula("FAN11"));
+    ASSERT_TRUE(sheet_->SetNumberValue(11, 4096, 2));  // FAN11, far outside the grid
+    sheet_->Recalc(true);
+    EXPECT_EQ(Shown(3, 4), "200");
+
+    std::vector<std::uint8_t> bytes;
+    {
+        fw::Archive ar(fw::StoreTo{bytes});
+        sheet_->Serialize(ar);
+    }
+    CGXFormulaSheet loaded;
+    {
+        fw::Archive ar(fw::LoadFrom{bytes});
+        loaded.Serialize(ar);
+    }
+    EXPECT_EQ(loaded.GetFormulaText(3, 4), formula("FAN11"));
+    EXPECT_EQ(loaded.GetValueText(3, 4), "200");
 }
 
 // A formula that joins texts shows its input as typed now, also when only the end of a long
