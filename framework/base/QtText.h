@@ -31,5 +31,12 @@ inline qsizetype CharCount(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++n) i += UnitsOfCharAt(text, i);
     return n;
 }
+// Where the last `added` characters before the caret (in units) begin: what a change just put
+// in, to be taken out again.
+inline qsizetype StartOfAdded(const QString& text, qsizetype caret, qsizetype added) {
+    const QString before = text.left(caret);
+    const qsizetype kept = CharCount(before) - added;
+    return UnitsOfChars(before, kept > 0 ? kept : 0);
+}
 
 }  // namespace fw

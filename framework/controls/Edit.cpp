@@ -50,10 +50,12 @@ bool Edit::Create(DWORD style, const Rect& rect, Window* parent, UINT id) {
 }
 
 void Edit::TextChanged() {
+    const QString text = Text();
+    const qsizetype count = CharCount(text);
     if (!settingByCode_) {
         const bool wasModified = modified_;
         modified_ = true;
-        switch (KeepToLimit()) {
+        switch (KeepToLimit(text, count)) {
             case Limited::AsChanged:
                 break;
             case Limited::Cut:
@@ -63,7 +65,7 @@ void Edit::TextChanged() {
                 return;
         }
     }
-    shown_ = Text();
+    shownChars_ = count;
     NotifyParentCommand(EN_CHANGE);
 }
 
@@ -88,31 +90,25 @@ QString Edit::Text() const {
     return line_ ? line_->text() : plain_ ? plain_->toPlainText() : QString();
 }
 
-Edit::Limited Edit::KeepToLimit() {
+Edit::Limited Edit::KeepToLimit(const QString& text, qsizetype count) {
     // The limit counts characters, not the toolkit's UTF-16 units: what goes beyond it is cut,
     // never half of an emoji (which would read back as "?").
-    const QString text = Text();
-    const qsizetype count = CharCount(text);
-    if (limit_ <= 0 || count <= limit_)
-        return Limited::AsChanged;
-    const qsizetype before = CharCount(shown_);
-    if (count <= before)
-        return Limited::AsChanged;  // a text already past the limit, made no longer
-    if (before >= limit_) {
-        // Nothing more goes into a text at or past the limit: the change is taken back whole,
-        // rather than cutting off what the text held.
+    if (limit_ <= 0 || count <= limit_ || count <= shownChars_)
+        return Limited::AsChanged;  // within the limit, or a text past it made no longer
+    if (shownChars_ >= limit_) {
+        // Nothing more goes into a text at or past the limit: what the change put in is taken
+        // out again, rather than cutting off what the text held.
         const int caret = line_ ? line_->cursorPosition() : plain_->textCursor().position();
-        const int back = std::clamp(caret - static_cast<int>(text.size() - shown_.size()), 0,
-                                    static_cast<int>(shown_.size()));
+        const int from = static_cast<int>(StartOfAdded(text, caret, count - shownChars_));
         settingByCode_ = true;
         if (line_) {
-            line_->setText(shown_);
-            line_->setCursorPosition(back);
+            line_->setSelection(from, caret - from);
+            line_->del();
         } else {
-            plain_->setPlainText(shown_);
             QTextCursor c = plain_->textCursor();
-            c.setPosition(back);
-            plain_->setTextCursor(c);
+            c.setPosition(from);
+            c.setPosition(caret, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
         }
         settingByCode_ = false;
         return Limited::TakenBack;

@@ -60,7 +60,7 @@ private:
     // edit limit does: a text the program put in, or that was there when the limit came,
     // stays whole, however long.
     enum class Limited { AsChanged, Cut, TakenBack };
-    Limited KeepToLimit();
+    Limited KeepToLimit(const QString& text, qsizetype count);
     QString Text() const;
     void KeepCaretOffHalfAChar(int from, int to);
     void ShowAlignment();
@@ -75,7 +75,7 @@ private:
     bool colorsGiven_ = false;
     bool modified_ = false;
     bool settingByCode_ = false;
-    QString shown_;  // the text as it stood after the last change
+    qsizetype shownChars_ = 0;  // the characters the text held after the last change
 };
 
 }  // namespace fw

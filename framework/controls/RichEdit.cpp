@@ -138,10 +138,7 @@ void RichEdit::TextChanged() {
         QTextCursor c(edit_->document());
         if (shownChars_ >= limit_) {
             const int caret = edit_->textCursor().position();
-            const QString before = text.left(caret);
-            const qsizetype kept =
-                std::max<qsizetype>(CharCount(before) - (count - shownChars_), 0);
-            c.setPosition(static_cast<int>(UnitsOfChars(before, kept)));
+            c.setPosition(static_cast<int>(StartOfAdded(text, caret, count - shownChars_)));
             c.setPosition(caret, QTextCursor::KeepAnchor);
             c.removeSelectedText();
             settingByCode_ = false;
@@ -149,11 +146,12 @@ void RichEdit::TextChanged() {
         }
         c.setPosition(static_cast<int>(UnitsOfChars(text, limit_)));
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
+        c.removeSelectedText();  // calls back, which counts what is left
         settingByCode_ = false;
+    } else {
+        shownChars_ = count;
     }
     modified_ = true;
-    shownChars_ = CharCount(edit_->document()->toPlainText());
     NotifyParentCommand(EN_CHANGE);
 }
 

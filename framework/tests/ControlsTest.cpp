@@ -98,6 +98,29 @@ TEST_F(ControlsTest, EditNotifiesChangesAlsoForTextSetByCode) {
     EXPECT_EQ(multi.GetWindowText().size(), 5u);
 }
 
+// The limit holds typing back and never cuts what the program put in: a line longer than the
+// limit stays whole when the limit comes, a character typed or pasted into it is taken out
+// again (the text is not changed by the user), and deleting from it is a change like any.
+TEST_F(ControlsTest, ALimitedEditKeepsALongerTextWhole) {
+    for (const DWORD multi : {DWORD{0}, DWORD{ES_MULTILINE}}) {
+        SCOPED_TRACE(multi ? "several lines" : "one line");
+        Edit edit;
+        ASSERT_TRUE(edit.Create(multi | WS_VISIBLE, {10, 10, 110, 60}, &parent, 103));
+        edit.SetWindowText("123456");
+        edit.LimitText(4);
+        EXPECT_EQ(edit.GetWindowText(), "123456");
+        edit.SetSel(3, 3);
+        QTest::keyClicks(edit.Inner(), "x");
+        edit.ReplaceSel("yz");
+        EXPECT_EQ(edit.GetWindowText(), "123456");
+        EXPECT_FALSE(edit.GetModify());
+        edit.SetSel(0, 1);
+        edit.ReplaceSel("");
+        EXPECT_EQ(edit.GetWindowText(), "23456");
+        EXPECT_TRUE(edit.GetModify());
+    }
+}
+
 // A subclassed edit sees keys before the widget: taking WM_CHAR keeps a character out.
 TEST_F(ControlsTest, EditAlignmentChangesWithItsStyle) {
     Edit edit;
