@@ -461,9 +461,6 @@ TEST_F(CurrencyCell, AStyleStoredIntoTheEditedCellShowsAtOnce) {
     EXPECT_EQ(shown, "EUR99.00");
 }
 
-}  // namespace
-namespace {
-
 // An amount is taken only as the number holds it: a digit typed past that is refused, and a
 // text set into a cell with such an amount is refused, instead of a nearby amount being shown
 // and stored ("...123.50" would come back as "...124.00").
