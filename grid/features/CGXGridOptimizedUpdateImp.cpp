@@ -167,6 +167,11 @@ void Removed(CGXGridCore* grid, bool rows, ROWCOL first, ROWCOL last, std::span<
         return Finish(grid, flags);
     }
     RedrawShrunkCoverings(grid, rows, first);
+    // Lines removed at the table's end leave the last visible line before them: they were on
+    // screen when the table's end is in view, and so was the first line shown when it went with
+    // them (the window then shows earlier lines from its start).
+    if (first > axis.Count() && axis.LastVisible() == axis.Count())
+        return RedrawAll(grid, flags);
     if (first > axis.LastVisible())
         return Finish(grid, flags);
     const int at = axis.Pos(first);
