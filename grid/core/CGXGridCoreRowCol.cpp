@@ -570,6 +570,10 @@ void CGXGridCore::Axis::UpdateRemove(CGXGridCore& g, ROWCOL from, ROWCOL to, uns
         else
             MoveCurrentLine(g, (rows ? cr : cc) - (to - from + 1), rows ? cc : cr);
     }
+    // Lines removed above the first scrolled line take it up with the lines it shows; only
+    // then is it kept within the lines left.
+    if (to < g.*scrolled && from > Frozen(g))
+        g.*scrolled -= to - from + 1;
     g.*scrolled =
         std::clamp<ROWCOL>(g.*scrolled, Frozen(g) + 1, std::max<ROWCOL>(Count(g), Frozen(g) + 1));
     if (g.UpdatesLocked())

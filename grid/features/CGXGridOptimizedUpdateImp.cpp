@@ -157,7 +157,7 @@ void Removed(CGXGridCore* grid, bool rows, ROWCOL first, ROWCOL last, std::span<
     const ROWCOL count = last - first + 1;
     if (first < axis.First()) {
         if (last < axis.First()) {
-            axis.SetFirst(axis.First() - count);
+            // The grid moved its first scrolled line up with the lines it shows.
             axis.InvalidateHeaders(axis.Pos(axis.First()));
             return Finish(grid, flags);
         }

@@ -61,4 +61,24 @@ TEST_F(RemovedLastLinesRepaintTest, TheFirstRowShownRemovedWithTheTablesEnd) {
     EXPECT_EQ(CountDiffering(partial, full, 0), 0);
 }
 
+// Rows removed above the window from a table whose end is in view: the rows shown stay the
+// rows shown, under their new numbers.
+TEST_F(RemovedLastLinesRepaintTest, RowsRemovedAboveKeepTheRowsShown) {
+    wnd_->SetRowCount(40, 0);
+    for (ROWCOL r = 9; r <= 40; ++r)
+        wnd_->SetValueRange(CGXRange(r, 1), std::to_string(r * 100 + 1), gxOverride, 0);
+    wnd_->SetTopRow(36, GX_UPDATENOW);
+    const ROWCOL top = wnd_->GetTopRow();
+    // More rows go than the window shows from its first row to the end.
+    const ROWCOL removed = 40 - top + 2;
+    ASSERT_LT(removed, top);
+    Paint();
+    wnd_->RemoveRows(1, removed, GX_SMART);
+    EXPECT_EQ(wnd_->GetTopRow(), top - removed);
+    const QImage partial = Paint();
+    wnd_->Invalidate();
+    const QImage full = Paint();
+    EXPECT_EQ(CountDiffering(partial, full, 0), 0);
+}
+
 }  // namespace
