@@ -341,6 +341,13 @@ bool CGXGridCore::Axis::Remove(CGXGridCore& g, ROWCOL from, ROWCOL to, unsigned 
     to = std::min(to, Count(g));
     if (from > to)
         return false;
+    // An edit open in a line that moves up (left) is stored first, as before an insertion: the
+    // control is bound to the cell's new place afterwards, which loads what the cell holds over
+    // what was typed. An edit in a line that goes goes with it; lines removed below (right of)
+    // the edit leave it open.
+    if (ROWCOL cr, cc;
+        g.GetCurrentCell(cr, cc) && (rows ? cr : cc) > to && !g.TransferCurrentCell(true))
+        return false;
     GXForgetCopiedRanges(g.GetParam());
     CellStoreChange change(&g);
     CGXLongOperation op;
