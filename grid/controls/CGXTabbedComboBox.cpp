@@ -356,7 +356,8 @@ void CGXTabbedComboBox::FillListBox(CGXComboListBox* list) {
 }
 
 int CGXTabbedComboBox::SelectionFor(CGXComboListBox* list) {
-    // A row's first field is its text: the whole text first, then the first it begins.
+    // A row's first field is its text, read as the cell reads a field: the whole text first,
+    // then the first it begins.
     const std::string text = IsActive() ? GetWindowText() : [this] {
         std::string t;
         GetControlText(t, m_nRow, m_nCol, nullptr, GetStyle());
@@ -365,7 +366,7 @@ int CGXTabbedComboBox::SelectionFor(CGXComboListBox* list) {
     if (text.empty())
         return -1;
     for (int i = 0; i < list->GetCount(); ++i)
-        if (GXSplitTabFields(list->GetText(i))[0] == text)
+        if (GXGetTabField(list->GetText(i), 0) == text)
             return i;
     for (int i = 0; i < list->GetCount(); ++i)
         if (GXStartsWithNoCase(list->GetText(i), text))
@@ -407,7 +408,10 @@ void CGXTabbedComboBox::OnListBoxSelected(CGXComboListBox* list) {
     if (sel < 0)
         return;
     SetActive(true);
-    SetEditText(std::string(GXSplitTabFields(list->GetText(sel))[0]));
+    // The row's text as every choice's field is read (cut to a field's length), so that the
+    // cell finds the chosen line again when it stores the edit: an uncut long text named no
+    // choice, and the cell could not be left.
+    SetEditText(GXGetTabField(list->GetText(sel), 0));
     SetModify(true);
     Refresh();
 }

@@ -313,6 +313,18 @@ bool CGXCurrencyEdit::LButtonDblClk(unsigned flags, fw::Point point) {
     return CGXControl::LButtonDblClk(flags, point);
 }
 
+bool CGXCurrencyEdit::RefusesAmount(const std::string& amount) {
+    const CGXStyle& style = m_pGrid->LookupStyleRowCol(m_nRow, m_nCol);
+    const std::string min = Attr(style, GX_IDS_UA_VALID_MIN);
+    const std::string max = Attr(style, GX_IDS_UA_VALID_MAX);
+    const double value = std::atof(amount.c_str());
+    if ((min.empty() || value >= std::atof(min.c_str())) &&
+        (max.empty() || value <= std::atof(max.c_str())))
+        return false;
+    m_pGrid->SetWarningText(Attr(style, GX_IDS_UA_VALID_MSG));
+    return true;
+}
+
 bool CGXCurrencyEdit::OnValidate() {
     if (m_bInit && m_pWnd && m_bModified) {
         CGXBCurrencyFormat f;
@@ -323,6 +335,16 @@ bool CGXCurrencyEdit::OnValidate() {
                                     " digits before the decimal separator.");
             return false;
         }
+    }
+    if (IsActive() && GetModify()) {
+        // The valid range bounds the amount the cell stores, not the text shown for it: its
+        // a shown amount that begins with its symbol reads as 0.
+        std::string amount, text;
+        GetValue(amount);
+        GetCurrentText(text);
+        if (RefusesAmount(amount) || !ValidateText(text))
+            return false;
+        return m_pGrid->OnValidateCell(m_nRow, m_nCol);
     }
     return CGXStatic::OnValidate();
 }
