@@ -198,8 +198,10 @@ bool CTessalyDoc::WalkNodes(Node node, const NodeWalk& walk) {
                     break;
                 }
             }
-            if (IsCancelRequested())
+            if (IsCancelRequested()) {
+                tally_.cancelled = true;
                 break;
+            }
         }
         if (frame != nullptr)
             frame->EndProgress();
@@ -256,8 +258,10 @@ bool CTessalyDoc::RunOnNodes(Node node, uint32_t (CTessalyDoc::*invoke)(bool), b
              first = false) {
             run(name, ip);
             os::Sleep(delay);  // on the process's clock
-            if (IsCancelRequested())
+            if (IsCancelRequested()) {
+                tally_.cancelled = true;
                 break;
+            }
         }
     }
     if (failed.empty())

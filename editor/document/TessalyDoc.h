@@ -239,6 +239,8 @@ public:
         std::vector<std::string> unanswered;
         // The user chose Abort when a node failed: a command run node by node stops there.
         bool aborted = false;
+        // A key pressed while a walk over the nodes on line ran stopped it before its end.
+        bool cancelled = false;
     };
     void ResetNodeTally() { tally_ = NodeTally(); }
     const NodeTally& GetNodeTally() const { return tally_; }

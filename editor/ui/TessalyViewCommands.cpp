@@ -291,6 +291,15 @@ void CTessalyView::OnClearConfiguration() {
     for (xmldom::Node n : nodes) doc->ClearConfiguration(n);
     // What the clear did is told; the reboots that follow are not counted again.
     const CTessalyDoc::NodeTally cleared = doc->GetNodeTally();
+    // A key pressed to stop the clear stops the command: the reboot of every node on line
+    // would reach the nodes the clear never got to (a node may be running a show).
+    if (cleared.cancelled) {
+        CErrorHandler::GetInstance()->ReportText(
+            CErrorHandler::TYPE_NOTICE, "TessalyView", __LINE__,
+            NodeTallyText(cleared, "Configuration cleared on") +
+                " Cancelled: no node was rebooted.");
+        return;
+    }
     if (nodes.empty())
         doc->RebootNodes({});
     for (xmldom::Node n : nodes) doc->RebootNodes(n);
