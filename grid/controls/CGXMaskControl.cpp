@@ -23,6 +23,21 @@ std::string Attr(const CGXStyle& style, std::uint16_t id) {
                                              : std::string();
 }
 
+// A cell without a mask may hold a value longer than its maximum length (put there by the
+// program or read from a file). It is loaded whole, and the limit it is edited under is its own
+// length: typing cannot make it longer, and no edit takes away characters the user did not
+// delete.
+void LoadValue(CGXMaskData& mask, const std::string& value) {
+    if (!mask.HasNoMask()) {
+        mask.SetInputText(value, -1, false);
+        return;
+    }
+    const int limit = mask.GetMaxLength();
+    mask.SetMaxLength(CGXMaskData::kNoLimit);
+    mask.SetInputText(value, -1, false);
+    mask.SetMaxLength(std::max(limit, mask.GetDataCount()));
+}
+
 }  // namespace
 
 CGXMaskControl::CGXMaskControl(CGXGridCore* grid, unsigned controlId, CGXMaskDataClass maskClass)
@@ -59,7 +74,7 @@ void CGXMaskControl::SetValue(const std::string& text) {
     if (!m_pWnd || !m_bInit)
         return;
     InitMaskData(*m_pEditMask, GetStyle());
-    m_pEditMask->SetInputText(text, -1, false);
+    LoadValue(*m_pEditMask, text);
     std::string shown;
     m_pEditMask->GetDisplayText(shown);
     m_pWnd->SetWindowText(shown);
@@ -87,8 +102,11 @@ bool CGXMaskControl::GetControlText(std::string& text, ROWCOL, ROWCOL, const std
                                                         : std::string();
     if (value.empty())
         return true;
-    if (m_pFormatMask->SetInputText(value, -1, false) == -1)
+    if (m_pFormatMask->HasNoMask()) {
+        LoadValue(*m_pFormatMask, value);
+    } else if (m_pFormatMask->SetInputText(value, -1, false) == -1) {
         return false;
+    }
     m_pFormatMask->GetDisplayText(text);
     return true;
 }
