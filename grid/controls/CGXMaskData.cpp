@@ -199,7 +199,11 @@ int CGXMaskData::SetDisplayText(const std::string& text, int first, bool insert)
     const std::vector<std::string> chars = GXSplitUtf8Chars(text);
     if (IsFree()) {
         first = std::clamp(first, 0, GetDataCount());
-        const int count = static_cast<int>(chars.size());
+        int count = static_cast<int>(chars.size());
+        // Inserted characters go in as far as the limit leaves room, as typed ones do: the
+        // characters behind them are never pushed out.
+        if (insert)
+            count = std::min(count, std::max(m_nMaxLength - GetDataCount(), 0));
         // Overwriting keeps what stands behind the written characters.
         if (!insert && GetDataCount() < first + count)
             m_data.resize(first + count);

@@ -78,4 +78,30 @@ TEST_F(MaskFreeInputLimit, TypingStopsAtTheLimit) {
     EXPECT_EQ(Stored(2, 1), "abcd");
 }
 
+// A text pasted into such a cell goes in as far as the limit leaves room for it, as typing
+// does; the characters already behind the caret stay.
+TEST_F(MaskFreeInputLimit, APasteKeepsTheCharactersBehindTheCaret) {
+    struct Case {
+        const char* value;
+        const char* pasted;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"abcd", "xyz", "xabcd"},
+        {"ab", "xyz", "xyzab"},
+        {"abcde", "xyz", "abcde"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.pasted);
+        Put(2, 1, FreeLimited(5), c.value);
+        wnd_->SetCurrentCell(2, 1);
+        Key(Qt::Key_Home);
+        PutOnClipboard(c.pasted);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Stored(2, 1), c.stored);
+        wnd_->SetCurrentCell(4, 2);
+    }
+}
+
 }  // namespace mask_free_input_limit
