@@ -95,8 +95,11 @@ COLORREF CGXProgressCtrl::GetCaptionColor(bool overBar, const CGXStyle& style) {
 int CGXProgressCtrl::BarWidth(long value, long lower, long upper, int width) {
     if (upper == lower || width <= 0)
         return 0;  // no range to show a part of
-    const double scale = static_cast<double>(upper - lower) / width;
-    const double w = static_cast<double>(std::max(value, lower) - lower) / scale;
+    // Differences are taken as doubles: bounds read from a file may lie further apart than a
+    // long holds.
+    const double scale = (static_cast<double>(upper) - static_cast<double>(lower)) / width;
+    const double w =
+        (static_cast<double>(std::max(value, lower)) - static_cast<double>(lower)) / scale;
     return static_cast<int>(std::clamp(w, 0.0, static_cast<double>(width)));
 }
 
@@ -106,7 +109,7 @@ void CGXProgressCtrl::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL r
     const long lower = Number(Attr(style, GX_IDS_UA_PROGRESS_LOWER));
     const fw::Rect inner = GetCellRect(row, col, &rect, &style);
     const int width = inner.right - inner.left;
-    m_dScale = width > 0 ? static_cast<double>(upper - lower) / width : 1.0;
+    m_dScale = width > 0 ? (static_cast<double>(upper) - static_cast<double>(lower)) / width : 1.0;
 
     const CGXProperties* props = m_pGrid->GetProperties();
     const bool bw = props && props->GetBlackWhite() && dc.IsPrinting();
