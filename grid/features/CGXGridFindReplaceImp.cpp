@@ -163,7 +163,8 @@ bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL 
         return false;
     std::unique_ptr<CGXStyle> style = grid->CreateStyle();
     grid->ComposeStyleRowCol(row, col, style.get());
-    const bool changeable = IsEnabled(*style) && !IsReadOnly(*style);
+    // A grid locked against changes stores no replacement: none is counted as made.
+    const bool changeable = IsEnabled(*style) && !IsReadOnly(*style) && !grid->IsLockReadOnly();
     CGXControl* control = grid->GetRegisteredControl(style->GetControl());
     grid->RecycleStyle(std::move(style));
     if (!changeable)
