@@ -47,9 +47,22 @@ std::vector<Leaf> AddedLeaves(const char* id) {
     };
 }
 
+// Cuts the vPort list out of an XML text, leaving `with` in its place.
+void ReplaceVPorts(std::string& xml, const std::string& with) {
+    const std::size_t from = xml.find("<vPorts>");
+    const std::size_t to = xml.find("</vPorts>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    xml.replace(from, to + std::string("</vPorts>").size() - from, with);
+}
+
 class VPortAdded : public TessalyFixture {
 protected:
-    void SetUp() override { Start(); }
+    void SetUp() override {
+        if (!std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                 .starts_with("WithoutATemplateVPort"))
+            Start();
+    }
 
     // The starting configuration with its vPort list changed by `edit`, opened from a file as
     // the user opens one.
@@ -122,11 +135,7 @@ protected:
 // With an empty vPort list, the vPort the user adds (number 1, the first) is the one vPort of
 // the saved file; OK marks the document changed.
 TEST_F(VPortAdded, IntoAnEmptyVPortListIsWritten) {
-    OpenWithVPorts([](std::string& xml) {
-        const std::size_t from = xml.find("<vPorts>");
-        const std::size_t to = xml.find("</vPorts>") + std::string("</vPorts>").size();
-        xml.replace(from, to - from, "<vPorts/>");
-    });
+    OpenWithVPorts([](std::string& xml) { ReplaceVPorts(xml, "<vPorts/>"); });
     RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
         ASSERT_EQ(grid.GetRowCount(), grid.FirstDataRow() - 1);
         Click(dlg, IDC_VPORT_ADD);
@@ -189,6 +198,31 @@ TEST_F(VPortAdded, AfterTheFirstVPortIsDeletedIsWrittenWhole) {
                  AddedLeaves("66"));
     // The factory vPorts stay as they were.
     ExpectLeaves(file.select_node("/Network/vPorts/vPort[vPort_ID='1']").node(), AddedLeaves("1"));
+}
+
+// A template without a vPort and a configuration without one: an added vPort has nothing to be
+// built from. OK says so and the table stays open with the vPort in it; nothing is written.
+TEST_F(VPortAdded, WithoutATemplateVPortOkSaysSoAndStaysOpen) {
+    const std::filesystem::path data = DataWithMoreProperties("");
+    ASSERT_FALSE(data.empty());
+    std::string tmpl = FileBytes(data / "template.cfg");
+    ReplaceVPorts(tmpl, "");
+    std::ofstream(data / "template.cfg", std::ios::binary) << tmpl;
+    Start({"/nologo"}, data);
+    OpenWithVPorts([](std::string& xml) { ReplaceVPorts(xml, "<vPorts/>"); });
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        Click(dlg, IDC_VPORT_ADD);
+        ASSERT_EQ(grid.GetRowCount(), grid.FirstDataRow());
+        fw::ScopedMessageBoxAnswers told({fw::IDOK});
+        Click(dlg, IDC_VPORT_SAVE);
+        ASSERT_EQ(told.asked.size(), 1u);
+        EXPECT_NE(told.asked[0].text.find("cannot be saved"), std::string::npos);
+        EXPECT_EQ(dlg.Result(), 0);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(grid.GetRowCount(), grid.FirstDataRow());
+    });
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_FALSE(Doc().GetVPortsElement().FirstChildElement());
 }
 
 }  // namespace
