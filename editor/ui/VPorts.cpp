@@ -366,9 +366,13 @@ void CVPorts::OnResetFactory() {
                           fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES)
         return;
     grid_->BeginTrans("Reset");
-    const ROWCOL last = std::min<ROWCOL>(grid_->GetRowCount(),
-                                         grid_->FirstDataRow() + CGridWnd::kLastFactoryVPort - 1);
-    for (ROWCOL row = grid_->FirstDataRow(); row <= last; ++row) grid_->ResetRow(row);
+    // The factory vPorts by their numbers: a list that holds a user-defined vPort among or
+    // before them still has each of them reset.
+    for (ROWCOL row = grid_->FirstDataRow(); row <= grid_->GetRowCount(); ++row) {
+        const unsigned number = grid_->VPortNumber(row);
+        if (number >= 1 && number <= CGridWnd::kLastFactoryVPort)
+            grid_->ResetRow(row);
+    }
     grid_->CommitTrans();
     grid_->m_bModified = true;
 }

@@ -47,6 +47,21 @@ std::vector<Leaf> AddedLeaves(const char* id) {
     };
 }
 
+// A user-defined vPort 65 of another make: its own range, its doubled range editable, no
+// Affected_DMX_Ports.
+const std::string kVPort65 =
+    "<vPort>"
+    "<vPort_ID dt:dt=\"ui4\" edit=\"N\">65</vPort_ID>"
+    "<EDMX_Start dt:dt=\"ui4\" edit=\"Y\">700</EDMX_Start>"
+    "<EDMX_Channels dt:dt=\"ui2\" edit=\"N\">256</EDMX_Channels>"
+    "<EDMX_End dt:dt=\"ui4\" edit=\"N\">955</EDMX_End>"
+    "<Dimmer_Doubling>"
+    "<Enabled dt:dt=\"boolean\" edit=\"Y\">1</Enabled>"
+    "<EDMX_Start dt:dt=\"ui4\" edit=\"Y\">956</EDMX_Start>"
+    "<EDMX_End dt:dt=\"ui4\" edit=\"N\">1211</EDMX_End>"
+    "</Dimmer_Doubling>"
+    "</vPort>";
+
 // Cuts the vPort list out of an XML text, leaving `with` in its place.
 void ReplaceVPorts(std::string& xml, const std::string& with) {
     const std::size_t from = xml.find("<vPorts>");
@@ -158,19 +173,7 @@ TEST_F(VPortAdded, IntoAnEmptyVPortListIsWritten) {
 // copied from what was deleted.
 TEST_F(VPortAdded, AfterTheFirstVPortIsDeletedIsWrittenWhole) {
     OpenWithVPorts([](std::string& xml) {
-        const std::string first =
-            "<vPort>"
-            "<vPort_ID dt:dt=\"ui4\" edit=\"N\">65</vPort_ID>"
-            "<EDMX_Start dt:dt=\"ui4\" edit=\"Y\">700</EDMX_Start>"
-            "<EDMX_Channels dt:dt=\"ui2\" edit=\"N\">256</EDMX_Channels>"
-            "<EDMX_End dt:dt=\"ui4\" edit=\"N\">955</EDMX_End>"
-            "<Dimmer_Doubling>"
-            "<Enabled dt:dt=\"boolean\" edit=\"Y\">1</Enabled>"
-            "<EDMX_Start dt:dt=\"ui4\" edit=\"Y\">956</EDMX_Start>"
-            "<EDMX_End dt:dt=\"ui4\" edit=\"N\">1211</EDMX_End>"
-            "</Dimmer_Doubling>"
-            "</vPort>";
-        xml.insert(xml.find("<vPorts>") + std::string("<vPorts>").size(), first);
+        xml.insert(xml.find("<vPorts>") + std::string("<vPorts>").size(), kVPort65);
     });
     RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
         const ROWCOL row = grid.FirstDataRow();
@@ -223,6 +226,38 @@ TEST_F(VPortAdded, WithoutATemplateVPortOkSaysSoAndStaysOpen) {
     });
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_FALSE(Doc().GetVPortsElement().FirstChildElement());
+}
+
+// Reset 1-64 with the user-defined vPort 65 listed first: every factory vPort gets its defaults,
+// vPort 64 (in the 65th row) too, and vPort 65 keeps its own range.
+TEST_F(VPortAdded, ResetFactoryReachesEveryFactoryVPortWhateverTheirPlace) {
+    OpenWithVPorts([](std::string& xml) {
+        xml.insert(xml.find("<vPorts>") + std::string("<vPorts>").size(), kVPort65);
+    });
+    RunVPorts([&](CVPorts& dlg, CGridWnd& grid) {
+        const ROWCOL last = grid.GetRowCount();
+        ASSERT_EQ(grid.VPortNumber(last), 64u);
+        grid.SetCurrentCell(last, kVPortStart);  // scrolls it into view
+        for (const char* key : {"1", "0", "0"}) QTest::keyClicks(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(grid.GetValueRowCol(last, kVPortStart), "100");
+        fw::ScopedMessageBoxAnswers yes({fw::IDYES});
+        Click(dlg, IDC_VPORT_RESET);
+        ASSERT_EQ(yes.asked.size(), 1u);
+        EXPECT_EQ(grid.GetValueRowCol(last, kVPortStart), "32257");
+        EXPECT_EQ(grid.GetValueRowCol(grid.FirstDataRow(), kVPortStart), "700");
+        Click(dlg, IDC_VPORT_SAVE);
+        EXPECT_EQ(dlg.Result(), fw::IDOK);
+    });
+    pugi::xml_document file;
+    SaveAndRead(file);
+    EXPECT_STREQ(
+        file.select_node("/Network/vPorts/vPort[vPort_ID='64']/EDMX_Start").node().child_value(),
+        "32257");
+    EXPECT_STREQ(
+        file.select_node("/Network/vPorts/vPort[vPort_ID='65']/EDMX_Start").node().child_value(),
+        "700");
 }
 
 }  // namespace
