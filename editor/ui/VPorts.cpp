@@ -366,9 +366,13 @@ void CVPorts::OnResetFactory() {
                           fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES)
         return;
     grid_->BeginTrans("Reset");
-    const ROWCOL last = std::min<ROWCOL>(grid_->GetRowCount(),
-                                         grid_->FirstDataRow() + CGridWnd::kLastFactoryVPort - 1);
-    for (ROWCOL row = grid_->FirstDataRow(); row <= last; ++row) grid_->ResetRow(row);
+    // The factory vPorts by their numbers: a list that holds a user-defined vPort among or
+    // before them still has each of them reset.
+    for (ROWCOL row = grid_->FirstDataRow(); row <= grid_->GetRowCount(); ++row) {
+        const unsigned number = grid_->VPortNumber(row);
+        if (number >= 1 && number <= CGridWnd::kLastFactoryVPort)
+            grid_->ResetRow(row);
+    }
     grid_->CommitTrans();
     grid_->m_bModified = true;
 }
@@ -475,8 +479,35 @@ void CVPorts::OnSaveTable() {
         EndDialog(fw::IDOK);
         return;
     }
+    // An added vPort follows the first vPort that stays in the list; with none left (or none
+    // there at all) it follows the template's vPort. The model is chosen before any vPort is
+    // removed, so it is never one of those.
+    xmldom::Node model;
+    bool fromTemplate = false;
+    bool added = false;
+    for (ROWCOL row = grid_->FirstDataRow(); row <= grid_->GetRowCount(); ++row) {
+        const xmldom::Node idLeaf = grid_->Leaf(row, kVPortId);
+        if (grid_->IsRowHidden(row))
+            continue;
+        if (!idLeaf)
+            added = true;
+        else if (!model)
+            model = idLeaf.Parent();
+    }
+    if (added && !model) {
+        model = doc_->GetTemplateVPortsElement().ChildElement("vPort");
+        fromTemplate = true;
+    }
+    if (added && !model) {
+        // Nothing to build the added vPorts from: the table stays open rather than closing as
+        // if they were saved.
+        fw::AppMessageBox(
+            "The added vPorts cannot be saved: neither the configuration nor its template holds "
+            "a vPort to build them from.",
+            fw::MB_ICONSTOP);
+        return;
+    }
     fw::WaitCursor wait;
-    const xmldom::Node model = vPorts_.FirstChildElement();
     for (ROWCOL row = grid_->FirstDataRow(); row <= grid_->GetRowCount(); ++row) {
         const xmldom::Node idLeaf = grid_->Leaf(row, kVPortId);
         const bool hidden = grid_->IsRowHidden(row);
@@ -489,8 +520,16 @@ void CVPorts::OnSaveTable() {
         } else if (idLeaf) {
             WriteRow(row, VPortLeaves(idLeaf.Parent()), kVPortStart);
         } else if (!hidden && model) {
-            const xmldom::Node added = vPorts_.AppendCopy(model);
-            WriteRow(row, VPortLeaves(added), kVPortId);
+            const xmldom::Node copy = vPorts_.AppendCopy(model);
+            const std::vector<xmldom::Node> leaves = VPortLeaves(copy);
+            // The template's bounds belong to the template, not to a configured vPort.
+            if (fromTemplate) {
+                for (xmldom::Node leaf : leaves) {
+                    leaf.RemoveAttribute("min");
+                    leaf.RemoveAttribute("max");
+                }
+            }
+            WriteRow(row, leaves, kVPortId);
             doc_->SetModifiedFlag(true);
         }
     }
