@@ -780,12 +780,19 @@ bool CGXControl::SetControlText(ROWCOL row, ROWCOL col, const std::string& text,
 CGXControl::TextValue CGXControl::ControlTextToValue(ROWCOL row, ROWCOL col,
                                                      const std::string& text, const CGXStyle& style,
                                                      std::string& value) {
-    value = text;
     // A number goes in only where typing it would be let out of the cell: the cell's valid
     // range holds for a pasted or replaced number too (its warning waits for the caller to show
     // it).
-    if (RefusesNumberOutsideValidRange(text, style) ||
-        !ConvertControlTextToValue(value, row, col, &style))
+    if (RefusesNumberOutsideValidRange(text, style))
+        return TextValue::Refused;
+    return TextInRangeToValue(row, col, text, style, value);
+}
+
+CGXControl::TextValue CGXControl::TextInRangeToValue(ROWCOL row, ROWCOL col,
+                                                     const std::string& text, const CGXStyle& style,
+                                                     std::string& value) {
+    value = text;
+    if (!ConvertControlTextToValue(value, row, col, &style))
         return TextValue::Refused;
     if (m_pGrid->QueryReadOnly() || (style.GetIncludeReadOnly() && style.GetReadOnly()))
         return TextValue::Refused;

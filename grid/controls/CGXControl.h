@@ -141,6 +141,9 @@ public:
     enum class TextValue { Refused, Store, Nothing };
     virtual TextValue ControlTextToValue(ROWCOL row, ROWCOL col, const std::string& text,
                                          const CGXStyle& style, std::string& value);
+    // ControlTextToValue past the valid range, for a control that checked the range itself.
+    TextValue TextInRangeToValue(ROWCOL row, ROWCOL col, const std::string& text,
+                                 const CGXStyle& style, std::string& value);
     // The cell's text as a sort key: the style's value text unless a control knows better.
     virtual void GetValueText(ROWCOL row, ROWCOL col, const CGXSortInfo& key, const CGXStyle& style,
                               std::string& text);

@@ -381,8 +381,9 @@ bool CGXEditControl::ReplaceAll(const std::string& find, const std::string& repl
         GXReplaceEvery(source, find, replacement, matchCase);
     if (!replaced)
         return false;
-    m_pGrid->SetControlTextRowCol(row, col, kept + *replaced, GX_UPDATENOW, nullptr);
-    return true;
+    // A text the grid refuses (outside the valid range, a read-only grid) leaves the cell as
+    // it was: nothing was replaced in it.
+    return m_pGrid->SetControlTextRowCol(row, col, kept + *replaced, GX_UPDATENOW, nullptr);
 }
 
 bool CGXEditControl::FindText(const std::string& find, bool matchCase, ROWCOL row, ROWCOL col,

@@ -337,8 +337,8 @@ bool CGXCurrencyEdit::OnValidate() {
         }
     }
     if (IsActive() && GetModify()) {
-        // The valid range bounds the amount the cell stores, not the text shown for it: its
-        // a shown amount that begins with its symbol reads as 0.
+        // The valid range bounds the amount the cell stores, not the text shown for it: a
+        // shown amount that begins with its symbol reads as 0.
         std::string amount, text;
         GetValue(amount);
         GetCurrentText(text);
@@ -383,6 +383,18 @@ bool CGXCurrencyEdit::ConvertControlTextToValue(std::string& text, ROWCOL row, R
         return false;
     text = StoredText(negative ? -magnitude : magnitude, f);
     return true;
+}
+
+CGXControl::TextValue CGXCurrencyEdit::ControlTextToValue(ROWCOL row, ROWCOL col,
+                                                          const std::string& text,
+                                                          const CGXStyle& style,
+                                                          std::string& value) {
+    std::string amount = text;
+    if (!text.empty() && ConvertControlTextToValue(amount, row, col, &style) &&
+        RefusesNumberOutsideValidRange(amount, style))
+        return TextValue::Refused;
+    // The text itself is not read as a number again: its grouping would cut "1,000" to 1.
+    return TextInRangeToValue(row, col, text, style, value);
 }
 
 bool CGXCurrencyEdit::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {

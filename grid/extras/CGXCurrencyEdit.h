@@ -78,6 +78,10 @@ public:
                         const CGXStyle& style) override;
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,
                                    const CGXStyle* style) override;
+    // A text put in from outside meets the valid range as the amount it reads as, as typing
+    // it does: the shown form ("$2,000.00") is no number until its symbol and grouping are off.
+    TextValue ControlTextToValue(ROWCOL row, ROWCOL col, const std::string& text,
+                                 const CGXStyle& style, std::string& value) override;
     bool HoldsValue(const std::string& value, ROWCOL row, ROWCOL col,
                     const CGXStyle& style) override;
     void Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, ROWCOL col,

@@ -2,6 +2,7 @@
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/persist/StringTable.h"
+#include "grid/controls/CGXControl.h"
 #include "grid/controls/CGXPasswordControl.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXGridCore.h"
@@ -275,6 +276,25 @@ bool CGXGridClearCellsImp::ClearCells(CGXGridCore* grid, const CGXRangeList& lis
 
 // --- block copy and move ------------------------------------------------------------------------
 
+namespace {
+
+// The current cell's control is made to show what the block put into the cell or took out of
+// it. An edit open in a cell the block does not touch is the user's until they leave the cell:
+// it stays open, with what they typed.
+void RefreshCurrentCellAfterBlock(CGXGridCore* grid, const CGXRange& dest,
+                                  const CGXRange* source = nullptr) {
+    ROWCOL row = 0, col = 0;
+    if (grid->GetCurrentCell(row, col) && !dest.ContainsCell(row, col) &&
+        !(source && source->ContainsCell(row, col))) {
+        CGXControl* control = grid->GetControl(row, col);
+        if (control && control->IsActive() && control->GetModify())
+            return;
+    }
+    grid->RefreshCurrentCell();
+}
+
+}  // namespace
+
 bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange& source,
                                               ROWCOL destRow, ROWCOL destCol, unsigned flags) {
     if (grid->IsReadOnly() || !grid->GetParam())
@@ -330,7 +350,7 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
             grid->AddCommand(command(), 0);
         grid->CommitTrans();
         grid->RedrawRowCol(dest, GX_INVALIDATE);
-        grid->RefreshCurrentCell();
+        RefreshCurrentCellAfterBlock(grid, dest);
         if (record && !grew)
             grid->AddCommand(command(), 0);
     } else {
@@ -377,7 +397,7 @@ bool CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* grid, const CGXRange&
     if (ok) {
         grid->RedrawRowCol(dest, GX_INVALIDATE);
         grid->RedrawRowCol(source, GX_INVALIDATE);
-        grid->RefreshCurrentCell();
+        RefreshCurrentCellAfterBlock(grid, dest, &source);
         if (record)
             grid->AddCommand(
                 std::make_unique<CGXMoveCellsCmd>(source, destRow, destCol, std::move(data)),

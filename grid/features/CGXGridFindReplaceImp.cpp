@@ -369,7 +369,8 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
         return;  // cancelled: what was replaced stays, nothing more is reported
     }
     if (!aborted || !CGXLongOperation::GetRollbackConfirmedState()) {
-        if (!replaced)
+        // Matches every cell refused are told by the cells' own warning: the text was found.
+        if (!replaced && grid->GetWarningText().empty())
             grid->OnTextNotFound(s.findText);
         if (transaction)
             grid->CommitTrans();
