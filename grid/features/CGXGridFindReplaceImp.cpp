@@ -157,7 +157,8 @@ bool CGXGridFindReplaceImp::FindText(CGXGridCore* grid, CGXControl* control,
     return found;
 }
 
-bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col,
+                                          bool* refused) {
     CGXFindReplaceSettings& s = CGXFindReplaceSettings::Get();
     if (s.compareText.empty())
         return false;
@@ -169,9 +170,18 @@ bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL 
     grid->RecycleStyle(std::move(style));
     if (!changeable)
         return false;
-    if (!control)
-        return ReplaceAll(grid, nullptr, s.findText, s.replaceText, s.matchCase, row, col);
-    return control->ReplaceAll(s.findText, s.replaceText, s.matchCase, row, col);
+    const bool replaced =
+        control ? control->ReplaceAll(s.findText, s.replaceText, s.matchCase, row, col)
+                : ReplaceAll(grid, nullptr, s.findText, s.replaceText, s.matchCase, row, col);
+    if (!replaced && refused != nullptr) {
+        // Nothing replaced in a cell that holds the text: the cell refused its new text.
+        std::unique_ptr<CGXStyle> shown = grid->CreateStyle();
+        grid->ComposeStyleRowCol(row, col, shown.get());
+        *refused = CellText(grid, control, row, col, *shown, s.matchCase).find(s.compareText) !=
+                   std::u32string::npos;
+        grid->RecycleStyle(std::move(shown));
+    }
+    return replaced;
 }
 
 bool CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, CGXControl* control,
@@ -353,9 +363,12 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
     const bool headerColumn = col < GXFirstDataCol(grid);
     RowProgress progress(op, rows >= row ? rows - row + 1 : 0);
     bool replaced = false;
+    bool refused = false;  // a cell held the text and refused what replacing made of it
     bool aborted = false;
     for (ROWCOL r = row; r <= rows && !aborted && !headerColumn; ++r) {
-        replaced = ReplaceInCell(grid, r, col) || replaced;
+        bool cellRefused = false;
+        replaced = ReplaceInCell(grid, r, col, &cellRefused) || replaced;
+        refused = refused || cellRefused;
         aborted = progress.Step();
     }
     CGXLongOperation::SetPercentDone(0);
@@ -369,8 +382,9 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
         return;  // cancelled: what was replaced stays, nothing more is reported
     }
     if (!aborted || !CGXLongOperation::GetRollbackConfirmedState()) {
-        // Matches every cell refused are told by the cells' own warning: the text was found.
-        if (!replaced && grid->GetWarningText().empty())
+        // Matches every cell refused were found: the refusal is told (by the grid's warning
+        // or the program's own report), not a text that was not there.
+        if (!replaced && !refused)
             grid->OnTextNotFound(s.findText);
         if (transaction)
             grid->CommitTrans();

@@ -56,10 +56,11 @@ public:
 
     // The matching inside one cell. FindInCell: FALSE for the current cell unless searching
     // from the current position. ReplaceInCell: every match, left to right, into the cell's
-    // value; TRUE when anything was replaced.
+    // value; TRUE when anything was replaced, and `refused` (when given) set when nothing was
+    // although the cell holds the text.
     bool FindInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool fromCurrentPos,
                     bool setCurrentCell);
-    bool ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
+    bool ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col, bool* refused = nullptr);
 
 private:
     CGXGridCore* grid_;
