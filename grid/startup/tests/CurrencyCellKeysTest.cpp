@@ -53,11 +53,6 @@ protected:
             QTest::keyClick(target, s.key, s.modifiers);
         wnd_->UpdateWindow();
     }
-    std::string Editing() {
-        std::string text;
-        wnd_->GetCurrentCellControl()->GetCurrentText(text);
-        return text;
-    }
 };
 
 TEST_F(CurrencyCellKeys, SignAndRefusedDeleteLeaveAnAmountThatEnterStores) {

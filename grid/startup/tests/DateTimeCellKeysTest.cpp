@@ -41,11 +41,6 @@ protected:
             wnd_->UpdateWindow();
         }
     }
-    std::string Editing() {
-        std::string text;
-        wnd_->GetCurrentCellControl()->GetCurrentText(text);
-        return text;
-    }
     bool IsCurrent(ROWCOL row, ROWCOL col) {
         ROWCOL r = 0, c = 0;
         return wnd_->GetCurrentCell(r, c) && r == row && c == col;

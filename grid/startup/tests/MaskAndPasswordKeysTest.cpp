@@ -23,13 +23,6 @@ namespace mask_and_password_keys {
 class MaskAndPasswordKeys : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid(); }
-    // The text of the edited cell's editor.
-    std::string Editing() {
-        std::string text;
-        if (CGXControl* control = wnd_->GetCurrentCellControl())
-            control->GetCurrentText(text);
-        return text;
-    }
     // Keys written as one character each: H Home, E End, > Right, D Delete,
     // B Backspace, I Insert, S Shift+Right (selects one more character); any other character
     // is typed.

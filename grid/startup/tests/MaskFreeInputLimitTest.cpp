@@ -13,12 +13,6 @@ namespace mask_free_input_limit {
 class MaskFreeInputLimit : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid(); }
-    std::string Editing() {
-        std::string text;
-        if (CGXControl* control = wnd_->GetCurrentCellControl())
-            control->GetCurrentText(text);
-        return text;
-    }
 };
 
 CGXStyle FreeLimited(unsigned limit) {

@@ -46,12 +46,6 @@ class NothingTypedLost : public started_grid::StartedGrid {
 protected:
     void SetUp() override { StartGrid({8, 4, 90, {0, 0, 440, 260}}); }
     std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetStoredValueRowCol(row, col); }
-    std::string Editing() {
-        std::string text;
-        if (CGXControl* control = wnd_->GetCurrentCellControl())
-            control->GetCurrentText(text);
-        return text;
-    }
     QPoint Center(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};

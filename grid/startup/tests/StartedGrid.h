@@ -113,6 +113,13 @@ protected:
     }
     // The cell's value as the grid gives it.
     std::string Stored(ROWCOL row, ROWCOL col) { return wnd_->GetValueRowCol(row, col); }
+    // The text in the current cell's editor (empty without a current cell).
+    std::string Editing() {
+        std::string text;
+        if (CGXControl* control = wnd_->GetCurrentCellControl())
+            control->GetCurrentText(text);
+        return text;
+    }
     // The text the cell is drawn with while it is not being edited.
     std::string Shown(ROWCOL row, ROWCOL col) {
         std::unique_ptr<CGXStyle> style = wnd_->CreateStyle();
