@@ -57,15 +57,33 @@ private:
     std::uint64_t counter_ = 0;
 };
 
-// Stores a cell's new value, recording first the command that puts the old cell back.
-void StoreValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, const std::string& value,
+// Stores a cell's new value with the command that puts the old cell back. FALSE when the grid
+// refused it: the cell is as it was, and there is nothing to take back.
+bool StoreValue(CGXGridCore* grid, ROWCOL row, ROWCOL col, const std::string& value,
                 unsigned flags) {
     const CGXRange cell(row, col);
-    if (GXIsRecordingUndo(grid, 0))
-        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(
-                             cell, gxValueStore, GXSaveCellStyles(grid, cell, gxValueStore)),
+    const bool record = GXIsRecordingUndo(grid, 0);
+    std::vector<std::unique_ptr<CGXStyle>> old;
+    if (record)
+        old = GXSaveCellStyles(grid, cell, gxValueStore);
+    if (!grid->SetValueRange(cell, value, gxOverride, flags, 1))
+        return false;
+    if (record)
+        grid->AddCommand(std::make_unique<CGXSetStyleRangeCmd>(cell, gxValueStore, std::move(old)),
                          0);
-    grid->SetValueRange(cell, value, gxOverride, flags, 1);
+    return true;
+}
+
+// The value a replaced text makes in a cell, with every check typing it meets (the valid
+// range, read-only, the control's own reading): FALSE when the cell takes none.
+bool ValueOfText(CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle& style,
+                 const std::string& text, std::string& value) {
+    if (!control) {
+        value = text;
+        return true;
+    }
+    return control->ControlTextToValue(row, col, text, style, value) ==
+           CGXControl::TextValue::Store;
 }
 
 bool IsEnabled(const CGXStyle& style) {
@@ -195,18 +213,14 @@ bool CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, CGXControl* control,
     std::string own;
     if (!control || !control->GetControlText(own, row, col, nullptr, *style))
         own = style->GetValue();
-    grid->RecycleStyle(std::move(style));
     // The new text grows as it needs: a long cell text is replaced whole, however long it gets.
     const std::optional<std::string> replaced = GXReplaceEvery(own, find, replacement, matchCase);
-    if (!replaced)
-        return false;
     // The text is what the cell shows: its control turns it back into a value (a currency
-    // amount, a date), and a text it cannot read leaves the cell as it was.
-    std::string value = *replaced;
-    if (control && !control->ConvertControlTextToValue(value, row, col, nullptr))
-        return false;
-    StoreValue(grid, row, col, value, 0);
-    return true;
+    // amount, a date), and a text it cannot read or the cell refuses leaves the cell as it was.
+    std::string value;
+    const bool taken = replaced && ValueOfText(control, row, col, *style, *replaced, value);
+    grid->RecycleStyle(std::move(style));
+    return taken && StoreValue(grid, row, col, value, 0);
 }
 
 bool CGXGridFindReplaceImp::ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
@@ -221,19 +235,18 @@ bool CGXGridFindReplaceImp::ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, RO
     CGXControl* control = grid->GetRegisteredControl(style->GetControl());
     if (!control || !control->GetControlText(own, row, col, nullptr, *style))
         own = style->GetValue();
-    grid->RecycleStyle(std::move(style));
     std::u32string source = fw::DecodeUtf8(own);
     const std::u32string searched = GXFindCompared(own, s.matchCase);
     const std::size_t at =
         s.compareText.empty() ? std::u32string::npos : searched.find(s.compareText);
-    if (at == std::u32string::npos)
-        return false;
-    source.replace(at, s.compareText.size(), fw::DecodeUtf8(s.replaceText));
-    std::string value = fw::EncodeUtf8(source);
-    if (control && !control->ConvertControlTextToValue(value, row, col, nullptr))
-        return false;
-    StoreValue(grid, row, col, value, GX_UPDATENOW);
-    return true;
+    std::string value;
+    bool taken = false;
+    if (at != std::u32string::npos) {
+        source.replace(at, s.compareText.size(), fw::DecodeUtf8(s.replaceText));
+        taken = ValueOfText(control, row, col, *style, fw::EncodeUtf8(source), value);
+    }
+    grid->RecycleStyle(std::move(style));
+    return taken && StoreValue(grid, row, col, value, GX_UPDATENOW);
 }
 
 // --- searching ---------------------------------------------------------------------------------
@@ -322,8 +335,14 @@ void CGXGridFindReplaceImp::Replace(CGXGridCore* grid, const std::string& find, 
         } else {
             // A control without a window has no selection to replace: only the match is, not
             // the whole text of the cell.
+            // A new text the cell refuses (outside its valid range) is told now; a warning
+            // pending from before is not this replacement's and waits for its own time.
+            const std::string earlier = grid->GetWarningText();
+            grid->SetWarningText({});
             if (ReplaceFirstInCell(grid, row, col))
                 grid->SetModifiedFlag(true);
+            grid->ShowWarningText();
+            grid->SetWarningText(earlier);
             Last() = {grid, row, col};
         }
     }

@@ -66,6 +66,7 @@ private:
     CGXGridCore* grid_;
     std::u32string CellText(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
                             const CGXStyle& style, bool matchCase);
-    // Replaces the first match in the cell; TRUE when there was one.
+    // Replaces the first match in the cell; TRUE when there was one and the cell took the
+    // new text.
     bool ReplaceFirstInCell(CGXGridCore* grid, ROWCOL row, ROWCOL col);
 };
