@@ -1,7 +1,9 @@
-// Replace and Replace All from the Replace dialog over cells whose control has no edit window
-// (static text cells): the grid replaces the text itself there, and a new text the cell
-// refuses (outside its valid range, a grid locked against changes) leaves the cell as it was,
-// is told as such, and does not mark the document changed.
+// Replace and Replace All from the Replace dialog over cells whose new text the grid refuses
+// (outside the cell's valid range, a grid locked against changes): such a cell is left as it
+// was and is no replacement; the document is not marked changed for cells that stayed as they
+// were. A refusal is told by its warning; without one, a replacement that changed nothing is
+// told as text not found. Edit cells replace through their control; static text cells have no
+// edit window, and the grid replaces the text itself there.
 #include "framework/dialogs/FindReplaceDialog.h"
 #include "grid/controls/CGXControlFactory.h"
 #include "grid/core/CGXGridParam.h"
@@ -18,7 +20,7 @@
 #include <vector>
 
 // Named, not anonymous: the test files of a folder are built together.
-namespace replace_refused_plain {
+namespace replace_refused {
 
 // A grid that keeps what it tells its document: whether it was marked changed.
 class MarkedGrid : public CGXGridWnd {
@@ -31,18 +33,19 @@ public:
     int marked = 0;
 };
 
-class ReplaceRefusedInPlainCells : public started_grid::StartedGridT<MarkedGrid> {
+class ReplaceRefused : public started_grid::StartedGridT<MarkedGrid> {
 protected:
     void SetUp() override { StartGrid({4, 1, 120}); }
     void TearDown() override {
         CGXFindReplaceSettings::Get().dialog.reset();
         StartedGridT::TearDown();
     }
-    // Static cells that take numbers up to 50 only.
-    static CGXStyle Ranged() {
+    // Static (else the grid's own edit) cells that take numbers up to 50 only.
+    static CGXStyle Ranged(bool plain = true) {
         CGXStyle ranged;
-        ranged.SetControl(GX_IDS_CTRL_STATIC)
-            .SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
+        if (plain)
+            ranged.SetControl(GX_IDS_CTRL_STATIC);
+        ranged.SetUserAttribute(GX_IDS_UA_VALID_MAX, "50")
             .SetUserAttribute(GX_IDS_UA_VALID_MSG, "Out of range");
         return ranged;
     }
@@ -56,9 +59,10 @@ protected:
     }
 };
 
-TEST_F(ReplaceRefusedInPlainCells, ReplaceAllStoresOnlyWhatTheCellTakes) {
+TEST_F(ReplaceRefused, ReplaceAllStoresOnlyWhatTheCellTakes) {
     const struct {
         const char* name;
+        bool lockedGrid;
         const char* find;
         const char* replace;
         std::vector<std::string> after;  // rows 1 to 4, "10", "12", "20", "61" before
@@ -66,35 +70,43 @@ TEST_F(ReplaceRefusedInPlainCells, ReplaceAllStoresOnlyWhatTheCellTakes) {
         std::vector<std::string> told;
     } cases[] = {
         {"every new text above the maximum",
+         false,
          "1",
          "9",
          {"10", "12", "20", "61"},
          false,
          {"Out of range"}},
-        {"all taken", "2", "3", {"10", "13", "30", "61"}, true, {}},
+        {"all taken", false, "2", "3", {"10", "13", "30", "61"}, true, {}},
         {"one above the maximum among those taken",
+         false,
          "2",
          "9",
          {"10", "19", "20", "61"},
          true,
          {"Out of range"}},
+        {"a locked grid", true, "2", "3", {"10", "12", "20", "61"}, false, {"Cannot find \"2\"."}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const char* before[] = {"10", "12", "20", "61"};
-        for (ROWCOL r = 1; r <= 4; ++r) Put(r, 1, Ranged(), before[r - 1]);
-        wnd_->SetCurrentCell(1, 1);
-        wnd_->marked = 0;
-        started_grid::Boxes boxes;
-        PressInTheDialog(fw::IDC_FR_REPLACEALL, c.find, c.replace);
-        for (ROWCOL r = 1; r <= 4; ++r) EXPECT_EQ(Stored(r, 1), c.after[r - 1]) << "row " << r;
-        EXPECT_EQ(wnd_->marked > 0, c.marked);
-        EXPECT_EQ(boxes.texts, c.told);
-        CGXFindReplaceSettings::Get().dialog.reset();
+    for (bool plain : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (plain ? ", static cells" : ", edit cells"));
+            const char* before[] = {"10", "12", "20", "61"};
+            for (ROWCOL r = 1; r <= 4; ++r) Put(r, 1, Ranged(plain), before[r - 1]);
+            wnd_->SetCurrentCell(1, 1);
+            wnd_->ChangeReadOnly(c.lockedGrid);
+            wnd_->marked = 0;
+            started_grid::Boxes boxes;
+            PressInTheDialog(fw::IDC_FR_REPLACEALL, c.find, c.replace);
+            for (ROWCOL r = 1; r <= 4; ++r)
+                EXPECT_EQ(Stored(r, 1), c.after[r - 1]) << "row " << r;
+            EXPECT_EQ(wnd_->marked > 0, c.marked);
+            EXPECT_EQ(boxes.texts, c.told);
+            wnd_->ChangeReadOnly(false);
+            CGXFindReplaceSettings::Get().dialog.reset();
+        }
     }
 }
 
-TEST_F(ReplaceRefusedInPlainCells, ReplaceStoresOnlyWhatTheCellTakes) {
+TEST_F(ReplaceRefused, ReplaceStoresOnlyWhatTheCellTakes) {
     const struct {
         const char* name;
         bool plainCell;       // a static cell, else the grid's own edit cell
@@ -134,4 +146,4 @@ TEST_F(ReplaceRefusedInPlainCells, ReplaceStoresOnlyWhatTheCellTakes) {
     wnd_->ChangeReadOnly(false);
 }
 
-}  // namespace replace_refused_plain
+}  // namespace replace_refused
