@@ -96,8 +96,7 @@ TEST_F(ReplaceRefused, ReplaceAllStoresOnlyWhatTheCellTakes) {
             wnd_->marked = 0;
             started_grid::Boxes boxes;
             PressInTheDialog(fw::IDC_FR_REPLACEALL, c.find, c.replace);
-            for (ROWCOL r = 1; r <= 4; ++r)
-                EXPECT_EQ(Stored(r, 1), c.after[r - 1]) << "row " << r;
+            for (ROWCOL r = 1; r <= 4; ++r) EXPECT_EQ(Stored(r, 1), c.after[r - 1]) << "row " << r;
             EXPECT_EQ(wnd_->marked > 0, c.marked);
             EXPECT_EQ(boxes.texts, c.told);
             wnd_->ChangeReadOnly(false);
