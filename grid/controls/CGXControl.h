@@ -187,6 +187,9 @@ public:
     // it would be refused on leaving the cell (a text that is no number is not); when it does,
     // the range's warning becomes the grid's pending warning.
     bool RefusesNumberOutsideValidRange(const std::string& text, const CGXStyle& style);
+    // Whether a text lies outside the style's "Valid: Min./Max. Value" range; when it does, the
+    // range's warning becomes the grid's pending warning.
+    bool RefusedByValidRange(const std::string& text, const CGXStyle& style);
     // A typed character the control refused (its text): the mask edit tells the user.
     virtual void OnInvalidChar(const std::string&) {}
 
@@ -345,9 +348,6 @@ public:
     unsigned m_nDbcsLead = 0;
 
 private:
-    // Whether a text lies outside the style's "Valid: Min./Max. Value" range; when it does, the
-    // range's warning becomes the grid's pending warning.
-    bool RefusedByValidRange(const std::string& text, const CGXStyle& style);
     // The inner rectangle of the bound cell with the children laid out in it.
     fw::Rect InitChildrenForMouse();
     bool ButtonDownToChild(bool (CGXChild::*down)(unsigned, fw::Point), unsigned flags,

@@ -313,18 +313,6 @@ bool CGXCurrencyEdit::LButtonDblClk(unsigned flags, fw::Point point) {
     return CGXControl::LButtonDblClk(flags, point);
 }
 
-bool CGXCurrencyEdit::RefusesAmount(const std::string& amount) {
-    const CGXStyle& style = m_pGrid->LookupStyleRowCol(m_nRow, m_nCol);
-    const std::string min = Attr(style, GX_IDS_UA_VALID_MIN);
-    const std::string max = Attr(style, GX_IDS_UA_VALID_MAX);
-    const double value = std::atof(amount.c_str());
-    if ((min.empty() || value >= std::atof(min.c_str())) &&
-        (max.empty() || value <= std::atof(max.c_str())))
-        return false;
-    m_pGrid->SetWarningText(Attr(style, GX_IDS_UA_VALID_MSG));
-    return true;
-}
-
 bool CGXCurrencyEdit::OnValidate() {
     if (m_bInit && m_pWnd && m_bModified) {
         CGXBCurrencyFormat f;
@@ -342,7 +330,8 @@ bool CGXCurrencyEdit::OnValidate() {
         std::string amount, text;
         GetValue(amount);
         GetCurrentText(text);
-        if (RefusesAmount(amount) || !ValidateText(text))
+        if (RefusedByValidRange(amount, m_pGrid->LookupStyleRowCol(m_nRow, m_nCol)) ||
+            !ValidateText(text))
             return false;
         return m_pGrid->OnValidateCell(m_nRow, m_nCol);
     }

@@ -70,9 +70,6 @@ public:
     void Init(ROWCOL row, ROWCOL col) override;
     // Refuses an amount the format cannot show (too many integer digits).
     bool OnValidate() override;
-    // Whether the edited amount (in its stored form) lies outside the cell's valid range; when
-    // it does, the range's warning becomes the grid's pending warning.
-    bool RefusesAmount(const std::string& amount);
     void SetValue(const std::string& value) override;
     bool GetControlText(std::string& text, ROWCOL row, ROWCOL col, const std::string* valueText,
                         const CGXStyle& style) override;
