@@ -185,20 +185,18 @@ bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL 
     // A grid locked against changes stores no replacement: none is counted as made.
     const bool changeable = IsEnabled(*style) && !IsReadOnly(*style) && !grid->IsLockReadOnly();
     CGXControl* control = grid->GetRegisteredControl(style->GetControl());
-    grid->RecycleStyle(std::move(style));
-    if (!changeable)
-        return false;
-    const bool replaced =
-        control ? control->ReplaceAll(s.findText, s.replaceText, s.matchCase, row, col)
-                : ReplaceAll(grid, nullptr, s.findText, s.replaceText, s.matchCase, row, col);
-    if (!replaced && refused != nullptr) {
-        // Nothing replaced in a cell that holds the text: the cell refused its new text.
-        std::unique_ptr<CGXStyle> shown = grid->CreateStyle();
-        grid->ComposeStyleRowCol(row, col, shown.get());
-        *refused = CellText(grid, control, row, col, *shown, s.matchCase).find(s.compareText) !=
-                   std::u32string::npos;
-        grid->RecycleStyle(std::move(shown));
+    bool replaced = false;
+    if (changeable) {
+        replaced =
+            control ? control->ReplaceAll(s.findText, s.replaceText, s.matchCase, row, col)
+                    : ReplaceAll(grid, nullptr, s.findText, s.replaceText, s.matchCase, row, col);
+        // Nothing replaced in a cell that holds the text (the style is still the cell's): the
+        // cell refused its new text.
+        if (!replaced && refused != nullptr)
+            *refused = CellText(grid, control, row, col, *style, s.matchCase).find(s.compareText) !=
+                       std::u32string::npos;
     }
+    grid->RecycleStyle(std::move(style));
     return replaced;
 }
 
