@@ -410,6 +410,13 @@ void CGXGridCore::RefreshCurrentCell(bool store) {
     if (store && CanSelectCurrentCell(false, row, col, row, col) && control->GetModify())
         control->Store();
     control->Reset();
+    // What changed the cell (cells moved in or out, an undo) may have given it another control.
+    // The one it names now is bound: left to the control it had, the next key would bind that
+    // one to the cell again, and an edit or the cell's text read later would begin from what
+    // the cell held before.
+    DropCurrentCellStyle();
+    m_pCurrentCellControl = nullptr;
+    m_pCurrentCellControl = GetControl(row, col);
 }
 
 void CGXGridCore::HideCurrentCell() {
