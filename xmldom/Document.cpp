@@ -186,20 +186,33 @@ std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
 // document), in document order, each of which is replaced by a comment holding `marker`: a comment
 // is laid out as an element is, so the copy is written with the very line breaks and indentation
 // the document would have.
+// Walked through the nodes' own links: what is copied in full (all but the units of a wide
+// document) may be nested deeper than any stack would hold.
 void CopyShallow(pugi::xml_node from, pugi::xml_node to, const std::vector<pugi::xml_node>& deep,
                  size_t& nextDeep, const char* marker) {
-    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+    pugi::xml_node child = from.first_child();
+    pugi::xml_node parent = to;  // where the copy of `child` goes
+    while (child) {
         if (nextDeep < deep.size() && child == deep[nextDeep]) {
             ++nextDeep;
-            to.append_child(pugi::node_comment).set_value(marker);
-            continue;
+            parent.append_child(pugi::node_comment).set_value(marker);
+        } else {
+            pugi::xml_node copy = parent.append_child(child.type());
+            copy.set_name(child.name());
+            copy.set_value(child.value());
+            for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+                copy.append_copy(a);
+            if (child.first_child()) {
+                parent = copy;
+                child = child.first_child();
+                continue;
+            }
         }
-        pugi::xml_node copy = to.append_child(child.type());
-        copy.set_name(child.name());
-        copy.set_value(child.value());
-        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
-            copy.append_copy(a);
-        CopyShallow(child, copy, deep, nextDeep, marker);
+        while (!child.next_sibling() && child.parent() != from) {
+            child = child.parent();
+            parent = parent.parent();
+        }
+        child = child.next_sibling();
     }
 }
 

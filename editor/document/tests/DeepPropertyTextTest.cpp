@@ -1,7 +1,8 @@
-// A property of an opened file may hold elements instead of text, nested as deep as the file
-// likes: its text is that of everything inside it, read without running out of stack.
+// An opened file may hold elements nested as deep as the file likes, where a property's text
+// stands or beside the nodes: they are read and saved without running out of stack.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <string>
 
 #include "editor/document/tests/DocTestSupport.h"
@@ -32,6 +33,40 @@ TEST_F(DeepPropertyText, ANameHoldingElementsNestedAMillionDeepReadsAsTheTextIns
     xmldom::Node node;
     ASSERT_TRUE(doc->GetNextNodeInfo(true, name, type, mac, ip, node));
     EXPECT_EQ(name, "Truss 1 (FOH)");
+}
+
+// A show of a thousand nodes is written on several threads; a note beside its nodes that
+// holds text and elements nested a million deep is saved with them.
+TEST_F(DeepPropertyText, AWideShowWithANoteNestedAMillionDeepIsSavedWhole) {
+    constexpr int kNodes = 1000;
+    constexpr int kDepth = 1000000;
+    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Network>\n  <Nodes>\n";
+    for (int i = 0; i < kNodes; ++i) file += "    <Kolt_1_Port_Node/>\n";
+    file += "  </Nodes>\n  <vPorts/>\n  <Note>stage left";
+    for (int i = 0; i < kDepth; ++i) file += "<Note>";
+    file += "bottom";
+    for (int i = 0; i < kDepth; ++i) file += "</Note>";
+    file += "</Note>\n</Network>\n";
+    const auto path = dir_.Write("wide.wov", file);
+
+    auto doc = NewDocument();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(path.c_str()));
+    const pugi::xml_node network = saved.child("Network");
+    EXPECT_EQ(std::distance(network.child("Nodes").begin(), network.child("Nodes").end()), kNodes);
+    pugi::xml_node note = network.child("Note");
+    EXPECT_STREQ(note.first_child().value(), "stage left");
+    int depth = 0;
+    while (note.child("Note")) {
+        note = note.child("Note");
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_STREQ(note.text().get(), "bottom");
+    EXPECT_TRUE(sink_.Errors().empty());
 }
 
 }  // namespace
