@@ -18,7 +18,7 @@ constexpr const char* kAsciiFile =
     "<Network xmlns:dt=\"urn:schemas-microsoft-com:datatypes\">\n"
     "  <Nodes>\n"
     "    <Kolt_1_Port_Node><Node_Properties><Name dt:dt=\"string\">Truss 1</Name>"
-    "<Type dt:dt=\"ui2\">8449</Type></Node_Properties></Kolt_1_Port_Node>\n"
+    "<Type dt:dt=\"ui2\">8581</Type></Node_Properties></Kolt_1_Port_Node>\n"
     "  </Nodes>\n"
     "  <vPorts/>\n"
     "</Network>\n";
