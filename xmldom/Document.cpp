@@ -186,20 +186,33 @@ std::vector<pugi::xml_node> DeepElements(const pugi::xml_document& doc) {
 // document), in document order, each of which is replaced by a comment holding `marker`: a comment
 // is laid out as an element is, so the copy is written with the very line breaks and indentation
 // the document would have.
+// Walked through the nodes' own links: what is copied in full (all but the units of a wide
+// document) may be nested deeper than any stack would hold.
 void CopyShallow(pugi::xml_node from, pugi::xml_node to, const std::vector<pugi::xml_node>& deep,
                  size_t& nextDeep, const char* marker) {
-    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+    pugi::xml_node child = from.first_child();
+    pugi::xml_node parent = to;  // where the copy of `child` goes
+    while (child) {
         if (nextDeep < deep.size() && child == deep[nextDeep]) {
             ++nextDeep;
-            to.append_child(pugi::node_comment).set_value(marker);
-            continue;
+            parent.append_child(pugi::node_comment).set_value(marker);
+        } else {
+            pugi::xml_node copy = parent.append_child(child.type());
+            copy.set_name(child.name());
+            copy.set_value(child.value());
+            for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+                copy.append_copy(a);
+            if (child.first_child()) {
+                parent = copy;
+                child = child.first_child();
+                continue;
+            }
         }
-        pugi::xml_node copy = to.append_child(child.type());
-        copy.set_name(child.name());
-        copy.set_value(child.value());
-        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
-            copy.append_copy(a);
-        CopyShallow(child, copy, deep, nextDeep, marker);
+        while (!child.next_sibling() && child.parent() != from) {
+            child = child.parent();
+            parent = parent.parent();
+        }
+        child = child.next_sibling();
     }
 }
 
@@ -495,7 +508,14 @@ std::optional<unsigned char> Latin1Byte(char32_t c) {
     return std::nullopt;
 }
 
+std::optional<unsigned char> AsciiByte(char32_t c) {
+    if (c < 0x80)
+        return static_cast<unsigned char>(c);
+    return std::nullopt;
+}
+
 constexpr SingleByteSet kLatin1{Latin1Byte};
+constexpr SingleByteSet kAscii{AsciiByte};
 constexpr SingleByteSet kWindows1252{Windows1252Byte};
 
 // Where a document holds a character its set lacks (a name typed with a euro sign or an emoji):
@@ -939,22 +959,33 @@ bool ReadFile(const std::filesystem::path& path, FileBuffer& buffer, LoadResult&
     return ok;
 }
 
-// Whether the file declares windows-1252, which pugixml does not know (it would read the bytes
-// as UTF-8): the declaration's encoding, read from the file's first bytes.
-bool DeclaresWindows1252(std::string_view bytes) {
+// The encoding the file's declaration names, in lower case ("" without one), read from the
+// file's first bytes: pugixml reads a name it does not know (windows-1252, US-ASCII) as UTF-8.
+std::string DeclaredEncoding(std::string_view bytes) {
     if (!bytes.starts_with("<?xml"))
-        return false;
+        return {};
     const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
     const size_t name = declaration.find("encoding");
     if (name == std::string_view::npos)
-        return false;
+        return {};
     const size_t quote = declaration.find_first_of("\"'", name);
     if (quote == std::string_view::npos)
-        return false;
+        return {};
     const size_t close = declaration.find(declaration[quote], quote + 1);
     std::string value(declaration.substr(quote + 1, close - quote - 1));
     for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return value == "windows-1252" || value == "cp1252" || value == "x-cp1252";
+    return value;
+}
+
+bool IsWindows1252Name(std::string_view name) {
+    return name == "windows-1252" || name == "cp1252" || name == "x-cp1252";
+}
+
+// US-ASCII is UTF-8's first 128 characters: such a file is read as UTF-8, and any other
+// character is written to it as a reference, as readers that keep to the declaration refuse
+// a byte above 127.
+bool IsAsciiName(std::string_view name) {
+    return name == "us-ascii" || name == "ascii";
 }
 
 // The bytes of a windows-1252 file in UTF-8, as the document holds its text.
@@ -1009,7 +1040,8 @@ LoadResult Document::Load(const std::filesystem::path& path) {
         return failure;
     // Parsed in place: the document keeps the bytes, which saves a copy of a large file.
     bool byteOrderMark = HasByteOrderMark(buffer.View());
-    const bool windows1252 = DeclaresWindows1252(buffer.View());
+    const std::string declared = DeclaredEncoding(buffer.View());
+    const bool windows1252 = IsWindows1252Name(declared);
     if (windows1252)
         buffer = Windows1252ToUtf8(buffer.View());
     auto doc = std::make_unique<pugi::xml_document>();
@@ -1027,6 +1059,7 @@ LoadResult Document::Load(const std::filesystem::path& path) {
         buffer_ = std::move(buffer);
         byteOrderMark_ = byteOrderMark;
         windows1252_ = windows1252;
+        ascii_ = IsAsciiName(declared);
     }
     return result;
 }
@@ -1039,6 +1072,7 @@ LoadResult Document::LoadText(std::string_view text) {
         buffer_ = {};
         byteOrderMark_ = HasByteOrderMark(text);
         windows1252_ = false;
+        ascii_ = IsAsciiName(DeclaredEncoding(text));
     }
     return result;
 }
@@ -1093,6 +1127,7 @@ SaveResult Document::Save(const std::filesystem::path& named, ReadOnlyFile readO
     unsigned flags = pugi::format_default | (byteOrderMark_ ? pugi::format_write_bom : 0);
     const SingleByteSet* set = windows1252_                         ? &kWindows1252
                                : encoding_ == pugi::encoding_latin1 ? &kLatin1
+                               : ascii_                             ? &kAscii
                                                                     : nullptr;
     const BeyondSet beyond = set != nullptr ? FindBeyond(*doc_, *set) : BeyondSet::None;
     if (beyond == BeyondSet::InMarkup) {

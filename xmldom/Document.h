@@ -3,8 +3,9 @@
 // Loading drops text nodes that hold only blanks (the indentation between elements),
 // so a walk over children meets elements; comments, processing instructions and a document
 // type are kept, so a file written by hand keeps them when it is saved again. A file keeps its
-// encoding (UTF-8, UTF-16, Latin-1 or windows-1252, with or without a byte-order mark); a
-// character Latin-1 or windows-1252 lacks is written to such a file as a character reference.
+// encoding (UTF-8, UTF-16, Latin-1, windows-1252 or US-ASCII, with or without a byte-order
+// mark); a character Latin-1, windows-1252 or US-ASCII lacks is written to such a file as a
+// character reference.
 // What a reader would not give back as it is held is mended on the way out: a carriage return
 // in text is written as a reference, and a character XML 1.0 forbids is left out.
 #pragma once
@@ -131,6 +132,8 @@ private:
     bool byteOrderMark_ = false;
     // Read from windows-1252, which the document holds in UTF-8 and writes back in that set.
     bool windows1252_ = false;
+    // Declared US-ASCII: read as UTF-8, every character beyond ASCII written as a reference.
+    bool ascii_ = false;
     mutable BackgroundRemoval replaced_;  // the file the last save replaced
 };
 

@@ -19,12 +19,19 @@ pugi::xml_attribute FindAttribute(pugi::xml_node node, std::string_view name) {
     return {};
 }
 
+// The text of everything below `node`, in document order. Walked through the nodes' own links:
+// a file may nest elements deeper than any stack would hold.
 void AppendText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (IsTextType(child.type()))
+    pugi::xml_node child = node.first_child();
+    while (child) {
+        if (IsTextType(child.type())) {
             out += child.value();
-        else if (child.type() == pugi::node_element)
-            AppendText(child, out);
+        } else if (child.type() == pugi::node_element && child.first_child()) {
+            child = child.first_child();
+            continue;
+        }
+        while (!child.next_sibling() && child.parent() != node) child = child.parent();
+        child = child.next_sibling();
     }
 }
 
