@@ -579,6 +579,12 @@ void PPmt(GXValue& result, GXCallFrame& frame) {
     result = GXValue::Number(SinglePeriod(frame).principal);
 }
 
+// (1 + rate)^n - 1, formed from log1p and expm1: a rate far smaller than 1, or a huge n, keeps
+// its digits where 1 + rate would round them away (an overflow is the power's range error).
+double GrowthMinusOne(double rate, double n) {
+    return Checked(std::expm1(n * std::log1p(rate)));
+}
+
 // FV, PV and PMT: (amount, rate, term).
 std::vector<double> SimpleAnnuity(GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 3, 3, false);
@@ -590,22 +596,22 @@ std::vector<double> SimpleAnnuity(GXCallFrame& frame) {
 void Fv(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double payment = a[1], rate = a[2], term = a[3];
-    result = GXValue::Number(rate == 0 ? payment * term
-                                       : payment * (Checked(std::pow(1 + rate, term)) - 1) / rate);
+    result =
+        GXValue::Number(rate == 0 ? payment * term : payment * GrowthMinusOne(rate, term) / rate);
 }
 
 void Pv(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double payment = a[1], rate = a[2], term = a[3];
-    result = GXValue::Number(rate == 0 ? payment * term
-                                       : payment * (1 - Checked(std::pow(1 + rate, -term))) / rate);
+    result =
+        GXValue::Number(rate == 0 ? payment * term : payment * -GrowthMinusOne(rate, -term) / rate);
 }
 
 void Pmt(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double principal = a[1], rate = a[2], term = a[3];
-    result = GXValue::Number(
-        rate == 0 ? principal / term : rate * principal / (1 - Checked(std::pow(1 + rate, -term))));
+    result = GXValue::Number(rate == 0 ? principal / term
+                                       : rate * principal / -GrowthMinusOne(rate, -term));
 }
 
 void Rate(GXValue& result, GXCallFrame& frame) {
@@ -876,13 +882,13 @@ void CheckRateAndPeriods(double rate, double periods) {
 void Effect(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 2, 2, false, GX_ERR_BAD_ARG_TYPE);
     CheckRateAndPeriods(a[1], a[2]);
-    result = GXValue::Number(Checked(std::pow(1 + a[1] / a[2], a[2])) - 1);
+    result = GXValue::Number(GrowthMinusOne(a[1] / a[2], a[2]));
 }
 
 void Nominal(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 2, 2, false);
     CheckRateAndPeriods(a[1], a[2]);
-    result = GXValue::Number(a[2] * (std::pow(1 + a[1], 1 / a[2]) - 1));
+    result = GXValue::Number(a[2] * std::expm1(std::log1p(a[1]) / a[2]));
 }
 
 void FvSchedule(GXValue& result, GXCallFrame& frame) {
