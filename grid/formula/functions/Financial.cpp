@@ -515,9 +515,9 @@ Paid PaidOver(double rate, double nper, double pv, double fv, double first, doub
               bool atStart) {
     // A period beyond the annuity's end has no payment to split.
     GXRequire(last <= nper, GX_ERR_FLOATING);
-    double grown = std::pow(1 + rate, nper);
+    double growth = std::expm1(nper * std::log1p(rate));  // (1 + rate)^nper - 1
     // Without interest the payment only repays the principal.
-    double payment = rate == 0 ? (pv + fv) / nper : rate / (grown - 1) * (grown * pv + fv);
+    double payment = rate == 0 ? (pv + fv) / nper : rate / growth * ((1 + growth) * pv + fv);
     Paid paid;
     double balance = pv;
     if (atStart) {
@@ -620,7 +620,7 @@ void Rate(GXValue& result, GXCallFrame& frame) {
     GXRequire(term > 0, kTermNotPositive);
     GXRequire(pv != 0 && fv != 0, kPvFvZero);
     GXRequire(fv / pv >= 0, kPvFvSign);
-    result = GXValue::Number(std::pow(fv / pv, 1 / term) - 1);
+    result = GXValue::Number(std::expm1(std::log(fv / pv) / term));
 }
 
 void Term(GXValue& result, GXCallFrame& frame) {
@@ -631,7 +631,7 @@ void Term(GXValue& result, GXCallFrame& frame) {
     GXRequire(fv / payment >= 0, kPaymentFvSign);
     // Without interest the terms simply add up to fv.
     result = GXValue::Number(rate == 0 ? fv / payment
-                                       : std::log(rate * fv / payment + 1) / std::log(rate + 1));
+                                       : std::log1p(rate * fv / payment) / std::log1p(rate));
 }
 
 void CTerm(GXValue& result, GXCallFrame& frame) {
@@ -641,7 +641,7 @@ void CTerm(GXValue& result, GXCallFrame& frame) {
     GXRequire(rate != 0, kRateZero);
     GXRequire(pv != 0 && fv != 0, kPvFvZero);
     GXRequire(fv / pv >= 0, kPvFvSign);
-    result = GXValue::Number(std::log(fv / pv) / std::log(1 + rate));
+    result = GXValue::Number(std::log(fv / pv) / std::log1p(rate));
 }
 
 // ---- Depreciation -------------------------------------------------------------------------
