@@ -26,8 +26,11 @@ enum Op : uint8_t {
     kClosure = 12,
 };
 
-// Classes cover every byte value: 32 bytes of bits.
+// Classes cover every byte value: 32 bytes of bits. The length limit counts a class as the
+// opcode and 16 bytes of bits (a set of seven-bit values), so that a pattern is refused as too
+// long exactly when that compact form would not fit.
 constexpr size_t kClassBytes = 32;
+constexpr size_t kCountedClassBytes = 16;
 // A pathological pattern (many closures) must not hang the sheet: after this many steps the
 // attempt gives up and counts as no match.
 constexpr long kStepBudget = 10'000'000;
@@ -61,17 +64,25 @@ public:
     std::vector<uint8_t> Run();
 
 private:
-    void Emit(uint8_t b) {
-        if (out_.size() >= GX_REGEX_MAX) {
-            throw CompileError{"Regular expression too long"};
+    // Appends b; `counted` is false for the bytes of a class beyond its counted bit set.
+    void Emit(uint8_t b, bool counted = true) {
+        if (counted) {
+            Count(1);
         }
         out_.push_back(b);
+    }
+    void Count(size_t n) {
+        if (length_ + n > GX_REGEX_MAX) {
+            throw CompileError{"Regular expression too long"};
+        }
+        length_ += n;
     }
     void Class();
     void Closure(bool plus);
 
     const char* p_;
     std::vector<uint8_t> out_;
+    size_t length_ = 0;           // the compiled length as the limit counts it
     size_t lastItem_ = SIZE_MAX;  // start of the last item a closure may repeat
     bool lastClosure_ = false;
     std::vector<int> open_;
@@ -109,7 +120,7 @@ void Compiler::Class() {
         for (int bit = 0; bit < 8; ++bit) {
             b |= bits[byte * 8 + bit] ? (1 << bit) : 0;
         }
-        Emit(b);
+        Emit(b, byte < kCountedClassBytes);
     }
 }
 
@@ -120,14 +131,13 @@ void Compiler::Closure(bool plus) {
     std::vector<uint8_t> item(out_.begin() + static_cast<long>(lastItem_), out_.end());
     if (plus) {
         Emit(kClosure);
-        for (uint8_t b : item) {
-            Emit(b);
+        bool isClass = item[0] == kClass || item[0] == kNotClass;
+        for (size_t k = 0; k < item.size(); ++k) {
+            Emit(item[k], !isClass || k <= kCountedClassBytes);
         }
     } else {
+        Count(1);
         out_.insert(out_.begin() + static_cast<long>(lastItem_), kClosure);
-        if (out_.size() > GX_REGEX_MAX) {
-            throw CompileError{"Regular expression too long"};
-        }
     }
     Emit(kEnd);
 }

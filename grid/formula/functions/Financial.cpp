@@ -515,9 +515,9 @@ Paid PaidOver(double rate, double nper, double pv, double fv, double first, doub
               bool atStart) {
     // A period beyond the annuity's end has no payment to split.
     GXRequire(last <= nper, GX_ERR_FLOATING);
-    double grown = std::pow(1 + rate, nper);
+    double growth = std::expm1(nper * std::log1p(rate));  // (1 + rate)^nper - 1
     // Without interest the payment only repays the principal.
-    double payment = rate == 0 ? (pv + fv) / nper : rate / (grown - 1) * (grown * pv + fv);
+    double payment = rate == 0 ? (pv + fv) / nper : rate / growth * ((1 + growth) * pv + fv);
     Paid paid;
     double balance = pv;
     if (atStart) {
@@ -579,6 +579,12 @@ void PPmt(GXValue& result, GXCallFrame& frame) {
     result = GXValue::Number(SinglePeriod(frame).principal);
 }
 
+// (1 + rate)^n - 1, formed from log1p and expm1: a rate far smaller than 1, or a huge n, keeps
+// its digits where 1 + rate would round them away (an overflow is the power's range error).
+double GrowthMinusOne(double rate, double n) {
+    return Checked(std::expm1(n * std::log1p(rate)));
+}
+
 // FV, PV and PMT: (amount, rate, term).
 std::vector<double> SimpleAnnuity(GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 3, 3, false);
@@ -590,22 +596,22 @@ std::vector<double> SimpleAnnuity(GXCallFrame& frame) {
 void Fv(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double payment = a[1], rate = a[2], term = a[3];
-    result = GXValue::Number(rate == 0 ? payment * term
-                                       : payment * (Checked(std::pow(1 + rate, term)) - 1) / rate);
+    result =
+        GXValue::Number(rate == 0 ? payment * term : payment * GrowthMinusOne(rate, term) / rate);
 }
 
 void Pv(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double payment = a[1], rate = a[2], term = a[3];
-    result = GXValue::Number(rate == 0 ? payment * term
-                                       : payment * (1 - Checked(std::pow(1 + rate, -term))) / rate);
+    result =
+        GXValue::Number(rate == 0 ? payment * term : payment * -GrowthMinusOne(rate, -term) / rate);
 }
 
 void Pmt(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double principal = a[1], rate = a[2], term = a[3];
-    result = GXValue::Number(
-        rate == 0 ? principal / term : rate * principal / (1 - Checked(std::pow(1 + rate, -term))));
+    result = GXValue::Number(rate == 0 ? principal / term
+                                       : rate * principal / -GrowthMinusOne(rate, -term));
 }
 
 void Rate(GXValue& result, GXCallFrame& frame) {
@@ -614,7 +620,7 @@ void Rate(GXValue& result, GXCallFrame& frame) {
     GXRequire(term > 0, kTermNotPositive);
     GXRequire(pv != 0 && fv != 0, kPvFvZero);
     GXRequire(fv / pv >= 0, kPvFvSign);
-    result = GXValue::Number(std::pow(fv / pv, 1 / term) - 1);
+    result = GXValue::Number(std::expm1(std::log(fv / pv) / term));
 }
 
 void Term(GXValue& result, GXCallFrame& frame) {
@@ -625,7 +631,7 @@ void Term(GXValue& result, GXCallFrame& frame) {
     GXRequire(fv / payment >= 0, kPaymentFvSign);
     // Without interest the terms simply add up to fv.
     result = GXValue::Number(rate == 0 ? fv / payment
-                                       : std::log(rate * fv / payment + 1) / std::log(rate + 1));
+                                       : std::log1p(rate * fv / payment) / std::log1p(rate));
 }
 
 void CTerm(GXValue& result, GXCallFrame& frame) {
@@ -635,7 +641,7 @@ void CTerm(GXValue& result, GXCallFrame& frame) {
     GXRequire(rate != 0, kRateZero);
     GXRequire(pv != 0 && fv != 0, kPvFvZero);
     GXRequire(fv / pv >= 0, kPvFvSign);
-    result = GXValue::Number(std::log(fv / pv) / std::log(1 + rate));
+    result = GXValue::Number(std::log(fv / pv) / std::log1p(rate));
 }
 
 // ---- Depreciation -------------------------------------------------------------------------
@@ -876,13 +882,13 @@ void CheckRateAndPeriods(double rate, double periods) {
 void Effect(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 2, 2, false, GX_ERR_BAD_ARG_TYPE);
     CheckRateAndPeriods(a[1], a[2]);
-    result = GXValue::Number(Checked(std::pow(1 + a[1] / a[2], a[2])) - 1);
+    result = GXValue::Number(GrowthMinusOne(a[1] / a[2], a[2]));
 }
 
 void Nominal(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 2, 2, false);
     CheckRateAndPeriods(a[1], a[2]);
-    result = GXValue::Number(a[2] * (std::pow(1 + a[1], 1 / a[2]) - 1));
+    result = GXValue::Number(a[2] * std::expm1(std::log1p(a[1]) / a[2]));
 }
 
 void FvSchedule(GXValue& result, GXCallFrame& frame) {

@@ -200,10 +200,17 @@ GXMatrix Line(const Points& p) {
     return Fit(Design(p.x, 1), p.y);
 }
 
+// A range argument in its normal form: a range whose corners were given in reverse order
+// (RANGEREF keeps them so) is the same block.
+GXRangeRef Normal(GXRangeRef r) {
+    GXNormalize(r);
+    return r;
+}
+
 // The numbers of a number, a cell or a one-row or one-column range.
 std::vector<double> ValuesOf(GXValue& v, int code) {
     if (v.type == GX_VT_RANGE) {
-        return VectorOf(v.ref, code);
+        return VectorOf(Normal(v.ref), code);
     }
     if (v.type == GX_VT_CELL) {
         return {NumberAt(v.ref.firstRow(), v.ref.firstCol(), code)};
@@ -304,8 +311,8 @@ size_t IntervalOf(const std::vector<double>& grid, double v) {
 
 // Several values form a column for column-shaped input and a row otherwise.
 void WriteValues(GXValue& result, const std::vector<double>& v, const GXValue& shape) {
-    bool column =
-        shape.type == GX_VT_RANGE && shape.ref.colCount() == 1 && shape.ref.rowCount() > 1;
+    GXRangeRef r = Normal(shape.ref);
+    bool column = shape.type == GX_VT_RANGE && r.colCount() == 1 && r.rowCount() > 1;
     WriteBlock(result, column ? Column(v) : Row(v));
 }
 
@@ -329,8 +336,10 @@ void Interp3D(GXValue& result, GXCallFrame& frame) {
     GXValue &xArg = frame.arg(2), &yArg = frame.arg(3);
     // A number and a cell are both one value; ranges must agree in length and orientation.
     bool xRange = xArg.type == GX_VT_RANGE, yRange = yArg.type == GX_VT_RANGE;
-    bool sameShape = xRange == yRange && (!xRange || (xArg.ref.rowCount() == yArg.ref.rowCount() &&
-                                                      xArg.ref.colCount() == yArg.ref.colCount()));
+    GXRangeRef xr = Normal(xArg.ref), yr = Normal(yArg.ref);
+    bool sameShape =
+        xRange == yRange &&
+        (!xRange || (xr.rowCount() == yr.rowCount() && xr.colCount() == yr.colCount()));
     std::vector<double> xs = ValuesOf(xArg, kVectorNotNumeric);
     std::vector<double> ys = ValuesOf(yArg, kVectorNotNumeric);
     GXRequire(sameShape && xs.size() == ys.size(), kImproperDimensions);

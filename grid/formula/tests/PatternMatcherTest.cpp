@@ -107,8 +107,8 @@ TEST_F(PatternMatcherTest, ErrorTexts) {
         EXPECT_STREQ(error, text) << pattern;
         EXPECT_EQ(RegexExecute("a"), 0);
     }
-    std::string huge;
-    for (int i = 0; i < 40; ++i) {
+    std::string huge;  // 61 classes of 17 bytes each: more than 1024
+    for (int i = 0; i < 61; ++i) {
         huge += "[a]";
     }
     EXPECT_STREQ(RegexCompile(huge.c_str()), "Regular expression too long");
