@@ -59,6 +59,12 @@ bool GXRangeValid(const GXRangeRef& r);
 // first <= last for rows and columns, the absolute flags following their coordinates; a single
 // cell copies its first corner (with flags) into the second.
 void GXNormalize(GXRangeRef& r);
+// A copy in normal form: a range whose corners were given in reverse order (RANGEREF keeps them
+// so) is the same block, its first corner the top-left cell.
+inline GXRangeRef GXNormalized(GXRangeRef r) {
+    GXNormalize(r);
+    return r;
+}
 // Out-of-range coordinates become 0, which makes the reference invalid.
 GXRangeRef GXMakeRange(int row0, int col0, int row1, int col1);
 GXRangeRef GXMakeCell(int row, int col);

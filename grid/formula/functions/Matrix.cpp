@@ -200,17 +200,10 @@ GXMatrix Line(const Points& p) {
     return Fit(Design(p.x, 1), p.y);
 }
 
-// A range argument in its normal form: a range whose corners were given in reverse order
-// (RANGEREF keeps them so) is the same block.
-GXRangeRef Normal(GXRangeRef r) {
-    GXNormalize(r);
-    return r;
-}
-
 // The numbers of a number, a cell or a one-row or one-column range.
 std::vector<double> ValuesOf(GXValue& v, int code) {
     if (v.type == GX_VT_RANGE) {
-        return VectorOf(Normal(v.ref), code);
+        return VectorOf(GXNormalized(v.ref), code);
     }
     if (v.type == GX_VT_CELL) {
         return {NumberAt(v.ref.firstRow(), v.ref.firstCol(), code)};
@@ -311,7 +304,7 @@ size_t IntervalOf(const std::vector<double>& grid, double v) {
 
 // Several values form a column for column-shaped input and a row otherwise.
 void WriteValues(GXValue& result, const std::vector<double>& v, const GXValue& shape) {
-    GXRangeRef r = Normal(shape.ref);
+    GXRangeRef r = GXNormalized(shape.ref);
     bool column = shape.type == GX_VT_RANGE && r.colCount() == 1 && r.rowCount() > 1;
     WriteBlock(result, column ? Column(v) : Row(v));
 }
@@ -336,7 +329,7 @@ void Interp3D(GXValue& result, GXCallFrame& frame) {
     GXValue &xArg = frame.arg(2), &yArg = frame.arg(3);
     // A number and a cell are both one value; ranges must agree in length and orientation.
     bool xRange = xArg.type == GX_VT_RANGE, yRange = yArg.type == GX_VT_RANGE;
-    GXRangeRef xr = Normal(xArg.ref), yr = Normal(yArg.ref);
+    GXRangeRef xr = GXNormalized(xArg.ref), yr = GXNormalized(yArg.ref);
     bool sameShape =
         xRange == yRange &&
         (!xRange || (xr.rowCount() == yr.rowCount() && xr.colCount() == yr.colCount()));

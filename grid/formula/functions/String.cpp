@@ -260,13 +260,6 @@ void String(GXValue& result, GXCallFrame& frame) {
     StringResult(result, std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
-// A reference in its normal form, so that its first cell is the block's top-left one whichever
-// corner was written first (RANGEREF keeps the order it is given).
-GXRangeRef TopLeft(GXRangeRef ref) {
-    GXNormalize(ref);
-    return ref;
-}
-
 void S(GXValue& result, GXCallFrame& frame) {
     GXRequireArgCount(frame, 1);
     const GXValue& v = frame.arg(1);
@@ -276,7 +269,7 @@ void S(GXValue& result, GXCallFrame& frame) {
     } else if (v.type == GX_VT_STRING) {
         text = v.text;
     } else if (v.type == GX_VT_CELL || v.type == GX_VT_RANGE) {
-        GXRangeRef block = TopLeft(v.ref);
+        GXRangeRef block = GXNormalized(v.ref);
         GXCellString(block.firstRow(), block.firstCol(), text);
     }
     StringResult(result, text);
@@ -291,7 +284,7 @@ void N(GXValue& result, GXCallFrame& frame) {
     } else if (v.type == GX_VT_NUMBER) {
         x = v.number;
     } else if (v.type == GX_VT_CELL || v.type == GX_VT_RANGE) {
-        GXRangeRef block = TopLeft(v.ref);
+        GXRangeRef block = GXNormalized(v.ref);
         GXCellNumber(block.firstRow(), block.firstCol(), x);
     }
     result = GXValue::Number(x);
