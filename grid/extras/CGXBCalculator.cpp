@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -244,6 +245,30 @@ std::string CGXBCalculator::GetDisplayText() const {
     if (text_.find(separator_) == std::string::npos)
         return text_ + separator_;
     return text_;
+}
+
+std::optional<double> CGXBCalculator::ReadDisplayText(std::string_view text) const {
+    const std::string sep = separator_.empty() ? std::string(".") : separator_;
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::string number(text.substr(0, i));
+    std::size_t digits = 0;
+    bool separated = false;
+    while (i < text.size()) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            number += text[i++];
+            ++digits;
+        } else if (!separated && text.substr(i, sep.size()) == sep) {
+            number += '.';  // the run-time library's decimal point
+            i += sep.size();
+            separated = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const double value = digits == 0 ? 0 : std::strtod(number.c_str(), nullptr);
+    if (digits == 0 || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 void CGXBCalculator::FormatDisplay() {

@@ -10,7 +10,9 @@
 #include "framework/window/Window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -92,6 +94,10 @@ public:
     std::string GetDisplayText() const;
     // The text as typed or formatted (without the separator the display adds).
     const std::string& GetRawText() const { return text_; }
+    // The number a text in the display's form shows ("-12,5" with a decimal comma; "12," as the
+    // display writes a whole number), read with this calculator's decimal separator; none for
+    // any other text. The separator is the user's, not that of whatever takes the answer.
+    std::optional<double> ReadDisplayText(std::string_view text) const;
     int GetDisplayCapacity() const { return capacity_; }
     int GetMaxDecimals() const { return maxDecimals_; }
     const CGXBCalcBtnArray& Buttons() const { return buttons_; }

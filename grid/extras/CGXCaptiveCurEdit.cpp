@@ -2,6 +2,9 @@
 
 #include "grid/extras/CGXBPopupCalculator.h"
 
+#include <cmath>
+#include <optional>
+
 CGXCaptiveCurEdit::~CGXCaptiveCurEdit() = default;
 
 fw::LRESULT CGXCaptiveCurEdit::WindowProc(fw::Message& msg) {
@@ -21,12 +24,20 @@ fw::LRESULT CGXCaptiveCurEdit::WindowProc(fw::Message& msg) {
 }
 
 bool CGXCaptiveCurEdit::OnCalculatorResult(const std::string& text) {
-    Format format;
-    GetFormat(format);
     double magnitude = 0;
     bool negative = false;
-    if (!format.ParseText(text, magnitude, negative))
-        return false;
+    // The calculator writes the user's decimal separator, which this edit's format may group
+    // digits with ("4,5" would be read as 45): its answer is read as the calculator's number.
+    if (const std::optional<double> answer =
+            Calculator() ? Calculator()->ReadDisplayText(text) : std::nullopt) {
+        magnitude = std::fabs(*answer);
+        negative = *answer < 0;
+    } else {
+        Format format;
+        GetFormat(format);
+        if (!format.ParseText(text, magnitude, negative))
+            return false;
+    }
     const std::string oldText = GetWindowText();
     const int oldCaret = GetCaret();
     SetAmount(magnitude, negative, true);

@@ -10,6 +10,7 @@
 #include "grid/core/GXFlagScope.h"
 #include "grid/core/GXNumberText.h"
 #include "grid/extras/CGXBCurrencyEdit.h"
+#include "grid/extras/CGXBPopupCalculator.h"
 #include "grid/extras/GXExtrasSupport.h"
 
 #include <algorithm>
@@ -62,6 +63,12 @@ fw::LRESULT CGXCurrencyCellWnd::WindowProc(fw::Message& msg) {
 }
 
 fw::LRESULT CGXCurrencyCellWnd::DefWindowProc(fw::Message& msg) {
+    // The calculator writes its answer with the user's decimal separator, which the cell's
+    // format may group digits with ("4,5" would be read as 45): it is the calculator's number.
+    if (const CGXBPopupCalculator* calc = Calculator(); calc && msg.id == kMsgSetText && msg.lParam)
+        if (const std::optional<double> answer =
+                calc->ReadDisplayText(reinterpret_cast<const char*>(msg.lParam)))
+            return control_->OnWndSetAmount(*answer) ? 1 : 0;
     if (msg.id == kMsgSetText || msg.id == fw::WM_SETTEXT)
         return control_->OnWndSetText(reinterpret_cast<const char*>(msg.lParam)) ? 1 : 0;
     return CGXBCurrencyEdit::DefWindowProc(msg);
@@ -172,7 +179,7 @@ bool CGXCurrencyEdit::OnWndSetText(const char* text) {
         return true;  // refused, as a read-only cell refuses every change
     const std::string s = text ? text : "";
     const CGXBCurrencyFormat& f = m_pWnd->GetFormatRef();
-    // The calculator's result is a plain number; a typed text is read by the cell's format.
+    // A plain number is taken as it stands; a typed text is read by the cell's format.
     double value = 0;
     char* end = nullptr;
     const double plain = std::strtod(s.c_str(), &end);
@@ -185,6 +192,14 @@ bool CGXCurrencyEdit::OnWndSetText(const char* text) {
             return false;
         value = negative ? -magnitude : magnitude;
     }
+    return OnWndSetAmount(value);
+}
+
+bool CGXCurrencyEdit::OnWndSetAmount(double value) {
+    if (!m_bInit || !m_pWnd)
+        return false;
+    if (IsReadOnly())
+        return true;  // refused, as a read-only cell refuses every change
     m_pWnd->SetValue(value);
     if (!m_bInitInProgress) {
         m_bModified = true;

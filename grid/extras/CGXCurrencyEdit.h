@@ -113,6 +113,8 @@ public:
     void GetSelectedText(std::string& text) override;
     // The window's reaction to a text set into it (see CGXCurrencyCellWnd); FALSE: refused.
     bool OnWndSetText(const char* text);
+    // The same for an amount given as a number (the calculator's answer).
+    bool OnWndSetAmount(double value);
     // TRUE when the cell's format gives the window the calculator button.
     static bool HasCalculatorButton(const CGXStyle& style);
 

@@ -171,6 +171,20 @@ void CGXDateTimeCtrl::ApplyRange(const CGXStyle& style) {
                              std::atoi(Attr(style, GX_IDS_UA_DATEVALIDMODE).c_str()));
 }
 
+bool CGXDateTimeCtrl::AllowsDate(double date, const CGXStyle& style) {
+    if (std::atoi(Attr(style, GX_IDS_UA_DATEVALIDMODE).c_str()) == 0 || !CreateWindows())
+        return true;
+    // The captive window checks it and is left as it was: without a range, showing its date.
+    const double shown = m_pCaptive->GetDateTime();
+    m_pCaptive->SetDateTimeRange(RangeDate(style, GX_IDS_UA_DATEMIN, -657434),
+                                 RangeDate(style, GX_IDS_UA_DATEMAX, 2958465),
+                                 std::atoi(Attr(style, GX_IDS_UA_DATEVALIDMODE).c_str()));
+    const bool allowed = m_pCaptive->ValidateDateTime(date, 0);
+    m_pCaptive->SetDateTimeRange(-657434, 2958465, 0);
+    m_pCaptive->SetDateTime(shown);
+    return allowed;
+}
+
 void CGXDateTimeCtrl::Init(ROWCOL row, ROWCOL col) {
     CGXStatic::Init(row, col);
     FreeStyle(false);
@@ -421,7 +435,8 @@ void CGXDateTimeCtrl::SetCurrentText(const std::string& text) {
         if (!ValidateText(text))
             return;
         const std::optional<double> date = DateFromText(text, GetStyle());
-        if (!date)
+        // A date outside the cell's range is refused, as a typed one is.
+        if (!date || !AllowsDate(*date, GetStyle()))
             return;
         m_pWnd->SetDateTime(*date);
     }
@@ -448,9 +463,11 @@ bool CGXDateTimeCtrl::ConvertControlTextToValue(std::string& text, ROWCOL row, R
         style = composed.get();
     }
     const std::optional<double> date = DateFromText(text, *style);
+    // A date outside the cell's range is refused, as a typed one is.
+    const bool allowed = date.has_value() && AllowsDate(*date, *style);
     if (composed)
         m_pGrid->RecycleStyle(std::move(composed));
-    if (!date)
+    if (!date || !allowed)
         return false;
     // Stored in the form an edit stores, so that the cells of a column hold one form whichever
     // way their dates came in.

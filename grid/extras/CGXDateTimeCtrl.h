@@ -197,6 +197,9 @@ private:
     void ApplyRange(const CGXStyle& style);
     // The value of a range attribute: a date text or a number; `fallback` when empty or 0.
     double RangeDate(const CGXStyle& style, std::uint16_t id, double fallback);
+    // Whether a cell of this style allows `date`: the window's own range check with the
+    // style's minimum, maximum and validation mode.
+    bool AllowsDate(double date, const CGXStyle& style);
     // Empties the cell (Delete): deactivated, unmodified, stored empty.
     bool ClearCell();
     // Activates the control (when editing may start) and makes the window current on the cell.

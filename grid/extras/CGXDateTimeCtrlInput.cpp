@@ -291,8 +291,12 @@ bool CGXDateTimeCtrl::ReplaceAll(const std::string& find, const std::string& rep
             }
             fields.push_back(std::move(text));
         }
-        if (any)
-            date = DateFromFields(fields, *style);
+        const std::optional<double> made =
+            any ? DateFromFields(fields, *style) : std::optional<double>();
+        // A date outside the cell's range is refused, as a typed one is.
+        const double value = made.value_or(0);
+        if (made && AllowsDate(value, *style))
+            date = value;
     }
     m_pGrid->RecycleStyle(std::move(style));
     if (!date)
