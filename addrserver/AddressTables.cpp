@@ -217,7 +217,10 @@ Assignment AddressTables::Assign(const MacBytes& mac, uint32_t clientAddress,
     const auto usable = [&](uint32_t a) {
         return InNetwork(a, network) && a != kNodeDefaultAddress && a != config_.ownAddress;
     };
-    const bool keeps = index >= 0 && usable(nodes_[index].address);
+    // A bootptab edited by hand may give two entries one address: whichever asks first
+    // while the other still holds it moves, so no two nodes are answered one address.
+    const bool keeps = index >= 0 && usable(nodes_[index].address) &&
+                       !HeldByOtherLocked(nodes_[index].address, index);
 
     uint32_t address = 0;
     if (clientAddress != 0 && usable(clientAddress) && !HeldByOtherLocked(clientAddress, index))

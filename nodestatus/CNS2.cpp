@@ -263,7 +263,11 @@ void CNS2::HandlePacket(std::span<const uint8_t> packet, uint32_t now) {
     node.lastHeard_ = now;
     if (!node.online_ && node.interval_ == 0)
         return;  // departing, and not known on line
-    node.expiry_ = now + NS2_EXPIRY_INTERVALS * node.interval_;
+    // The clock's deadlines hold at most 2^31 - 1 ms ahead: a longer life (an interval of
+    // days, or all ones) would wrap into the past and expire the member at the next sweep.
+    constexpr uint64_t kLongestLife = 0x7FFFFFFF;
+    node.expiry_ = now + static_cast<uint32_t>(std::min<uint64_t>(
+                             uint64_t{NS2_EXPIRY_INTERVALS} * node.interval_, kLongestLife));
     Elect(node);
     if (!node.online_) {
         MarkOnline(node);
