@@ -261,6 +261,11 @@ bool CGXFormulaSheet::GetCopiedExpressionAt(ROWCOL row, ROWCOL col, ROWCOL destR
         return false;
     const GXEngineCell* cell = FindCell(row, col);
     text = cell ? CellFormulaText(*cell) : std::string();
+    // The copy is stored, not read by the user: a plain number goes with every digit it holds,
+    // not with the fewer a cell shows.
+    if (cell && !cell->formula && cell->valueKind() == GX_VAL_NUMBER &&
+        text == GXFormatNumber(cell->number))
+        text = GXFormatNumberKept(cell->number);
     GXFormula f;
     if (!cell || !cell->formula || !GXParseFormulaText(&Engine(), text, f).ok)
         return true;
