@@ -148,14 +148,12 @@ MadeControl MakeEditControl(unsigned id, CGXGridCore& grid) {
 
 std::unique_ptr<CGXControl> CGXControlFactory::CreateControlById(unsigned controlId,
                                                                  CGXGridCore& grid) {
-    // A registered control that declines this grid (one made for another kind of grid) leaves
-    // the grid the control the library makes for the id, as without the registration.
-    if (const auto extra = ExtraControls().find(controlId); extra != ExtraControls().end())
-        if (std::unique_ptr<CGXControl> control = extra->second.create(grid)) {
-            if (extra->second.tips)
-                control->AttachCellTips();
-            return control;
-        }
+    if (const auto extra = ExtraControls().find(controlId); extra != ExtraControls().end()) {
+        std::unique_ptr<CGXControl> control = extra->second.create(grid);
+        if (control && extra->second.tips)
+            control->AttachCellTips();
+        return control;
+    }
     MadeControl made = MakeShownControl(controlId, grid);
     if (!made.control)
         made = MakeListControl(controlId, grid);

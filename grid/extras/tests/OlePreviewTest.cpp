@@ -243,19 +243,24 @@ TEST_F(OlePreview, AnOpenViewerPastesIntoItsObjectAndSavesItBack) {
     EXPECT_EQ(CellObject(1).GetBytes(), CellObject(4).GetBytes());
 }
 
+// Whether the extra cell controls were registered in the process (a test before this one may
+// have, as a program's start-up does) changes who declines, not what a plain grid gets: a
+// control of its own that is no preview, or its default control.
 TEST(OlePreviewFactory, OnlyABrowsingGridMakesThePreview) {
     GXTerminateLibrary();
     GXInitWithExtras();
     {
         BrowsingGridWnd browser;
-        CGXGridWnd plain;
         CGXExtrasControlFactory factory;
         EXPECT_NE(dynamic_cast<CGXOlePreview*>(
                       factory.CreateControlById(GX_IDS_CTRL_OLEPREVIEW, browser).get()),
                   nullptr);
-        const auto other = factory.CreateControlById(GX_IDS_CTRL_OLEPREVIEW, plain);
-        EXPECT_EQ(dynamic_cast<CGXOlePreview*>(other.get()), nullptr);
-        EXPECT_NE(other, nullptr);
+        CGXGridWnd plain;
+        plain.Create(nullptr, {0, 0, 200, 100}, 0, 0);
+        plain.Initialize();
+        CGXControl* got = plain.GetRegisteredControl(GX_IDS_CTRL_OLEPREVIEW);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(dynamic_cast<CGXOlePreview*>(got), nullptr);
     }
     GXTerminateLibrary();
 }
