@@ -4,12 +4,32 @@
 
 #include <cctype>
 #include <climits>
+#include <optional>
 
 namespace varoda {
 namespace {
 
-bool StartsWithNoCase(std::string_view line, std::string_view key) {
-    return line.size() >= key.size() && os::EqualsNoCase(line.substr(0, key.size()), key);
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    return text;
+}
+
+// The value of a key line, as the file has it after "=": the line begins with the key's
+// name in any case, then "=", with blanks allowed before it as the programs that read the
+// file allow them ("gateway = 10.0.0.254"). None when the line is not the key's.
+std::optional<std::string_view> KeyValue(std::string_view line, std::string_view key) {
+    const std::string_view name = key.substr(0, key.size() - 1);  // without its "="
+    if (line.size() < name.size() || !os::EqualsNoCase(line.substr(0, name.size()), name))
+        return std::nullopt;
+    size_t at = name.size();
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == line.size() || line[at] != '=')
+        return std::nullopt;
+    return line.substr(at + 1);
 }
 
 std::string UpperAscii(std::string_view text) {
@@ -98,20 +118,21 @@ void AdapterConfig::Load(std::string_view text, std::span<const AdapterIdentity>
 void AdapterConfig::ParseLastLine(std::span<const AdapterIdentity> adapters) {
     const std::string& line = lines_.back();
     for (Key* key : {&gatewayLine_, &subnetMaskLine_, &networkCardLine_}) {
-        if (!StartsWithNoCase(line, key->name))
+        const std::optional<std::string_view> found = KeyValue(line, key->name);
+        if (!found)
             continue;
         if (key->line != -1) {
             lines_.pop_back();
             return;
         }
         key->line = static_cast<int>(lines_.size() - 1);
-        const std::string_view value = std::string_view(line).substr(key->name.size());
+        const std::string_view value = *found;
         if (key == &gatewayLine_)
             gateway_ = value;
         else if (key == &subnetMaskLine_)
             subnetMask_ = value;
-        else
-            selection_ = ResolveNetworkCard(UpperAscii(value), selection_, adapters);
+        else  // blanks before the card's value are skipped, as the programs skip them
+            selection_ = ResolveNetworkCard(UpperAscii(SkipBlanks(value)), selection_, adapters);
         return;
     }
 }

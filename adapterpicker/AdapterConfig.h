@@ -3,8 +3,10 @@
 // found among them. Pure: no file, no system table; the caller passes the adapters.
 //
 // Reading: a line ends at LF, at CR LF or at a lone CR. A line that begins with a key and
-// "=" (the key in any case) is that key's line; the first one counts and later ones are
-// dropped. Every other line (comments, unknown keys, a key after a blank) is kept as is.
+// "=" (the key in any case, blanks allowed before "=" as the programs reading the file
+// allow them) is that key's line; the first one counts and later ones are dropped. Every
+// other line (comments, unknown keys, a key after a blank) is kept as is. Blanks before
+// the card's value are skipped, as the programs skip them.
 //
 // Writing: each key line is rewritten in place with its key in lower case; a key missing
 // from the file is added at the end (gateway, subnet mask, network card). A key whose value

@@ -93,6 +93,10 @@ public:
     void ClearChanged() { changed_ = false; }
     bool IsRestarted() const { return restarted_; }
     void SetRestarted(bool restarted) { restarted_ = restarted; }
+    void MarkChanged() { changed_ = true; }
+    // A restart was heard in a short form: the versions of the new session are still to come.
+    bool AwaitsVersions() const { return awaitsVersions_; }
+    void SetAwaitsVersions(bool awaits) { awaitsVersions_ = awaits; }
     bool IsOnline() const { return online_; }
     void SetOnline(bool online) { online_ = online; }
     uint32_t GetLastHeard() const { return lastHeard_; }
@@ -139,4 +143,5 @@ private:
     std::array<char, kMaxDeviceName> name_{};
     bool changed_ = false;
     bool restarted_ = false;
+    bool awaitsVersions_ = false;
 };

@@ -10,6 +10,15 @@ bool Before(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(a - b) < 0;
 }
 
+// Whether a report holds a version record other than the one stored under its id.
+bool VersionsDiffer(const CDeviceRecord& record, const StatusReport& report) {
+    const auto& stored = record.GetVersions();
+    return std::any_of(report.versions.begin(), report.versions.end(), [&](const DeviceVersion& v) {
+        const auto it = stored.find(v.id);
+        return it == stored.end() || it->second != v;
+    });
+}
+
 }  // namespace
 
 bool DeviceTable::HandleDatagram(std::span<const uint8_t> datagram, uint32_t now) {
@@ -22,7 +31,19 @@ bool DeviceTable::HandleDatagram(std::span<const uint8_t> datagram, uint32_t now
     record.ClearChanged();
     // What the device list knows the entry by, before the packet changes it.
     const Identity before{record.GetName(), record.GetIpAddress()};
+    const bool newVersions = report.longForm && VersionsDiffer(record, report);
     record.SetRestarted(ApplyStatus(record, report));
+    // A device that restarts (after an update, say) first sends a short form, which holds no
+    // versions: the list learns of the restart with the versions of the old session. The
+    // first long form of the new session is reported when it brings other versions, so the
+    // list shows what the device now runs; later version news alone is not reported.
+    if (report.longForm) {
+        if (record.AwaitsVersions() && newVersions)
+            record.MarkChanged();
+        record.SetAwaitsVersions(false);
+    } else if (record.IsRestarted()) {
+        record.SetAwaitsVersions(true);
+    }
 
     // The list finds an entry by name and address: when either changes, the entry under
     // the old ones goes first, and the device is found again under the new ones below.
