@@ -138,10 +138,13 @@ bool CProxyBase::awaitConnection() {
 
 bool CProxyBase::awaitTold(os::Event& event) {
     // In slices, so that the observer is told as the time passes.
+    // Measured as time passed since the start, so that a time-out of any length (beyond
+    // 2^31 ms as well) is waited for whole.
     WaitReport report(waitObserver_, timeoutMs_);
-    const uint32_t end = os::TickCount() + timeoutMs_;
-    for (uint32_t now = os::TickCount(); !os::TickReached(now, end); now = os::TickCount()) {
-        if (os::WaitEvent(event, std::min(end - now, kReplyPollMs)) == os::WaitResult::Signaled)
+    const uint32_t start = os::TickCount();
+    for (uint32_t waited = 0; waited < timeoutMs_; waited = os::TickCount() - start) {
+        if (os::WaitEvent(event, std::min(timeoutMs_ - waited, kReplyPollMs)) ==
+            os::WaitResult::Signaled)
             return true;
         report.SliceRanOut();
     }
@@ -149,13 +152,14 @@ bool CProxyBase::awaitTold(os::Event& event) {
 }
 
 bool CProxyBase::awaitReply(std::vector<uint8_t>& reply) {
-    // The clock ends the wait as well, once the whole time-out has passed on it; it counts
-    // whole milliseconds, so one more makes sure.
-    const uint32_t end = os::TickCount() + timeoutMs_ + 1;
+    // The clock ends the wait as well, once more than the whole time-out has passed on it
+    // (it counts whole milliseconds); measured since the start, so that a time-out beyond
+    // 2^31 ms is waited for whole.
+    const uint32_t start = os::TickCount();
     uint32_t budget = timeoutMs_;
     WaitReport report(waitObserver_, timeoutMs_);
     while (!connection_->receive(reply)) {
-        if (budget < kReplyPollMs || os::TickReached(os::TickCount(), end))
+        if (budget < kReplyPollMs || os::TickCount() - start > timeoutMs_)
             return false;
         budget -= kReplyPollMs;
         if (os::WaitEvent(replyEvent_, kReplyPollMs) == os::WaitResult::Signaled)

@@ -256,8 +256,7 @@ void CXConn::notifyOwner() {
     owner_.signalProcessed();
 }
 
-void CXConn::reset() {
-    state_ = kClosed;
+void CXConn::clearQueue() {
     std::lock_guard g(queueLock_);
     queue_.clear();
 }

@@ -94,6 +94,10 @@ XPortStatus CXTcpConn::connect(std::uint32_t address, std::uint16_t port, std::u
         std::lock_guard g(lock_);
         keepAlive_.connecting(GetMilliseconds());
     }
+    // A new stream: what the earlier one left queued (a reply that came after its caller
+    // gave up) must not be taken for an answer on this one. Nothing of the new stream can
+    // have come yet: the peer sends only after our request.
+    clearQueue();
     return sendControl(XPORT_TCP_CONNECT);
 }
 

@@ -1,6 +1,9 @@
 // CTessalyDoc's network operations: the proxy, connecting to a node, the walks over
 // nodes with their Abort/Retry/Ignore questions, and the node methods (save, reboot,
 // update, clear).
+#include <algorithm>
+#include <cstdint>
+
 #include "editor/document/ConfigData.h"
 #include "editor/document/EditorHost.h"
 #include "editor/document/EditorStrings.h"
@@ -70,7 +73,10 @@ void CTessalyDoc::Reconnect() {
     if (!proxy_)
         return;
     int seconds = CConfigData::GetInstance()->GetRccTimeout();
-    proxy_->setTimeout(static_cast<uint32_t>(seconds > 0 ? seconds : 0) * 1000);
+    // A setting too long for the call's millisecond count is the longest wait it can make,
+    // not what a wrapped product would leave of it.
+    const uint64_t ms = static_cast<uint64_t>(seconds > 0 ? seconds : 0) * 1000;
+    proxy_->setTimeout(static_cast<uint32_t>(std::min<uint64_t>(ms, UINT32_MAX)));
     proxy_->connect(iom_.nodeAddress, kNodeAppId, 0);
 }
 
