@@ -256,6 +256,11 @@ void CXConn::notifyOwner() {
     owner_.signalProcessed();
 }
 
+void CXConn::reset() {
+    state_ = kClosed;
+    clearQueue();
+}
+
 void CXConn::clearQueue() {
     std::lock_guard g(queueLock_);
     queue_.clear();

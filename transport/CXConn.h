@@ -108,6 +108,8 @@ protected:
     // back end that it was consumed; false (nothing told) for a type that is none of the
     // protocol's, whose packet is refused.
     bool tellControlEvent(CXKeepAlive::Event event);
+    // Closed: the state word says so and the queue is emptied.
+    void reset();
     // Drops every queued packet.
     void clearQueue();
     std::uint32_t protocolOption() const { return protocolOption_; }
