@@ -25,6 +25,9 @@ constexpr std::uint16_t kParamSchema = 10;
 constexpr std::uint32_t kEndMark = 0xFFFFFFFF;
 // Arrays are indexed by row or column; more than 2^24 of them is no grid this library writes.
 constexpr std::uint32_t kMaxArrayCount = 1u << 24;
+// Each row of the cell array grows to the highest column it holds, so a few bytes per row can
+// ask for a whole array: the rows of one cell store together hold at most 2^26 slots.
+constexpr std::uint64_t kMaxCellSlots = std::uint64_t{1} << 26;
 
 using gxarchive::Bool;
 using gxarchive::Byte;
@@ -186,12 +189,16 @@ void CGXGridDocSerializeImp::SerializeCellArray(CGXStylePtrArrayPtrArray& cells,
     cells.RemoveAll();
     const std::uint32_t count = CheckedCount(ar, "cell array count");
     // The array grows only as far as the elements read: what lies past them is empty anyway.
+    std::uint64_t held = 0;
     for (std::uint32_t index = DWord(ar); index != kEndMark; index = DWord(ar)) {
         CheckIndex(index, count, "cell array index");
         if (cells.GetSize() <= index)
             cells.SetSize(std::size_t(index) + 1);
         auto row = std::make_unique<CGXStylePtrArray>();
         SerializeStyleArray(*row, ar);
+        held += row->GetSize();
+        if (held > kMaxCellSlots)
+            throw fw::ArchiveException(fw::ArchiveCause::TooLarge, "cell array");
         cells.ElementAt(index) = std::move(row);
     }
 }
