@@ -2,52 +2,31 @@
 // every digit of it, not as the shorter text the cell shows.
 #include "framework/dialogs/MessageBox.h"
 #include "grid/core/CGXGridWnd.h"
-#include "grid/core/tests/GridFixture.h"
-#include "grid/features/GXFeatureInstall.h"
-#include "grid/formula/EngineState.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
+#include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test files of a folder are built together.
+namespace filled_numbers_kept {
 
-class FilledNumbersKept : public ::testing::Test {
+class FilledNumbersKept : public started_grid::StartedFormulaGrid {
 protected:
     void SetUp() override {
-        GXTerminateLibrary();
-        GXInitWithFeatures();
-        formula::GXResetEngineState();
-        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 420, 200}, 0, fw::WS_VISIBLE);
-        wnd_->SetParam(new CGXGridParam, true);
-        wnd_->SetDataClass(CGXFormulaSheet::kClass);
-        wnd_->activateWindow();
-        QApplication::setActiveWindow(wnd_.get());
-        wnd_->Initialize();
-        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
-        ASSERT_NE(sheet_, nullptr);
-        wnd_->SetRowCount(6, 0);
-        wnd_->SetColCount(4, 0);
+        started_grid::GridShape shape;
+        shape.cols = 4;
+        shape.colWidth = 100;
+        shape.rect = {0, 0, 420, 200};
+        StartFormulaGrid(shape);
         wnd_->GetParam()->m_nEnterKeyAction = GX_DOWN;
         wnd_->GetParam()->m_bExcelLikeFill = true;
         wnd_->GetParam()->m_bExcelLikeSelectionFrame = true;
-        wnd_->SetFocus();
         Paint();
-    }
-    void TearDown() override {
-        wnd_.reset();
-        formula::GXResetEngineState();
-        GXTerminateLibrary();
     }
     void Paint() {
         QCoreApplication::processEvents();
         for (int i = 0; i < 3 && wnd_->GetUpdateRect(nullptr); ++i) wnd_->UpdateWindow();
-    }
-    QWidget* Focus() {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w : wnd_.get();
     }
     QPoint At(ROWCOL row, ROWCOL col) {
         const fw::Rect r = wnd_->CalcRectFromRowCol(row, col);
@@ -76,9 +55,6 @@ protected:
         QTest::mouseRelease(wnd_.get(), Qt::LeftButton, Qt::NoModifier, to);
         Paint();
     }
-
-    std::unique_ptr<CGXGridWnd> wnd_;
-    CGXFormulaSheet* sheet_ = nullptr;
 };
 
 // Amounts with more significant digits than a cell shows (15 and 17): the filled cells equal
@@ -98,4 +74,4 @@ TEST_F(FilledNumbersKept, AFilledNumberEqualsTheNumberItCopies) {
     for (const auto& box : none.asked) ADD_FAILURE() << box.text;
 }
 
-}  // namespace
+}  // namespace filled_numbers_kept

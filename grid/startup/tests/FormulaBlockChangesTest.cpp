@@ -2,18 +2,17 @@
 // leaves the formulas as worked out by hand, with results that follow, and undo and redo give
 // each state back with its results.
 #include "grid/core/CGXGridWnd.h"
-#include "grid/core/tests/GridFixture.h"
 #include "grid/features/CGXGridSortImp.h"
-#include "grid/features/GXFeatureInstall.h"
-#include "grid/formula/EngineState.h"
 #include "grid/formulasheet/CGXFormulaSheet.h"
+#include "grid/startup/tests/StartedGrid.h"
 
 #include <QApplication>
 
 #include <functional>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the test files of a folder are built together.
+namespace formula_block_changes {
 
 struct Expect {
     ROWCOL row, col;
@@ -27,33 +26,21 @@ struct BlockChange {
     std::vector<Expect> after;
 };
 
-class FormulaBlockChanges : public ::testing::TestWithParam<BlockChange> {
+class FormulaBlockChanges : public started_grid::StartedFormulaGrid,
+                            public ::testing::WithParamInterface<BlockChange> {
 protected:
     void SetUp() override {
-        GXTerminateLibrary();
-        GXInitWithFeatures();
-        formula::GXResetEngineState();
-        formula::GXGetEngineState().UseDefaultWorksheetFunctions();
-        wnd_ = std::make_unique<CGXGridWnd>();
-        wnd_->Create(nullptr, {0, 0, 420, 200}, 0, fw::WS_VISIBLE);
-        wnd_->SetParam(new CGXGridParam, true);
-        wnd_->SetDataClass(CGXFormulaSheet::kClass);
-        wnd_->Initialize();
-        sheet_ = dynamic_cast<CGXFormulaSheet*>(wnd_->GetParam()->GetData());
-        ASSERT_NE(sheet_, nullptr);
-        wnd_->SetRowCount(6, 0);
-        wnd_->SetColCount(6, 0);
+        started_grid::GridShape shape;
+        shape.cols = 6;
+        shape.colWidth = 60;
+        shape.rect = {0, 0, 420, 200};
+        StartFormulaGrid(shape);
         // A1..A3 = 3, 1, 2; B1 reads A1, B2 sums A1..A3, B3 reads B1 and B2.
         const char* inputs[][2] = {{"3", "=A1*10"}, {"1", "=SUM(A1..A3)"}, {"2", "=B1+B2"}};
         for (ROWCOL r = 1; r <= 3; ++r)
             for (ROWCOL c = 1; c <= 2; ++c)
                 ASSERT_TRUE(
                     wnd_->SetValueRange(CGXRange(r, c), inputs[r - 1][c - 1], gxOverride, 0, 1));
-    }
-    void TearDown() override {
-        wnd_.reset();
-        formula::GXResetEngineState();
-        GXTerminateLibrary();
     }
     void Holds(const std::vector<Expect>& cells, const char* when) {
         for (const Expect& e : cells) {
@@ -63,8 +50,6 @@ protected:
                 << when << " R" << e.row << "C" << e.col;
         }
     }
-    std::unique_ptr<CGXGridWnd> wnd_;
-    CGXFormulaSheet* sheet_ = nullptr;
 };
 
 const std::vector<Expect> kBefore = {
@@ -192,4 +177,4 @@ INSTANTIATE_TEST_SUITE_P(
                      {3, 2, "=SUM(A2..A4)", "4"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace formula_block_changes
