@@ -1,5 +1,6 @@
 #include "platform/VavConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +28,9 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-// Four decimal numbers 0..255 joined by points, as "%u.%u.%u.%u" reads them: what
-// follows the fourth number is not read. Host order.
+// Four decimal numbers 0..255 joined by points, as "%u.%u.%u.%u" reads them: each
+// number takes all its digits (leading zeros change nothing), and what follows the
+// fourth number is not read. Host order.
 std::optional<uint32_t> ParseDottedQuad(std::string_view s) {
     uint32_t result = 0;
     for (int part = 0; part < 4; ++part) {
@@ -39,8 +41,10 @@ std::optional<uint32_t> ParseDottedQuad(std::string_view s) {
         }
         size_t digits = 0;
         uint32_t value = 0;
-        while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9' && digits < 3)
-            value = value * 10 + static_cast<uint32_t>(s[digits++] - '0');
+        while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') {
+            // Held just above 255, so that a long number cannot wrap into range.
+            value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(s[digits++] - '0'), 256);
+        }
         if (digits == 0 || value > 255)
             return std::nullopt;
         s.remove_prefix(digits);

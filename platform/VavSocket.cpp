@@ -195,6 +195,12 @@ int SocketRecvFrom(VavSocket socket, void* buffer, size_t size, int flags, socka
             if (n < 0 || fromCard)
                 break;
             g_foreignDrops.fetch_add(1);
+            // A look (MSG_PEEK) leaves the datagram queued: take it off, or the next
+            // look would find the same one again, for ever.
+            if ((flags & MSG_PEEK) != 0) {
+                char discard;
+                ::recv(socket, &discard, sizeof discard, MSG_DONTWAIT);
+            }
             f = flags | MSG_DONTWAIT;
         }
     }
