@@ -191,10 +191,18 @@ bool CGXGridFindReplaceImp::ReplaceInCell(CGXGridCore* grid, ROWCOL row, ROWCOL 
             control ? control->ReplaceAll(s.findText, s.replaceText, s.matchCase, row, col)
                     : ReplaceAll(grid, nullptr, s.findText, s.replaceText, s.matchCase, row, col);
         // Nothing replaced in a cell that holds the text (the style is still the cell's): the
-        // cell refused its new text.
-        if (!replaced && refused != nullptr)
-            *refused = CellText(grid, control, row, col, *style, s.matchCase).find(s.compareText) !=
-                       std::u32string::npos;
+        // cell refused its new text. Where the cell is being edited, the typing is what was
+        // searched, not the value the cell keeps until it is stored.
+        if (!replaced && refused != nullptr) {
+            std::string typed;
+            const bool editing = control && control->IsActive() && control->IsInitFor(row, col);
+            if (editing)
+                control->GetCurrentText(typed);
+            const std::u32string held =
+                editing ? GXFindCompared(typed, s.matchCase)
+                        : CellText(grid, control, row, col, *style, s.matchCase);
+            *refused = held.find(s.compareText) != std::u32string::npos;
+        }
     }
     grid->RecycleStyle(std::move(style));
     return replaced;

@@ -146,3 +146,29 @@ TEST_F(ReplaceRefused, ReplaceStoresOnlyWhatTheCellTakes) {
 }
 
 }  // namespace replace_refused
+
+namespace replace_refused {
+
+// The current cell holds typing not yet stored ("64" over 15, in a cell that takes 10 to 20),
+// the caret after its "6". Replace All of "4" with "abc" replaces from the caret on in the
+// editor's text: "6abc", which the cell refuses. The user is told so once; the cell keeps 15 and
+// the editor the typing.
+TEST_F(ReplaceRefused, AReplacementInTheTypingRefusedIsToldOnce) {
+    CGXStyle ranged;
+    ranged.SetUserAttribute(GX_IDS_UA_VALID_MIN, "10")
+        .SetUserAttribute(GX_IDS_UA_VALID_MAX, "20")
+        .SetUserAttribute(GX_IDS_UA_VALID_MSG, "10 to 20");
+    Put(1, 1, ranged, "15");
+    started_grid::Boxes boxes;
+    ClickCell(1, 1);
+    TypeText("4");
+    Key(Qt::Key_Home);
+    TypeText("6");
+    ASSERT_EQ(Editing(), "64");
+    PressInTheDialog(fw::IDC_FR_REPLACEALL, "4", "abc");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"10 to 20"});
+    EXPECT_EQ(Stored(1, 1), "15");
+    EXPECT_EQ(Editing(), "64");
+}
+
+}  // namespace replace_refused
