@@ -22,19 +22,33 @@ void Grow(std::vector<std::unique_ptr<T>>& v, std::size_t n) {
     v.resize(n);
 }
 
+bool IsEmpty(std::uint32_t e) {
+    return e == kNone;
+}
+template <class T>
+bool IsEmpty(const std::unique_ptr<T>& e) {
+    return !e;
+}
+
 template <class V>
 void MoveBlock(V& v, std::size_t first, std::size_t count, std::size_t dest) {
-    // Moves [first, first + count) so that it starts at dest in the array without the block.
-    if (count == 0 || first >= v.size())
+    // Moves [first, first + count) so that it starts at dest in the array without the block;
+    // the lines it passes shift the other way by the whole count. Entries past the end are
+    // empty but still take part: the array grows as far as the move reaches and loses the
+    // empty tail again.
+    if (count == 0 || first == dest)
         return;
-    count = std::min(count, v.size() - first);
-    V block(std::make_move_iterator(v.begin() + first),
-            std::make_move_iterator(v.begin() + first + count));
-    v.erase(v.begin() + first, v.begin() + first + count);
-    if (dest > v.size())
-        Grow(v, dest);
-    v.insert(v.begin() + dest, std::make_move_iterator(block.begin()),
-             std::make_move_iterator(block.end()));
+    const std::size_t lo = std::min(first, dest), hi = std::max(first, dest) + count;
+    if (lo >= v.size())
+        return;
+    const std::size_t used = v.size();
+    if (v.size() < hi)
+        Grow(v, hi);
+    if (dest < first)
+        std::rotate(v.begin() + dest, v.begin() + first, v.begin() + first + count);
+    else
+        std::rotate(v.begin() + first, v.begin() + first + count, v.begin() + dest + count);
+    while (v.size() > used && IsEmpty(v.back())) v.pop_back();
 }
 
 }  // namespace
@@ -207,7 +221,7 @@ void RemoveInEach(CGXDWordArrayPtrArray& a, ROWCOL first, ROWCOL last) {
 }
 void MoveInEach(CGXDWordArrayPtrArray& a, ROWCOL first, ROWCOL last, ROWCOL dest) {
     for (std::size_t i = 0; i < a.GetSize(); ++i)
-        if (auto* v = a.GetAt(i); v && first < v->size())
+        if (auto* v = a.GetAt(i))
             MoveBlock(*v, first, last - first + 1, dest);
 }
 // Cuts every inner array before the first span that reaches `from`.

@@ -42,6 +42,20 @@ TEST(SpanCellPool, RowsInsertedAndRemovedKeepTheSpansOfTheirCells) {
     EXPECT_EQ(r.bottom, 6u);
 }
 
+// Rows 5 and 6 moved up to row 1 push rows 1 to 4 down by two, also in a column's array that
+// ends before row 5.
+TEST(SpanCellPool, RowsMovedShiftTheRowsTheyPassInShortColumnArrays) {
+    CGXSpanCellPool pool;
+    ASSERT_TRUE(pool.SetSpan(1, 3, 2, 3, true));
+    ASSERT_EQ(pool.m_byCol.GetAt(3)->size(), 3u);
+    pool.RowsMoved(5, 6, 1);
+    const auto* col3 = pool.m_byCol.GetAt(3);
+    ASSERT_NE(col3, nullptr);
+    ASSERT_EQ(col3->size(), 5u);
+    for (std::size_t row : {1u, 2u}) EXPECT_EQ((*col3)[row], 0xFFFFFFFFu) << row;
+    for (std::size_t row : {3u, 4u}) EXPECT_NE((*col3)[row], 0xFFFFFFFFu) << row;
+}
+
 TEST(SpanCellPool, ArchiveRoundTripAndIndexChecks) {
     CGXSpanCellPool pool;
     pool.SetSpan(3, 1, 4, 2, true);
