@@ -636,4 +636,44 @@ TEST_F(DateTimeCell, AltDownOpensNoCalendarWithoutItsButton) {
     EXPECT_EQ(Value(1, 1), "45292");
 }
 
+// Cells (1, 1) and (2, 1) allow 10 to 31 January 2024 (dates only), (1, 1) holding the 15th: a
+// date pasted into it, while it is edited or not, is taken only inside that range, as a typed
+// or spun date is.
+TEST_F(DateTimeCell, APastedDateOutsideTheRangeIsNotTaken) {
+    CGXStyle range;
+    range.SetUserAttribute(GX_IDS_UA_DATEMIN, "45301")
+        .SetUserAttribute(GX_IDS_UA_DATEMAX, "45322")
+        .SetUserAttribute(GX_IDS_UA_DATEVALIDMODE, "2");
+    Core().SetStyleRange(CGXRange(1, 1, 2, 1), &range);
+    const struct {
+        const char* pasted;
+        bool editing;        // pasted into the open edit, else into the cell
+        const char* stored;  // the OLE date stored
+    } cases[] = {
+        {"20.01.2024", true, "45311"},   // inside: taken
+        {"20.02.2024", true, "45306"},   // after the maximum
+        {"09.01.2024", true, "45306"},   // before the minimum
+        {"20.01.2024", false, "45311"},  // inside: taken
+        {"20.02.2024", false, "45306"}, {"31.12.2023", false, "45306"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pasted) + (c.editing ? " editing" : ""));
+        CGXStyle start;
+        start.SetValue(std::string("45306"));
+        Core().SetStyleRange(CGXRange(1, 1), &start);
+        Core().SetCurrentCell(1, 1);
+        Paint();
+        if (c.editing)
+            Key(Qt::Key_Home);
+        {
+            fw::Clipboard clip;
+            ASSERT_TRUE(clip.IsOpen() && clip.Empty() && clip.SetText(c.pasted));
+        }
+        Key(Qt::Key_V, Qt::ControlModifier);
+        Key(Qt::Key_Return);
+        Core().SetCurrentCell(2, 1);
+        EXPECT_EQ(Value(1, 1), c.stored);
+    }
+}
+
 }  // namespace
