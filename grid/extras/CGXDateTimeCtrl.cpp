@@ -22,6 +22,10 @@ const CGXControlClassInfo CGXDateTimeCtrl::kClassInfo{"CGXDateTimeCtrl",
 
 namespace {
 
+// The window's own bounds when a cell names none: 1 January 100 and 31 December 9999.
+constexpr double kFirstDate = -657434;
+constexpr double kLastDate = 2958465;
+
 std::string Attr(const CGXStyle& style, std::uint16_t id) {
     return style.GetIncludeUserAttribute(id) ? style.GetUserAttribute(id).GetValue()
                                              : std::string();
@@ -165,10 +169,10 @@ double CGXDateTimeCtrl::RangeDate(const CGXStyle& style, std::uint16_t id, doubl
     return v && *v != 0 ? *v : fallback;
 }
 
-void CGXDateTimeCtrl::ApplyRange(const CGXStyle& style) {
-    m_pWnd->SetDateTimeRange(RangeDate(style, GX_IDS_UA_DATEMIN, -657434),
-                             RangeDate(style, GX_IDS_UA_DATEMAX, 2958465),
-                             std::atoi(Attr(style, GX_IDS_UA_DATEVALIDMODE).c_str()));
+void CGXDateTimeCtrl::ApplyRange(CGXBDateTimeCtrl& wnd, const CGXStyle& style) {
+    wnd.SetDateTimeRange(RangeDate(style, GX_IDS_UA_DATEMIN, kFirstDate),
+                         RangeDate(style, GX_IDS_UA_DATEMAX, kLastDate),
+                         std::atoi(Attr(style, GX_IDS_UA_DATEVALIDMODE).c_str()));
 }
 
 bool CGXDateTimeCtrl::AllowsDate(double date, const CGXStyle& style) {
@@ -176,11 +180,9 @@ bool CGXDateTimeCtrl::AllowsDate(double date, const CGXStyle& style) {
         return true;
     // The captive window checks it and is left as it was: without a range, showing its date.
     const double shown = m_pCaptive->GetDateTime();
-    m_pCaptive->SetDateTimeRange(RangeDate(style, GX_IDS_UA_DATEMIN, -657434),
-                                 RangeDate(style, GX_IDS_UA_DATEMAX, 2958465),
-                                 std::atoi(Attr(style, GX_IDS_UA_DATEVALIDMODE).c_str()));
+    ApplyRange(*m_pCaptive, style);
     const bool allowed = m_pCaptive->ValidateDateTime(date, 0);
-    m_pCaptive->SetDateTimeRange(-657434, 2958465, 0);
+    m_pCaptive->SetDateTimeRange(kFirstDate, kLastDate, 0);
     m_pCaptive->SetDateTime(shown);
     return allowed;
 }
@@ -196,7 +198,7 @@ void CGXDateTimeCtrl::Init(ROWCOL row, ROWCOL col) {
         m_bDatePart = ApplyFormat(*m_pWnd, style);
         m_bForceNumber = std::atoi(Attr(style, GX_IDS_UA_FORCENUMERIC).c_str()) != 0;
         SetValue(ShownValue(nullptr, style));
-        ApplyRange(style);
+        ApplyRange(*m_pWnd, style);
         m_pWnd->fastInput_ = !style.GetIncludeUserAttribute(GX_IDS_UA_FASTINPUT) ||
                              std::atoi(Attr(style, GX_IDS_UA_FASTINPUT).c_str()) != 0;
         const CGXGridParam* param = m_pGrid->GetParam();

@@ -194,7 +194,8 @@ private:
     // A date as the cell stores it: its number, or its long text while numbers are not stored.
     std::string StoredForm(double date) const;
     bool CreateWindows();
-    void ApplyRange(const CGXStyle& style);
+    // The style's range of allowed dates and its validation mode, given to `wnd`.
+    void ApplyRange(CGXBDateTimeCtrl& wnd, const CGXStyle& style);
     // The value of a range attribute: a date text or a number; `fallback` when empty or 0.
     double RangeDate(const CGXStyle& style, std::uint16_t id, double fallback);
     // Whether a cell of this style allows `date`: the window's own range check with the
