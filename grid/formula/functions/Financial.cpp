@@ -500,6 +500,12 @@ struct Paid {
     double interest = 0, principal = 0;
 };
 
+// (1 + rate)^n - 1, formed from log1p and expm1: a rate far smaller than 1, or a huge n, keeps
+// its digits where 1 + rate would round them away.
+double GrowthMinusOne(double rate, double n) {
+    return std::expm1(n * std::log1p(rate));
+}
+
 // The balance after j payments: each period adds the interest and takes the payment, so
 // b(j) = b(0) g^j - payment (g^j - 1) / rate with g = 1 + rate. In closed form no number of
 // periods costs more than another (counting them one by one froze the editor for 2^31).
@@ -507,7 +513,7 @@ double BalanceAfter(double start, double rate, double payment, double j) {
     if (rate == 0) {
         return start - payment * j;
     }
-    double growth = std::expm1(j * std::log1p(rate));  // g^j - 1, exact for small rates
+    double growth = GrowthMinusOne(rate, j);  // g^j - 1
     return start + start * growth - payment * growth / rate;
 }
 
@@ -515,7 +521,7 @@ Paid PaidOver(double rate, double nper, double pv, double fv, double first, doub
               bool atStart) {
     // A period beyond the annuity's end has no payment to split.
     GXRequire(last <= nper, GX_ERR_FLOATING);
-    double growth = std::expm1(nper * std::log1p(rate));  // (1 + rate)^nper - 1
+    double growth = GrowthMinusOne(rate, nper);
     // Without interest the payment only repays the principal.
     double payment = rate == 0 ? (pv + fv) / nper : rate / growth * ((1 + growth) * pv + fv);
     Paid paid;
@@ -579,12 +585,6 @@ void PPmt(GXValue& result, GXCallFrame& frame) {
     result = GXValue::Number(SinglePeriod(frame).principal);
 }
 
-// (1 + rate)^n - 1, formed from log1p and expm1: a rate far smaller than 1, or a huge n, keeps
-// its digits where 1 + rate would round them away (an overflow is the power's range error).
-double GrowthMinusOne(double rate, double n) {
-    return Checked(std::expm1(n * std::log1p(rate)));
-}
-
 // FV, PV and PMT: (amount, rate, term).
 std::vector<double> SimpleAnnuity(GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 3, 3, false);
@@ -596,22 +596,22 @@ std::vector<double> SimpleAnnuity(GXCallFrame& frame) {
 void Fv(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double payment = a[1], rate = a[2], term = a[3];
-    result =
-        GXValue::Number(rate == 0 ? payment * term : payment * GrowthMinusOne(rate, term) / rate);
+    result = GXValue::Number(rate == 0 ? payment * term
+                                       : payment * Checked(GrowthMinusOne(rate, term)) / rate);
 }
 
 void Pv(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double payment = a[1], rate = a[2], term = a[3];
-    result =
-        GXValue::Number(rate == 0 ? payment * term : payment * -GrowthMinusOne(rate, -term) / rate);
+    result = GXValue::Number(rate == 0 ? payment * term
+                                       : payment * -Checked(GrowthMinusOne(rate, -term)) / rate);
 }
 
 void Pmt(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = SimpleAnnuity(frame);
     double principal = a[1], rate = a[2], term = a[3];
     result = GXValue::Number(rate == 0 ? principal / term
-                                       : rate * principal / -GrowthMinusOne(rate, -term));
+                                       : rate * principal / -Checked(GrowthMinusOne(rate, -term)));
 }
 
 void Rate(GXValue& result, GXCallFrame& frame) {
@@ -882,7 +882,7 @@ void CheckRateAndPeriods(double rate, double periods) {
 void Effect(GXValue& result, GXCallFrame& frame) {
     std::vector<double> a = Numbers(frame, 2, 2, false, GX_ERR_BAD_ARG_TYPE);
     CheckRateAndPeriods(a[1], a[2]);
-    result = GXValue::Number(GrowthMinusOne(a[1] / a[2], a[2]));
+    result = GXValue::Number(Checked(GrowthMinusOne(a[1] / a[2], a[2])));
 }
 
 void Nominal(GXValue& result, GXCallFrame& frame) {
