@@ -100,20 +100,6 @@ public:
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // What the open cell's control holds, when there is one still being edited.
-    std::string OpenEdit() {
-        ROWCOL row = 0;
-        ROWCOL col = 0;
-        if (!View().GetCurrentCell(row, col))
-            return "(none)";
-        CGXControl* control = View().GetControl(row, col);
-        if (!control || !control->GetModify())
-            return "(none)";
-        std::string text;
-        control->GetCurrentText(text);
-        return text;
-    }
-
     // What the grid shows in the cell: the open edit's text when the cell is being edited.
     std::string Shown(ROWCOL row, ROWCOL col) {
         ROWCOL currentRow = 0;

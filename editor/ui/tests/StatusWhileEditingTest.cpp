@@ -21,20 +21,6 @@ class StatusWhileEditing : public TessalyFixture {
 protected:
     StatusWhileEditing() { AnswerFileDialogsWith(path_); }
 
-    // What the open cell's control holds; "(none)" when no cell is being edited.
-    std::string OpenEdit() {
-        ROWCOL row = 0;
-        ROWCOL col = 0;
-        if (!View().GetCurrentCell(row, col))
-            return "(none)";
-        CGXControl* control = View().GetControl(row, col);
-        if (!control || !control->IsActive())
-            return "(none)";
-        std::string text;
-        control->GetCurrentText(text);
-        return text;
-    }
-
     const std::filesystem::path path_ = dir_.Path() / "Status.wov";
 };
 

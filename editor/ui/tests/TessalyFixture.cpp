@@ -199,6 +199,19 @@ std::string TessalyFixture::DocText(xmldom::Node node, std::string_view path) {
     return text;
 }
 
+std::string TessalyFixture::OpenEdit() {
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (!View().GetCurrentCell(row, col))
+        return "(none)";
+    CGXControl* control = View().GetControl(row, col);
+    if (!control || !control->GetModify())
+        return "(none)";
+    std::string text;
+    control->GetCurrentText(text);
+    return text;
+}
+
 QWidget* TessalyFixture::KeyTarget() {
     QWidget* w = QApplication::focusWidget();
     return w ? w : &View();

@@ -108,6 +108,9 @@ protected:
     // Where the keys go: the window with the focus (a cell's edit window while a cell is
     // edited), else the grid view.
     QWidget* KeyTarget();
+    // What the current cell's control holds while it holds a change not yet stored; "(none)"
+    // otherwise.
+    std::string OpenEdit();
     // Each character as a key of its own, sent to where the keys go, its messages run.
     void TypeKeys(std::string_view text);
     // Each character of a UTF-8 text as a key event carrying only that character (one event for
