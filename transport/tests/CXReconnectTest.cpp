@@ -2,58 +2,16 @@
 // its queue (a late reply to a call that gave up) is never handed out on the new one.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-
 #include "os/FakeClock.h"
 #include "testsupport/NetHosts.h"
-#include "testsupport/Notice.h"
 #include "testsupport/TravexTestEnv.h"
 #include "transport/CXPort.h"
+#include "transport/tests/RecordedEvents.h"
 
 namespace cx_reconnect {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Side : CXConnCB, CXAcceptor {
-    std::mutex lock;
-    std::vector<Bytes> packets;
-    std::atomic<int> connected{0};
-    CXConn* accepted = nullptr;
-    ixo::testsupport::Notice changed;
-    void onPacket(void*, XPortPacket& p) override {
-        {
-            std::lock_guard g(lock);
-            packets.push_back(std::move(p.data));
-        }
-        changed.Notify();
-    }
-    void onConnected(void*) override {
-        ++connected;
-        changed.Notify();
-    }
-    void onDisconnected(void*) override { changed.Notify(); }
-    bool onAccept(void*, std::uint32_t, std::uint16_t, std::uint8_t, CXConn* c, CXConnCB** cb,
-                  void** ctx) override {
-        {
-            std::lock_guard g(lock);
-            accepted = c;
-        }
-        *cb = this;
-        *ctx = nullptr;
-        return true;
-    }
-    CXConn* Accepted() {
-        std::lock_guard g(lock);
-        return accepted;
-    }
-    bool AwaitPackets(std::size_t n) {
-        return changed.Await([&] {
-            std::lock_guard g(lock);
-            return packets.size() >= n;
-        });
-    }
-};
+using transport_test::Bytes;
+using Side = transport_test::Events;
 
 TEST(CXReconnectTest, ANewStreamGivesNothingTheEarlierOneLeftQueued) {
     IXO_REQUIRE_NETNS();
@@ -91,9 +49,9 @@ TEST(CXReconnectTest, ANewStreamGivesNothingTheEarlierOneLeftQueued) {
         const std::uint8_t mark = 's';
         ++synced;
         ASSERT_EQ(sync->send(&mark, 1), mux::MUX_S_OK);
-        ASSERT_TRUE(syncServer.AwaitPackets(synced));
+        ASSERT_TRUE(syncServer.AwaitCount(synced));
         ASSERT_EQ(syncServer.Accepted()->send(&mark, 1), mux::MUX_S_OK);
-        ASSERT_TRUE(syncClient.AwaitPackets(synced));
+        ASSERT_TRUE(syncClient.AwaitCount(synced));
     };
 
     const Bytes late{'o', 'l', 'd'}, fresh{'n', 'e', 'w'};

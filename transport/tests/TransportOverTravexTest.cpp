@@ -16,47 +16,12 @@
 #include "testsupport/Notice.h"
 #include "testsupport/TravexTestEnv.h"
 #include "transport/CXPort.h"
+#include "transport/tests/RecordedEvents.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Events : CXConnCB, CXAcceptor {
-    std::mutex lock;
-    std::vector<Bytes> packets;
-    std::atomic<int> connected{0}, disconnected{0};
-    CXConn* accepted = nullptr;
-    ixo::testsupport::Notice changed;  // after each call
-    void onPacket(void*, XPortPacket& p) override {
-        {
-            std::lock_guard g(lock);
-            packets.push_back(std::move(p.data));
-        }
-        changed.Notify();
-    }
-    void onConnected(void*) override {
-        ++connected;
-        changed.Notify();
-    }
-    void onDisconnected(void*) override {
-        ++disconnected;
-        changed.Notify();
-    }
-    bool onAccept(void*, std::uint32_t, std::uint16_t, std::uint8_t, CXConn* c, CXConnCB** cb,
-                  void** ctx) override {
-        accepted = c;
-        *cb = this;
-        *ctx = nullptr;
-        return true;
-    }
-    std::size_t Count() {
-        std::lock_guard g(lock);
-        return packets.size();
-    }
-    bool AwaitCount(std::size_t n) {
-        return changed.Await([&] { return Count() >= n; });
-    }
-};
+using transport_test::Bytes;
+using transport_test::Events;
 
 // The threads of this process that wait on the clock once both ports have a TCP channel:
 // each port's maintenance and ticker.
@@ -119,7 +84,7 @@ struct SyncLink {
         const std::size_t there = serverSide.Count() + 1, back = clientSide.Count() + 1;
         ASSERT_EQ(c->send(&mark, 1), mux::MUX_S_OK);
         ASSERT_TRUE(serverSide.AwaitCount(there));
-        ASSERT_EQ(serverSide.accepted->send(&mark, 1), mux::MUX_S_OK);
+        ASSERT_EQ(serverSide.Accepted()->send(&mark, 1), mux::MUX_S_OK);
         ASSERT_TRUE(clientSide.AwaitCount(back));
     }
 };
@@ -142,7 +107,7 @@ TEST_F(TransportOverTravex, TcpConnectionLivesWhileIdleAndEndsWithItsPeer) {
     ASSERT_EQ(c->send(hello.data(), 2), mux::MUX_S_OK);
     ASSERT_TRUE(serverSide.AwaitCount(1));
     EXPECT_EQ(serverSide.packets[0], hello);  // the transport's header is cut off
-    ASSERT_EQ(serverSide.accepted->send(hello.data(), 2), mux::MUX_S_OK);
+    ASSERT_EQ(serverSide.Accepted()->send(hello.data(), 2), mux::MUX_S_OK);
     ASSERT_TRUE(clientSide.AwaitCount(1));
 
     SyncLink sync(server, client, serverId);
@@ -159,13 +124,13 @@ TEST_F(TransportOverTravex, TcpConnectionLivesWhileIdleAndEndsWithItsPeer) {
     for (int i = 0; i < 12; ++i) {
         step();
         ASSERT_TRUE(c->isConnected()) << i;
-        ASSERT_TRUE(serverSide.accepted->isConnected()) << i;
+        ASSERT_TRUE(serverSide.Accepted()->isConnected()) << i;
     }
     EXPECT_EQ(clientSide.disconnected, 0);
     EXPECT_EQ(serverSide.disconnected, 0);
 
     // The server goes; the client's next probe finds the connection gone.
-    listening->destroyConnection(serverSide.accepted);
+    listening->destroyConnection(serverSide.Accepted());
     server.releaseProtocol(listening);
     for (int i = 0; i < 8 && clientSide.disconnected == 0; ++i) step();
     ASSERT_TRUE(clientSide.changed.Await([&] { return clientSide.disconnected == 1; }));
