@@ -144,6 +144,13 @@ void CUdpSession::tick() {
             }
             if (UdpFailed(s))
                 break;
+            // The socket takes whatever reaches its port: only the peer speaks for the
+            // session (a stranger's close or data would end or corrupt it).
+            if (packet.remoteAddress != getRemoteAddress() ||
+                packet.remotePort != getRemotePort()) {
+                drops_.Count(UdpSessionDrop::Stranger);
+                continue;
+            }
             held_ = std::move(packet);
         }
         if (onReceive(*held_) == kLater)

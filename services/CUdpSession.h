@@ -18,12 +18,13 @@
 enum class UdpSessionDrop {
     BadHeader,    // the XPort header does not vouch for the datagram
     UnknownType,  // a sound header of a type the session does not know
+    Stranger,     // from another address or port than the peer's
 };
 
 class CUdpSession : public CXConn {
 public:
     static constexpr std::uint32_t kRefusalMs = 500;
-    using DropCounts = os::DropCounts<UdpSessionDrop, 2>;
+    using DropCounts = os::DropCounts<UdpSessionDrop, 3>;
 
     CUdpSession(CXProtocol& channel, std::uint32_t queueLimit);
 
