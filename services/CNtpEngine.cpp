@@ -254,7 +254,11 @@ bool CNtpEngine::Accepts(uint32_t from, const NtpPacketFields& p, bool broadcast
 
 void CNtpEngine::OnServerReply(const NtpPacketFields& p, uint32_t from) {
     // Only an answer to our own last poll: anything else could be replayed or forged.
-    if (p.originateRaw != lastPollStamp_ || !Accepts(from, p, false))
+    // Before the first poll, and once the source has answered, no poll is outstanding:
+    // an all-zero originate then matches nothing, and a duplicate of the answer (which
+    // would start the agreement's run anew) is not taken twice.
+    if (lastPollStamp_ == NtpTimestampBytes{} || p.originateRaw != lastPollStamp_ ||
+        !Accepts(from, p, false))
         return;
     const double t1 = p.originateTime, t2 = p.receiveTime, t3 = p.transmitTime, t4 = p.arrivalTime;
     const double back = t3 == 0 ? 0 : t3 - t4;
@@ -274,8 +278,10 @@ void CNtpEngine::OnServerReply(const NtpPacketFields& p, uint32_t from) {
     else if (from == sourceAddress_)
         agreement_.Reset();  // the source agrees with our clock
     FollowStratum(p.stratum, from);
-    if (from == sourceAddress_)
+    if (from == sourceAddress_) {
         missedPolls_ = 0;
+        lastPollStamp_ = {};
+    }
 }
 
 void CNtpEngine::OnBroadcast(const NtpPacketFields& p, uint32_t from) {

@@ -127,7 +127,8 @@ private:
     uint8_t synced_ = 0;
     uint8_t startPending_ = 1;
     uint8_t announceRequest_ = 0;
-    // The transmit timestamp of our last poll: a server's reply must echo it.
+    // The transmit timestamp of our last poll: a server's reply must echo it. All zero
+    // while no poll waits for its answer.
     NtpTimestampBytes lastPollStamp_{};
     uint32_t pollNumber_ = 0;  // polls sent, so agreement counts consecutive ones
     uint32_t networkMask_ = 0xFFFFFF00;
