@@ -833,6 +833,24 @@ std::string GXLeftChars(std::string_view text, std::size_t count) {
     return std::string(text);
 }
 
+int GXUtf16Length(std::string_view text) {
+    int n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            n += c >= 0xF0 ? 2 : 1;
+    return n;
+}
+
+std::size_t GXUtf8OffsetOfUnits(std::string_view text, int units) {
+    std::size_t i = 0;
+    while (i < text.size() && units > 0) {
+        units -= static_cast<unsigned char>(text[i]) >= 0xF0 ? 2 : 1;
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
 namespace {
 // Takes the first line off `list` (CR, LF or CR LF ends it); FALSE when the list had no break.
 bool ExtractLine(std::string& list, std::string& line) {

@@ -41,6 +41,11 @@ inline constexpr std::uint16_t GX_IDS_UA_VALID_MSG = 51013;
 // Characters of a UTF-8 text (code points), and its first `count` characters.
 std::size_t GXCharCount(std::string_view text);
 std::string GXLeftChars(std::string_view text, std::size_t count);
+// The UTF-16 units of a UTF-8 text, as an edit window counts its positions (a character beyond
+// the basic plane counts two), and the byte offset of the character that begins at a UTF-16
+// position (never inside a character).
+int GXUtf16Length(std::string_view text);
+std::size_t GXUtf8OffsetOfUnits(std::string_view text, int units);
 
 // Deletes a cell tip where its class is complete (the control's header only names it).
 struct CGXCellTipDeleter {

@@ -26,26 +26,6 @@ bool Titles(const CGXStyle& style) {
     return GXAttrInt(style, GX_IDS_UA_TABLIST_TITLES, 0) == 1;
 }
 
-// The UTF-16 length of a UTF-8 text (a character beyond the basic plane counts two), and the
-// byte offset of the character that begins at a UTF-16 position (never inside a character).
-int Utf16Length(std::string_view text) {
-    int n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            n += c >= 0xF0 ? 2 : 1;
-    return n;
-}
-
-std::size_t Utf8OffsetOfUnits(std::string_view text, int units) {
-    std::size_t i = 0;
-    while (i < text.size() && units > 0) {
-        units -= static_cast<unsigned char>(text[i]) >= 0xF0 ? 2 : 1;
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return i;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -446,8 +426,8 @@ void CGXTabbedComboBox::AutoComplete() {
     std::string typed = GetWindowText();
     int start = 0, end = 0;
     GetSel(start, end);
-    if (start < end && end == Utf16Length(typed))
-        typed = typed.substr(0, Utf8OffsetOfUnits(typed, start));
+    if (start < end && end == GXUtf16Length(typed))
+        typed = typed.substr(0, GXUtf8OffsetOfUnits(typed, start));
     if (typed.empty())
         return;
     const CGXStyle& style = GetStyle();
@@ -459,7 +439,7 @@ void CGXTabbedComboBox::AutoComplete() {
                 0)
             return;
     }
-    const int length = Utf16Length(typed);
+    const int length = GXUtf16Length(typed);
     SetCurrentText(GXGetTabField(line, m_nTextCol));
     SetSel(length, -1);
 }
