@@ -1,6 +1,7 @@
 #include "grid/controls/CGXListBox.h"
 
 #include "framework/controls/ControlStyles.h"
+#include "framework/persist/Clipboard.h"
 #include "framework/window/Messages.h"
 #include "framework/window/SystemMetrics.h"
 #include "framework/window/VirtualKeys.h"
@@ -56,7 +57,14 @@ fw::LRESULT CGXListBox::OnListKeyDown(unsigned key, unsigned repeat, unsigned fl
                       key == fw::VK_DELETE || (key >= fw::VK_F1 && key <= fw::VK_F24);
     if (!grid)
         return 0;  // Up, Down, the page keys, Home and End move in the list
-    GXForwardKeyToGrid(*m_pGrid, m_pWnd.get(), fw::WM_KEYDOWN, key, repeat, flags);
+    // Taken here, the key brings no character after it; Ctrl with a letter is the grid's
+    // clipboard character (Ctrl+C, Ctrl+V, Ctrl+X), which it gets as the character, as it
+    // would from any other cell's window.
+    const bool taken =
+        GXForwardKeyToGrid(*m_pGrid, m_pWnd.get(), fw::WM_KEYDOWN, key, repeat, flags);
+    if (!taken && fw::IsKeyDown(fw::VK_CONTROL) && !fw::IsKeyDown(fw::VK_MENU) && key >= 'A' &&
+        key <= 'Z')
+        GXForwardKeyToGrid(*m_pGrid, m_pWnd.get(), fw::WM_CHAR, key - 'A' + 1, repeat, flags);
     return 1;
 }
 
@@ -219,6 +227,19 @@ void CGXListBox::SetCurrentText(const std::string& text) {
     }
     m_bModified = true;
     OnModifyCell();
+}
+
+bool CGXListBox::Paste() {
+    if (!m_bInit || !m_bActive || !m_pWnd || IsReadOnly())
+        return false;
+    std::optional<std::string> text = fw::Clipboard::ReadText();
+    if (!text)
+        return false;
+    text->erase(std::min(text->find_first_of("\r\n"), text->size()));
+    if (text->empty() || !ConvertControlTextToValue(*text, m_nRow, m_nCol, &GetStyle()))
+        return false;
+    SetCurrentText(*text);
+    return true;
 }
 
 bool CGXListBox::ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

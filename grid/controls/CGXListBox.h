@@ -71,6 +71,9 @@ public:
 
     void GetCurrentText(std::string& text) override;
     void SetCurrentText(const std::string& text) override;
+    // A text pasted into the edited list chooses the line its first line names; a text that
+    // names no line (or no text at all) is refused and the choice stays.
+    bool Paste() override;
     // A text given the cell (pasted, replaced) is one of its lines, in any case, and the cell
     // holds that line; a text that names no line is refused, since the list could not show it.
     bool ConvertControlTextToValue(std::string& text, ROWCOL row, ROWCOL col,

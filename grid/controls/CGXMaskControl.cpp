@@ -313,8 +313,10 @@ bool CGXMaskControl::ReplaceAll(const std::string& find, const std::string& repl
         m_pGrid->RecycleStyle(std::move(style));
         if (value.empty())
             return false;  // an empty cell shows nothing to find
-        if (own->SetInputText(value, -1, false) == -1)
+        if (!own->HasNoMask() && own->SetInputText(value, -1, false) == -1)
             return false;
+        // Whole, as the cell is edited: a replacement keeps what it does not replace.
+        LoadValue(*own, value);
         mask = own.get();
     }
     // Each position holds one character, so a match's place in the text is its position.
@@ -327,18 +329,37 @@ bool CGXMaskControl::ReplaceAll(const std::string& find, const std::string& repl
     if (matches.empty())
         return false;
     const int length = static_cast<int>(pattern.size());
+    const int replacementChars = static_cast<int>(GXSplitUtf8Chars(replacement).size());
+    // The replacement went in whole when its characters fill the positions from the match to
+    // where storing stopped (as a display text every position, as typed characters the input
+    // positions): the mask or the limit may stop it early, and a part of it is no replacement.
+    const auto whole = [&](int from, int after, bool inputOnly) {
+        if (after == -1 || !mask->CheckContents())
+            return false;
+        int stored = 0;
+        for (int p = from; p < after; ++p)
+            if (!inputOnly || !mask->IsLiteralPos(p))
+                ++stored;
+        return stored == replacementChars;
+    };
+    bool replaced = false;
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
         const std::string before = Snapshot(*mask);
         mask->RemoveRange(*it + length, *it);
         const std::string emptied = Snapshot(*mask);
-        bool fits = mask->SetDisplayText(replacement, *it, true) != -1 && mask->CheckContents();
+        bool fits = whole(*it, mask->SetDisplayText(replacement, *it, true), false);
         if (!fits) {
             Restore(*mask, emptied);
-            fits = mask->SetInputText(replacement, *it, true) != -1 && mask->CheckContents();
+            fits = whole(*it, mask->SetInputText(replacement, *it, true), true);
         }
-        if (!fits)
+        if (fits)
+            replaced = true;
+        else
             Restore(*mask, before);
     }
+    // No occurrence went in: the cell stays as it was, and nothing was replaced in it.
+    if (!replaced)
+        return false;
     std::string value;
     mask->GetInputText(value, 0, -1, true);
     if (active) {
