@@ -405,8 +405,13 @@ void CAIPConfig::OnPatch() {
 void CAIPConfig::OnUnpatch() {
     const int dmx = ReadDmx();
     const int edmx = ReadEdmx();
+    // An EDMX text that names no address is a slip of the keys, not a wish to empty the channel
+    // beside it: only an empty edit or "0" leaves the unpatching to the channel.
+    const bool noAddress = edmx == 0 || GetDlgItemText(IDC_AIP_EDMX).empty();
     if (edmx >= 1 && edmx <= AipPatch::kMaxAddress) {
         PatchChannel(0, edmx);
+    } else if (!noAddress) {
+        ReportInput(IDS_EDMX_INVALID, 0, __LINE__);
     } else if (dmx == 0) {
         ReportInput(IDS_EDMX_INVALID, 0, __LINE__);
     } else if (dmx >= 1 && dmx <= AipPatch::kChannels) {
