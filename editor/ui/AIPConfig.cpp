@@ -47,6 +47,9 @@ constexpr const char* kSource = "AIPConfig";
 constexpr const char* kBadStoredPatch =
     "The stored AIP patch of this port is not valid; it is shown empty and is kept unless "
     "the patch is changed.";
+constexpr const char* kPatchNotStored =
+    "The AIP patch of port %s of %s could not be stored: the port has no AIP patch property in "
+    "this configuration.";
 constexpr unsigned kEditingControls[] = {
     IDC_AIP_PATCH, IDC_AIP_UNPATCH, IDC_AIP_ONE_TO_ONE, IDC_AIP_RANGE, IDC_AIP_COPY_FROM_PORT,
     IDC_AIP_CLEAR, IDC_AIP_LIST,    IDC_AIP_DMX,        IDC_AIP_EDMX,  IDC_AIP_REVERT};
@@ -194,6 +197,11 @@ void CAIPConfig::SavePort() {
     if (const AipPortEntry* port = FindPort(nodeIndex_, portIndex_, &node)) {
         if (doc_->SetAipPatch(port->element, FormatPatch()))
             doc_->SetModifiedFlag(true);
+        else  // a port of a file without the patch property: the user must not think it kept
+            CErrorHandler::GetInstance()->ReportText(
+                CErrorHandler::TYPE_ERROR, kSource, __LINE__,
+                FormatText(kPatchNotStored, std::to_string(port->number).c_str(),
+                           NodeLine(*node).c_str()));
     }
     edited_ = false;
 }

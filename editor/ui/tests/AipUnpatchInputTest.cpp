@@ -28,6 +28,7 @@ protected:
                 break;
         }
         ASSERT_TRUE(port);
+        port_ = port;
         for (const auto& [path, text] :
              {std::pair{".Input_Output", "0"}, std::pair{".DMX_Input_Port_Properties.AIP", "1"}})
             ASSERT_TRUE(Doc().SetNodeText(Doc().SkipTextNode(Doc().GetProperty(port, path)), text));
@@ -56,7 +57,37 @@ protected:
         auto* tree = qobject_cast<QTreeWidget*>(dlg.GetDlgItem(IDC_AIP_LIST)->focusProxy());
         return tree->topLevelItem(dmx - 1)->text(1).toStdString();
     }
+    xmldom::Node port_;
 };
+
+// A port whose file holds no AIP patch property cannot keep a patch: Exit says so instead of
+// closing as if it were stored.
+TEST_F(AipUnpatchInput, APatchThePortCannotHoldIsReportedOnExit) {
+    ASSERT_TRUE(Doc().GetProperty(port_, ".DMX_Input_Port_Properties.AIP_Patch").Remove());
+    std::vector<fw::MessageBoxRequest> asked;
+    QTimer::singleShot(0, [&] {
+        CAIPConfig* dlg = ShownDialog<CAIPConfig>();
+        ASSERT_NE(dlg, nullptr);
+        for (auto id : {IDC_AIP_NODE, IDC_AIP_PORT}) {
+            auto* combo = qobject_cast<QComboBox*>(dlg->GetDlgItem(id)->focusProxy());
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Home);
+        }
+        EXPECT_TRUE(Press(*dlg, IDC_AIP_PATCH, "1", "7").empty());
+        fw::ScopedMessageBoxAnswers boxes({fw::IDOK});
+        dlg->GetDlgItem(fw::IDOK)->focusProxy()->setFocus();
+        QTest::mouseClick(dlg->GetDlgItem(fw::IDOK)->focusProxy(), Qt::LeftButton);
+        asked = boxes.asked;
+        if (dlg->Result() == 0)
+            QTest::keyClick(dlg->GetDlgItem(IDC_AIP_NODE)->focusProxy(), Qt::Key_Escape);
+    });
+    Frame().ExecuteCommand(ID_EDIT_AIP);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text,
+              "The AIP patch of port 1 of Node 2 010.000.000.002 could not be stored: the port has "
+              "no AIP patch property in this configuration.");
+    EXPECT_FALSE(Doc().IsModified());
+}
 
 TEST_F(AipUnpatchInput, AnEdmxTextNamingNoAddressIsRefusedAndTheChannelKept) {
     bool driven = false;
