@@ -1,6 +1,7 @@
 // Unpatch in the AIP dialog with an EDMX text that names no address (past 32767, a universe or
 // channel out of its bounds) beside a DMX channel: the text is refused as it is for Patch, and
-// the channel keeps its addresses; an empty EDMX edit, or "0", still unpatches the channel.
+// the channel keeps its addresses; an empty EDMX edit, or "0", still unpatches the channel. And
+// a patch that the port cannot hold is reported, not dropped in silence.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
