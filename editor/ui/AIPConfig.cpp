@@ -47,6 +47,9 @@ constexpr const char* kSource = "AIPConfig";
 constexpr const char* kBadStoredPatch =
     "The stored AIP patch of this port is not valid; it is shown empty and is kept unless "
     "the patch is changed.";
+constexpr const char* kPatchNotStored =
+    "The AIP patch of port %s of %s could not be stored: the port has no AIP patch property in "
+    "this configuration.";
 constexpr unsigned kEditingControls[] = {
     IDC_AIP_PATCH, IDC_AIP_UNPATCH, IDC_AIP_ONE_TO_ONE, IDC_AIP_RANGE, IDC_AIP_COPY_FROM_PORT,
     IDC_AIP_CLEAR, IDC_AIP_LIST,    IDC_AIP_DMX,        IDC_AIP_EDMX,  IDC_AIP_REVERT};
@@ -194,6 +197,11 @@ void CAIPConfig::SavePort() {
     if (const AipPortEntry* port = FindPort(nodeIndex_, portIndex_, &node)) {
         if (doc_->SetAipPatch(port->element, FormatPatch()))
             doc_->SetModifiedFlag(true);
+        else  // a port of a file without the patch property: the user must not think it kept
+            CErrorHandler::GetInstance()->ReportText(
+                CErrorHandler::TYPE_ERROR, kSource, __LINE__,
+                FormatText(kPatchNotStored, std::to_string(port->number).c_str(),
+                           NodeLine(*node).c_str()));
     }
     edited_ = false;
 }
@@ -405,8 +413,13 @@ void CAIPConfig::OnPatch() {
 void CAIPConfig::OnUnpatch() {
     const int dmx = ReadDmx();
     const int edmx = ReadEdmx();
+    // An EDMX text that names no address is a slip of the keys, not a wish to empty the channel
+    // beside it: only an empty edit or "0" leaves the unpatching to the channel.
+    const bool noAddress = edmx == 0 || GetDlgItemText(IDC_AIP_EDMX).empty();
     if (edmx >= 1 && edmx <= AipPatch::kMaxAddress) {
         PatchChannel(0, edmx);
+    } else if (!noAddress) {
+        ReportInput(IDS_EDMX_INVALID, 0, __LINE__);
     } else if (dmx == 0) {
         ReportInput(IDS_EDMX_INVALID, 0, __LINE__);
     } else if (dmx >= 1 && dmx <= AipPatch::kChannels) {

@@ -20,6 +20,17 @@ bool IsZeroMac(const VavMacAddress& mac) {
     return mac == VavMacAddress();
 }
 
+// The first `count` characters of a UTF-8 text, a letter of several bytes counted once and
+// never cut in two.
+std::string FirstCharacters(const std::string& utf8, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < utf8.size(); ++end) {
+        if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && seen++ == count)
+            break;
+    }
+    return utf8.substr(0, end);
+}
+
 }  // namespace
 
 CBindNodesDlg::CBindNodesDlg(fw::Window* parent) : fw::Dialog(parent) {
@@ -92,7 +103,7 @@ std::string CBindNodesDlg::LineText(const BindListItem& item) const {
     std::string typeName;
     if (m_pDoc)
         m_pDoc->GetEnumItemName("NodeTypes", typeName, item.type);
-    return item.name.substr(0, 18) + "\t" + typeName + "\t" + item.mac.ToText() + "\t" +
+    return FirstCharacters(item.name, 18) + "\t" + typeName + "\t" + item.mac.ToText() + "\t" +
            item.ip.GetString();
 }
 
