@@ -153,6 +153,15 @@ size_t CharacterCount(std::string_view utf8) {
     return count;
 }
 
+std::string FirstCharacters(std::string_view utf8, size_t count) {
+    size_t end = 0;
+    for (size_t seen = 0; end < utf8.size(); ++end) {
+        if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && seen++ == count)
+            break;
+    }
+    return std::string(utf8.substr(0, end));
+}
+
 std::string LoadEditorString(uint32_t id) {
     const char* text = FindEditorString(id);
     return text ? text : FindEditorString(IDS_UNKNOWN_ERROR);

@@ -51,6 +51,8 @@ std::string LoadEditorString(uint32_t id);
 // The length of a UTF-8 text in characters, as the user sees and types them (a "ü" is one):
 // the one measure of every text limit of the editor, the template's "maxlen" among them.
 size_t CharacterCount(std::string_view utf8);
+// The first `count` characters of a UTF-8 text, a letter of several bytes never cut in two.
+std::string FirstCharacters(std::string_view utf8, size_t count);
 
 // printf-style formatting into a string.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/document/EditorStrings.h"
 #include "editor/document/ErrorHandler.h"
 #include "editor/document/KoltInterface.h"
 #include "editor/document/TessalyDoc.h"
@@ -18,17 +19,6 @@ constexpr unsigned IDS_BIND_DIFFERENT_TYPES = 20010;
 
 bool IsZeroMac(const VavMacAddress& mac) {
     return mac == VavMacAddress();
-}
-
-// The first `count` characters of a UTF-8 text, a letter of several bytes counted once and
-// never cut in two.
-std::string FirstCharacters(const std::string& utf8, size_t count) {
-    size_t end = 0;
-    for (size_t seen = 0; end < utf8.size(); ++end) {
-        if ((static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80 && seen++ == count)
-            break;
-    }
-    return utf8.substr(0, end);
 }
 
 }  // namespace

@@ -9,16 +9,8 @@
 #include <algorithm>
 
 namespace {
-// Text positions count UTF-16 units, as the window counts them; paragraphs are one apart.
-int Utf16Units(std::string_view text) {
-    int units = 0;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80)
-            units += b >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
+// Text positions count UTF-16 units, as the window counts them (GXUtf16Length); paragraphs
+// are one apart.
 
 // The part of the text from unit `from` to unit `to`.
 std::string Utf16Slice(std::string_view text, int from, int to) {
@@ -42,14 +34,14 @@ std::vector<fw::RichParagraph> SliceDocument(const std::vector<fw::RichParagraph
     int start = 0;
     for (const fw::RichParagraph& p : doc) {
         int length = 0;
-        for (const fw::RichRun& run : p.runs) length += Utf16Units(run.text);
+        for (const fw::RichRun& run : p.runs) length += GXUtf16Length(run.text);
         const int end = start + length;
         if (end >= from && start <= to) {
             fw::RichParagraph q;
             q.align = p.align;
             int at = start;
             for (const fw::RichRun& run : p.runs) {
-                const int units = Utf16Units(run.text);
+                const int units = GXUtf16Length(run.text);
                 std::string part = Utf16Slice(run.text, from - at, to - at);
                 if (!part.empty())
                     q.runs.push_back({std::move(part), run.format});
@@ -65,7 +57,7 @@ std::vector<fw::RichParagraph> SliceDocument(const std::vector<fw::RichParagraph
 int DocumentUnits(const std::vector<fw::RichParagraph>& doc) {
     int units = doc.empty() ? 0 : static_cast<int>(doc.size()) - 1;
     for (const fw::RichParagraph& p : doc)
-        for (const fw::RichRun& run : p.runs) units += Utf16Units(run.text);
+        for (const fw::RichRun& run : p.runs) units += GXUtf16Length(run.text);
     return units;
 }
 
