@@ -35,22 +35,28 @@ struct ParseFail {
 
 class Parser {
 public:
-    Parser(GXEngineSheet* sheet, std::string_view text) : sheet_(sheet) {
-        GXScanner scanner(text);
-        do {
-            tokens_.push_back(scanner.NextToken());
-        } while (tokens_.back().kind != GX_TOK_END);
+    Parser(GXEngineSheet* sheet, std::string_view text) : sheet_(sheet), scanner_(text) {
         nodes_.reserve(GX_MAX_NODES);
     }
 
     void Formula(GXFormula& out);
 
 private:
-    const GXToken& Peek(size_t ahead = 0) const {
+    // Tokens are scanned as the parse reaches them: a parse stops at its first fault, and the
+    // text after it (a pasted megabyte) is never scanned.
+    const GXToken& Peek(size_t ahead = 0) {
+        while (tokens_.size() <= pos_ + ahead &&
+               (tokens_.empty() || tokens_.back().kind != GX_TOK_END)) {
+            tokens_.push_back(scanner_.NextToken());
+        }
         return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
     }
-    int Kind(size_t ahead = 0) const { return Peek(ahead).kind; }
-    GXToken Take() { return tokens_[std::min(pos_++, tokens_.size() - 1)]; }
+    int Kind(size_t ahead = 0) { return Peek(ahead).kind; }
+    GXToken Take() {
+        GXToken t = Peek();
+        ++pos_;
+        return t;
+    }
     bool Accept(int kind) {
         if (Kind() != kind) {
             return false;
@@ -59,7 +65,7 @@ private:
         return true;
     }
 
-    [[noreturn]] void Fail(int error, int expected = -1) const {
+    [[noreturn]] void Fail(int error, int expected = -1) {
         const GXToken& t = Peek();
         // A character the scanner could not place explains itself better than "expected".
         int number = t.kind == GX_TOK_ERROR ? t.value : error;
@@ -71,6 +77,16 @@ private:
                  kind);
         }
     }
+
+    // An argument list or offset being read will make at least one node of its own once it is
+    // read; refusing a nesting the node buffer could not hold anyway keeps the recursion as
+    // shallow as the buffer, whatever the text.
+    void OpenNesting() {
+        if (nodes_.size() + ++pending_ > GX_MAX_NODES) {
+            Fail(GX_ERR_TOKEN_OVERFLOW);
+        }
+    }
+    void CloseNesting() { --pending_; }
 
     int16_t NewNode(GXNodeKind kind) {
         if (nodes_.size() >= GX_MAX_NODES) {
@@ -104,10 +120,12 @@ private:
                        const std::vector<int16_t>& links);
 
     GXEngineSheet* sheet_;
+    GXScanner scanner_;
     std::vector<GXToken> tokens_;
     size_t pos_ = 0;
     std::vector<GXExprNode> nodes_;
     int depth_ = 0;
+    size_t pending_ = 0;  // nestings open whose own node is still to be made
 };
 
 // The two-operand levels from the loosest binding to the tightest.
@@ -309,7 +327,7 @@ int16_t Parser::Primary() {
             return n;
         }
         case GX_TOK_HEX: {
-            const std::string& digits = *Peek().text;
+            const std::string digits = *Peek().text;
             size_t first = digits.find_first_not_of('0');
             if (first != std::string::npos && digits.size() - first > 8) {
                 Fail(88);  // hex number greater than 32 bits
@@ -332,11 +350,13 @@ int16_t Parser::RelativeReference() {
     ++pos_;  // '#'
     int16_t col = -1, row = -1;
     if (Accept(GX_TOK_LBRACE)) {
+        OpenNesting();
         col = Term();
         if (Accept(GX_TOK_COMMA)) {
             row = Term();
         }
         Expect(GX_TOK_RBRACE);
+        CloseNesting();
     }
     int16_t n = NewNode(GX_NODE_RELATIVE);
     nodes_[n].colTerm = col;
@@ -374,6 +394,7 @@ int16_t Parser::Call(const std::string& name) {
     size_t nameToken = pos_ - 1;
     std::vector<int16_t> args;
     if (Accept(GX_TOK_LPAREN)) {
+        OpenNesting();
         if (Kind() != GX_TOK_RPAREN) {
             args.push_back(Term());
             while (Accept(GX_TOK_COMMA)) {
@@ -381,6 +402,7 @@ int16_t Parser::Call(const std::string& name) {
             }
         }
         Expect(GX_TOK_RPAREN);
+        CloseNesting();
     }
     size_t end = pos_;
     const GXWorksheetFunctionEntry* fn = GXLookupWorksheetFunction(upper);
