@@ -178,11 +178,16 @@ int FindChoice(const std::vector<std::string>& lines, const std::string& text) {
 
 namespace {
 
-// Whether the valid range of the cell refuses the text: its number as the C library reads it.
+// Whether the valid range of the cell refuses the text: its number as the C library reads it,
+// but for an amount, whose range bounds the amount the cell would store (its shown text begins
+// with the symbol).
 bool OutsideValidRange(const Cell& cell, const std::string& shown) {
     if (shown.empty())
         return false;
-    const double v = std::atof(shown.c_str());
+    double v = std::atof(shown.c_str());
+    if (cell.kind == Kind::Currency)
+        if (const std::optional<double> amount = ParseAmount(cell, shown))
+            v = *amount;
     return (cell.validLow && v < *cell.validLow) || (cell.validHigh && v > *cell.validHigh);
 }
 

@@ -130,6 +130,12 @@ TEST(CellModel, ANumberOutsideTheBoundsIsRefusedAndKeepsTheEditOpen) {
     EXPECT_TRUE(sessions::model::StaysOpen(money, "25.00"));
     EXPECT_FALSE(sessions::model::StaysOpen(money, "15.00"));
     EXPECT_FALSE(sessions::model::StaysOpen(money, ""));
+    // The range bounds the amount, not the C library's reading of the text that begins with
+    // its symbol (0).
+    money.symbol = "$";
+    EXPECT_FALSE(sessions::model::StaysOpen(money, "$12.00"));
+    EXPECT_TRUE(sessions::model::StaysOpen(money, "$25.00"));
+    EXPECT_TRUE(sessions::model::StaysOpen(money, "$7,700.00"));
     Cell list;
     list.kind = Kind::DropList;
     list.validHigh = 20;
