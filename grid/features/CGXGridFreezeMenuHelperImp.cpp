@@ -26,11 +26,8 @@ struct Axis {
             P().m_SelRects.GetColSpans(g->GetColCount(), first, last, true);
         return first.size() == 1;
     }
-    void Move(ROWCOL first, ROWCOL last, ROWCOL dest) const {
-        if (rows)
-            g->MoveRows(first, last, dest, 0);
-        else
-            g->MoveCols(first, last, dest, 0);
+    bool Move(ROWCOL first, ROWCOL last, ROWCOL dest) const {
+        return rows ? g->MoveRows(first, last, dest, 0) : g->MoveCols(first, last, dest, 0);
     }
     void SetFrozen(ROWCOL frozen) const {
         if (rows)
@@ -44,18 +41,20 @@ struct Axis {
     }
 };
 
-// Runs a change in one transaction with updates locked, then redraws once.
+// Runs a change in one transaction with updates locked, then redraws once. The change answers
+// whether it was made.
 template <class F>
-void Locked(const Axis& a, F change) {
+bool Locked(const Axis& a, F change) {
     CGXGridParam& p = a.P();
     const bool oldLock = p.m_bLockUpdate;
     a.g->BeginTrans(a.Label().c_str());
     p.m_bLockUpdate = true;
-    change();
+    const bool made = change();
     p.m_bLockUpdate = oldLock;
     a.g->Redraw(GX_UPDATENOW);
     a.g->UpdateScrollbars();
     a.g->CommitTrans();
+    return made;
 }
 
 bool CanFreeze(const Axis& a) {
@@ -76,30 +75,35 @@ bool Freeze(const Axis& a) {
     const ROWCOL count = last[0] - from + 1;
     // Moving the block may take a while on a large table.
     fw::WaitCursor wait;
-    Locked(a, [&] {
+    return Locked(a, [&] {
         a.g->SetSelection(nullptr);
-        if (from != front)
-            a.Move(from, last[0], front);
+        // A block that cannot be moved (an edit its cell refuses stays open, the grid is
+        // read-only) is not frozen: freezing the lines in its place would have the unfreeze
+        // move those lines away.
+        if (from != front && !a.Move(from, last[0], front))
+            return false;
         a.Dest() = front;
         a.Count() = count;
         a.From() = from;
         a.SetFrozen(count);
+        return true;
     });
-    return true;
 }
 
 bool Unfreeze(const Axis& a) {
     if (!a.g->GetParam() || a.Frozen() == 0)
         return false;
-    Locked(a, [&] {
+    return Locked(a, [&] {
         // The memory of the last freeze stays: an undone unfreeze freezes the same block again,
         // and unfreezing that must take it back too. It is used only while the frozen lines are
-        // that block (as many as it had), not lines frozen some other way.
-        if (a.Count() != 0 && a.Count() == a.Frozen() && a.Dest() != a.From())
-            a.Move(a.Dest(), a.Dest() + a.Count() - 1, a.From());
+        // that block (as many as it had), not lines frozen some other way. A block that cannot
+        // be moved back now stays frozen, to be unfrozen once it can.
+        if (a.Count() != 0 && a.Count() == a.Frozen() && a.Dest() != a.From() &&
+            !a.Move(a.Dest(), a.Dest() + a.Count() - 1, a.From()))
+            return false;
         a.SetFrozen(0);
+        return true;
     });
-    return true;
 }
 
 }  // namespace
