@@ -4,6 +4,8 @@
 #include "grid/core/CGXGridCore.h"
 #include "grid/core/CGXProperties.h"
 
+#include <algorithm>
+
 bool CGXGridCore::OnGridBeginPrinting(fw::DeviceContext* dc, fw::PrintInfo* info) {
     auto* f = GetPrintImp();
     return f && dc && info && f->OnGridBeginPrinting(this, dc, info);
@@ -24,13 +26,21 @@ void CGXGridCore::OnAdjustPrintRect(fw::DeviceContext*, fw::PrintInfo* info) {
     if (!info || !props)
         return;
     fw::Rect& r = info->drawRect;
-    r.left += props->m_nLeftMargin;
-    r.top += props->m_nTopMargin;
-    r.right -= props->m_nRightMargin;
-    r.bottom -= props->m_nBottomMargin;
-    // Margins wider than the paper leave an empty area, never an inverted one.
-    r.right = std::max(r.right, r.left);
-    r.bottom = std::max(r.bottom, r.top);
+    // Margins come from the profile and archives as they stand: worked out wide enough not to
+    // overflow, a margin past the paper's edge stops there (cells placed beyond it would be
+    // printed on no page), and margins wider than the paper leave an empty area, never an
+    // inverted one.
+    const fw::Rect page = r;
+    auto within = [](long long v, int low, int high) {
+        return static_cast<int>(std::clamp<long long>(v, low, std::max(low, high)));
+    };
+    r.left =
+        within(static_cast<long long>(page.left) + props->m_nLeftMargin, page.left, page.right);
+    r.top = within(static_cast<long long>(page.top) + props->m_nTopMargin, page.top, page.bottom);
+    r.right =
+        within(static_cast<long long>(page.right) - props->m_nRightMargin, r.left, page.right);
+    r.bottom =
+        within(static_cast<long long>(page.bottom) - props->m_nBottomMargin, r.top, page.bottom);
 }
 
 void CGXGridCore::OnPrintHeaderAndFooter(fw::DeviceContext* dc, fw::PrintInfo* info) {

@@ -359,13 +359,19 @@ void CGXGridPrintImp::PrintHeaderAndFooter(CGXGridCore* grid, fw::DeviceContext*
     props->SetTokenValue(GX_TOKEN_REGISTER, param ? param->m_sSheetName : std::string());
 
     const fw::Rect page_ = PageRect(*dc);
+    // The distances come from the profile and archives as they stand: a header or footer is
+    // kept on the paper.
+    auto onPage = [&page_](long long y) {
+        return static_cast<int>(std::clamp<long long>(y, page_.top, page_.bottom));
+    };
     if (props->m_pHeader) {
-        const fw::Rect r{page_.left, page_.top + props->m_nHeaderDistance, page_.right,
-                         info->drawRect.top};
+        const fw::Rect r{page_.left,
+                         onPage(static_cast<long long>(page_.top) + props->m_nHeaderDistance),
+                         page_.right, info->drawRect.top};
         DrawHeaderFooter(grid, dc, info, r, *props->m_pHeader);
     }
     if (props->m_pFooter) {
-        const int bottom = page_.bottom - props->m_nFooterDistance;
+        const int bottom = onPage(static_cast<long long>(page_.bottom) - props->m_nFooterDistance);
         const int top = std::max(bottom - CalcHeaderFooterHeight(grid, dc, *props->m_pFooter),
                                  info->drawRect.bottom);
         DrawHeaderFooter(grid, dc, info, {page_.left, top, page_.right, bottom}, *props->m_pFooter);
