@@ -155,14 +155,16 @@ bool CGXGridCore::Axis::SetSize(CGXGridCore& g, ROWCOL first, ROWCOL last, int p
     std::vector<int> old = (g.*sizesOf)(first, last);
     std::vector<int> own;
     for (ROWCOL i = first; i <= last && i != GX_INVALID; ++i) own.push_back((g.*ownSize)(i));
-    // A line changes when what it keeps of its own changes, not only what it shows: a line
+    // A line changes when what it keeps of its own changes, not what it shows: a line
     // sized to the default by hand and then reset shows the same size either way, and the
     // undo that gives it its own size back again must count as a change, or it would fail
-    // and stay at the top of the undo list, taking every earlier step with it.
+    // and stay at the top of the undo list, taking every earlier step with it. Nor is a reset
+    // of a line already at the default, or a hidden line given the size it keeps, a change:
+    // it would leave a step that undoes nothing.
     bool changed = false;
     for (ROWCOL i = first; i <= last; ++i) {
         const int pixelsNow = perLine ? perLine[i - first] : pixels;
-        if (own[i - first] != std::max(pixelsNow, -1) || (g.*size)(i) != pixelsNow) {
+        if (own[i - first] != std::max(pixelsNow, -1)) {
             if ((g.*storeSize)(i, pixelsNow))
                 changed = true;
         }
