@@ -250,7 +250,12 @@ void CNS2::HandlePacket(std::span<const uint8_t> packet, uint32_t now) {
     std::lock_guard lock(mutex_);
     if (sourceApp == own_.sourceAppId_ && own_.mac_.EqualsBytes(mac, 6))
         return;  // our own echo
-    auto& slot = members_[MemberKey(mac, sourceApp)];
+    const Key key = MemberKey(mac, sourceApp);
+    if (members_.size() >= NS2_MAX_MEMBERS && !members_.contains(key)) {
+        refusedMembers_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    auto& slot = members_[key];
     if (!slot) {
         slot = std::make_unique<CNS2Node>(VavMacAddress(mac, 6), sourceApp);
         slot->next_.node = first_;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,11 @@ constexpr uint32_t NS2_BURST_SPACING = 1500;
 constexpr uint32_t NS2_BURST_PACKETS = 6;
 
 // Engine modes.
+// The members one engine keeps a record of. Records are never freed while the engine
+// lives, so a sender that makes up hardware addresses must not grow them without end;
+// a lighting network has a few hundred members.
+constexpr size_t NS2_MAX_MEMBERS = 4096;
+
 constexpr int NS2_MODE_MEMBER = 0;
 constexpr int NS2_MODE_RELAY_NEEDED = 1;   // does not join the group
 constexpr int NS2_MODE_RELAY_CAPABLE = 2;  // may relay for others
@@ -112,6 +118,8 @@ public:
     // Received datagrams refused before they touched a record, by the reason.
     using DropCounts = os::DropCounts<NS2PacketError, 6>;
     const DropCounts& Drops() const { return drops_; }
+    // Packets of members beyond NS2_MAX_MEMBERS, which made no record.
+    uint64_t RefusedMembers() const { return refusedMembers_.load(std::memory_order_relaxed); }
 
     void AddLifetimeObserver(LifetimeObserver* observer);
     void RemoveLifetimeObserver(LifetimeObserver* observer);
@@ -170,6 +178,7 @@ private:
     const uint32_t group_;
     const uint32_t queueLimit_;
     DropCounts drops_;
+    std::atomic<uint64_t> refusedMembers_{0};
     std::atomic<uint32_t> receiveBudget_{20};
     std::vector<uint8_t> receiveBuffer_;
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,6 +27,7 @@ struct NS2ProtocolVersion {
 };
 
 // Status-word bits.
+constexpr size_t NS2_MAX_VERSIONS = 255;  // of each kind a record keeps: a count byte's worth
 constexpr uint32_t NS2_STATUS_RELAY_NEEDED = 1u << 0;   // not in the group: relayed to by unicast
 constexpr uint32_t NS2_STATUS_RELAY_CAPABLE = 1u << 1;  // may become the relaying member
 constexpr uint32_t NS2_STATUS_BIT2 = 1u << 2;           // owner flags the engine does not read
@@ -98,11 +100,16 @@ private:
 
     template <typename Map>
     void StoreVersion(Map& map, typename Map::key_type id, const typename Map::mapped_type& v) {
-        auto [it, inserted] = map.try_emplace(id, v);
-        if (inserted)
-            changed_ = true;
-        else
+        if (auto it = map.find(id); it != map.end()) {
             Store(it->second, v);
+            return;
+        }
+        // Ids are never removed: a sender that keeps making up new ones must not grow
+        // the record without end. One long form carries at most this many of a kind.
+        if (map.size() >= NS2_MAX_VERSIONS)
+            return;
+        map.emplace(id, v);
+        changed_ = true;
     }
 
     // The all-members link; a copy of a record is in no list, so copies start unlinked.
