@@ -43,12 +43,12 @@ constexpr uint32_t NS2_SWEEP_PERIOD = 1000;
 constexpr uint32_t NS2_BURST_SPACING = 1500;
 constexpr uint32_t NS2_BURST_PACKETS = 6;
 
-// Engine modes.
 // The members one engine keeps a record of. Records are never freed while the engine
 // lives, so a sender that makes up hardware addresses must not grow them without end;
 // a lighting network has a few hundred members.
 constexpr size_t NS2_MAX_MEMBERS = 4096;
 
+// Engine modes.
 constexpr int NS2_MODE_MEMBER = 0;
 constexpr int NS2_MODE_RELAY_NEEDED = 1;   // does not join the group
 constexpr int NS2_MODE_RELAY_CAPABLE = 2;  // may relay for others

@@ -26,8 +26,10 @@ struct NS2ProtocolVersion {
     bool operator==(const NS2ProtocolVersion&) const = default;
 };
 
+// The versions of each kind a record keeps: what one count byte of the long form describes.
+constexpr size_t NS2_MAX_VERSIONS = 255;
+
 // Status-word bits.
-constexpr size_t NS2_MAX_VERSIONS = 255;  // of each kind a record keeps: a count byte's worth
 constexpr uint32_t NS2_STATUS_RELAY_NEEDED = 1u << 0;   // not in the group: relayed to by unicast
 constexpr uint32_t NS2_STATUS_RELAY_CAPABLE = 1u << 1;  // may become the relaying member
 constexpr uint32_t NS2_STATUS_BIT2 = 1u << 2;           // owner flags the engine does not read
