@@ -306,6 +306,16 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
     CGXRange dest;
     dest.SetCells(destRow, destCol, destRow + (source.bottom - source.top),
                   destCol + (source.right - source.left));
+    // The user is asked before anything changes, so that Cancel leaves the grid as it was.
+    bool record = GXIsRecordingUndo(grid, 0);
+    if (record && CGXGridCore::IsTooLargeForUndo(dest, std::max(grid->GetRowCount(), dest.bottom),
+                                                 std::max(grid->GetColCount(), dest.right))) {
+        if (!GXConfirmTooLargeForUndo()) {
+            grid->CommitTrans();
+            return false;
+        }
+        record = false;
+    }
     // A copy that reaches past the last row or column grows the grid first, in the copy's own
     // undo step: the store would grow it as well, where no undo sees it.
     const bool grew = dest.bottom > grid->GetRowCount() || dest.right > grid->GetColCount();
@@ -314,22 +324,13 @@ bool CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* grid, const CGXRange&
         grid->Rollback();
         return false;
     }
-    bool record = GXIsRecordingUndo(grid, 0);
     std::vector<std::unique_ptr<CGXStyle>> saved;
     if (record) {
-        if (CGXGridCore::IsTooLargeForUndo(dest, grid->GetRowCount(), grid->GetColCount())) {
-            if (!GXConfirmTooLargeForUndo()) {
-                grid->CommitTrans();
-                return false;
-            }
+        try {
+            saved = GXSaveCellStyles(grid, dest, gxValueStore);
+        } catch (const std::bad_alloc&) {
             record = false;
-        } else {
-            try {
-                saved = GXSaveCellStyles(grid, dest, gxValueStore);
-            } catch (const std::bad_alloc&) {
-                record = false;
-                saved.clear();
-            }
+            saved.clear();
         }
     }
     bool ok;

@@ -66,6 +66,32 @@ unsigned ReadOnlyCellsReached(CGXGridCore* grid, const std::vector<ROWCOL>& rf,
     return 0;
 }
 
+// Where each span lands when the spans are laid one after the other from `first`.
+std::vector<ROWCOL> PackedFrom(ROWCOL first, const std::vector<ROWCOL>& from,
+                               const std::vector<ROWCOL>& to) {
+    std::vector<ROWCOL> at;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        at.push_back(first);
+        first += to[i] - from[i] + 1;
+    }
+    return at;
+}
+
+// An order of the spans in which none lands on a span not yet taken: packing only closes the
+// gaps between them, so those that go forward go from the last one back, then those that go
+// back or stay from the first one on.
+std::vector<std::size_t> ReadBeforeWritten(const std::vector<ROWCOL>& dest,
+                                           const std::vector<ROWCOL>& from) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = dest.size(); i-- > 0;)
+        if (dest[i] > from[i])
+            order.push_back(i);
+    for (std::size_t i = 0; i < dest.size(); ++i)
+        if (dest[i] <= from[i])
+            order.push_back(i);
+    return order;
+}
+
 }  // namespace
 
 bool CGXGridCutPasteImp::CanCopy(CGXGridCore* grid) {
@@ -270,20 +296,27 @@ bool CGXGridCutPasteImp::PasteDirect(CGXGridCore* grid, const CGXRange& range) {
     const bool many = rf.size() * cf.size() > 1;
     if (many)
         grid->BeginTrans(fw::LoadString(move ? 20179 : 20178).c_str());
+    // The blocks are laid out packed from the target, so one block may land where another
+    // was taken from. Each block is read before any other block writes over it: along rows
+    // (and likewise columns) the blocks that go down are done from the last one up, then those
+    // that go up or stay from the first one down.
+    const std::vector<ROWCOL> destRows = PackedFrom(range.top, rf, rl);
+    const std::vector<ROWCOL> destCols = PackedFrom(range.left, cf, cl);
+    const std::vector<std::size_t> rowOrder = ReadBeforeWritten(destRows, rf);
+    const std::vector<std::size_t> colOrder = ReadBeforeWritten(destCols, cf);
     bool ok = true;
-    ROWCOL destRow = range.top;
     std::vector<CGXRange> done;
-    for (std::size_t i = 0; i < rf.size() && ok; ++i) {
-        ROWCOL destCol = range.left;
-        for (std::size_t j = 0; j < cf.size() && ok; ++j) {
+    for (std::size_t i : rowOrder) {
+        for (std::size_t j : colOrder) {
+            if (!ok)
+                break;
             const CGXRange src(rf[i], cf[j], rl[i], cl[j]);
+            const ROWCOL destRow = destRows[i], destCol = destCols[j];
             ok = move ? grid->MoveCells(src, destRow, destCol, nullptr, GX_INVALIDATE, 0)
                       : grid->CopyCells(src, destRow, destCol, GX_INVALIDATE);
             done.emplace_back(destRow, destCol, destRow + (rl[i] - rf[i]),
                               destCol + (cl[j] - cf[j]));
-            destCol += cl[j] - cf[j] + 1;
         }
-        destRow += rl[i] - rf[i] + 1;
     }
     if (many) {
         if (ok)
