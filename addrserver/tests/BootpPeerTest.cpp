@@ -28,7 +28,7 @@ protected:
         command += std::string("/usr/bin/python3 ") + BOOTP_CLIENT + " " +
                    ixo::testsupport::NetHosts::kInterface + " " + mac + " " + file + " " + claimed +
                    " 2>&1";
-        std::string out = Capture(command);
+        std::string out = ShellOutput(command);
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
@@ -41,7 +41,7 @@ protected:
         command += "dhclient -1 -d -sf /bin/true -cf " + dir + "/dhclient.conf -lf " + dir +
                    "/leases -pf " + dir + "/dhclient.pid " +
                    ixo::testsupport::NetHosts::kInterface + " 2>&1";
-        return Capture(command);
+        return ShellOutput(command);
     }
 };
 

@@ -14,7 +14,7 @@ protected:
         command += std::string("/usr/bin/python3 ") + BOOTP_CLIENT + " " +
                    ixo::testsupport::NetHosts::kInterface + " " + mac + " ionode.bin " + claimed +
                    " 2>&1";
-        std::string out = Capture(command);
+        std::string out = ShellOutput(command);
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }

@@ -1,3 +1,4 @@
+
 // An address server running in test host 0 (198.18.0.2), its TFTP directory and
 // option files in a fresh temporary folder, and helpers for the peers that talk to it.
 #pragma once
@@ -18,6 +19,7 @@
 #include "addrserver/AddressServerCore.h"
 #include "testsupport/NetHosts.h"
 #include "testsupport/Notice.h"
+#include "testsupport/ShellOutput.h"
 
 namespace addrserver::test {
 
@@ -48,18 +50,6 @@ inline uint32_t HostOrder(const std::string& dotted) {
     in_addr a{};
     inet_pton(AF_INET, dotted.c_str(), &a);
     return ntohl(a.s_addr);
-}
-
-// Runs a shell command and returns its standard output.
-inline std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr)
-        return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    pclose(p);
-    return out;
 }
 
 class ServerFixture : public ::testing::Test {

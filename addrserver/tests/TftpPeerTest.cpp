@@ -231,8 +231,8 @@ TEST_F(TftpPeerTest, TooLargeAFileIsRefusedByName) {
     Image(0, "huge.bin");
     std::filesystem::resize_file(path, 65535 * 512);
     ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
-    const std::string out = Capture("timeout 10 tftp -m binary " + hosts->Address(0) +
-                                    " -c get huge.bin " + dir + "/huge 2>&1");
+    const std::string out = ShellOutput("timeout 10 tftp -m binary " + hosts->Address(0) +
+                                        " -c get huge.bin " + dir + "/huge 2>&1");
     EXPECT_NE(out.find("file too large for TFTP"), std::string::npos) << out;
 }
 
@@ -240,8 +240,8 @@ TEST_F(TftpPeerTest, TooLargeAFileIsRefusedByName) {
 TEST_F(TftpPeerTest, BootptabIsNotServed) {
     WriteFile(tftpDir + "/bootptab", "node1: ha=02.49.58.00.00.01:ip=198.18.0.50\n");
     ASSERT_EQ(StartServer(kModeTftpOnly), 0u);
-    const std::string out = Capture("timeout 10 atftp -g -r bootptab -l " + dir + "/tab " +
-                                    hosts->Address(0) + " 2>&1");
+    const std::string out = ShellOutput("timeout 10 atftp -g -r bootptab -l " + dir + "/tab " +
+                                        hosts->Address(0) + " 2>&1");
     EXPECT_NE(out.find("Access violation"), std::string::npos) << out;
 }
 

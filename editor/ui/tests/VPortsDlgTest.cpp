@@ -23,21 +23,10 @@
 #include "grid/core/CGXGridParam.h"
 #include "grid/core/CGXRange.h"
 #include "grid/core/CGXStyle.h"
+#include "testsupport/ShellOutput.h"
 
 namespace tessaly::test {
 namespace {
-
-// What a shell command prints (empty when it cannot run).
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 std::string VPortsFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -646,13 +635,14 @@ TEST_F(VPortTable, PrintWritesTheTableWithoutItsResetColumn) {
     fw::SetPrintDialogHook(nullptr);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_FALSE(Doc().IsModified());
-    const std::string text = Capture("pdftotext -layout '" + pdf.string() + "' -");
+    const std::string text = ShellOutput("pdftotext -layout '" + pdf.string() + "' -");
     if (text.empty())
         GTEST_SKIP() << "poppler-utils are not installed";
     EXPECT_NE(text.find("EDMX Start"), std::string::npos) << text;
     EXPECT_NE(text.find("1025"), std::string::npos) << text;  // vPort 3's factory start
     EXPECT_EQ(text.find("Reset"), std::string::npos) << text;
-    Capture("pdftoppm -png -r 50 -f 1 -l 1 '" + pdf.string() + "' " SCREENSHOT_DIR "/vports-print");
+    ShellOutput("pdftoppm -png -r 50 -f 1 -l 1 '" + pdf.string() +
+                "' " SCREENSHOT_DIR "/vports-print");
 }
 
 // Cancel in the progress dialog stops the job between pages: "Printing aborted." with the

@@ -2,6 +2,7 @@
 // a whole grid printed to PDF (pages and texts checked with poppler's tools, pages rendered to
 // PNG) and the print preview.
 #include "FeatureFixture.h"
+#include "GridPrintable.h"
 
 #include "framework/base/CommandIds.h"
 #include "framework/docview/Document.h"
@@ -16,6 +17,7 @@
 #include "grid/core/CGXProperties.h"
 #include "grid/features/CGXGridPrintImp.h"
 #include "grid/features/CGXSpanCellPools.h"
+#include "testsupport/ShellOutput.h"
 
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -32,30 +34,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The grid as the framework's printing sees a view.
-struct GridPrintable : fw::Printable {
-    explicit GridPrintable(CGXGridCore& g) : grid(g) {}
-    void OnBeginPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override {
-        began = grid.OnGridBeginPrinting(&dc, &info);
-    }
-    void OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) override {
-        grid.OnGridPrepareDC(&dc, info != nullptr);
-    }
-    void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override {
-        grid.OnGridPrint(&dc, &info);
-        printedTopLeft.emplace_back(grid.GetTopRow(), grid.GetLeftCol());
-        if (afterPage)
-            afterPage();
-    }
-    void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override {
-        grid.OnGridEndPrinting(&dc, &info);
-    }
-    CGXGridCore& grid;
-    bool began = false;
-    std::vector<std::pair<ROWCOL, ROWCOL>> printedTopLeft;
-    std::function<void()> afterPage;  // called while the grid still prints
-};
 
 // US Letter at 300 dots per inch without paper margins: the page is 816 x 1056 of the grid's
 // units (96 per inch); less the default margins (1 inch at the sides, 1.5 at top and bottom)
@@ -84,17 +62,6 @@ bool PrintToPdf(fw::Printable& view, const std::string& pdf, fw::PrintInfo& info
     fw::PrintOptions options;
     options.showAbortDialog = false;
     return fw::PrintPages(view, printer, info, options);
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
 }
 
 class PrintTest : public FeatureFixture {
@@ -387,11 +354,11 @@ TEST_F(PrintTest, AGridOfTwoHundredRowsAndThirtyColumnsPrintsToPdf) {
     EXPECT_EQ(view.printedTopLeft[6], std::make_pair(ROWCOL{30}, ROWCOL{1}));
     EXPECT_EQ(view.printedTopLeft[41], std::make_pair(ROWCOL{175}, ROWCOL{26}));
 
-    if (Shell("command -v pdfinfo").empty())
+    if (ShellOutput("command -v pdfinfo").empty())
         GTEST_SKIP() << "poppler-utils are not installed";
-    EXPECT_NE(Shell("pdfinfo '" + pdf + "'").find("Pages:           42"), std::string::npos);
+    EXPECT_NE(ShellOutput("pdfinfo '" + pdf + "'").find("Pages:           42"), std::string::npos);
     // Page 1: the header line, the column headers A-E, then rows 1-29 with columns 1-5.
-    const std::string page1 = Shell("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
+    const std::string page1 = ShellOutput("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
     EXPECT_NE(page1.find("Nodes 1 of 42"), std::string::npos);
     std::size_t at = 0;
     for (const std::string& want :
@@ -404,14 +371,16 @@ TEST_F(PrintTest, AGridOfTwoHundredRowsAndThirtyColumnsPrintsToPdf) {
     EXPECT_EQ(page1.find("r30c1"), std::string::npos);
     EXPECT_EQ(page1.find("r1c6"), std::string::npos);
     // The last page: rows 175-200 of columns 26-30 (Z to AD).
-    const std::string last = Shell("pdftotext -layout -f 42 -l 42 '" + pdf + "' -");
+    const std::string last = ShellOutput("pdftotext -layout -f 42 -l 42 '" + pdf + "' -");
     EXPECT_NE(last.find("Nodes 42 of 42"), std::string::npos);
     EXPECT_NE(last.find("AD"), std::string::npos);
     EXPECT_LT(last.find("r175c26"), last.find("r200c30"));
     EXPECT_EQ(last.find("r174c26"), std::string::npos);
     // Pages for a look: the first and the last.
-    Shell("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' " GRID_FEATURES_BUILD_DIR "/print-page");
-    Shell("pdftoppm -png -r 60 -f 42 -l 42 '" + pdf + "' " GRID_FEATURES_BUILD_DIR "/print-page");
+    ShellOutput("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf +
+                "' " GRID_FEATURES_BUILD_DIR "/print-page");
+    ShellOutput("pdftoppm -png -r 60 -f 42 -l 42 '" + pdf +
+                "' " GRID_FEATURES_BUILD_DIR "/print-page");
 }
 
 TEST_F(PrintTest, PrintPreviewOpensOnTheScreensPageAndPages) {
@@ -476,7 +445,7 @@ int DarkPixels(const QImage& page, int left, int top, int right, int bottom) {
 
 // Page 1 of a PDF as an image of 96 dots to the inch: one pixel per unit of the grid.
 QImage RenderFirstPage(const std::string& pdf, const std::string& png) {
-    Shell("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
+    ShellOutput("pdftoppm -png -r 96 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
     return QImage(QString::fromStdString(png + ".png"));
 }
 
@@ -544,7 +513,7 @@ TEST_F(PrintTest, AFloatingTextPrintsFloatingAndLeavesTheScreensSpansAsTheyWere)
         // On paper (96 dots to the inch, one to a grid unit): row 2 lies 144 + 20 + 25 units
         // down, column 2 at 96 + 40 + 100 across. The text runs on over column 2; row 3 below
         // it stays blank.
-        if (Shell("command -v pdftoppm").empty())
+        if (ShellOutput("command -v pdftoppm").empty())
             continue;
         const QImage page =
             RenderFirstPage(pdf, GRID_FEATURES_BUILD_DIR "/print-float-" + std::to_string(mode));
@@ -597,7 +566,7 @@ TEST_F(PrintTest, AValueChangedWhilePrintingCutsTheScreensFloatAfterwards) {
 // first line starts 0.4 inch (38) below the page's top, the footer's line ends 38 above its
 // bottom.
 TEST_F(PrintTest, ThePageSetUpPlacesTheCellsTheirFrameAndTheHeaderAndFooterOnThePaper) {
-    if (Shell("command -v pdftoppm").empty())
+    if (ShellOutput("command -v pdftoppm").empty())
         GTEST_SKIP() << "poppler-utils are not installed";
     Layout(5, 3);
     Fill(1, 1, 5, 3);
@@ -658,7 +627,7 @@ TEST_F(PrintTest, ThePageSetUpPlacesTheCellsTheirFrameAndTheHeaderAndFooterOnThe
 // The header on paper: a line takes its section's alignment unless its style brings its own,
 // and the date token with the argument {%Y} prints the year alone.
 TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
-    if (Shell("command -v pdftotext").empty())
+    if (ShellOutput("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils are not installed";
     Layout(3, 2);
     CGXData& header = *Core().GetProperties()->m_pHeader;
@@ -678,7 +647,7 @@ TEST_F(PrintTest, HeaderLinesAlignBySectionOrOwnStyleAndTheDateTakesItsFormat) {
     ASSERT_TRUE(PrintToPdf(view, pdf, info));
 
     // Words with their left and right edges in points (the page is 612 wide).
-    const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' -");
+    const std::string boxes = ShellOutput("pdftotext -bbox '" + pdf + "' -");
     std::map<std::string, std::pair<double, double>> words;
     const std::regex word(
         R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
@@ -790,8 +759,8 @@ TEST(PrintViewTest, AGridViewPrintsOnItsParameterObjectsPrinterWithItsDocumentsT
     ASSERT_TRUE(PrintToPdf(*view, pdf, info));
     EXPECT_EQ(info.maxPage, 1u);
     EXPECT_FALSE(view->IsPrinting());
-    if (!Shell("command -v pdftotext").empty()) {
-        const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
+    if (!ShellOutput("command -v pdftotext").empty()) {
+        const std::string text = ShellOutput("pdftotext -layout '" + pdf + "' -");
         EXPECT_NE(text.find("Nodes.wov"), std::string::npos) << text;
         EXPECT_NE(text.find("gateway"), std::string::npos) << text;
     }

@@ -1,11 +1,13 @@
 // Page margins and header and footer distances read from the profile, however absurd, keep the
 // cells and the header and footer lines on the paper.
 #include "FeatureFixture.h"
+#include "GridPrintable.h"
 
 #include "framework/persist/Profile.h"
 #include "framework/printing/Printing.h"
 #include "grid/core/CGXData.h"
 #include "grid/core/CGXProperties.h"
+#include "testsupport/ShellOutput.h"
 #include "testsupport/TempDir.h"
 
 #include <QPrinter>
@@ -17,34 +19,6 @@
 
 // Named, not anonymous: the test files of a folder are built together.
 namespace printed_margins {
-
-struct Printable : fw::Printable {
-    explicit Printable(CGXGridCore& g) : grid(g) {}
-    void OnBeginPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override {
-        grid.OnGridBeginPrinting(&dc, &info);
-    }
-    void OnPrepareDC(fw::DeviceContext& dc, fw::PrintInfo* info) override {
-        grid.OnGridPrepareDC(&dc, info != nullptr);
-    }
-    void OnPrint(fw::DeviceContext& dc, fw::PrintInfo& info) override {
-        grid.OnGridPrint(&dc, &info);
-    }
-    void OnEndPrinting(fw::DeviceContext& dc, fw::PrintInfo& info) override {
-        grid.OnGridEndPrinting(&dc, &info);
-    }
-    CGXGridCore& grid;
-};
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 struct Box {
     double left, top, right, bottom;
@@ -72,10 +46,10 @@ protected:
         printer.setOutputFileName(QString::fromStdString(pdf));
         fw::PrintOptions options;
         options.showAbortDialog = false;
-        Printable view(Core());
+        GridPrintable view(Core());
         fw::PrintInfo info;
         EXPECT_TRUE(fw::PrintPages(view, printer, info, options));
-        const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' -");
+        const std::string boxes = ShellOutput("pdftotext -bbox '" + pdf + "' -");
         std::multimap<std::string, Box> words;
         const std::regex word(
             R"re(<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="(-?[0-9.]+)" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
@@ -93,7 +67,7 @@ protected:
 // at the edge: the block then starts at the paper's top (centred across as always) with every
 // cell on the paper, and a header or footer line stays on the paper.
 TEST_F(PrintedMarginsTest, MarginsAndDistancesPastThePaperKeepEveryCellOnIt) {
-    if (Shell("command -v pdftotext").empty())
+    if (ShellOutput("command -v pdftotext").empty())
         GTEST_SKIP() << "poppler-utils are not installed";
     Core().SetRowCount(5, 0);
     Core().SetColCount(3, 0);
