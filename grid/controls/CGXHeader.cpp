@@ -77,7 +77,7 @@ void CGXHeader::Draw(fw::DeviceContext& dc, const fw::Rect& rect, ROWCOL row, RO
     const bool blackWhite = m_pGrid->IsPrinting() && props && props->GetBlackWhite();
     const COLORREF oldText = dc.SetTextColor(blackWhite ? 0 : style.GetTextColor() & 0xFFFFFFu);
     DrawBackground(dc, rect, style, false);  // the grid filled the cell
-    const fw::Rect frame = m_pGrid->GetCellInnerRect(rect, style, true);
+    const fw::Rect frame = m_pGrid->GetCellRectInset(rect, style, true);
     const bool ownFrame = style.GetIncludeDraw3dFrame() &&
                           (style.GetDraw3dFrame() == 1 || style.GetDraw3dFrame() == 2);
     if (!ownFrame && props && props->Get3dButtons() && m_pGrid->IsPrinting()) {

@@ -681,11 +681,11 @@ public:
                                      fw::Point pt, unsigned flags, unsigned action);
     virtual bool OnCellRButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWCOL row, ROWCOL col,
                                      fw::Point pt, unsigned flags, unsigned action);
-    virtual bool OnCellMClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
-    virtual bool OnCellRClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellMButtonClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellRButtonClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     virtual bool OnCellDblClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt);
-    virtual bool OnCellMDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
-    virtual bool OnCellRDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellMButtonDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellRButtonDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     // A query with an object and a point, answered by the current cell's control first (the
     // tabbed drop-down window answers one); TRUE: answered.
     virtual bool OnGridQuery(void* object, int x, int y);
@@ -1276,10 +1276,11 @@ public:
                               unsigned flags = GX_UPDATENOW, bool notify = false);
     void RedrawRowCol(const CGXRange& range, unsigned flags = GX_UPDATENOW, bool notify = false);
     virtual void Redraw(unsigned flags = GX_UPDATENOW, bool notify = false);
-    // The cell's rectangle less its borders and grid lines; AddBorders grows a content size.
+    // The cell's rectangle less its borders and grid lines (GetCellRectInset gives it as a new
+    // rectangle); AddBorders grows a content size.
     virtual void SubtractBorders(fw::Rect& rect, const CGXStyle& style, bool gridLines);
     virtual fw::Size AddBorders(fw::Size size, const CGXStyle& style);
-    fw::Rect GetCellInnerRect(const fw::Rect& rect, const CGXStyle& style, bool gridLines) {
+    fw::Rect GetCellRectInset(const fw::Rect& rect, const CGXStyle& style, bool gridLines) {
         fw::Rect r = rect;
         SubtractBorders(r, style, gridLines);
         return r;

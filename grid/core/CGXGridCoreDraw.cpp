@@ -385,7 +385,7 @@ void CGXGridCore::DrawGridCell(GX_DRAW_CONTEXT& ctx, int r, int c) {
         CGXControl* control = GetRegisteredControl(style->GetControl());
         if (control && !control->IsActive()) {
             ctx.currentControl = control;
-            ctx.currentInner = GetCellInnerRect(rect, *style, true);
+            ctx.currentInner = GetCellRectInset(rect, *style, true);
         }
     }
 }

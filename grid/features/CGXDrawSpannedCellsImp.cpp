@@ -130,7 +130,7 @@ bool CGXDrawSpannedCellsImp::DrawSpannedCell(CGXGridCore* grid, GX_DRAW_CONTEXT&
                 const fw::Rect rect{ctx.lefts[c], ctx.tops[r], ctx.lefts[c] + ctx.widths[c],
                                     ctx.tops[r] + ctx.heights[r]};
                 ctx.currentControl = control;
-                ctx.currentInner = grid->GetCellInnerRect(rect, *ctx.styles[i], true);
+                ctx.currentInner = grid->GetCellRectInset(rect, *ctx.styles[i], true);
             }
         }
         return true;
@@ -191,7 +191,7 @@ void CGXDrawSpannedCellsImp::DrawSpanPiece(CGXGridCore* grid, GX_DRAW_CONTEXT& c
         CGXControl* control = grid->GetRegisteredControl(style.GetControl());
         if (control && !control->IsActive()) {
             ctx.currentControl = control;
-            ctx.currentInner = grid->GetCellInnerRect(rect, style, true);
+            ctx.currentInner = grid->GetCellRectInset(rect, style, true);
         }
     }
 }

@@ -49,7 +49,7 @@ TEST_F(Header, HighlightedHeadersShowTheSelection) {
     const auto look = [&](ROWCOL row, ROWCOL col) {
         const QImage image = RepaintAll();
         const fw::Rect h = Cell(row, col);
-        const fw::Rect inner = Core().GetCellInnerRect(h, *Style(row, col), true);
+        const fw::Rect inner = Core().GetCellRectInset(h, *Style(row, col), true);
         int ink = 0;
         for (int y = inner.top + 3; y < inner.bottom - 3; ++y)
             for (int x = inner.left + 3; x < inner.right - 3; ++x)

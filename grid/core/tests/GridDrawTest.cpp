@@ -165,7 +165,7 @@ TEST_F(GridDraw, ANullPenBorderDrawsNothingAndDoesNotShrinkTheCell) {
     Core().SetStyleRange(CGXRange(2, 2), &s);
     const QImage image = RepaintAll();
     const fw::Rect cell = Core().CalcRectFromRowCol(2, 2);
-    const fw::Rect inner = Core().GetCellInnerRect(cell, Core().LookupStyleRowCol(2, 2), true);
+    const fw::Rect inner = Core().GetCellRectInset(cell, Core().LookupStyleRowCol(2, 2), true);
     EXPECT_EQ(inner.top, cell.top);  // neither border nor grid line takes the top pixel
     EXPECT_EQ(inner.left, cell.left + 1);
     // The cell's top edge shows the cell's background, while its neighbour's shows the line.
