@@ -198,9 +198,14 @@ uint32_t CTessalyDoc::FlushBatch() {
         return RCC_S_OK;
     iom_.setResults.clear();
     uint32_t result = RCC_E_COMM_FAILURE;
+    const size_t batched = iom_.names.size();
+    // Only a multi-property write has per-property codes to decide its verdict; elsewhere
+    // a "see the codes" answer is the failure it says it is.
+    bool codesDecide = false;
     if (!proxy_) {
         result = RCC_E_COMM_FAILURE;
-    } else if (iom_.names.size() > 1) {
+    } else if (batched > 1) {
+        codesDecide = true;
         result = proxy_->setPropMulti(iom_.className, iom_.instanceId, iom_.names, iom_.values,
                                       true, iom_.setResults);
     } else if (iom_.names.front() == "channelPatch") {
@@ -211,8 +216,9 @@ uint32_t CTessalyDoc::FlushBatch() {
     }
     iom_.names.clear();
     iom_.values.clear();
-    if (IomReason(result) == kIomReasonSeeResults) {
-        result = RCC_S_OK;
+    if (codesDecide && IomReason(result) == kIomReasonSeeResults) {
+        // A property the answer gives no code for was not confirmed.
+        result = iom_.setResults.size() < batched ? RCC_E_COMM_FAILURE : RCC_S_OK;
         for (int32_t code : iom_.setResults) {
             if (!IomOk(static_cast<uint32_t>(code))) {
                 result = static_cast<uint32_t>(code);
