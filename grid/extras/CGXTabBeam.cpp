@@ -174,6 +174,7 @@ void CGXTabBeam::DeleteTab(int index) {
         gone->sheet->deleteLater();
     // The current index follows its tab: the first tab when the current one went, one lower
     // when a tab before it went, none when no tab is left.
+    const bool wasCurrent = index == current_;
     if (GetCount() == 0) {
         current_ = -1;
         firstVisible_ = 0;
@@ -186,6 +187,12 @@ void CGXTabBeam::DeleteTab(int index) {
     firstVisible_ = std::clamp(firstVisible_, 0, std::max(0, GetCount() - 1));
     if (IsCreated())
         Invalidate(false);
+    // The tab that became current (none when no tab is left) is told at once, not posted: the
+    // window that showed the removed tab's sheet must let go of it before its owner may delete
+    // it.
+    if (wasCurrent)
+        if (fw::Window* target = NotifyTarget())
+            target->SendMessage(kMsgTabSelected, static_cast<fw::WPARAM>(current_));
 }
 
 int CGXTabBeam::FindTab(const fw::Window* sheet) const {

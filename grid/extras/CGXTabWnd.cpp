@@ -426,6 +426,11 @@ bool CGXTabWnd::ActivateSheet(fw::Window* sheet) {
         return false;
     if (sheet == active_)
         return true;
+    // A sheet whose tab was removed is no longer this window's to ask: it is only hidden.
+    if (active_ && beam_->FindTab(active_) < 0) {
+        active_->ShowWindow(fw::SW_HIDE);
+        active_ = nullptr;
+    }
     if (active_) {
         // A grid answers TRUE when its current cell is valid and may be left.
         if (active_->SendMessage(kMsgMayChangeSheet, 0) == 0 ||
@@ -605,6 +610,11 @@ fw::LRESULT CGXTabWnd::WindowProc(fw::Message& msg) {
     switch (msg.id) {
         case CGXTabBeam::kMsgTabSelected: {
             const int index = static_cast<int>(msg.wParam);
+            if (beam_->GetCount() == 0 && active_) {
+                // The last tab went: no sheet is shown.
+                active_->ShowWindow(fw::SW_HIDE);
+                active_ = nullptr;
+            }
             if (index >= 0 && index < beam_->GetCount()) {
                 fw::Window* sheet = beam_->GetTab(index).sheet;
                 if (sheet && sheet != active_) {
