@@ -13,3 +13,13 @@ void CDeviceRecord::SetName(size_t length, const char* bytes) {
     nameLength_ = static_cast<uint8_t>(length);
     changed_ = true;
 }
+
+void CDeviceRecord::SetVersion(const DeviceVersion& version) {
+    if (auto it = versions_.find(version.id); it != versions_.end()) {
+        it->second = version;
+        return;
+    }
+    if (versions_.size() >= kMaxVersions && version.id != kNetworkVersionId)
+        return;
+    versions_.emplace(version.id, version);
+}

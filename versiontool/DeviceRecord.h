@@ -19,6 +19,8 @@ constexpr uint16_t kDefaultDeviceType = 0x0841;
 constexpr uint32_t kDefaultStatusInterval = 1500;  // ms
 constexpr size_t kMaxDeviceName = 64;
 constexpr uint16_t kNetworkVersionId = 11;
+// What one long form's count byte can carry.
+constexpr size_t kMaxVersions = 255;
 
 // Which device application a record stands for: its MAC, then its application id.
 struct DeviceKey {
@@ -85,7 +87,10 @@ public:
     void SetStatusWord(int i, uint32_t word) { Store(statusWords_.at(i), word); }
     // Nothing when length is 0 or bytes is null; longer names are cut to 64 bytes.
     void SetName(size_t length, const char* bytes);
-    void SetVersion(const DeviceVersion& version) { versions_[version.id] = version; }
+    // Inserts or replaces the entry with the version's id. Ids are never removed, so a
+    // sender that keeps making up new ones stops at kMaxVersions entries; the network
+    // version is taken in beyond them, since the verdict on the device rests on it.
+    void SetVersion(const DeviceVersion& version);
     void SetServiceRecord(const ServiceRecord& record) { services_[record.id] = record; }
 
     // --- The engine's bookkeeping ----------------------------------------------------

@@ -27,7 +27,13 @@ bool DeviceTable::HandleDatagram(std::span<const uint8_t> datagram, uint32_t now
         drops_.Count(error);
         return false;
     }
-    CDeviceRecord& record = RecordFor({VavMacAddress(report.mac.data(), 6), report.appId});
+    const DeviceKey key{VavMacAddress(report.mac.data(), 6), report.appId};
+    if (records_.size() >= kMaxDevices && !records_.contains(key)) {
+        // Taken as read, so the rest of a flood is read on in the same poll.
+        refusedDevices_.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    CDeviceRecord& record = RecordFor(key);
     record.ClearChanged();
     // What the device list knows the entry by, before the packet changes it.
     const Identity before{record.GetName(), record.GetIpAddress()};

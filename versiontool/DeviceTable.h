@@ -11,6 +11,7 @@
 // One thread at a time (the engine's worker).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +29,10 @@ constexpr uint32_t kExpiryIntervals = 3;
 // The longest interval scheduled as sent; a larger one would put the deadline more than
 // 2^31 ms ahead, where a wrapping clock reads it as already passed.
 constexpr uint32_t kMaxScheduledInterval = 0x7FFFFFFF / kExpiryIntervals;
+// The device applications one table keeps a record of. Records live until the engine
+// stops, so a sender that makes up hardware addresses must not grow them without end; a
+// lighting network has a few hundred devices.
+constexpr size_t kMaxDevices = 4096;
 
 class DeviceTable {
 public:
@@ -50,6 +55,8 @@ public:
     // Refused datagrams, by the decoder's reason; readable from any thread.
     using DropCounts = os::DropCounts<StatusError, 7>;
     const DropCounts& Drops() const { return drops_; }
+    // Datagrams of devices beyond kMaxDevices, which made no record; any thread may read.
+    uint64_t RefusedDevices() const { return refusedDevices_.load(std::memory_order_relaxed); }
 
     size_t Size() const { return records_.size(); }
     const CDeviceRecord* Find(const DeviceKey& key) const;
@@ -72,4 +79,5 @@ private:
     std::map<DeviceKey, std::unique_ptr<CDeviceRecord>> records_;
     ExpiryList expiry_;
     DropCounts drops_;
+    std::atomic<uint64_t> refusedDevices_{0};
 };

@@ -26,6 +26,8 @@ public:
     ~CStatusEngine() override;
     // Received datagrams the decoder refused, by the reason.
     const DeviceTable::DropCounts& Drops() const { return table_.Drops(); }
+    // Datagrams of devices beyond the table's bound, which made no record.
+    uint64_t RefusedDevices() const { return table_.RefusedDevices(); }
 
 protected:
     CStatusEngine(uint16_t port, DeviceTable::Decoder decode, UpdateRule rule,
