@@ -18,7 +18,8 @@ public:
     static constexpr uint32_t kArchive = 0x20;
 
     CRccFileInfo() = default;
-    // Keeps at most the first 254 characters of the name (up to an embedded NUL).
+    // Keeps at most the first 254 bytes of the name (up to an embedded NUL), never half
+    // a character.
     CRccFileInfo(uint32_t attributes, uint32_t time, uint32_t size, std::string_view name);
 
     uint32_t attributes = 0;

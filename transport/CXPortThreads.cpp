@@ -52,8 +52,16 @@ bool CXPort::tcpRound(bool here) {
                 std::size_t got = 0;
                 const std::span<XPortPacket> room(fetched_.data(),
                                                   static_cast<std::size_t>(kPerRound - taken));
-                if (noted(backend_->tcpGetPackets(appId_, room, got, more)) != mux::MUX_S_OK ||
-                    got == 0) {
+                more = false;
+                const XPortStatus s = noted(backend_->tcpGetPackets(appId_, room, got, more));
+                if (s != mux::MUX_S_OK && more) {
+                    // An entry that could not be read is gone; those behind it are fetched
+                    // now, as no new arrival may come to say that they wait. It counts
+                    // towards the round, which keeps the round bounded.
+                    ++taken;
+                    continue;
+                }
+                if (s != mux::MUX_S_OK || got == 0) {
                     more = false;
                     break;
                 }
@@ -137,8 +145,14 @@ void CXPort::multicastReceiveLoop() {
         bool more = true;
         for (; taken < kPerRound && more && !closed_; ++taken) {
             XPortPacket packet;
-            if (noted(backend_->multicastGetPacket(appId_, packet, more)) != mux::MUX_S_OK)
+            more = false;
+            if (noted(backend_->multicastGetPacket(appId_, packet, more)) != mux::MUX_S_OK) {
+                // An entry that could not be read is gone; those behind it, if the back end
+                // says some wait, are fetched now rather than at the next arrival.
+                if (more)
+                    continue;
                 break;
+            }
             route(packet);
         }
         fetch = taken < kPerRound || !more ? arrived(events_.mcArrived, false) : true;
