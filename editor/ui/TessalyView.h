@@ -421,6 +421,9 @@ private:
     int fittedRowHeight_ = 0;
     bool inDependentUpdate_ = false;
     bool pasteWholeRows_ = false;
+    // While whole rows are pasted: the selected node's rows, the only rows the paste may write.
+    ROWCOL pasteTop_ = 0;
+    ROWCOL pasteBottom_ = 0;
     // Set while a paste runs: pasted text arrives as plain value stores, and is checked as a
     // paste all the same.
     bool pasting_ = false;

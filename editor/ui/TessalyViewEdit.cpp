@@ -142,6 +142,10 @@ bool CTessalyView::StoreCellStyle(ROWCOL row, ROWCOL col, const CGXStyle* style,
     if (storingEnabled_ && pasted && col != 0 && row > headerRows_ &&
         (!style || !style->GetIncludeValue()))
         return true;
+    // Whole rows are a node: pasted onto a node, they fill that node's rows and no more. A node
+    // of more ports than the selected one has rows beyond it, and those are the next node's.
+    if (storingEnabled_ && pasted && pasteWholeRows_ && (row < pasteTop_ || row > pasteBottom_))
+        return false;
     if (!storingEnabled_ || col == 0 || row <= headerRows_ || !doc || !style)
         return CGXGridCore::StoreStyleRowCol(row, col, style, type, styleType);
     if (pasted && !pasteWholeRows_ && IsColHidden(col))
@@ -719,6 +723,8 @@ bool CTessalyView::Paste() {
     }
     OneReport report(*this);
     pasteWholeRows_ = ranges.GetHead().IsRows();
+    pasteTop_ = ranges.GetHead().top;
+    pasteBottom_ = ranges.GetHead().bottom;
     pasting_ = true;
     const bool result = CGXGridCore::Paste();
     pasting_ = false;
