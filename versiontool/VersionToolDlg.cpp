@@ -258,7 +258,9 @@ void CVersionToolDlg::Close() {
     settings_.wndTop = placement.normal.top;
     settings_.wndRight = placement.normal.right;
     settings_.wndBottom = placement.normal.bottom;
-    if (!IsZoomed() && !IsIconic())
+    // Minimizing resizes nothing here, so no size report stored the widths on the way down:
+    // unless a maximize did, the columns still stand as the user set them in the normal window.
+    if ((!IsZoomed() && !IsIconic()) || (IsIconic() && !columnsSaved_))
         settings_.columns = CurrentColumnWidths();
     settings_.Write();
     EndDialog(fw::IDCANCEL);
