@@ -278,8 +278,9 @@ bool CGXGridFindReplaceImp::FindFrom(CGXGridCore* grid, ROWCOL row, ROWCOL col,
         const bool enabled = IsEnabled(*style);
         grid->RecycleStyle(std::move(style));
         // A text no one sees is not found: a match behind a covering would make the covering
-        // current, and the next search, going on from there, would find it again and again.
-        if (enabled && !IsHiddenByCovering(grid, r, col) &&
+        // current, and the next search, going on from there, would find it again and again;
+        // one in a hidden row would be a current cell out of sight, taking the typing.
+        if (enabled && !grid->IsRowHidden(r) && !IsHiddenByCovering(grid, r, col) &&
             FindInCell(grid, r, col, false, setCurrentCell))
             return true;
         if (progress.Step())

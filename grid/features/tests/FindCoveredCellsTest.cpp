@@ -13,7 +13,7 @@
 
 namespace {
 
-// Find Next pressed again and again in the dialog, over a column where coverings hide cells.
+// Find Next pressed again and again in the dialog, over a column where some cells are hidden.
 class FindCoveredCellsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,6 +113,18 @@ TEST_F(FindCoveredCellsTest, ReplaceAllLeavesCellsHiddenByACovering) {
     EXPECT_EQ(Stored(3) + "|" + Stored(4) + "|" + Stored(7), "fader|lamp 4|spot 7");
     EXPECT_EQ(replaceAll("lamp"), 1u);  // "Cannot find"
     EXPECT_EQ(Stored(4), "lamp 4");
+}
+
+// A hidden row shows nothing either: Find Next made its cell current, the selection vanished
+// from view and typing went into a cell no one could see.
+TEST_F(FindCoveredCellsTest, FindNextPassesHiddenRows) {
+    Set(4, 2, "lamp 4");
+    Set(7, 2, "lamp 7");
+    wnd_->HideRows(4, 4);
+    wnd_->SetCurrentCell(1, 2);
+    EXPECT_EQ(Presses("lamp", true, 2), "7,2 -");
+    EXPECT_EQ(Presses("lamp", false, 1), "-");
+    EXPECT_EQ(Current(), "7,2");
 }
 
 }  // namespace
