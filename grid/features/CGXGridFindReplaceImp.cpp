@@ -90,6 +90,14 @@ bool IsEnabled(const CGXStyle& style) {
     return !style.GetIncludeEnabled() || style.GetEnabled();
 }
 
+// A cell behind a covering that starts elsewhere: the covering's first cell is drawn over it,
+// and making it current makes that first cell current instead.
+bool IsHiddenByCovering(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+    CGXRange covering;
+    return grid->GetCoveredCellsRowCol(row, col, covering) &&
+           (covering.top != row || covering.left != col);
+}
+
 // A read-only cell is searched but never changed by a replacement.
 bool IsReadOnly(const CGXStyle& style) {
     return style.GetIncludeReadOnly() && style.GetReadOnly();
@@ -269,7 +277,11 @@ bool CGXGridFindReplaceImp::FindFrom(CGXGridCore* grid, ROWCOL row, ROWCOL col,
         grid->ComposeStyleRowCol(r, col, style.get());
         const bool enabled = IsEnabled(*style);
         grid->RecycleStyle(std::move(style));
-        if (enabled && FindInCell(grid, r, col, false, setCurrentCell))
+        // A text no one sees is not found: a match behind a covering would make the covering
+        // current, and the next search, going on from there, would find it again and again;
+        // one in a hidden row would be a current cell out of sight, taking the typing.
+        if (enabled && !grid->IsRowHidden(r) && !IsHiddenByCovering(grid, r, col) &&
+            FindInCell(grid, r, col, false, setCurrentCell))
             return true;
         if (progress.Step())
             return false;
@@ -392,7 +404,9 @@ void CGXGridFindReplaceImp::ReplaceAll(CGXGridCore* grid, const std::string& fin
     bool aborted = false;
     for (ROWCOL r = row; r <= rows && !aborted && !headerColumn; ++r) {
         bool cellRefused = false;
-        replaced = ReplaceInCell(grid, r, col, &cellRefused) || replaced;
+        // What Find passes by is not replaced out of sight either.
+        if (!IsHiddenByCovering(grid, r, col))
+            replaced = ReplaceInCell(grid, r, col, &cellRefused) || replaced;
         refused = refused || cellRefused;
         aborted = progress.Step();
     }
