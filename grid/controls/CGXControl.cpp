@@ -388,8 +388,26 @@ bool CGXControl::StoreStyleRowCol(ROWCOL row, ROWCOL col, const CGXStyle* style,
     const bool modified = GetModify();
     if (style && style->GetIncludeControl()) {
         // Another control may edit the cell now: the grid looks it up afresh.
+        std::string typed;
+        if (modified)
+            GetCurrentText(typed);
         m_pGrid->ForgetCurrentCellControl();
         m_pGrid->DropCurrentCellStyle();
+        CGXControl* now = m_pGrid->GetCurrentCellControl();
+        if (now && now != this && modified && type != gxCopy) {
+            // What the user typed goes on in the new control, as it outlasts any other change
+            // of the cell's style; left in this one, which the cell no longer names, it was
+            // neither shown nor stored. A cell made read-only with it takes no typing.
+            Reset();
+            now->Init(row, col);
+            if (!now->IsReadOnly()) {
+                now->SetActive(true);
+                now->SetCurrentText(typed);
+                now->SetModify(true);
+            }
+            now->Refresh();
+            return true;
+        }
     } else if (style && style->GetIncludeValue()) {
         // What the cell holds now, read as binding the cell reads it: the store may keep
         // another form of the value handed in (a number's plain form, a formula as the sheet

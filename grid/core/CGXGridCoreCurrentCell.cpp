@@ -538,6 +538,32 @@ bool CGXGridCore::FindCellAtOrFrom(int direction, ROWCOL& row, ROWCOL& col) {
     return FindNextCell(direction, row, col);
 }
 
+namespace {
+
+// (row, col) moved onto the nearest shown row and shown column, forward (down and right) or
+// back: the start of a walk to a corner. A walk down a hidden column (or along a hidden row)
+// looks at row heights (column widths) alone, and would make a cell current that nobody sees
+// and that typing then goes into. False when every body row or every body column that way is
+// hidden.
+bool ToShownLines(CGXGridCore& grid, bool forward, ROWCOL& row, ROWCOL& col) {
+    const ROWCOL firstRow = grid.GetHeaderRows() + 1, firstCol = grid.GetHeaderCols() + 1;
+    const ROWCOL rowCount = grid.GetRowCount(), colCount = grid.GetColCount();
+    if (row < firstRow || col < firstCol || row > rowCount || col > colCount)
+        return false;
+    const auto toShown = [forward](ROWCOL& line, ROWCOL first, ROWCOL last, auto size) {
+        while (size(line) == 0) {
+            if (forward ? line >= last : line <= first)
+                return false;
+            line = forward ? line + 1 : line - 1;
+        }
+        return true;
+    };
+    return toShown(row, firstRow, rowCount, [&grid](ROWCOL r) { return grid.GetRowHeight(r); }) &&
+           toShown(col, firstCol, colCount, [&grid](ROWCOL c) { return grid.GetColWidth(c); });
+}
+
+}  // namespace
+
 // The cell a move starts from: the current cell, or the one the grid remembers when none is.
 void CGXGridCore::StartOfMove(int direction, ROWCOL& row, ROWCOL& col) {
     if (GetCurrentCell(row, col))
@@ -674,13 +700,15 @@ bool CGXGridCore::TargetOfMove(int direction, unsigned count, ROWCOL& row, ROWCO
         case GX_TOPLEFT:
             row = firstRow <= rowCount ? firstRow : rowCount;
             col = firstCol <= colCount ? firstCol : colCount;
-            found = FindCellAtOrFrom(GX_DOWN, row, col) || FindCellAtOrFrom(GX_RIGHT, row, col);
+            found = ToShownLines(*this, true, row, col) &&
+                    (FindCellAtOrFrom(GX_DOWN, row, col) || FindCellAtOrFrom(GX_RIGHT, row, col));
             break;
         case GX_BOTTOMRIGHT:
             PrepareRowCol(GX_INVALID - 1, GX_INVALID - 1);
             row = GetRowCount();
             col = GetColCount();
-            found = FindCellAtOrFrom(GX_UP, row, col) || FindCellAtOrFrom(GX_LEFT, row, col);
+            found = ToShownLines(*this, false, row, col) &&
+                    (FindCellAtOrFrom(GX_UP, row, col) || FindCellAtOrFrom(GX_LEFT, row, col));
             break;
         default:
             break;
