@@ -345,7 +345,7 @@ bool OnlyLeaves(const Action& a, const GridSession::Before& b) {
 // rows above as they were. Cells whose control turns the text into another value, a limit or a
 // valid range may cut or refuse, a number format that shows the value in another form (the
 // replacing goes by what the cell shows), and the current cell's open edit (checked as the edit
-// it is) are left to the other checks.
+// it is) are left to the other checks. A cell behind a covering keeps what it held.
 std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, const Table& was) {
     ROWCOL row = 0, col = 0;
     if (a.kind != ActionKind::ReplaceAll || ActiveGrid() != wnd_.get() || boxes_ > 0 ||
@@ -361,8 +361,9 @@ std::string GridSession::ReplacedColumnCheck(const Action& a, const Before& b, c
             kind->cell.format != 0 || kind->cell.validLow || kind->cell.validHigh || old.readOnly ||
             old.control != table_[r][col].control)
             continue;
-        const std::string want =
-            r < row ? old.value : model::ReplacedAll(old.value, a.text, a.text2);
+        const std::string want = r < row || BehindACovering(r, col)
+                                     ? old.value
+                                     : model::ReplacedAll(old.value, a.text, a.text2);
         if (table_[r][col].value != want)
             return "[replace-all left a cell other than replaced] column " +
                    ColName(wnd_.get(), col) + " row " + std::to_string(r) + ": held \"" +

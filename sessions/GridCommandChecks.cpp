@@ -559,8 +559,8 @@ bool GridSession::EditRefusedSilently(const Before& b) {
 // every other cell, and every read-only one, keeps what it held, and no cell's style changes.
 // Plain text cells there hold their text with each match replaced; what other controls make of
 // their own shown text is left open. A column's title left current (by a double click on it)
-// replaces in the column's body cells, never in the title; a row header current, nowhere. In
-// the other grid, the main one keeps all it holds.
+// replaces in the column's body cells, never in the title; a row header current, nowhere. A
+// cell behind a covering is passed by. In the other grid, the main one keeps all it holds.
 std::string GridSession::ReplacedRangeCheck(const Action& a, const Before& b, const Table& was) {
     if (a.kind != ActionKind::ReplaceAll)
         return {};
@@ -574,7 +574,8 @@ std::string GridSession::ReplacedRangeCheck(const Action& a, const Before& b, co
         for (ROWCOL c = 1; c < was[r].size(); ++c) {
             const CellInfo& w = was[r][c];
             const CellInfo& now = table_[r][c];
-            const bool inRange = here && c == s.col && r >= from && !w.readOnly;
+            const bool inRange =
+                here && c == s.col && r >= from && !w.readOnly && !BehindACovering(r, c);
             std::optional<std::string> want;
             if (!inRange)
                 want = w.value;

@@ -245,6 +245,12 @@ std::string GridSession::ColName(CGXGridWnd* g, ROWCOL col) {
     return col == 0 ? "row headers" : "added column " + std::to_string(col);
 }
 
+bool GridSession::BehindACovering(ROWCOL row, ROWCOL col) {
+    CGXRange covering;
+    return wnd_->GetCoveredCellsRowCol(row, col, covering) &&
+           (covering.top != row || covering.left != col);
+}
+
 namespace {
 
 // Gives a cell's model the valid range of its style (either end may be absent) and the range's

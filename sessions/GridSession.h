@@ -128,6 +128,9 @@ private:
     const Column* ColumnAt(CGXGridWnd* g, ROWCOL col);
     void NumberFormatOf(ROWCOL col, const CGXStyle& own, CellInfo& info);
     std::string ColName(CGXGridWnd* g, ROWCOL col);
+    // A main-grid cell behind a covering that starts at another cell: no one sees it, and
+    // find and replace pass it by.
+    bool BehindACovering(ROWCOL row, ROWCOL col);
     // What a main-grid cell must hold: the model of its control and of its valid range.
     std::optional<Column> KindOf(ROWCOL row, ROWCOL col);
     // A formula-block cell that a styles paste gave another control than the block's own edit
