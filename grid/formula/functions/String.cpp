@@ -1,5 +1,5 @@
-// Text worksheet functions. Results are bounded to 511 bytes: a longer one raises 150 rather
-// than being cut silently.
+// Text worksheet functions. Results are bounded to 511 characters: a longer one raises 150
+// rather than being cut silently.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -200,7 +200,7 @@ void Repeat(GXValue& result, GXCallFrame& frame) {
     GXRequireArgCount(frame, 2);
     std::string s = GXStringArg(frame, 1);
     size_t n = Count(frame, 2);
-    if (static_cast<uint64_t>(s.size()) * n >= GX_RESULT_LIMIT) {
+    if (static_cast<uint64_t>(GXCharCount(s)) * n >= GX_RESULT_LIMIT) {
         GXFunctionError(GX_ERR_STRING_TOO_LONG);
     }
     // Copies of an empty text make an empty text, however many are asked for.

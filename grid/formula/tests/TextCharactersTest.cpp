@@ -54,6 +54,19 @@ TEST_F(TextCharactersTest, CharAndCodeNameWholeCharacters) {
     });
 }
 
+// A text result holds up to 511 characters, however many bytes each takes.
+TEST_F(TextCharactersTest, AResultHolds511Characters) {
+    Check({
+        {"=LENGTH(REPEAT(\"ß\",511))", "511"},
+        {"=REPEAT(\"ß\",512)", "E150"},
+        {"=LENGTH(REPEAT(\"😀\",300))", "300"},
+        {"=LENGTH(STRCAT(REPEAT(\"α\",300),REPEAT(\"β\",211)))", "511"},
+        {"=STRCAT(REPEAT(\"α\",300),REPEAT(\"β\",212))", "E150"},
+        {"=LENGTH(REPLACE(REPEAT(\"α\",510),0,0,\"ß\"))", "511"},
+        {"=REPLACE(REPEAT(\"α\",511),0,0,\"ß\")", "E150"},
+    });
+}
+
 // A question mark of a MATCH pattern stands for one character, however many bytes it takes.
 TEST_F(TextCharactersTest, AQuestionMarkMatchesOneCharacter) {
     Check({
