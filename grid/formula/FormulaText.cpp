@@ -5,6 +5,7 @@
 
 #include "grid/formula/NumberText.h"
 #include "grid/formula/Parser.h"
+#include "grid/formula/TextCharacters.h"
 #include "grid/formula/WorksheetFunctions.h"
 
 namespace formula {
@@ -220,37 +221,6 @@ std::optional<std::string> GXFormulaToText(const GXFormula& f) {
     return out;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 character that starts at text[i], 0 when none does.
-size_t Utf8Length(std::string_view text, size_t i) {
-    auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = at(i);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high)
-        return 0;
-    for (size_t k = 2; k < length; ++k)
-        if (at(i + k) < 0x80 || at(i + k) > 0xBF)
-            return 0;
-    return length;
-}
-
-}  // namespace
-
 std::string GXEscapeText(std::string_view text, bool quote) {
     static const char kNamed[] = "abtnvfr";  // 7 to 13
     std::string out;
@@ -260,7 +230,7 @@ std::string GXEscapeText(std::string_view text, bool quote) {
         // would show (and store again) its bytes 128-160 as escapes beside broken halves. The
         // invisible characters 127-160 (delete, the C1 controls, the no-break space) are
         // still escaped, each byte of them, as a stray byte is.
-        if (const size_t length = c >= 0xC2 ? Utf8Length(text, i) : 0; length > 0) {
+        if (const size_t length = c >= 0xC2 ? GXUtf8Length(text, i) : 0; length > 0) {
             const auto second = static_cast<unsigned char>(text[i + 1]);
             if (c == 0xC2 && second <= 0xA0) {
                 char buf[12];

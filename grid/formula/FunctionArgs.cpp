@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "grid/formula/NumberText.h"
+#include "grid/formula/TextCharacters.h"
 
 namespace formula {
 
@@ -135,8 +136,9 @@ void GXCopyBounded(std::string& dst, std::string_view src, size_t limit) {
 }
 
 void GXAppendBounded(std::string& dst, std::string_view src, size_t limit) {
-    if (dst.size() + src.size() + 1 > limit) {
-        dst.append(src.substr(0, limit - 1 > dst.size() ? limit - 1 - dst.size() : 0));
+    const size_t have = GXCharCount(dst), adding = GXCharCount(src);
+    if (have + adding + 1 > limit) {
+        dst.append(src.substr(0, GXCharOffset(src, limit - 1 > have ? limit - 1 - have : 0)));
         GXFunctionError(GX_ERR_STRING_TOO_LONG);
     }
     dst.append(src);

@@ -11,7 +11,7 @@
 
 namespace formula {
 
-inline constexpr size_t GX_RESULT_LIMIT = 512;  // bytes of a text result with its terminator
+inline constexpr size_t GX_RESULT_LIMIT = 512;  // characters of a text result with its terminator
 
 // For one-number functions: exactly one argument (else 165); a number, a cell's number by
 // GXCellNumber (0 when none), 0 for a string; an error value raises its error; else 98.
@@ -27,8 +27,9 @@ int32_t GXToInteger(double x);
 bool GXCellNumber(int row, int col, double& out);
 // The text of a text cell; error cells raise 60; false otherwise.
 bool GXCellString(int row, int col, std::string& out);
-// Copy or append within limit bytes (terminator included); a text that does not fit is cut to
-// limit - 1 bytes and 150 is raised.
+// Copy or append within limit characters (terminator included), counted as the user counts
+// them (a letter of several bytes is one); a text that does not fit is cut to limit - 1
+// characters and 150 is raised.
 void GXCopyBounded(std::string& dst, std::string_view src, size_t limit = GX_RESULT_LIMIT);
 void GXAppendBounded(std::string& dst, std::string_view src, size_t limit = GX_RESULT_LIMIT);
 // Raises code with the running function's name as context. Never returns.

@@ -30,8 +30,9 @@
 // completely (GXValue::Number, GXValue::String, GXValue::Range, ...). Errors are raised, never
 // returned: GXFunctionError(code) or GXRaiseValueError(value); both unwind by exception to the
 // formula's cell. Handlers check their own argument count (165 and the family's codes) and
-// kinds, with the shared routines of FunctionArgs.h. String results are limited to 511 bytes
-// (GXCopyBounded / GXAppendBounded raise 150). A handler may call the evaluator recursively.
+// kinds, with the shared routines of FunctionArgs.h. String results are limited to 511
+// characters (GXCopyBounded / GXAppendBounded raise 150). A handler may call the evaluator
+// recursively.
 //
 // BLANK CELLS. A blank (missing or empty) cell given where a function takes one number, or
 // read as a scalar by GXNumericArgument, GXDereferenceValue or GXNumberArg, is the number 0,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "grid/formula/FunctionArgs.h"
+#include "grid/formula/TextCharacters.h"
 
 namespace formula {
 
@@ -301,11 +302,15 @@ void Lookup(GXValue& result, GXCallFrame& frame) {
     result = v;
 }
 
-// "*" any run of characters, "?" any one, every other character itself; the whole text.
+// "*" any run of characters, "?" any one (of however many bytes), every other byte itself; the
+// whole text.
 bool Wildcard(std::string_view pattern, std::string_view text) {
     size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+        if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            t += GXCharBytes(text, t);
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
             ++p;
             ++t;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -313,7 +318,8 @@ bool Wildcard(std::string_view pattern, std::string_view text) {
             resume = t;
         } else if (star != std::string_view::npos) {
             p = star + 1;
-            t = ++resume;
+            resume += GXCharBytes(text, resume);
+            t = resume;
         } else {
             return false;
         }

@@ -1,5 +1,5 @@
-// Text worksheet functions. Results are bounded to 511 bytes: a longer one raises 150 rather
-// than being cut silently.
+// Text worksheet functions. Results are bounded to 511 characters: a longer one raises 150
+// rather than being cut silently.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,6 +9,7 @@
 #include "grid/formula/CellContents.h"
 #include "grid/formula/FunctionArgs.h"
 #include "grid/formula/NumberText.h"
+#include "grid/formula/TextCharacters.h"
 
 namespace formula {
 
@@ -49,13 +50,16 @@ void Char(GXValue& result, GXCallFrame& frame) {
     if (code < 1 || code > 255) {
         GXFunctionError(kErrOperand);
     }
-    StringResult(result, std::string(1, static_cast<char>(code)));
+    // Codes from 128 on name the Latin-1 letters, each one character of the text.
+    std::string text;
+    GXAppendChar(text, static_cast<uint32_t>(code));
+    StringResult(result, text);
 }
 
 void Code(GXValue& result, GXCallFrame& frame) {
     GXRequireArgCount(frame, 1);
     const std::string& s = GXStringArg(frame, 1);
-    result = GXValue::Number(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
+    result = GXValue::Number(s.empty() ? 0 : GXCharCode(s, 0));
 }
 
 void Clean(GXValue& result, GXCallFrame& frame) {
@@ -77,17 +81,18 @@ void Find(GXValue& result, GXCallFrame& frame) {
     std::string sub = GXStringArg(frame, 1);
     const std::string& s = GXStringArg(frame, 2);
     double start = std::trunc(GXNumberArg(frame, 3));
-    if (sub.size() > s.size()) {
+    const size_t length = GXCharCount(s);
+    if (GXCharCount(sub) > length) {
         GXFunctionError(kErrSubstringLonger);
     }
-    if (!(start >= 0 && start < static_cast<double>(s.size()))) {
+    if (!(start >= 0 && start < static_cast<double>(length))) {
         GXFunctionError(kErrIndex);
     }
-    size_t at = s.find(sub, static_cast<size_t>(start));
+    size_t at = s.find(sub, GXCharOffset(s, static_cast<size_t>(start)));
     if (at == std::string::npos) {
         GXFunctionError(kErrNotFound);
     }
-    result = GXValue::Number(static_cast<double>(at));
+    result = GXValue::Number(static_cast<double>(GXCharCount(std::string_view(s).substr(0, at))));
 }
 
 int HexDigit(char c) {
@@ -147,23 +152,27 @@ template <bool FromLeft>
 void Side(GXValue& result, GXCallFrame& frame) {
     GXRequireArgCount(frame, 2);
     std::string s = GXStringArg(frame, 1);
-    size_t n = std::min(Count(frame, 2), s.size());
-    StringResult(result, FromLeft ? s.substr(0, n) : s.substr(s.size() - n));
+    const size_t length = GXCharCount(s);
+    size_t n = std::min(Count(frame, 2), length);
+    StringResult(
+        result, FromLeft ? s.substr(0, GXCharOffset(s, n)) : s.substr(GXCharOffset(s, length - n)));
 }
 
 void Mid(GXValue& result, GXCallFrame& frame) {
     GXRequireArgCount(frame, 3);
     std::string s = GXStringArg(frame, 1);
     int start = GXTruncClamp(GXNumberArg(frame, 2));
-    if (start < 1 || static_cast<size_t>(start) > s.size()) {
+    if (start < 1 || static_cast<size_t>(start) > GXCharCount(s)) {
         GXFunctionError(kErrIndex);
     }
-    StringResult(result, s.substr(static_cast<size_t>(start) - 1, Count(frame, 3)));
+    const std::string_view rest =
+        std::string_view(s).substr(GXCharOffset(s, static_cast<size_t>(start) - 1));
+    StringResult(result, rest.substr(0, GXCharOffset(rest, Count(frame, 3))));
 }
 
 void Length(GXValue& result, GXCallFrame& frame) {
     GXRequireArgCount(frame, 1);
-    result = GXValue::Number(static_cast<double>(GXStringArg(frame, 1).size()));
+    result = GXValue::Number(static_cast<double>(GXCharCount(GXStringArg(frame, 1))));
 }
 
 enum class Case { kLower, kUpper, kProper };
@@ -191,7 +200,7 @@ void Repeat(GXValue& result, GXCallFrame& frame) {
     GXRequireArgCount(frame, 2);
     std::string s = GXStringArg(frame, 1);
     size_t n = Count(frame, 2);
-    if (static_cast<uint64_t>(s.size()) * n >= GX_RESULT_LIMIT) {
+    if (static_cast<uint64_t>(GXCharCount(s)) * n >= GX_RESULT_LIMIT) {
         GXFunctionError(GX_ERR_STRING_TOO_LONG);
     }
     // Copies of an empty text make an empty text, however many are asked for.
@@ -211,11 +220,12 @@ void Replace(GXValue& result, GXCallFrame& frame) {
     if (start < 0 || n < 0) {
         GXFunctionError(kErrOutOfRange);
     }
-    size_t from = std::min(static_cast<size_t>(start), s.size());
-    size_t count = std::min(static_cast<size_t>(n), s.size() - from);
+    // Start and count are characters; both are cut to what the text holds.
+    size_t from = GXCharOffset(s, static_cast<size_t>(start));
+    const std::string_view rest = std::string_view(s).substr(from);
     std::string r = s.substr(0, from);
     GXAppendBounded(r, with);
-    GXAppendBounded(r, std::string_view(s).substr(from + count));
+    GXAppendBounded(r, rest.substr(GXCharOffset(rest, static_cast<size_t>(n))));
     result = GXValue::String(std::move(r));
 }
 
@@ -304,9 +314,10 @@ void StrLen(GXValue& result, GXCallFrame& frame) {
         if (v.type == GX_VT_ERROR) {
             GXRaiseValueError(v);
         } else if (v.type == GX_VT_STRING) {
-            length += static_cast<double>(v.text.size());
+            length += static_cast<double>(GXCharCount(v.text));
         } else if (v.type == GX_VT_CELL) {
-            length += static_cast<double>(CellText(v.ref.firstRow(), v.ref.firstCol()).size());
+            length +=
+                static_cast<double>(GXCharCount(CellText(v.ref.firstRow(), v.ref.firstCol())));
         } else {
             GXFunctionError(GX_ERR_BAD_ARG_TYPE);
         }
