@@ -11,6 +11,7 @@
 #include <vector>
 
 void InstallDocSerializeImp();
+void InstallCoveredCellPoolImp();
 
 namespace {
 
@@ -25,6 +26,8 @@ std::vector<std::uint8_t> Store(CGXGridParam& param) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallDocSerializeImp();
+    // As in a running grid, loaded coverings are entered in the covered-cell pool.
+    InstallCoveredCellPoolImp();
     return 0;
 }
 

@@ -13,8 +13,10 @@
 #include "grid/features/GXArchiveValues.h"
 #include "grid/features/GXPoolRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -366,6 +368,33 @@ void ArchiveOptionsMiddle(CGXGridParam& p, fw::Archive& ar) {
     p.m_nHeaderCols = DWord(ar);
 }
 
+// The covered-cell pool keeps an array for every row a covering reaches, as long as the
+// covering's last column, and an outer array up to its last row: eighteen bytes of file could
+// ask for billions of entries. Coverings are put in order as the grid makes them, and a list
+// that would have the pool hold more slots than a cell store may is refused before the pool is
+// built from it; the refused coverings are not kept in the half-read object either.
+void CheckCoverings(CGXRangeList& covered) {
+    auto refuse = [&covered] {
+        covered.DeleteAll();
+        throw fw::ArchiveException(fw::ArchiveCause::TooLarge, "covered cells");
+    };
+    std::uint64_t lastRow = 0, held = 0;
+    for (CGXRange& r : covered) {
+        if (r.top > r.bottom)
+            std::swap(r.top, r.bottom);
+        if (r.left > r.right)
+            std::swap(r.left, r.right);
+        const std::uint64_t rows = std::uint64_t{r.bottom} - r.top + 1;
+        const std::uint64_t width = std::uint64_t{r.right} + 1;
+        lastRow = std::max<std::uint64_t>(lastRow, r.bottom);
+        if (rows > kMaxCellSlots || width > kMaxCellSlots)
+            refuse();
+        held += rows * width;
+        if (held + lastRow + 1 > kMaxCellSlots)
+            refuse();
+    }
+}
+
 void ArchiveLists(CGXGridParam& p, fw::Archive& ar) {
     if (ar.IsLoading()) {
         p.m_SelRects.DeleteAll();
@@ -374,10 +403,14 @@ void ArchiveLists(CGXGridParam& p, fw::Archive& ar) {
         p.m_ColWidths.RemoveAll();
         p.m_MarkedCells.DeleteAll();
         p.m_ExtraRanges.DeleteAll();
+        // The pool points into the list just emptied: it follows at once, so that a load that
+        // fails from here on leaves no covering behind that is gone.
+        p.RebuildCoveredCellPool();
     }
     p.m_SelRects.Serialize(ar);
     p.m_CoveredCells.Serialize(ar);
     if (ar.IsLoading()) {
+        CheckCoverings(p.m_CoveredCells);
         p.CreateCoveredCellPool();
         p.RebuildCoveredCellPool();
     }
