@@ -389,7 +389,8 @@ void CheckCoverings(CGXRangeList& covered) {
         lastRow = std::max<std::uint64_t>(lastRow, r.bottom);
         if (rows > kMaxCellSlots || width > kMaxCellSlots)
             refuse();
-        held += rows * width;
+        // A row's own array costs the pool about as much as eight slots.
+        held += rows * (width + 8);
         if (held + lastRow + 1 > kMaxCellSlots)
             refuse();
     }

@@ -79,6 +79,7 @@ TEST_F(CoveredCellsArchiveTest, CoveringsBeyondWhatThePoolCanHoldAreRefused) {
         {"written bottom-right first", {{0x7FFFFFFE, 0x7FFFFFFE, 1, 1}}},
         {"a narrow block two billion rows down", {{0x7FFFFFF0, 1, 0x7FFFFFFE, 2}}},
         {"one row two billion columns wide", {{1, 1, 1, 0x7FFFFFFE}}},
+        {"one column sixteen million rows tall", {{1, 1, 1u << 24, 1}}},
         {"several tall blocks side by side",
          {{1, 1, 1u << 24, 1}, {1, 3, 1u << 24, 3}, {1, 5, 1u << 24, 5}}},
     };
