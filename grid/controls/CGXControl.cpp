@@ -159,13 +159,13 @@ bool CGXControl::MButtonUp(unsigned flags, fw::Point point, unsigned) {
     const fw::Rect inner = InitChildrenForMouse();
     bool handled = m_pActiveChild && m_pActiveChild->MButtonUp(flags, point);
     if (m_bInit && inner.Contains(point))
-        handled = m_pGrid->OnCellMButtonClicked(m_nRow, m_nCol, flags, point) || handled;
+        handled = m_pGrid->OnCellMClicked(m_nRow, m_nCol, flags, point) || handled;
     return handled;
 }
 
 bool CGXControl::MButtonDblClk(unsigned flags, fw::Point point) {
     const bool handled = DblClkToChildren(&CGXChild::MButtonDblClk, flags, point);
-    return (m_bInit && m_pGrid->OnCellMButtonDblClicked(m_nRow, m_nCol, flags, point)) || handled;
+    return (m_bInit && m_pGrid->OnCellMDblClicked(m_nRow, m_nCol, flags, point)) || handled;
 }
 
 bool CGXControl::RButtonDown(unsigned flags, fw::Point point, unsigned) {
@@ -176,13 +176,13 @@ bool CGXControl::RButtonUp(unsigned flags, fw::Point point, unsigned) {
     const fw::Rect inner = InitChildrenForMouse();
     bool handled = m_pActiveChild && m_pActiveChild->RButtonUp(flags, point);
     if (m_bInit && inner.Contains(point))
-        handled = m_pGrid->OnCellRButtonClicked(m_nRow, m_nCol, flags, point) || handled;
+        handled = m_pGrid->OnCellRClicked(m_nRow, m_nCol, flags, point) || handled;
     return handled;
 }
 
 bool CGXControl::RButtonDblClk(unsigned flags, fw::Point point) {
     const bool handled = DblClkToChildren(&CGXChild::RButtonDblClk, flags, point);
-    return (m_bInit && m_pGrid->OnCellRButtonDblClicked(m_nRow, m_nCol, flags, point)) || handled;
+    return (m_bInit && m_pGrid->OnCellRDblClicked(m_nRow, m_nCol, flags, point)) || handled;
 }
 
 bool CGXControl::ProcessKeys(unsigned message, unsigned key, unsigned repeat, unsigned flags) {

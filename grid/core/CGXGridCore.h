@@ -681,11 +681,11 @@ public:
                                      fw::Point pt, unsigned flags, unsigned action);
     virtual bool OnCellRButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWCOL row, ROWCOL col,
                                      fw::Point pt, unsigned flags, unsigned action);
-    virtual bool OnCellMButtonClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
-    virtual bool OnCellRButtonClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellMClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellRClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     virtual bool OnCellDblClicked(ROWCOL row, ROWCOL col, unsigned flags, fw::Point pt);
-    virtual bool OnCellMButtonDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
-    virtual bool OnCellRButtonDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellMDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
+    virtual bool OnCellRDblClicked(ROWCOL, ROWCOL, unsigned, fw::Point) { return false; }
     // A query with an object and a point, answered by the current cell's control first (the
     // tabbed drop-down window answers one); TRUE: answered.
     virtual bool OnGridQuery(void* object, int x, int y);

@@ -633,8 +633,8 @@ bool CGXGridCore::DoubleClick(unsigned button, unsigned flags, fw::Point pt) {
                                                  : control->RButtonDblClk(flags, pt);
         } else {
             handled = button == fw::MK_LBUTTON   ? OnCellDblClicked(row, col, flags, pt)
-                      : button == fw::MK_MBUTTON ? OnCellMButtonDblClicked(row, col, flags, pt)
-                                                 : OnCellRButtonDblClicked(row, col, flags, pt);
+                      : button == fw::MK_MBUTTON ? OnCellMDblClicked(row, col, flags, pt)
+                                                 : OnCellRDblClicked(row, col, flags, pt);
         }
         if (!handled) {
             return button == fw::MK_LBUTTON ? OnGridLButtonDown(flags, pt)
@@ -754,7 +754,7 @@ bool CGXGridCore::OnCellMButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWC
         if (control)
             control->MButtonUp(flags, pt, action);
         else
-            OnCellMButtonClicked(row, col, flags, pt);
+            OnCellMClicked(row, col, flags, pt);
         return true;
     }
     if (row != pressedRow || col != pressedCol)
@@ -777,7 +777,7 @@ bool CGXGridCore::OnCellRButtonAction(ROWCOL pressedRow, ROWCOL pressedCol, ROWC
         if (control)
             control->RButtonUp(flags, pt, action);
         else
-            OnCellRButtonClicked(row, col, flags, pt);
+            OnCellRClicked(row, col, flags, pt);
         return true;
     }
     if (row != pressedRow || col != pressedCol)

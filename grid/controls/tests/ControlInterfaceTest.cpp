@@ -53,16 +53,16 @@ public:
         return false;
     }
     std::vector<std::string> clicks;  // the grid's click hooks, with the cell
-    bool OnCellMButtonClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+    bool OnCellMClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
         return Note("M", r, c);
     }
-    bool OnCellRButtonClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+    bool OnCellRClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
         return Note("R", r, c);
     }
-    bool OnCellMButtonDblClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+    bool OnCellMDblClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
         return Note("M2", r, c);
     }
-    bool OnCellRButtonDblClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
+    bool OnCellRDblClicked(ROWCOL r, ROWCOL c, unsigned, fw::Point) override {
         return Note("R2", r, c);
     }
 
